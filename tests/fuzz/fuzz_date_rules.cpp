@@ -1,0 +1,34 @@
+// Any bytes through the date text, the rule reader, the matcher and both
+// exports. The input is split at its first NUL into a date and a rule.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "calendar/date_exports.h"
+#include "calendar/dates.h"
+#include "calendar/special_day_rules.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    const std::size_t split = input.find('\0');
+    const std::string date(input.substr(0, split));
+    const std::string rule(split == std::string_view::npos ? std::string_view{} : input.substr(split + 1));
+
+    qmx::DateParts parts;
+    const bool dateRead = qmx::ParseDateText(date, parts) == 1;
+
+    // The rule reader sees exactly its bytes, so a read past them is caught.
+    const std::unique_ptr<char[]> exact(new char[rule.size()]);
+    std::memcpy(exact.get(), rule.data(), rule.size());
+    qmx::SpecialDayRule record;
+    if (qmx::ParseRule(std::string_view(exact.get(), rule.size()), record) == 1 && dateRead)
+        qmx::MatchRule(parts.Year, parts.Month, parts.Day, -1, record);
+
+    const std::string ruleText(rule.c_str()); // up to an inner NUL, as a C caller passes it
+    ISHOLIDAY(date.c_str());
+    ISMATCHINGDAY(date.c_str(), ruleText.c_str());
+    return 0;
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# qmxdate's output and exit statuses, as a shell user sees them.
+set -u
+qmxdate=$1
+failures=0
+
+expect_output() { # description, expected stdout, command...
+    local what=$1 expected=$2
+    shift 2
+    local actual
+    actual=$("$qmxdate" "$@" 2>/dev/null)
+    local status=$?
+    if [ $status -ne 0 ] || [ "$actual" != "$expected" ]; then
+        echo "FAIL: $what (status $status)"; echo "expected:"; echo "$expected"; echo "got:"; echo "$actual"
+        failures=$((failures + 1))
+    fi
+}
+
+expect_usage() { # description, command...
+    local what=$1
+    shift
+    local out err status
+    out=$("$qmxdate" "$@" 2>/tmp/qmxdate_err.$$)
+    status=$?
+    err=$(cat /tmp/qmxdate_err.$$)
+    if [ $status -ne 2 ] || [ -n "$out" ] || ! grep -q '使い方' <<<"$err"; then
+        echo "FAIL: $what: want a usage message on stderr and status 2, got status $status"
+        failures=$((failures + 1))
+    fi
+}
+
+expect_output "holiday of several texts" $'1\n0\n-1' holiday 1995/1/2 1995/1/17 1/1
+expect_output "match" "1" match 1995/5/14 '5/(SUN)2'
+expect_output "match without a year" "-1" match 5/14 '5/(SUN)2'
+
+expected_may=$(cat <<'TXT'
+        1995年5月
+  日  月  火  水  木  金  土
+      1   2   3M  4M  5M  6B
+  7*  8   9  10  11  12  13B
+ 14R 15  16  17  18  19  20B
+ 21* 22  23  24  25  26  27B
+ 28* 29  30  31 
+(* 祝日・日曜、英字 = 規則の色)
+TXT
+)
+expect_output "month with rules" "$expected_may" month 1995/5 '(Sat)B,5/3M,5/4M,5/5M,5/(SUN)2R'
+
+expect_usage "no command"
+expect_usage "unknown command" frobnicate
+expect_usage "holiday without a text" holiday
+expect_usage "match with one argument" match 1995/1/1
+expect_usage "month out of range" month 1995/13
+expect_usage "year out of range" month 10000/1
+expect_usage "month not a number" month 1995/x
+expect_usage "invalid rule" month 1995/5 '(Sat)B,,1/1M'
+expect_usage "rule without a letter" month 1995/5 '1/1'
+
+rm -f /tmp/qmxdate_err.$$
+[ $failures -eq 0 ] && echo "qmxdate: all cases passed"
+exit $((failures > 0))

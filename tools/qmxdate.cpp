@@ -1,0 +1,183 @@
+// qmxdate: the calendar library's date functions from a shell.
+//   qmxdate holiday TEXT...        ISHOLIDAY of each text, one result a line
+//   qmxdate match DATE RULE        ISMATCHINGDAY of the date and the rule
+//   qmxdate month YEAR/MONTH [RULES]   the month with holidays and rule days marked
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/date_exports.h"
+#include "calendar/dates.h"
+#include "calendar/holidays.h"
+#include "calendar/special_day_rules.h"
+
+namespace {
+
+constexpr int kUsageExit = 2;
+constexpr int kFirstYear = 1;
+constexpr int kLastYear = 9999;
+
+int Usage(const char *problem = nullptr) {
+    if (problem)
+        std::fprintf(stderr, "qmxdate: %s\n", problem);
+    std::fputs("使い方:\n"
+               "  qmxdate holiday TEXT...          祝日なら 1、平日なら 0、日付でなければ -1\n"
+               "  qmxdate match DATE RULE          日付が規則に合えば 1、合わなければ 0、引数が不正なら -1\n"
+               "  qmxdate month YEAR/MONTH [RULES] 月のカレンダー (祝日と規則に合う日に印)\n",
+               stderr);
+    return kUsageExit;
+}
+
+std::optional<int> ReadInt(std::string_view text) {
+    int value = 0;
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+struct YearMonth {
+    int Year, Month;
+};
+
+std::optional<YearMonth> ReadYearMonth(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    const auto year = ReadInt(text.substr(0, slash));
+    const auto month = ReadInt(text.substr(slash + 1));
+    if (!year || !month || *year < kFirstYear || *year > kLastYear || *month < 1 || *month > 12)
+        return std::nullopt;
+    return YearMonth{*year, *month};
+}
+
+// A comma-separated rule list, read as a control reads its special days.
+std::optional<std::vector<qmx::SpecialDayRule>> ReadRules(std::string_view text,
+                                                         std::string &refused) {
+    std::vector<qmx::SpecialDayRule> rules;
+    std::string capitals(text);
+    for (char &c : capitals)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (!capitals.empty() && capitals.back() != ',')
+        capitals.push_back(',');
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = capitals.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+        const std::string_view rule = std::string_view(capitals).substr(start, comma - start);
+        qmx::SpecialDayRule record;
+        if (qmx::ParseRule(rule, record) == 0) {
+            refused = rule;
+            return std::nullopt;
+        }
+        rules.push_back(record);
+    }
+    return rules;
+}
+
+struct DayMark {
+    bool Holiday = false;
+    std::optional<char> RuleLetter; // of the last matching rule
+    uint32_t RuleColor = 0;
+};
+
+char LetterOfColor(uint32_t color) {
+    for (const qmx::ColorLetter &entry : qmx::ColorLetters)
+        if (qmx::ColorOfLetter(entry.Letter) == color)
+            return entry.Letter;
+    return '?';
+}
+
+DayMark MarkDay(const YearMonth &ym, int day, const std::vector<qmx::SpecialDayRule> &rules) {
+    DayMark mark;
+    int weekday = 0;
+    mark.Holiday = qmx::IsPublicHoliday(ym.Year, ym.Month, day, weekday) == 1;
+    for (const qmx::SpecialDayRule &rule : rules) {
+        if (qmx::MatchRule(ym.Year, ym.Month, day, weekday, rule) == 1) {
+            mark.RuleLetter = LetterOfColor(rule.Color);
+            mark.RuleColor = rule.Color;
+        }
+    }
+    return mark;
+}
+
+void PrintDay(int day, const DayMark &mark, bool colour) {
+    if (colour && (mark.RuleLetter || mark.Holiday)) {
+        const uint32_t c = mark.RuleLetter ? mark.RuleColor : 0x000000FFu; // holidays red
+        std::printf("\033[1;38;2;%u;%u;%um%3d\033[0m ", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF,
+                    day);
+        return;
+    }
+    const char marker = mark.RuleLetter ? *mark.RuleLetter : (mark.Holiday ? '*' : ' ');
+    std::printf("%3d%c", day, marker);
+}
+
+int PrintMonth(const YearMonth &ym, const std::vector<qmx::SpecialDayRule> &rules) {
+    const bool colour = isatty(STDOUT_FILENO) == 1;
+    std::printf("        %d年%d月\n", ym.Year, ym.Month);
+    std::printf("  日  月  火  水  木  金  土\n");
+    const int first = qmx::DayValue(ym.Year, ym.Month, 1, qmx::kDayValueWeekday);
+    const int days = qmx::DaysInMonth(ym.Year, ym.Month);
+    for (int cell = 0; cell < first; ++cell)
+        std::printf("    ");
+    for (int day = 1; day <= days; ++day) {
+        PrintDay(day, MarkDay(ym, day, rules), colour);
+        if ((first + day) % 7 == 0 || day == days)
+            std::printf("\n");
+    }
+    if (!colour)
+        std::printf("(* 祝日・日曜、英字 = 規則の色)\n");
+    return 0;
+}
+
+int RunHoliday(int argc, char **argv) {
+    if (argc < 3)
+        return Usage("holiday には日付の文字列が要ります");
+    for (int i = 2; i < argc; ++i)
+        std::printf("%d\n", ISHOLIDAY(argv[i]));
+    return 0;
+}
+
+int RunMatch(int argc, char **argv) {
+    if (argc != 4)
+        return Usage("match には日付と規則の二つが要ります");
+    std::printf("%d\n", ISMATCHINGDAY(argv[2], argv[3]));
+    return 0;
+}
+
+int RunMonth(int argc, char **argv) {
+    if (argc < 3 || argc > 4)
+        return Usage("month には 年/月 と、任意で規則の並びが要ります");
+    const auto ym = ReadYearMonth(argv[2]);
+    if (!ym)
+        return Usage("年/月 は 1/1 から 9999/12 までです");
+    std::string refused;
+    const auto rules = argc == 4 ? ReadRules(argv[3], refused)
+                                 : std::make_optional(std::vector<qmx::SpecialDayRule>{});
+    if (!rules) {
+        const std::string problem = "規則 \"" + refused + "\" が正しくありません";
+        return Usage(problem.c_str());
+    }
+    return PrintMonth(*ym, *rules);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2)
+        return Usage();
+    const std::string_view command = argv[1];
+    if (command == "holiday")
+        return RunHoliday(argc, argv);
+    if (command == "match")
+        return RunMatch(argc, argv);
+    if (command == "month")
+        return RunMonth(argc, argv);
+    return Usage("知らないコマンドです");
+}
