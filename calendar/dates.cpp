@@ -4,8 +4,7 @@ namespace qmx {
 
 namespace {
 
-// Floor division, so that month 0 carries to December of the year before.
-constexpr int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+constexpr bool IsLeap(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // Blanks, tabs, one sign, digits; the low 16 bits of what was read, signed.
 // Accumulating modulo 2^16 gives those bits exactly, however long the run.
@@ -35,9 +34,17 @@ int16_t FullYear(int16_t year) {
     return year;
 }
 
+// Days of a common year before each month, summed once from DaysPerMonth.
+constexpr std::array<int32_t, 12> kDaysBeforeMonth = [] {
+    std::array<int32_t, 12> before{};
+    for (std::size_t m = 1; m < before.size(); ++m)
+        before[m] = before[m - 1] + DaysPerMonth[m - 1];
+    return before;
+}();
+
 } // namespace
 
-bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int32_t year) { return IsLeap(year); }
 
 int DaysInMonth(int32_t year, int month) {
     if (month < 1 || month > 12)
@@ -48,14 +55,15 @@ int DaysInMonth(int32_t year, int month) {
 int32_t DayValue(int32_t year, int32_t month, int32_t day, int kind) {
     if (kind != kDayValueWeekday && kind != kDayValueSerial)
         return -1;
-    const int32_t carry = FloorDiv(month - 1, 12); // years carried out of the month
-    year += carry;
-    month -= carry * 12; // now 1..12
-    const int64_t y = int64_t{year} - 1;
+    // Months outside 1..12 carry into the year; 64 bits hold any 32-bit parts.
+    const int64_t monthIndex = int64_t{month} - 1;
+    const int64_t carry = monthIndex >= 0 ? monthIndex / 12 : (monthIndex - 11) / 12;
+    const int64_t fullYear = year + carry;
+    const auto m = static_cast<std::size_t>(monthIndex - carry * 12); // 0..11
+    const int64_t y = fullYear - 1;
     int64_t serial = y * 365 + y / 4 - y / 100 + y / 400;
-    for (int32_t m = 1; m < month; ++m)
-        serial += DaysPerMonth[static_cast<std::size_t>(m - 1)];
-    if (IsLeapYear(year) && month > 2)
+    serial += kDaysBeforeMonth[m];
+    if (IsLeap(fullYear) && m > 1)
         serial += 1;
     serial += day;
     if (kind == kDayValueWeekday) {
