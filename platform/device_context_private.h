@@ -1,0 +1,22 @@
+// Between the window layer and the drawing layer, inside the platform only:
+// a device context draws into a window's retained backing image.
+#pragma once
+
+#include "platform/types.h"
+
+class QImage;
+
+namespace platform {
+
+// A device context over an image, in MM_TEXT with the stock objects selected.
+// The image outlives the context. window may be null (a memory context).
+HDC CreateImageDC(QImage *target, HWND window);
+
+// Deletes a context made by CreateImageDC; objects still selected into it are
+// deselected, not deleted (their owner deletes them).
+void DeleteImageDC(HDC dc);
+
+// Limits drawing to the rectangle in device pixels (BeginPaint's update area).
+void SetImageDCClip(HDC dc, const RECT &clip);
+
+} // namespace platform
