@@ -27,7 +27,8 @@ int Usage(const char *problem = nullptr) {
         std::fprintf(stderr, "qmxdate: %s\n", problem);
     std::fputs("使い方:\n"
                "  qmxdate holiday TEXT...          祝日なら 1、平日なら 0、日付でなければ -1\n"
-               "  qmxdate match DATE RULE          日付が規則に合えば 1、合わなければ 0、引数が不正なら -1\n"
+               "  qmxdate match DATE RULE          日付が規則に合えば 1、合わなければ "
+               "0、引数が不正なら -1\n"
                "  qmxdate month YEAR/MONTH [RULES] 月のカレンダー (祝日と規則に合う日に印)\n",
                stderr);
     return kUsageExit;
@@ -59,7 +60,7 @@ std::optional<YearMonth> ReadYearMonth(std::string_view text) {
 
 // A comma-separated rule list, read as a control reads its special days.
 std::optional<std::vector<qmx::SpecialDayRule>> ReadRules(std::string_view text,
-                                                         std::string &refused) {
+                                                          std::string &refused) {
     std::vector<qmx::SpecialDayRule> rules;
     std::string capitals(text);
     for (char &c : capitals)
