@@ -92,7 +92,6 @@ void ResetMonth(MonthFile &m, int year, int month, int days) {
 void ParseMonthFile(MonthFile &m, std::string_view bytes) {
     // The day a line belongs to; 0 until the first header.
     int day = 0;
-    std::array<bool, kMaxMonthDays + 1> seen{};
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         // A line ends at CR LF, LF or a lone CR; the last one may have no end.
@@ -107,11 +106,10 @@ void ParseMonthFile(MonthFile &m, std::string_view bytes) {
         }
         const std::string_view line = bytes.substr(pos, stop - pos);
         const int header = HeaderDay(line, m.Year, m.Month, m.Days);
-        // A second header of a day already read is text: taking it as a header
-        // would drop what the first one held.
-        if (header != 0 && !seen[header]) {
+        // A header makes its day current without clearing it: a day that the
+        // file heads twice keeps the text of both places.
+        if (header != 0) {
             day = header;
-            seen[day] = true;
         } else {
             m.ReadBytes[day].append(bytes.substr(pos, next - pos));
             m.DayText[day] += platform::Cp932ToUtf8(line);

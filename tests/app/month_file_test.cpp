@@ -164,14 +164,15 @@ TEST_F(MonthFiles, InvalidBytesInAnEditedDayComeBackToo) {
               0u);
 }
 
-TEST_F(MonthFiles, HeadersOutsideTheMonthAndRepeatedDaysAreText) {
+TEST_F(MonthFiles, HeadersOutsideTheMonthAreTextAndARepeatedDayKeepsBothParts) {
     const std::string file = Header(1995, 2, 28) + "a\r\n" + "<1995/02/29> (x)\r\n" + "b\r\n" +
-                             "<1995/02/00>\r\n" + Header(1995, 2, 28) + "c\r\n";
+                             "<1995/02/00>\r\n" + Header(1995, 2, 1) + "one\r\n" +
+                             Header(1995, 2, 28) + "c\r\n";
     data.Write("NI199502.VLM", file);
     velmarl::LoadMonthFile(month, dataPath, 1995, 2);
-    EXPECT_EQ(month.DayText[28], "a\r\n<1995/02/29> (x)\r\nb\r\n<1995/02/00>\r\n" +
-                                     platform::Cp932ToUtf8(Header(1995, 2, 28)) + "c\r\n");
-    month.DayText[1] = "new";
+    EXPECT_EQ(month.DayText[28], "a\r\n<1995/02/29> (x)\r\nb\r\n<1995/02/00>\r\nc\r\n");
+    EXPECT_EQ(month.DayText[1], "one\r\n");
+    month.DayText[2] = "new";
     velmarl::Dirty = true;
     ASSERT_TRUE(Save());
     MonthFile again;
