@@ -92,31 +92,51 @@ void ResetMonth(MonthFile &m, int year, int month, int days) {
 void ParseMonthFile(MonthFile &m, std::string_view bytes) {
     // The day a line belongs to; 0 until the first header.
     int day = 0;
+    // Text lines of the current day not yet decoded, all ended by CR LF: they
+    // are decoded in one piece, which gives what decoding line by line and
+    // appending CrLf would.
+    std::size_t runStart = 0, runEnd = 0;
+    auto flush = [&] {
+        if (runEnd > runStart) {
+            const std::string_view run = bytes.substr(runStart, runEnd - runStart);
+            m.ReadBytes[day].append(run);
+            m.DayText[day] += platform::Cp932ToUtf8(run);
+        }
+        runStart = runEnd;
+    };
     std::size_t pos = 0;
+    runStart = runEnd = 0;
     while (pos < bytes.size()) {
         // A line ends at CR LF, LF or a lone CR; the last one may have no end.
-        std::size_t stop = bytes.find_first_of("\r\n", pos);
-        std::size_t next;
-        if (stop == std::string_view::npos) {
-            stop = next = bytes.size();
-        } else {
+        std::size_t stop = pos;
+        while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
+            ++stop;
+        std::size_t next = stop;
+        if (stop < bytes.size()) {
             next = stop + 1;
             if (bytes[stop] == '\r' && next < bytes.size() && bytes[next] == '\n')
                 ++next;
         }
         const std::string_view line = bytes.substr(pos, stop - pos);
         const int header = HeaderDay(line, m.Year, m.Month, m.Days);
-        // A header makes its day current without clearing it: a day that the
-        // file heads twice keeps the text of both places.
         if (header != 0) {
+            flush();
+            // A header makes its day current without clearing it: a day that
+            // the file heads twice keeps the text of both places.
             day = header;
+            runStart = runEnd = next;
+        } else if (next - stop == 2) {
+            runEnd = next;
         } else {
+            flush();
             m.ReadBytes[day].append(bytes.substr(pos, next - pos));
             m.DayText[day] += platform::Cp932ToUtf8(line);
             m.DayText[day] += CrLf;
+            runStart = runEnd = next;
         }
         pos = next;
     }
+    flush();
     m.ReadText = m.DayText;
 }
 
