@@ -96,10 +96,19 @@ void ParseMonthFile(MonthFile &m, std::string_view bytes) {
     // are decoded in one piece, which gives what decoding line by line and
     // appending CrLf would.
     std::size_t runStart = 0, runEnd = 0;
+    // Days whose bytes, put together from two places of the file, would read
+    // back differently: a lone CR before the header in between and an LF after it.
+    std::array<bool, kMaxMonthDays + 1> joinedLineEnd{};
+    auto keepBytes = [&](std::string_view piece) {
+        std::string &kept = m.ReadBytes[day];
+        if (!kept.empty() && kept.back() == '\r' && !piece.empty() && piece.front() == '\n')
+            joinedLineEnd[day] = true;
+        kept.append(piece);
+    };
     auto flush = [&] {
         if (runEnd > runStart) {
             const std::string_view run = bytes.substr(runStart, runEnd - runStart);
-            m.ReadBytes[day].append(run);
+            keepBytes(run);
             m.DayText[day] += platform::Cp932ToUtf8(run);
         }
         runStart = runEnd;
@@ -129,7 +138,7 @@ void ParseMonthFile(MonthFile &m, std::string_view bytes) {
             runEnd = next;
         } else {
             flush();
-            m.ReadBytes[day].append(bytes.substr(pos, next - pos));
+            keepBytes(bytes.substr(pos, next - pos));
             m.DayText[day] += platform::Cp932ToUtf8(line);
             m.DayText[day] += CrLf;
             runStart = runEnd = next;
@@ -138,6 +147,9 @@ void ParseMonthFile(MonthFile &m, std::string_view bytes) {
     }
     flush();
     m.ReadText = m.DayText;
+    for (int d = 0; d <= kMaxMonthDays; ++d)
+        if (joinedLineEnd[d])
+            m.ReadBytes[d].clear(); // written from its text instead
 }
 
 std::string MonthFileBytes(const MonthFile &m, std::u32string *unencodable) {
