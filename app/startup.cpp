@@ -83,6 +83,14 @@ std::string StartupDataPath() {
     return path;
 }
 
+std::string ProgramDir() {
+    return platform::WithTrailingSeparator(platform::ProgramDirectory());
+}
+
+std::string TodoFilePath(const std::string &dir) {
+    return platform::ResolveFileNoCase(dir, kTodoFile);
+}
+
 LocalDateTime AdjustedNow() {
     const LocalDateTime now = platform::CurrentLocalTime();
     if (now.Hour < NumericValue(DayStart))

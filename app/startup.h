@@ -39,6 +39,13 @@ bool AnotherInstanceRunning();
 // program directory when the settings name none or the directory lookup fails.
 std::string StartupDataPath();
 
+inline constexpr char kTodoFile[] = "Todo.txt";
+
+// The program directory with a trailing separator, as AppDir holds it.
+std::string ProgramDir();
+// The to-do file in dir (AppDir), found whatever the case of its name.
+std::string TodoFilePath(const std::string &dir);
+
 // The current date and time, less one day before the day-change hour DayStart.
 LocalDateTime AdjustedNow();
 // CurYear, CurMonth, CurDay := the date of AdjustedNow.

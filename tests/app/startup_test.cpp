@@ -208,3 +208,15 @@ TEST_F(Startup, ShutdownWritesTheSettingsInOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Startup, TheToDoFileIsFoundWhateverTheCaseOfItsName) {
+    const std::string dir = velmarl::ProgramDir();
+    EXPECT_EQ(dir, program.Path() + "/");
+    EXPECT_EQ(velmarl::TodoFilePath(dir), dir + "Todo.txt");
+    program.Write("TODO.TXT", "x");
+    EXPECT_EQ(velmarl::TodoFilePath(dir), dir + "TODO.TXT");
+}
+
+} // namespace
