@@ -76,11 +76,12 @@ TEST(FamilyCheck, CountingRules) {
         {{{host, "Velmar Light", 1, ""}}, 1}, // LIGHT is no family word
         {{{host, "Velmar Light", 1, ""}, {host, "Velmar Light", 2, ""}}, 2}, // not deduplicated
         {{{host, "VMKYOU", 1, ""}, {host, "Velmar Light", 2, ""}}, 2},
-        {{{host, "vel"}, {host, "Cal"}}, 2},                    // substrings count
-        {{{host, "  VELMAR   VELBIO  "}}, 2},                   // empty words do not
-        {{{"Other", "VELMAR"}, {host + "Child", "VELMAR"}}, 1}, // class contains the host's
-        {{{host, "VELMARVMKYOU"}}, 0},                          // must occur whole
-        {{{host, "Notepad"}}, 0},
+        {{{host, "vel", 1, ""}, {host, "Cal", 2, ""}}, 2}, // substrings count
+        {{{host, "  VELMAR   VELBIO  ", 1, ""}}, 2},       // empty words do not
+        {{{"Other", "VELMAR", 1, ""}, {host + "Child", "VELMAR", 2, ""}},
+         1},                                  // class contains the host's
+        {{{host, "VELMARVMKYOU", 1, ""}}, 0}, // must occur whole
+        {{{host, "Notepad", 1, ""}}, 0},
         {{}, 0},
     };
     for (const Case &c : cases)
