@@ -112,17 +112,19 @@ bool IsDirectory(const std::string &path) {
 
 bool ReadWholeFile(const std::string &path, std::string &bytes, int *error) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on open, so that a FIFO under the name cannot hang the reader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         SetError(error, errno);
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        SetError(error, EISDIR);
+        SetError(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (st.st_size > 0)
         bytes.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[65536];
@@ -222,6 +224,8 @@ std::string FileErrorText(int error) {
         return "フォルダーの指定が正しくありません";
     case EIO:
         return "入出力エラーが起きました";
+    case EINVAL:
+        return "通常のファイルではありません";
     default:
         return std::string("エラー ") + std::to_string(error) + " (" + std::strerror(error) + ")";
     }

@@ -27,7 +27,8 @@ PLATFORM_API std::string ResolveFileNoCase(std::string_view dir, std::string_vie
 PLATFORM_API bool IsDirectory(const std::string &path);
 
 // The whole file. On failure returns false with errno-style code in error
-// (ENOENT for a missing file).
+// (ENOENT for a missing file, EISDIR for a directory, EINVAL for anything
+// else that is not a regular file).
 PLATFORM_API bool ReadWholeFile(const std::string &path, std::string &bytes, int *error = nullptr);
 
 // Writes bytes to a temporary file beside path, flushes it to disk and renames

@@ -123,6 +123,15 @@ bool ParseRecord(const std::string &bytes, Record &r) {
     return r.Pid > 0;
 }
 
+// The directory only when it is ours alone: a shared /tmp lets anyone create
+// the name first.
+bool UsableDirectory(const std::string &dir) {
+    ::mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 022) == 0;
+}
+
 std::string RecordPath() {
     return RecordDirectory() + "/" + std::to_string(::getpid()) + ".rec";
 }
@@ -133,8 +142,8 @@ void RemoveOwnRecord() {
 
 // Rewrites this process's record; called with stateMutex held.
 void WriteOwnRecord() {
-    const std::string dir = RecordDirectory();
-    ::mkdir(dir.c_str(), 0700);
+    if (!UsableDirectory(RecordDirectory()))
+        return;
     if (!exitHookInstalled) {
         std::atexit(RemoveOwnRecord);
         exitHookInstalled = true;
@@ -152,7 +161,7 @@ void WriteOwnRecord() {
 std::vector<Record> LiveRecords() {
     std::vector<Record> records;
     const std::string dir = RecordDirectory();
-    DIR *d = ::opendir(dir.c_str());
+    DIR *d = UsableDirectory(dir) ? ::opendir(dir.c_str()) : nullptr;
     if (!d)
         return records;
     while (dirent *entry = ::readdir(d)) {

@@ -3,7 +3,8 @@
 // another instance of a program is running. Each process keeps one record
 // file in the user's runtime directory ($XDG_RUNTIME_DIR/velmarl-windows, else
 // /tmp/velmarl-windows-UID; VELMARL_INSTANCE_DIR overrides it); records of
-// processes that have ended, however they ended, are ignored.
+// processes that have ended, however they ended, are ignored. A directory
+// that is not this user's alone is not used.
 #pragma once
 
 #include <cstdint>

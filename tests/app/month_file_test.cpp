@@ -230,17 +230,21 @@ TEST_F(MonthFiles, CharactersTheFileCannotHoldStopTheSave) {
 }
 
 TEST_F(MonthFiles, AFileThatCouldNotBeReadIsNeverSavedOver) {
-    data.Write("NI199505.VLM", "x");
-    ::chmod((data / "NI199505.VLM").c_str(), 0);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
+    // Something under the month's name that cannot be read as a file.
+    ASSERT_EQ(::mkfifo((data / "NI199505.VLM").c_str(), 0644), 0);
     const velmarl::MonthFileStatus read = velmarl::LoadMonthFile(month, dataPath, 1995, 5);
     EXPECT_EQ(read.Error, velmarl::MonthFileError::ReadFailed);
+    EXPECT_NE(velmarl::MonthFileMessage(read).find("読み込めませんでした"), std::string::npos);
+    EXPECT_TRUE(month.Unreadable);
     month.DayText[1] = "typed";
     velmarl::Dirty = true;
     EXPECT_FALSE(Save());
-    ::chmod((data / "NI199505.VLM").c_str(), 0644);
-    EXPECT_EQ(data.Read("NI199505.VLM"), "x");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("上書きせず"), std::string::npos);
+    EXPECT_EQ(month.DayText[1], "typed");
+    struct stat st {};
+    ASSERT_EQ(::lstat((data / "NI199505.VLM").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)); // still there, not replaced
 }
 
 TEST_F(MonthFiles, UnreadableModelIsRefused) {
