@@ -10,9 +10,9 @@ namespace qmx {
 namespace {
 
 enum class DateRule : uint8_t {
-    Fixed,      // Value is the day of the month
-    NthMonday,  // Value is the ordinal: 2 = the second Monday of the month
-    Equinox,    // the vernal (March) or autumnal (September) equinox day
+    Fixed,     // Value is the day of the month
+    NthMonday, // Value is the ordinal: 2 = the second Monday of the month
+    Equinox,   // the vernal (March) or autumnal (September) equinox day
 };
 
 // One holiday of the Act as it stood between two years, both included. A
@@ -143,7 +143,9 @@ void MonthDayOf(int32_t year, int dayOfYear, int16_t &month, int16_t &day) {
 
 } // namespace
 
-std::span<const AnnouncedEquinoxDays> AnnouncedEquinoxes() { return kAnnounced; }
+std::span<const AnnouncedEquinoxDays> AnnouncedEquinoxes() {
+    return kAnnounced;
+}
 
 // The approximation in wide use for the Japanese equinox days: the day of the
 // month drifts by 0.242194 a year (the tropical year's excess over 365 days) and
