@@ -634,6 +634,20 @@ TEST(Display, MissingDisplayIsReportedInJapanese) {
     }
 }
 
+TEST(DisplayDeathTest, StartingWithoutDisplayExitsWithAMessage) {
+    // A fresh process, so that no application object exists yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("QT_QPA_PLATFORM");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            platform::EnsureApplication();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "ディスプレイ");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
