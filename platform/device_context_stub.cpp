@@ -16,7 +16,9 @@ HDC CreateImageDC(QImage *target, HWND window) {
     return new PlatformDeviceContext{target, window, RECT{0, 0, 0, 0}};
 }
 
-void DeleteImageDC(HDC dc) { delete dc; }
+void DeleteImageDC(HDC dc) {
+    delete dc;
+}
 
 void SetImageDCClip(HDC dc, const RECT &clip) {
     if (dc != nullptr)

@@ -25,7 +25,9 @@ std::unordered_map<HDC, WindowDC> &DCs() {
     return dcs;
 }
 
-QRect FromRect(const RECT &r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+QRect FromRect(const RECT &r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
 
 RECT ToRect(const QRect &r) {
     if (r.isEmpty())
@@ -176,4 +178,6 @@ HDC GetDC(HWND window) {
     return MakeDC(*w, w->clientRect());
 }
 
-int ReleaseDC(HWND window, HDC dc) { return FreeDC(window, dc) ? 1 : 0; }
+int ReleaseDC(HWND window, HDC dc) {
+    return FreeDC(window, dc) ? 1 : 0;
+}
