@@ -1,6 +1,7 @@
 // The host's side of a custom control, driven by a small control type of the
 // test's own whose procedure records what the host sends it.
 #include "platform/host_runtime.h"
+#include "platform/windows.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ LRESULT ProbeProc(ControlHandle control, HWND window, UINT message, WPARAM wpara
             return 0;
         }
         break;
-    case 0x82: // WM_NCDESTROY: the control frees its strings, as a real one does
+    case WM_NCDESTROY: // the control frees its strings, as a real one does
         if (auto *instance = static_cast<ProbeInstance *>(HostInstanceData(control)); instance->Text != 0) {
             HostFreeString(instance->Text);
             instance->Text = 0;
