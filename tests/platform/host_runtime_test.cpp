@@ -285,6 +285,31 @@ TEST_F(HostRuntime, StringsHaveTextsUntilFreed) {
     EXPECT_STREQ(HostStringText(0), "");
 }
 
+TEST_F(HostRuntime, TheControlsWindowDeliversItsMessagesToTheControlProcedure) {
+    const HWND window = platform::ControlWindow(control);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(platform::SetPropertyText(control, kIndexText, "owned"));
+    sent.clear();
+    // A host message sent to the window arrives with the control's handle.
+    Instance().Derived = 1;
+    int16_t asked = 0;
+    SendMessage(window, HOST_READ_PROPERTY, kIndexAsked, reinterpret_cast<LPARAM>(&asked));
+    EXPECT_EQ(asked, 101);
+
+    ASSERT_FALSE(platform::SetPropertyNumber(control, 0 /* host-standard Name */, 0));
+    RECT client{1, 1, 1, 1};
+    HostClientRect(control, &client);
+    EXPECT_EQ(client.left, 0);
+    EXPECT_EQ(client.top, 0);
+    HostInvalidate(control, nullptr, TRUE);
+
+    platform::DestroyControl(control); // WM_NCDESTROY frees the control's string
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(platform::IsControl(control));
+    EXPECT_EQ(platform::LiveHostStrings(), stringsBefore);
+    control = platform::CreateControl(&kProbeType, nullptr, nullptr); // for TearDown
+}
+
 TEST(HostRegistration, RecordsTheHostWouldWriteOutsideOfAreRefused) {
     hostlink::Entries = platform::HostEntryTable();
     const PropertyDescriptor outside{"Outside", PROPERTY_COLOR | PROPERTY_STORE_FIELD, 2, 0, 0, nullptr, 0};
