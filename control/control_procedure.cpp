@@ -2,11 +2,10 @@
 // message takes the host's default handling until its handler is built.
 #include "control/control_model.h"
 #include "platform/global_memory.h"
+#include "platform/windows.h"
 
 namespace qmx {
 namespace {
-
-constexpr UINT kNcDestroy = 0x0082; // WM_NCDESTROY
 
 // Frees every string the control holds and its rule block; the host frees
 // the record afterwards.
@@ -36,7 +35,7 @@ void DestroyCalendar(ControlHandle control) {
 } // namespace qmx
 
 LRESULT CALENDARCTLPROC(ControlHandle control, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == qmx::kNcDestroy)
+    if (message == WM_NCDESTROY)
         qmx::DestroyCalendar(control);
     return HostDefaultProcedure(control, window, message, wparam, lparam);
 }

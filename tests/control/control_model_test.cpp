@@ -3,6 +3,7 @@
 #include "control/control_model.h"
 #include "control/library.h"
 #include "platform/host_runtime.h"
+#include "platform/windows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,12 @@
 namespace {
 
 using qmx::CalendarInstance;
+
+bool ClassExists(const char *name) {
+    WNDCLASS found{};
+    return GetClassInfo(qmx::Library().LibraryInstance, name, &found) != 0;
+}
+bool PopupClassesExist() { return ClassExists("CopyrightPopup") && ClassExists("FontsetPopup"); }
 
 std::vector<std::string> EnumTexts(const char *texts) {
     std::vector<std::string> list;
@@ -218,22 +225,44 @@ TEST_F(CalendarLibraryLife, DesignTimeInitialisationsCountAndTheLastTerminationU
     EXPECT_NE(VBINITCC(0x0200, 0), 0);
     EXPECT_EQ(qmx::Library().InitCount, 2);
     EXPECT_EQ(qmx::Library().PopupClassesRegistered, 1);
+    EXPECT_TRUE(PopupClassesExist());
     VBTERMCC();
     EXPECT_EQ(qmx::Library().InitCount, 1);
     EXPECT_EQ(qmx::Library().PopupClassesRegistered, 1); // still needed
+    EXPECT_TRUE(PopupClassesExist());
     VBTERMCC();
     EXPECT_EQ(qmx::Library().InitCount, 0);
     EXPECT_EQ(qmx::Library().PopupClassesRegistered, 0);
+    EXPECT_FALSE(ClassExists("CopyrightPopup"));
+    EXPECT_FALSE(ClassExists("FontsetPopup"));
 }
 
 TEST_F(CalendarLibraryLife, RunTimeInitialisationRegistersTheTypeOnly) {
     EXPECT_NE(VBINITCC(0x0200, 1), 0);
     EXPECT_EQ(qmx::Library().InitCount, 1);
     EXPECT_EQ(qmx::Library().PopupClassesRegistered, 0);
+    EXPECT_FALSE(ClassExists("CopyrightPopup"));
+    EXPECT_FALSE(ClassExists("FontsetPopup"));
     EXPECT_EQ(platform::FindControlType("QMXCalendar"), &qmx::CalendarControlType);
     VBTERMCC();
     EXPECT_EQ(qmx::Library().InitCount, 0);
     EXPECT_EQ(qmx::Library().PopupClassesRegistered, 0);
+}
+
+TEST_F(CalendarLibraryLife, APopupClassThatCannotBeRegisteredFailsTheInitialisationButCounts) {
+    // A class of the same name held by another module makes the font popup's
+    // registration fail.
+    WNDCLASS squatter{};
+    squatter.lpfnWndProc = &DefWindowProc;
+    squatter.lpszClassName = "FontsetPopup";
+    ASSERT_NE(RegisterClass(&squatter), 0);
+    EXPECT_EQ(VBINITCC(0x0200, 0), 0);
+    EXPECT_EQ(qmx::Library().InitCount, 1);
+    EXPECT_EQ(qmx::Library().PopupClassesRegistered, 0);
+    EXPECT_FALSE(ClassExists("CopyrightPopup")); // not left behind
+    VBTERMCC();
+    EXPECT_EQ(qmx::Library().InitCount, 0);
+    UnregisterClass("FontsetPopup", nullptr);
 }
 
 } // namespace

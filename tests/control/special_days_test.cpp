@@ -5,6 +5,8 @@
 #include "control/library.h"
 #include "platform/global_memory.h"
 #include "platform/host_runtime.h"
+#include "platform/system_colors.h"
+#include "platform/windows.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,18 @@ TEST_F(SpecialDays, TheProgramsValueColoursEveryDayAsPainted) {
         ShowMonth(c.Year, c.Month);
         EXPECT_EQ(Colour(c.Day), c.Colour) << c.Year << "/" << c.Month << "/" << c.Day << ": " << c.Why;
     }
+}
+
+TEST_F(SpecialDays, SystemColoursAreResolvedRuleColoursAreNot) {
+    Instance().DayColor = 0x80000000u | COLOR_WINDOWTEXT;
+    Instance().HolidayColor = 0x80000000u | COLOR_HIGHLIGHT;
+    ASSERT_EQ(Parse("3C"), 0);
+    ShowMonth(1995, 2);
+    EXPECT_EQ(Colour(6), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(Colour(5), GetSysColor(COLOR_HIGHLIGHT)); // a Sunday
+    EXPECT_EQ(Colour(3), 0xFFFF00u);                    // cyan
+    Instance().DayColor = 0x12345678u;                 // no top bit: the low 24 bits
+    EXPECT_EQ(Colour(6), 0x345678u);
 }
 
 TEST_F(SpecialDays, TheLaterOfTwoMatchingRulesGivesTheColourAndEitherMakesTheDaySpecial) {
@@ -255,8 +269,11 @@ TEST_F(SpecialDays, DestructionLeavesNoStringAndNoRuleBlock) {
     ASSERT_EQ(Parse(nullptr), 0);
     EXPECT_EQ(platform::LiveHostStrings(), stringsBefore + 3);
     EXPECT_EQ(platform::LiveGlobalBlocks(), blocksBefore + 1);
+    const HWND window = platform::ControlWindow(control);
+    ASSERT_NE(window, nullptr);
     platform::DestroyControl(control);
     control = 0;
+    EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(platform::LiveHostStrings(), stringsBefore);
     EXPECT_EQ(platform::LiveGlobalBlocks(), blocksBefore);
 }

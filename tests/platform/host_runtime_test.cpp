@@ -1,6 +1,7 @@
 // The host's side of a custom control, driven by a small control type of the
 // test's own whose procedure records what the host sends it.
 #include "platform/host_runtime.h"
+#include "platform/windows.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ LRESULT ProbeProc(ControlHandle control, HWND window, UINT message, WPARAM wpara
             return 0;
         }
         break;
-    case 0x82: // WM_NCDESTROY: the control frees its strings, as a real one does
+    case WM_NCDESTROY: // the control frees its strings, as a real one does
         if (auto *instance = static_cast<ProbeInstance *>(HostInstanceData(control)); instance->Text != 0) {
             HostFreeString(instance->Text);
             instance->Text = 0;
@@ -282,6 +283,31 @@ TEST_F(HostRuntime, StringsHaveTextsUntilFreed) {
     EXPECT_EQ(platform::LiveHostStrings(), before);
     EXPECT_STREQ(HostStringText(one), "");
     EXPECT_STREQ(HostStringText(0), "");
+}
+
+TEST_F(HostRuntime, TheControlsWindowDeliversItsMessagesToTheControlProcedure) {
+    const HWND window = platform::ControlWindow(control);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(platform::SetPropertyText(control, kIndexText, "owned"));
+    sent.clear();
+    // A host message sent to the window arrives with the control's handle.
+    Instance().Derived = 1;
+    int16_t asked = 0;
+    SendMessage(window, HOST_READ_PROPERTY, kIndexAsked, reinterpret_cast<LPARAM>(&asked));
+    EXPECT_EQ(asked, 101);
+
+    ASSERT_FALSE(platform::SetPropertyNumber(control, 0 /* host-standard Name */, 0));
+    RECT client{1, 1, 1, 1};
+    HostClientRect(control, &client);
+    EXPECT_EQ(client.left, 0);
+    EXPECT_EQ(client.top, 0);
+    HostInvalidate(control, nullptr, TRUE);
+
+    platform::DestroyControl(control); // WM_NCDESTROY frees the control's string
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(platform::IsControl(control));
+    EXPECT_EQ(platform::LiveHostStrings(), stringsBefore);
+    control = platform::CreateControl(&kProbeType, nullptr, nullptr); // for TearDown
 }
 
 TEST(HostRegistration, RecordsTheHostWouldWriteOutsideOfAreRefused) {
