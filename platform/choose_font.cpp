@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -220,6 +222,27 @@ private:
     int weight_ = FW_NORMAL;
 };
 
+// Holds back the window system's activation changes of the owner while the
+// dialog is open: the owner hears of its activation only after ChooseFont has
+// returned, so that what it does then sees the request's final state.
+class ActivationHold : public QObject {
+public:
+    explicit ActivationHold(QWidget *owner) : owner_(owner) {
+        if (owner_ != nullptr)
+            owner_->installEventFilter(this);
+    }
+    ~ActivationHold() override {
+        if (owner_ != nullptr)
+            owner_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override {
+        return event->type() == QEvent::ActivationChange;
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
+
 int PointsFromHeight(int height) {
     if (height == 0)
         return 0;
@@ -264,6 +287,7 @@ BOOL ChooseFont(CHOOSEFONT *request) {
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
 
+    ActivationHold hold(WindowWidget(owner));
     FontDialog dialog(WindowWidget(owner), start, effects);
     int answer = QDialog::Rejected;
     if (Hook()) {
@@ -278,6 +302,8 @@ BOOL ChooseFont(CHOOSEFONT *request) {
         answer = dialog.exec();
     }
     FontChoice chosen = dialog.Shown();
+    dialog.hide();
+    QCoreApplication::processEvents(); // the window system's activation changes, held back
 
     if (ownerWasEnabled)
         EnableWindow(owner, TRUE);
