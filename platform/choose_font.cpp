@@ -3,15 +3,15 @@
 // and the sixteen colours of the classic palette.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPointer>
-#include <QCoreApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,11 +34,11 @@ struct NamedColour {
     const char *Name;
 };
 constexpr NamedColour kColours[] = {
-    {RGB(0, 0, 0), "黒"},         {RGB(128, 0, 0), "茶"},        {RGB(0, 128, 0), "緑"},
-    {RGB(128, 128, 0), "オリーブ"}, {RGB(0, 0, 128), "紺"},        {RGB(128, 0, 128), "紫"},
-    {RGB(0, 128, 128), "青緑"},    {RGB(128, 128, 128), "灰色"},  {RGB(192, 192, 192), "銀色"},
-    {RGB(255, 0, 0), "赤"},        {RGB(0, 255, 0), "黄緑"},      {RGB(255, 255, 0), "黄"},
-    {RGB(0, 0, 255), "青"},        {RGB(255, 0, 255), "赤紫"},    {RGB(0, 255, 255), "水色"},
+    {RGB(0, 0, 0), "黒"},           {RGB(128, 0, 0), "茶"},       {RGB(0, 128, 0), "緑"},
+    {RGB(128, 128, 0), "オリーブ"}, {RGB(0, 0, 128), "紺"},       {RGB(128, 0, 128), "紫"},
+    {RGB(0, 128, 128), "青緑"},     {RGB(128, 128, 128), "灰色"}, {RGB(192, 192, 192), "銀色"},
+    {RGB(255, 0, 0), "赤"},         {RGB(0, 255, 0), "黄緑"},     {RGB(255, 255, 0), "黄"},
+    {RGB(0, 0, 255), "青"},         {RGB(255, 0, 255), "赤紫"},   {RGB(0, 255, 255), "水色"},
     {RGB(255, 255, 255), "白"},
 };
 
@@ -107,7 +107,8 @@ public:
         for (const NamedColour &c : kColours) {
             QPixmap swatch(16, 12);
             swatch.fill(ToQColor(c.Value));
-            colour_->addItem(QIcon(swatch), QString::fromUtf8(c.Name), QVariant::fromValue(c.Value));
+            colour_->addItem(QIcon(swatch), QString::fromUtf8(c.Name),
+                             QVariant::fromValue(c.Value));
         }
         effectsLayout->addWidget(strikeOut_);
         effectsLayout->addWidget(underline_);
@@ -197,7 +198,8 @@ public:
 private:
     void Update() {
         FontChoice c = Shown();
-        buttons_->button(QDialogButtonBox::Ok)->setEnabled(!c.Face.empty() && c.PointSizeTenths > 0);
+        buttons_->button(QDialogButtonBox::Ok)
+            ->setEnabled(!c.Face.empty() && c.PointSizeTenths > 0);
         char family[128] = {};
         QFont font = sample_->font();
         if (ResolveFontFamily(c.Face.c_str(), family, sizeof family))
@@ -329,8 +331,8 @@ BOOL ChooseFont(CHOOSEFONT *request) {
     request->iPointSize = chosen.PointSizeTenths;
     if (effects)
         request->rgbColors = chosen.Color;
-    request->nFontType = static_cast<WORD>(SCREEN_FONTTYPE |
-                                           (chosen.Weight >= FW_BOLD ? BOLD_FONTTYPE : REGULAR_FONTTYPE) |
-                                           (chosen.Italic ? ITALIC_FONTTYPE : 0));
+    request->nFontType = static_cast<WORD>(
+        SCREEN_FONTTYPE | (chosen.Weight >= FW_BOLD ? BOLD_FONTTYPE : REGULAR_FONTTYPE) |
+        (chosen.Italic ? ITALIC_FONTTYPE : 0));
     return TRUE;
 }

@@ -93,8 +93,8 @@ void PaintPushButton(HWND window, HDC dc, const RECT &client) {
     RECT face{1, 1, int16_t(w - 1), int16_t(h - 1)};
     FillColour(dc, face, COLOR_BTNFACE);
     // The frame, its corners left out; the default button's is two pixels wide.
-    Lines(dc, COLOR_WINDOWFRAME, {1, 0, w - 1, 0, 1, h - 1, w - 1, h - 1, 0, 1, 0, h - 1, w - 1, 1,
-                                  w - 1, h - 1});
+    Lines(dc, COLOR_WINDOWFRAME,
+          {1, 0, w - 1, 0, 1, h - 1, w - 1, h - 1, 0, 1, 0, h - 1, w - 1, 1, w - 1, h - 1});
     int in = 1;
     if (isDefault) {
         Lines(dc, COLOR_WINDOWFRAME,
@@ -106,8 +106,9 @@ void PaintPushButton(HWND window, HDC dc, const RECT &client) {
         Lines(dc, COLOR_BTNSHADOW, {l, t, r, t, l, t, l, b});
     } else {
         Lines(dc, COLOR_BTNHIGHLIGHT, {l, t, r - 1, t, l, t, l, b - 1});
-        Lines(dc, COLOR_BTNSHADOW, {l + 1, b - 1, r, b - 1, l + 2, b - 2, r, b - 2, r - 1, t,
-                                    r - 1, b, r - 2, t + 1, r - 2, b});
+        Lines(dc, COLOR_BTNSHADOW,
+              {l + 1, b - 1, r, b - 1, l + 2, b - 2, r, b - 2, r - 1, t, r - 1, b, r - 2, t + 1,
+               r - 2, b});
     }
     const int shift = pushed ? 1 : 0;
     RECT text{int16_t(l + 2 + shift), int16_t(t + 1 + shift), int16_t(r - 2 + shift),
@@ -145,13 +146,12 @@ void PaintCheckBox(HWND window, HDC dc, const RECT &client) {
 }
 
 void PaintGroupBox(HWND window, HDC dc, const RECT &client) {
-    RECT measured = TextExtent(dc, window, RECT{8, 0, client.right, client.bottom},
-                               DT_LEFT | DT_SINGLELINE);
+    RECT measured =
+        TextExtent(dc, window, RECT{8, 0, client.right, client.bottom}, DT_LEFT | DT_SINGLELINE);
     const int y = (measured.bottom - measured.top) / 2;
-    Lines(dc, COLOR_WINDOWFRAME, {0, y, client.right - 1, y, client.right - 1, y,
-                                  client.right - 1, client.bottom - 1, client.right - 1,
-                                  client.bottom - 1, 0, client.bottom - 1, 0, client.bottom - 1,
-                                  0, y});
+    Lines(dc, COLOR_WINDOWFRAME,
+          {0, y, client.right - 1, y, client.right - 1, y, client.right - 1, client.bottom - 1,
+           client.right - 1, client.bottom - 1, 0, client.bottom - 1, 0, client.bottom - 1, 0, y});
     RECT label{6, 0, int16_t(measured.right + 2), measured.bottom};
     FillColour(dc, label, COLOR_WINDOW);
     Text(dc, window, RECT{8, 0, client.right, measured.bottom}, DT_LEFT | DT_SINGLELINE,
@@ -324,16 +324,14 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
                     painter.drawImage(0, 0, it->second);
                 }
             } else {
-                UINT format = kind == SS_CENTER  ? DT_CENTER
-                              : kind == SS_RIGHT ? DT_RIGHT
-                                                 : DT_LEFT;
+                UINT format = kind == SS_CENTER ? DT_CENTER : kind == SS_RIGHT ? DT_RIGHT : DT_LEFT;
                 char text[512] = {};
                 GetWindowText(window, text, sizeof text);
                 HFONT font = reinterpret_cast<HFONT>(SendMessage(window, WM_GETFONT, 0, 0));
                 HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
                 SetBkMode(dc, TRANSPARENT);
-                SetTextColor(dc, GetSysColor(IsWindowEnabled(window) ? COLOR_WINDOWTEXT
-                                                                     : COLOR_GRAYTEXT));
+                SetTextColor(
+                    dc, GetSysColor(IsWindowEnabled(window) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
                 RECT r = client;
                 DrawText(dc, text, -1, &r, format | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
                 if (old != nullptr)

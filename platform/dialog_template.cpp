@@ -8,18 +8,18 @@ namespace platform {
 namespace {
 
 inline constexpr DWORD kWsPopup = 0x80000000, kWsChild = 0x40000000, kWsVisible = 0x10000000,
-                       kWsDisabled = 0x08000000, kWsCaption = 0x00C00000,
-                       kWsBorder = 0x00800000, kWsDlgFrame = 0x00400000,
-                       kWsSysMenu = 0x00080000, kWsGroup = 0x00020000, kWsTabStop = 0x00010000;
+                       kWsDisabled = 0x08000000, kWsCaption = 0x00C00000, kWsBorder = 0x00800000,
+                       kWsDlgFrame = 0x00400000, kWsSysMenu = 0x00080000, kWsGroup = 0x00020000,
+                       kWsTabStop = 0x00010000;
 
 struct StyleWord {
     std::string_view Word;
     DWORD Bits;
 };
 constexpr StyleWord kStyleWords[] = {
-    {"WS_POPUP", kWsPopup},       {"WS_CHILD", kWsChild},         {"WS_VISIBLE", kWsVisible},
-    {"WS_DISABLED", kWsDisabled}, {"WS_CAPTION", kWsCaption},     {"WS_BORDER", kWsBorder},
-    {"WS_DLGFRAME", kWsDlgFrame}, {"WS_SYSMENU", kWsSysMenu},     {"WS_GROUP", kWsGroup},
+    {"WS_POPUP", kWsPopup},       {"WS_CHILD", kWsChild},           {"WS_VISIBLE", kWsVisible},
+    {"WS_DISABLED", kWsDisabled}, {"WS_CAPTION", kWsCaption},       {"WS_BORDER", kWsBorder},
+    {"WS_DLGFRAME", kWsDlgFrame}, {"WS_SYSMENU", kWsSysMenu},       {"WS_GROUP", kWsGroup},
     {"WS_TABSTOP", kWsTabStop},   {"DS_MODALFRAME", DS_MODALFRAME}, {"DS_SETFONT", DS_SETFONT},
 };
 
@@ -29,10 +29,14 @@ struct ItemKind {
     DWORD Style;
 };
 constexpr ItemKind kItemKinds[] = {
-    {"PUSHBUTTON", "BUTTON", BS_PUSHBUTTON},     {"DEFPUSHBUTTON", "BUTTON", BS_DEFPUSHBUTTON},
-    {"CHECKBOX", "BUTTON", BS_CHECKBOX},         {"AUTOCHECKBOX", "BUTTON", BS_AUTOCHECKBOX},
-    {"GROUPBOX", "BUTTON", BS_GROUPBOX},         {"LTEXT", "STATIC", SS_LEFT},
-    {"CTEXT", "STATIC", SS_CENTER},              {"RTEXT", "STATIC", SS_RIGHT},
+    {"PUSHBUTTON", "BUTTON", BS_PUSHBUTTON},
+    {"DEFPUSHBUTTON", "BUTTON", BS_DEFPUSHBUTTON},
+    {"CHECKBOX", "BUTTON", BS_CHECKBOX},
+    {"AUTOCHECKBOX", "BUTTON", BS_AUTOCHECKBOX},
+    {"GROUPBOX", "BUTTON", BS_GROUPBOX},
+    {"LTEXT", "STATIC", SS_LEFT},
+    {"CTEXT", "STATIC", SS_CENTER},
+    {"RTEXT", "STATIC", SS_RIGHT},
     {"ICON", "STATIC", SS_ICON},
 };
 

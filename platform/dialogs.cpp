@@ -157,8 +157,8 @@ HWND MakeDialog(HINSTANCE module, const char *name, HWND owner, DLGPROC procedur
     state.Template = name;
     state.Modal = modal;
     if (tmpl.PointSize > 0) {
-        state.Font = CreateFont(-MulDiv(tmpl.PointSize, kPixelsPerInch, 72), 0, 0, 0, FW_NORMAL,
-                                0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, tmpl.FaceName.c_str());
+        state.Font = CreateFont(-MulDiv(tmpl.PointSize, kPixelsPerInch, 72), 0, 0, 0, FW_NORMAL, 0,
+                                0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, tmpl.FaceName.c_str());
         state.OwnsFont = state.Font != nullptr;
     }
     if (state.Font == nullptr)
@@ -183,7 +183,8 @@ HWND MakeDialog(HINSTANCE module, const char *name, HWND owner, DLGPROC procedur
 
     for (const DialogItemTemplate &item : tmpl.Items) {
         RECT r{static_cast<int16_t>(item.X), static_cast<int16_t>(item.Y),
-               static_cast<int16_t>(item.X + item.Width), static_cast<int16_t>(item.Y + item.Height)};
+               static_cast<int16_t>(item.X + item.Width),
+               static_cast<int16_t>(item.Y + item.Height)};
         MapDialogRect(dialog, &r);
         HWND control = CreateWindowEx(0, item.ClassName.c_str(), item.Text.c_str(), item.Style,
                                       r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,

@@ -18,7 +18,8 @@ protected:
     // Distinct settings for the three elements, so that a test sees which one
     // the system dialog starts from.
     void GiveElementsDistinctFonts() {
-        ASSERT_FALSE(platform::SetPropertyText(control, qmx::kPropMonthFontName, "Liberation Serif"));
+        ASSERT_FALSE(
+            platform::SetPropertyText(control, qmx::kPropMonthFontName, "Liberation Serif"));
         ASSERT_FALSE(platform::SetPropertyText(control, qmx::kPropWeekFontName, "Liberation Sans"));
         ASSERT_FALSE(platform::SetPropertyText(control, qmx::kPropDayFontName, "IPAGothic"));
         Instance().MonthFontSize = 18;
@@ -65,18 +66,24 @@ protected:
     };
     ElementValues Month() {
         auto &i = Instance();
-        return {Text(qmx::kPropMonthFontName), i.MonthFontSize, i.MonthFontBold,
-                i.MonthFontItalic, i.MonthFontUnderline, i.MonthFontStrikethru, i.MonthColor};
+        return {Text(qmx::kPropMonthFontName),
+                i.MonthFontSize,
+                i.MonthFontBold,
+                i.MonthFontItalic,
+                i.MonthFontUnderline,
+                i.MonthFontStrikethru,
+                i.MonthColor};
     }
     ElementValues Week() {
         auto &i = Instance();
-        return {Text(qmx::kPropWeekFontName), i.WeekFontSize, i.WeekFontBold,
-                i.WeekFontItalic, i.WeekFontUnderline, i.WeekFontStrikethru, i.WeekColor};
+        return {
+            Text(qmx::kPropWeekFontName), i.WeekFontSize,       i.WeekFontBold, i.WeekFontItalic,
+            i.WeekFontUnderline,          i.WeekFontStrikethru, i.WeekColor};
     }
     ElementValues Day() {
         auto &i = Instance();
-        return {Text(qmx::kPropDayFontName), i.DayFontSize, i.DayFontBold, i.DayFontItalic,
-                i.DayFontUnderline, i.DayFontStrikethru, i.DayColor};
+        return {Text(qmx::kPropDayFontName), i.DayFontSize,       i.DayFontBold, i.DayFontItalic,
+                i.DayFontUnderline,          i.DayFontStrikethru, i.DayColor};
     }
 };
 
@@ -175,8 +182,7 @@ struct WeightCase {
     int Weight;
     int16_t Bold;
 };
-class ChosenWeight : public FontSettingsDialog,
-                     public ::testing::WithParamInterface<WeightCase> {};
+class ChosenWeight : public FontSettingsDialog, public ::testing::WithParamInterface<WeightCase> {};
 
 TEST_P(ChosenWeight, OnlySevenHundredIsStoredAsBold) {
     ChooseInSystemDialog({"IPAGothic", GetParam().Weight, false, false, false, 120, 0});
