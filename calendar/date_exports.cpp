@@ -16,7 +16,9 @@ constexpr std::size_t kMaxMatchArgument = 64;
 
 // A month above 12 lies outside the month table; such a date is no answerable
 // date, like one with a missing part.
-bool IsAnswerableMonth(int16_t month) { return month <= 12; }
+bool IsAnswerableMonth(int16_t month) {
+    return month <= 12;
+}
 
 void ToCapitals(std::string &text) {
     for (char &c : text) {

@@ -4,7 +4,9 @@ namespace qmx {
 
 namespace {
 
-constexpr bool IsLeap(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+constexpr bool IsLeap(int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 // Blanks, tabs, one sign, digits; the low 16 bits of what was read, signed.
 // Accumulating modulo 2^16 gives those bits exactly, however long the run.
@@ -44,12 +46,15 @@ constexpr std::array<int32_t, 12> kDaysBeforeMonth = [] {
 
 } // namespace
 
-bool IsLeapYear(int32_t year) { return IsLeap(year); }
+bool IsLeapYear(int32_t year) {
+    return IsLeap(year);
+}
 
 int DaysInMonth(int32_t year, int month) {
     if (month < 1 || month > 12)
         return 0;
-    return DaysPerMonth[static_cast<std::size_t>(month - 1)] + ((month == 2 && IsLeapYear(year)) ? 1 : 0);
+    return DaysPerMonth[static_cast<std::size_t>(month - 1)] +
+           ((month == 2 && IsLeapYear(year)) ? 1 : 0);
 }
 
 int32_t DayValue(int32_t year, int32_t month, int32_t day, int kind) {

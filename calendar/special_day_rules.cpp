@@ -37,8 +37,8 @@ private:
 // "(MON)" .. "(SAT)" in full; Sunday by "(SU" alone, its next two characters
 // passed over. None when the rest holds no token or ends inside one.
 std::optional<uint8_t> ReadWeekdayToken(RuleCursor &cursor) {
-    static constexpr std::array<std::string_view, 7> kTokens{
-        "(SU", "(MON)", "(TUE)", "(WED)", "(THU)", "(FRI)", "(SAT)"};
+    static constexpr std::array<std::string_view, 7> kTokens{"(SU",   "(MON)", "(TUE)", "(WED)",
+                                                             "(THU)", "(FRI)", "(SAT)"};
     const std::string_view rest = cursor.Rest();
     if (rest.size() < kWeekdayTokenLength)
         return std::nullopt;
@@ -227,8 +227,8 @@ int16_t MatchRule(int32_t year, int32_t month, int32_t day, int weekday,
         match = dateKey == startKey;
         break;
     case kRuleWeekday:
-        match = dateKey == startKey && weekday == rule.Weekday &&
-                PassesWeekTest(day, rule.WeekMask);
+        match =
+            dateKey == startKey && weekday == rule.Weekday && PassesWeekTest(day, rule.WeekMask);
         break;
     case kRuleDateRange:
         match = startKey <= dateKey && dateKey <= endKey;

@@ -101,12 +101,16 @@ HGLOBAL GlobalFree(HGLOBAL block) {
     return nullptr;
 }
 
-DWORD GlobalSize(HGLOBAL block) { return IsLive(block) ? block->size : 0; }
+DWORD GlobalSize(HGLOBAL block) {
+    return IsLive(block) ? block->size : 0;
+}
 
 namespace platform {
 std::size_t LiveGlobalBlocks() {
     std::lock_guard lock(registryMutex);
     return Registry().size();
 }
-void FailNextGlobalAllocations(int count) { failuresToCome = count; }
+void FailNextGlobalAllocations(int count) {
+    failuresToCome = count;
+}
 } // namespace platform

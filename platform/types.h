@@ -47,9 +47,15 @@ struct POINT {
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return COLORREF{r} | COLORREF{g} << 8 | COLORREF{b} << 16;
 }
-constexpr WORD LOWORD(uint32_t v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(uint32_t v) { return static_cast<WORD>(v >> 16); }
-constexpr uint32_t MAKELONG(WORD lo, WORD hi) { return uint32_t{lo} | uint32_t{hi} << 16; }
+constexpr WORD LOWORD(uint32_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uint32_t v) {
+    return static_cast<WORD>(v >> 16);
+}
+constexpr uint32_t MAKELONG(WORD lo, WORD hi) {
+    return uint32_t{lo} | uint32_t{hi} << 16;
+}
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 

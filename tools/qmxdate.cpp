@@ -2,6 +2,7 @@
 //   qmxdate holiday TEXT...        ISHOLIDAY of each text, one result a line
 //   qmxdate match DATE RULE        ISMATCHINGDAY of the date and the rule
 //   qmxdate month YEAR/MONTH [RULES]   the month with holidays and rule days marked
+//   qmxdate holidays YEAR [YEAR2]  today's public holidays of those years with their names
 #include <unistd.h>
 
 #include <charconv>
@@ -14,6 +15,7 @@
 #include "calendar/date_exports.h"
 #include "calendar/dates.h"
 #include "calendar/holidays.h"
+#include "calendar/japanese_holidays.h"
 #include "calendar/special_day_rules.h"
 
 namespace {
@@ -27,8 +29,10 @@ int Usage(const char *problem = nullptr) {
         std::fprintf(stderr, "qmxdate: %s\n", problem);
     std::fputs("使い方:\n"
                "  qmxdate holiday TEXT...          祝日なら 1、平日なら 0、日付でなければ -1\n"
-               "  qmxdate match DATE RULE          日付が規則に合えば 1、合わなければ 0、引数が不正なら -1\n"
-               "  qmxdate month YEAR/MONTH [RULES] 月のカレンダー (祝日と規則に合う日に印)\n",
+               "  qmxdate match DATE RULE          日付が規則に合えば 1、合わなければ 0、"
+               "引数が不正なら -1\n"
+               "  qmxdate month YEAR/MONTH [RULES] 月のカレンダー (祝日と規則に合う日に印)\n"
+               "  qmxdate holidays YEAR [YEAR2]    1948 年から 2100 年までの各年の祝日と休日の一覧\n",
                stderr);
     return kUsageExit;
 }
@@ -59,7 +63,7 @@ std::optional<YearMonth> ReadYearMonth(std::string_view text) {
 
 // A comma-separated rule list, read as a control reads its special days.
 std::optional<std::vector<qmx::SpecialDayRule>> ReadRules(std::string_view text,
-                                                         std::string &refused) {
+                                                          std::string &refused) {
     std::vector<qmx::SpecialDayRule> rules;
     std::string capitals(text);
     for (char &c : capitals)
@@ -167,6 +171,24 @@ int RunMonth(int argc, char **argv) {
     return PrintMonth(*ym, *rules);
 }
 
+// The holidays of the years YEAR to YEAR2, one "YYYY-MM-DD<tab>name" a line.
+int RunHolidays(int argc, char **argv) {
+    if (argc < 3 || argc > 4)
+        return Usage("holidays には年と、任意で終わりの年が要ります");
+    const auto first = ReadInt(argv[2]);
+    const auto last = argc == 4 ? ReadInt(argv[3]) : first;
+    const auto inRange = [](const std::optional<int> &year) {
+        return year && *year >= qmx::kFirstHolidayYear && *year <= qmx::kLastHolidayYear;
+    };
+    if (!inRange(first) || !inRange(last) || *last < *first)
+        return Usage("holidays の年は 1948 から 2100 まで、終わりの年は始めの年より前にできません");
+    for (int year = *first; year <= *last; ++year)
+        for (const qmx::JapaneseHoliday &holiday : qmx::JapaneseHolidays(year))
+            std::printf("%04d-%02d-%02d\t%.*s\n", holiday.Year, holiday.Month, holiday.Day,
+                        static_cast<int>(holiday.Name.size()), holiday.Name.data());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -179,5 +201,7 @@ int main(int argc, char **argv) {
         return RunMatch(argc, argv);
     if (command == "month")
         return RunMonth(argc, argv);
+    if (command == "holidays")
+        return RunHolidays(argc, argv);
     return Usage("知らないコマンドです");
 }

@@ -40,7 +40,8 @@ BENCHMARK(BM_ISHOLIDAY);
 void BM_ISMATCHINGDAY(benchmark::State &state) {
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ISMATCHINGDAY(kDates[i % kDates.size()], kRules[i % kRules.size()]));
+        benchmark::DoNotOptimize(
+            ISMATCHINGDAY(kDates[i % kDates.size()], kRules[i % kRules.size()]));
         ++i;
     }
 }

@@ -33,7 +33,10 @@ protected:
 
 TEST_F(LoadedLibrary, ExportsOnlyTheNamedFunctionsOfTheCalendarRules) {
     EXPECT_EQ(dlsym(handle_, "ParseDateText"), nullptr);
-    EXPECT_EQ(dlsym(handle_, "_ZN3qmx13ParseDateTextESt17basic_string_viewIcSt11char_traitsIcEERNS_9DatePartsE"), nullptr);
+    EXPECT_EQ(
+        dlsym(handle_,
+              "_ZN3qmx13ParseDateTextESt17basic_string_viewIcSt11char_traitsIcEERNS_9DatePartsE"),
+        nullptr);
 }
 
 TEST_F(LoadedLibrary, ISHOLIDAY) {
@@ -50,8 +53,8 @@ TEST_F(LoadedLibrary, ISMATCHINGDAY) {
         {"1995/5/14", "5/(SUN)2", 1},
         {"1995/5/21", "5/(SUN)2", 0},
         {"1995/5/14", "5/(sun)2r", 1},
-        {"5/14", "5/(SUN)2", -1},       // no year
-        {"1995/1/1", "1/1", 1},         // white is added
+        {"5/14", "5/(SUN)2", -1}, // no year
+        {"1995/1/1", "1/1", 1},   // white is added
         {"1995/1/1", "1/1M", 1},
         {"  1995/1/1 x", "  1/1M y", 1}, // first words only
         {"1995/1/1", "", -1},
@@ -60,7 +63,7 @@ TEST_F(LoadedLibrary, ISMATCHINGDAY) {
         {"1995/1/1", "(SUN)X1", -1},
         {"1995/1/1", "1/1,(SAT)", -1}, // one rule: the "(" makes it a weekday rule
         {"1995/13/1", "1/1", -1},
-        {"1995/0/0", "15", 0},           // zero parts are accepted
+        {"1995/0/0", "15", 0}, // zero parts are accepted
         {"1995/-1/1", "1/1", -1},
         {"1995/1/1", "1/1M1/1M1/1M1/1M1/1M1/1M1/1M1/1M", -1}, // longer than a rule holds
         {"1995/1/1", "(SAT)B-", -1},

@@ -32,7 +32,8 @@ TEST(DayValue, KnownDays) {
         {2000, 3, 1, 730180, 3},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month) + "/" + std::to_string(c.day));
+        SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month) + "/" +
+                     std::to_string(c.day));
         EXPECT_EQ(DayValue(c.year, c.month, c.day, kDayValueSerial), c.serial);
         EXPECT_EQ(DayValue(c.year, c.month, c.day, kDayValueWeekday), c.weekday);
     }
@@ -125,7 +126,7 @@ TEST(ParseDateText, RefusesTextsThatDoNotFitItsBuffers) {
     DateParts parts;
     EXPECT_EQ(qmx::ParseDateText(std::string(255, '1'), parts), 1);
     EXPECT_EQ(qmx::ParseDateText(std::string(256, '1'), parts), 0);
-    EXPECT_EQ(qmx::ParseDateText("1995/1/" + std::string(63, '0') , parts), 1);
+    EXPECT_EQ(qmx::ParseDateText("1995/1/" + std::string(63, '0'), parts), 1);
     EXPECT_EQ(qmx::ParseDateText("1995/1/" + std::string(64, '0'), parts), 0);
     EXPECT_EQ(qmx::ParseDateText("1995/" + std::string(64, '0') + "/1", parts), 0);
 }

@@ -14,29 +14,19 @@ TEST(ISHOLIDAY, AnswersTheTableTheSundayAndTheSubstituteMonday) {
         const char *text;
         short expected;
     } const cases[] = {
-        {"1995/1/1", 1},  // a Sunday and a table day
-        {"1995/1/2", 1},  // the Monday after it
-        {"1995/1/16", 1}, // 1/15 was a Sunday
-        {"1995/1/17", 0},
-        {"1995/2/12", 1}, // a Sunday only
-        {"1995/2/13", 0}, // 2/11 was a Saturday: no substitute
-        {"1996/5/6", 1},
-        {"1995/12/23", 1},
-        {"1995/12/24", 1},   // a Sunday
-        {"1995/12/25", 0},   // Monday, but 12/24 is no table day
-        {"1995/3/21", 0},    // no equinox in the table
-        {"1995/1/32", 0},    // counted on into February, a Wednesday
-        {"95/1/1", 1},
-        {"  1995/1/1 元日", 1},
-        {"1/1", -1},
-        {"1995/0/1", -1},
-        {"1995/1/0", -1},
-        {"-1995/1/1", -1},
-        {"1995/13/1", -1},
-        {"1995/1", -1},
-        {"holiday", -1},
-        {"", -1},
-        {"1/2/3/4", -1},
+        {"1995/1/1", 1},                     // a Sunday and a table day
+        {"1995/1/2", 1},                     // the Monday after it
+        {"1995/1/16", 1},                    // 1/15 was a Sunday
+        {"1995/1/17", 0},  {"1995/2/12", 1}, // a Sunday only
+        {"1995/2/13", 0},                    // 2/11 was a Saturday: no substitute
+        {"1996/5/6", 1},   {"1995/12/23", 1},      {"1995/12/24", 1}, // a Sunday
+        {"1995/12/25", 0}, // Monday, but 12/24 is no table day
+        {"1995/3/21", 0},  // no equinox in the table
+        {"1995/1/32", 0},  // counted on into February, a Wednesday
+        {"95/1/1", 1},     {"  1995/1/1 元日", 1}, {"1/1", -1},
+        {"1995/0/1", -1},  {"1995/1/0", -1},       {"-1995/1/1", -1},
+        {"1995/13/1", -1}, {"1995/1", -1},         {"holiday", -1},
+        {"", -1},          {"1/2/3/4", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -51,7 +51,7 @@ TEST(ParseRule, ValidAndInvalidRules) {
         {"1995/12/25-1996/1/5R", 1},
         {"12/29-12/31R", 1},
         {"10-20G", 1},
-        {"1/1MXYZ", 1}, // whatever follows the letter is ignored
+        {"1/1MXYZ", 1},      // whatever follows the letter is ignored
         {"(SUN)X1B", 0},     // alternate weeks need an end
         {"(MON)123456R", 0}, // six ordinals
         {"(MON)16R", 0},     // 6 is no ordinal: it is read as the colour
@@ -83,8 +83,8 @@ TEST(ParseRule, ValidAndInvalidRules) {
 // A rule that ends where a token or an ordinal was to be read is invalid, and
 // nothing after the rule's last character is ever looked at.
 TEST(ParseRule, RulesEndingInsideATokenOrAWeekPartAreInvalid) {
-    const char *cases[] = {"(SU", "(SUN", "(SU)", "(MON", "(SUN)X", "(SUN)X1", "1/1(SUN)X-1/5",
-                           "(SAT)-", "(SAT)-/"};
+    const char *cases[] = {"(SU",     "(SUN",          "(SU)",   "(MON",   "(SUN)X",
+                           "(SUN)X1", "1/1(SUN)X-1/5", "(SAT)-", "(SAT)-/"};
     for (const char *text : cases) {
         // Copy into an exact-size heap buffer so that a read past its end is caught.
         const std::string rule(text);
@@ -126,7 +126,7 @@ TEST(ParseRule, FillsTheRecord) {
     EXPECT_EQ(Parsed("(SAT)B").WeekMask, qmx::kEveryWeek);
     EXPECT_EQ(Parsed("(SAT)-12/31M").ToYear, -1);
 
-    const std::pair<char, uint32_t> letters[] = {{'W', 0xFFFFFF}, {'K', 0}, {'R', 0x0000FF},
+    const std::pair<char, uint32_t> letters[] = {{'W', 0xFFFFFF}, {'K', 0},        {'R', 0x0000FF},
                                                  {'G', 0x00FF00}, {'B', 0xFF0000}, {'Y', 0x00FFFF},
                                                  {'M', 0xFF00FF}, {'C', 0xFFFF00}};
     for (auto [letter, color] : letters)
@@ -147,15 +147,28 @@ TEST(MatchRule, MatchesTheDaysOfEachKind) {
         std::vector<std::string> days;
     } const cases[] = {
         {"5/(SUN)2R", 1995, 1995, 5, 5, {"1995/5/14"}},
-        {"1995/4/(SUN)X1-1995/12/31B", 1995, 1995, 4, 5,
+        {"1995/4/(SUN)X1-1995/12/31B",
+         1995,
+         1995,
+         4,
+         5,
          {"1995/4/2", "1995/4/16", "1995/4/30", "1995/5/14", "1995/5/28"}},
         {"1995/4/(SUN)X1-1995/12/31B", 1996, 1996, 1, 12, {}},
         {"1995/4/12(MON)-1995/4/30R", 1995, 1995, 4, 5, {"1995/4/17", "1995/4/24"}},
         {"12/29-12/31R", 1995, 1996, 12, 1, {"1995/12/29", "1995/12/30", "1995/12/31"}},
-        {"1995/12/25-1996/1/5R", 1995, 1996, 12, 1,
+        {"1995/12/25-1996/1/5R",
+         1995,
+         1996,
+         12,
+         1,
          {"1995/12/25", "1995/12/26", "1995/12/27", "1995/12/28", "1995/12/29", "1995/12/30",
           "1995/12/31", "1996/1/1", "1996/1/2", "1996/1/3", "1996/1/4", "1996/1/5"}},
-        {"(SUX)R", 1995, 1995, 1, 1, {"1995/1/1", "1995/1/8", "1995/1/15", "1995/1/22", "1995/1/29"}},
+        {"(SUX)R",
+         1995,
+         1995,
+         1,
+         1,
+         {"1995/1/1", "1995/1/8", "1995/1/15", "1995/1/22", "1995/1/29"}},
         {"(MON)13G", 1995, 1995, 5, 5, {"1995/5/1", "1995/5/15"}},
         {"(SAT)5B", 1995, 1995, 9, 9, {"1995/9/30"}},
         {"1995//1G", 1995, 1996, 11, 1, {"1995/11/1", "1995/12/1"}},

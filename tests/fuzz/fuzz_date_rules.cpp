@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const std::size_t split = input.find('\0');
     const std::string date(input.substr(0, split));
-    const std::string rule(split == std::string_view::npos ? std::string_view{} : input.substr(split + 1));
+    const std::string rule(split == std::string_view::npos ? std::string_view{}
+                                                           : input.substr(split + 1));
 
     qmx::DateParts parts;
     const bool dateRead = qmx::ParseDateText(date, parts) == 1;

@@ -46,6 +46,22 @@ TXT
 )
 expect_output "month with rules" "$expected_may" month 1995/5 '(Sat)B,5/3M,5/4M,5/5M,5/(SUN)2R'
 
+expect_output "holidays of the first year of the act" $'1948-09-23\t秋分の日\n1948-11-03\t文化の日\n1948-11-23\t勤労感謝の日' holidays 1948
+expected_2019_2020=$(cat <<'TXT'
+2019-11-03	文化の日
+2019-11-04	振替休日
+2019-11-23	勤労感謝の日
+2020-01-01	元日
+2020-01-13	成人の日
+TXT
+)
+actual=$("$qmxdate" holidays 2019 2020 | sed -n '/^2019-11-03/,/^2020-01-13/p')
+if [ "$actual" != "$expected_2019_2020" ]; then
+    echo "FAIL: holidays over two years"; echo "got:"; echo "$actual"; failures=$((failures + 1))
+fi
+count=$("$qmxdate" holidays 2026 | wc -l)
+[ "$count" -eq 18 ] || { echo "FAIL: 18 holidays in 2026, got $count"; failures=$((failures + 1)); }
+
 expect_usage "no command"
 expect_usage "unknown command" frobnicate
 expect_usage "holiday without a text" holiday
@@ -55,6 +71,12 @@ expect_usage "year out of range" month 10000/1
 expect_usage "month not a number" month 1995/x
 expect_usage "invalid rule" month 1995/5 '(Sat)B,,1/1M'
 expect_usage "rule without a letter" month 1995/5 '1/1'
+expect_usage "holidays without a year" holidays
+expect_usage "holidays before the act" holidays 1947
+expect_usage "holidays after 2100" holidays 2100 2101
+expect_usage "holidays with the years reversed" holidays 2026 2025
+expect_usage "holidays of a year not a number" holidays 2026x
+expect_usage "holidays of three years" holidays 2026 2027 2028
 
 rm -f /tmp/qmxdate_err.$$
 [ $failures -eq 0 ] && echo "qmxdate: all cases passed"
