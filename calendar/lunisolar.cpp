@@ -1,6 +1,8 @@
 #include "calendar/lunisolar.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "calendar/dates.h"
 
@@ -42,10 +44,29 @@ bool IsValidDate(int year, int month, int day) {
     return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
-// Index of the month holding the day; the day lies in kFirstDay..kLastDay.
-std::size_t MonthIndexOf(int32_t days) {
-    const auto next = std::upper_bound(kStartDays.begin(), kStartDays.end(), days);
-    return static_cast<std::size_t>(next - kStartDays.begin()) - 1;
+constexpr int kCivilMonths = (kLunisolarLastYear - kLunisolarFirstYear + 1) * 12;
+
+// For each civil month of the range, the index of the lunar month holding its
+// first day; a lookup then steps over at most two starts (days 2 and 31).
+constexpr std::array<uint16_t, kCivilMonths> kFirstOfMonthIndex = [] {
+    std::array<uint16_t, kCivilMonths> index{};
+    std::size_t i = 0;
+    for (int n = 0; n < kCivilMonths; ++n) {
+        const int32_t first = DaysFromCivil(kLunisolarFirstYear + n / 12, n % 12 + 1, 1);
+        while (kStartDays[i + 1] <= first)
+            ++i;
+        index[n] = static_cast<uint16_t>(i);
+    }
+    return index;
+}();
+static_assert(kMonthCount < 65536);
+
+// Index of the month holding a valid date of the range.
+std::size_t MonthIndexOf(int year, int month, int32_t days) {
+    std::size_t i = kFirstOfMonthIndex[(year - kLunisolarFirstYear) * 12 + month - 1];
+    while (kStartDays[i + 1] <= days)
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -58,7 +79,7 @@ std::optional<LunisolarDate> LunisolarDateOf(int year, int month, int day) {
     if (year < kLunisolarFirstYear || year > kLunisolarLastYear || !IsValidDate(year, month, day))
         return std::nullopt;
     const int32_t days = DaysFromCivil(year, month, day);
-    const std::size_t i = MonthIndexOf(days);
+    const std::size_t i = MonthIndexOf(year, month, days);
     return LunisolarDate{kMonthStarts[i].LunarMonth, kMonthStarts[i].Leap,
                          days - kStartDays[i] + 1};
 }
@@ -68,17 +89,28 @@ std::string_view LunisolarRokuyo(int year, int month, int day) {
     return date ? RokuyoLabels[RokuyoDigitOf(*date)] : std::string_view{};
 }
 
-void FillLunisolarRokuyo(int year, int month, int days, std::array<std::string_view, 32> &labels) {
-    labels.fill({});
+namespace {
+
+void Clear(std::string_view &label) {
+    label = {};
+}
+void Clear(std::string &label) {
+    label.clear();
+} // keeps the string's buffer
+
+// One pass over the month for either kind of label array.
+template <typename Labels> void FillMonth(int year, int month, int days, Labels &labels) {
+    for (auto &label : labels)
+        Clear(label);
     if (year < kLunisolarFirstYear || year > kLunisolarLastYear || month < 1 || month > 12)
         return;
     days = std::clamp(days, 0, DaysInMonth(year, month));
     if (days == 0)
         return;
-    // One search for the first of the month, then the digit rises by one a day
-    // and restarts at each month start.
+    // The digit rises by one a day from the first of the month and restarts at
+    // each month start.
     int32_t today = DaysFromCivil(year, month, 1);
-    std::size_t i = MonthIndexOf(today);
+    std::size_t i = kFirstOfMonthIndex[(year - kLunisolarFirstYear) * 12 + month - 1];
     int digit = (kMonthStarts[i].LunarMonth + (today - kStartDays[i] + 1) + 4) % 6;
     for (int d = 1; d <= days; ++d, ++today) {
         if (today == kStartDays[i + 1]) {
@@ -88,6 +120,16 @@ void FillLunisolarRokuyo(int year, int month, int days, std::array<std::string_v
         labels[d] = RokuyoLabels[digit];
         digit = digit == 5 ? 0 : digit + 1;
     }
+}
+
+} // namespace
+
+void FillLunisolarRokuyo(int year, int month, int days, std::array<std::string_view, 32> &labels) {
+    FillMonth(year, month, days, labels);
+}
+
+void FillLunisolarRokuyo(int year, int month, int days, std::array<std::string, 32> &labels) {
+    FillMonth(year, month, days, labels);
 }
 
 } // namespace qmx

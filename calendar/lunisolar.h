@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace qmx {
@@ -51,5 +52,7 @@ std::string_view LunisolarRokuyo(int year, int month, int day);
 // The labels of days 1..days of a month into labels[1..days]; every other
 // element, and every day outside the table, is left empty.
 void FillLunisolarRokuyo(int year, int month, int days, std::array<std::string_view, 32> &labels);
+// The same as strings, the shape of the program's label array.
+void FillLunisolarRokuyo(int year, int month, int days, std::array<std::string, 32> &labels);
 
 } // namespace qmx

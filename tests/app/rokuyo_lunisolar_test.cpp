@@ -26,15 +26,19 @@ TEST(LunisolarRokuyo, EqualsTheBuiltInTablesOnEveryDayOf1990To2009) {
 }
 
 TEST(LunisolarRokuyo, FillsAMonthAsTheBuiltInTablesDo) {
-    velmarl::RokuyoLabels builtIn;
+    velmarl::RokuyoLabels builtIn, computedText;
     std::array<std::string_view, 32> computed;
     for (int year = velmarl::kRokuyoFirstYear; year <= velmarl::kRokuyoLastYear; ++year)
         for (int month = 1; month <= 12; ++month) {
             const int days = qmx::DaysInMonth(year, month);
             velmarl::FillRokuyo(year, month, days, builtIn);
             qmx::FillLunisolarRokuyo(year, month, days, computed);
-            for (int d = 0; d < 32; ++d)
+            computedText.fill("stale"); // every element is written, the unused ones emptied
+            qmx::FillLunisolarRokuyo(year, month, days, computedText);
+            for (int d = 0; d < 32; ++d) {
                 EXPECT_EQ(computed[d], builtIn[d]) << year << "-" << month << "-" << d;
+                EXPECT_EQ(computedText[d], builtIn[d]) << year << "-" << month << "-" << d;
+            }
         }
 }
 

@@ -37,12 +37,10 @@ BENCHMARK(BM_BuiltInTableMonth);
 
 void BM_ComputedTableMonth(benchmark::State &state) {
     velmarl::RokuyoLabels labels;
-    std::array<std::string_view, 32> views;
     MonthCursor m;
     for (auto _ : state) {
-        qmx::FillLunisolarRokuyo(m.Year(), m.Month(), qmx::DaysInMonth(m.Year(), m.Month()), views);
-        for (std::size_t d = 0; d < views.size(); ++d)
-            labels[d] = views[d];
+        qmx::FillLunisolarRokuyo(m.Year(), m.Month(), qmx::DaysInMonth(m.Year(), m.Month()),
+                                 labels);
         benchmark::DoNotOptimize(labels.data());
         benchmark::ClobberMemory();
         m.Next();
