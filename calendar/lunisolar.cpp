@@ -86,7 +86,7 @@ std::optional<LunisolarDate> LunisolarDateOf(int year, int month, int day) {
 
 std::string_view LunisolarRokuyo(int year, int month, int day) {
     const auto date = LunisolarDateOf(year, month, day);
-    return date ? RokuyoLabels[RokuyoDigitOf(*date)] : std::string_view{};
+    return date ? kRokuyoLabels[RokuyoDigitOf(*date)] : std::string_view{};
 }
 
 namespace {
@@ -117,7 +117,7 @@ template <typename Labels> void FillMonth(int year, int month, int days, Labels 
             ++i;
             digit = (kMonthStarts[i].LunarMonth + 5) % 6;
         }
-        labels[d] = RokuyoLabels[digit];
+        labels[d] = kRokuyoLabels[digit];
         digit = digit == 5 ? 0 : digit + 1;
     }
 }

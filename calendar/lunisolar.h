@@ -16,8 +16,8 @@ inline constexpr int kLunisolarFirstYear = 1873;
 inline constexpr int kLunisolarLastYear = 2100;
 
 // The six labels by digit.
-inline constexpr std::array<std::string_view, 6> RokuyoLabels{"先勝", "友引", "先負",
-                                                              "仏滅", "大安", "赤口"};
+inline constexpr std::array<std::string_view, 6> kRokuyoLabels{"先勝", "友引", "先負",
+                                                               "仏滅", "大安", "赤口"};
 
 struct LunisolarDate {
     int Month = 0; // 1..12; a leap month carries the number of the month it repeats

@@ -232,7 +232,7 @@ int RunRokuyo(int argc, char **argv) {
                      "終わりの日付は始めの日付より前にできません");
     for (Date d = *first;;) {
         const qmx::LunisolarDate lunar = *qmx::LunisolarDateOf(d.Year, d.Month, d.Day);
-        const std::string_view label = qmx::RokuyoLabels[qmx::RokuyoDigitOf(lunar)];
+        const std::string_view label = qmx::kRokuyoLabels[qmx::RokuyoDigitOf(lunar)];
         std::printf("%04d-%02d-%02d\t%s%d\t%d\t%.*s\n", d.Year, d.Month, d.Day,
                     lunar.Leap ? "閏" : "", lunar.Month, lunar.Day, static_cast<int>(label.size()),
                     label.data());

@@ -126,7 +126,7 @@ TEST(FillLunisolarRokuyo, AgreesWithTheDayByDayLookupOverTheWholeRange) {
                     continue;
                 }
                 ASSERT_TRUE(date) << year << "-" << month << "-" << day;
-                EXPECT_EQ(labels[day], qmx::RokuyoLabels[(date->Month + date->Day + 4) % 6])
+                EXPECT_EQ(labels[day], qmx::kRokuyoLabels[(date->Month + date->Day + 4) % 6])
                     << year << "-" << month << "-" << day;
             }
         }
