@@ -92,19 +92,19 @@ bool SameRules(const std::vector<qmx::SpecialDayRule> &a, const std::vector<qmx:
 }
 
 TEST_F(SpecialDays, ANewControlHasNoRules) {
-    EXPECT_EQ(Instance().SpecialRuleBlock, nullptr);
-    EXPECT_EQ(Instance().SpecialRuleCount, 0);
+    EXPECT_EQ(+Instance().SpecialRuleBlock, nullptr);
+    EXPECT_EQ(+Instance().SpecialRuleCount, 0);
     Instance().CursorYear = 1995;
     Instance().CursorMonth = 2;
     Instance().CursorDay = 11;
     EXPECT_EQ(qmx::CursorMatchesRule(control), 0);
     EXPECT_EQ(Parse(nullptr), 0); // nothing stored: nothing to do
-    EXPECT_EQ(Instance().SpecialRuleBlock, nullptr);
+    EXPECT_EQ(+Instance().SpecialRuleBlock, nullptr);
 }
 
 TEST_F(SpecialDays, TheProgramsValueColoursEveryDayAsPainted) {
     ASSERT_EQ(Parse(kProgramsRules), 0);
-    EXPECT_EQ(Instance().SpecialRuleCount, 13);
+    EXPECT_EQ(+Instance().SpecialRuleCount, 13);
     struct Case {
         int16_t Year, Month, Day;
         uint32_t Colour;
@@ -167,8 +167,8 @@ TEST_F(SpecialDays, ASuccessReplacesTheWholeList) {
     const HGLOBAL block = Instance().SpecialRuleBlock;
     ASSERT_NE(block, nullptr);
     ASSERT_EQ(Parse("3G"), 0);
-    EXPECT_EQ(Instance().SpecialRuleBlock, block); // resized, not a new block
-    EXPECT_EQ(Instance().SpecialRuleCount, 1);
+    EXPECT_EQ(+Instance().SpecialRuleBlock, block); // resized, not a new block
+    EXPECT_EQ(+Instance().SpecialRuleCount, 1);
     ShowMonth(1995, 2);
     EXPECT_EQ(Colour(3), kGreen);
     EXPECT_EQ(Colour(4), kBlack); // no Saturday rule any more
@@ -202,7 +202,7 @@ TEST_F(SpecialDays, RefusalsEmptyTextsAndAllocationFailuresKeepTheOldList) {
         EXPECT_EQ(Parse(c.Text, &refused), c.Result);
         platform::FailNextGlobalAllocations(0);
         EXPECT_EQ(refused, c.Refused != nullptr ? c.Refused : "untouched");
-        EXPECT_EQ(Instance().SpecialRuleBlock, block);
+        EXPECT_EQ(+Instance().SpecialRuleBlock, block);
         EXPECT_TRUE(SameRules(Rules(), before));
         ShowMonth(1995, 2);
         EXPECT_EQ(Colour(11), kMagenta);
@@ -212,8 +212,8 @@ TEST_F(SpecialDays, RefusalsEmptyTextsAndAllocationFailuresKeepTheOldList) {
 TEST_F(SpecialDays, AFirstAllocationFailureLeavesNoBlock) {
     platform::FailNextGlobalAllocations(1);
     EXPECT_EQ(Parse("(Sat)B"), 7);
-    EXPECT_EQ(Instance().SpecialRuleBlock, nullptr);
-    EXPECT_EQ(Instance().SpecialRuleCount, 0);
+    EXPECT_EQ(+Instance().SpecialRuleBlock, nullptr);
+    EXPECT_EQ(+Instance().SpecialRuleCount, 0);
     EXPECT_EQ(platform::LiveGlobalBlocks(), blocksBefore);
 }
 
@@ -233,7 +233,7 @@ TEST_F(SpecialDays, RulesOfThirtyTwoCharactersAreRefusedAtAnyReading) {
     EXPECT_EQ(Parse(rule31.c_str(), &refused), 0);
     EXPECT_EQ(Parse(("(Sat)B," + rule32 + ",5R").c_str(), &refused), 30015);
     EXPECT_EQ(refused, rule31); // cut to 31 characters
-    EXPECT_EQ(Instance().SpecialRuleCount, 1);
+    EXPECT_EQ(+Instance().SpecialRuleCount, 1);
 }
 
 TEST_F(SpecialDays, TextsBeyondTheLongestStoredFormAreRefusedAtTheRuleThatDoesNotFit) {
@@ -242,7 +242,7 @@ TEST_F(SpecialDays, TextsBeyondTheLongestStoredFormAreRefusedAtTheRuleThatDoesNo
         fits += "1/1M,";
     ASSERT_EQ(fits.size(), 255u);
     EXPECT_EQ(Parse(fits.c_str()), 0);
-    EXPECT_EQ(Instance().SpecialRuleCount, 51);
+    EXPECT_EQ(+Instance().SpecialRuleCount, 51);
     const std::string fitsWithoutComma = fits.substr(0, 254); // the comma is added
     EXPECT_EQ(Parse(fitsWithoutComma.c_str()), 0);
 
@@ -250,13 +250,13 @@ TEST_F(SpecialDays, TextsBeyondTheLongestStoredFormAreRefusedAtTheRuleThatDoesNo
     const std::string over = fits.substr(0, 250) + "10/10M";
     EXPECT_EQ(Parse(over.c_str(), &refused), 30015);
     EXPECT_EQ(refused, "10/10M");
-    EXPECT_EQ(Instance().SpecialRuleCount, 51);
+    EXPECT_EQ(+Instance().SpecialRuleCount, 51);
 }
 
 TEST_F(SpecialDays, WithoutATextTheStoredTextIsRead) {
     ASSERT_EQ(HostSetProperty(control, qmx::kPropSpecialDays, reinterpret_cast<LPARAM>("(Sat)B")), 0);
     ASSERT_EQ(Parse(nullptr), 0);
-    EXPECT_EQ(Instance().SpecialRuleCount, 1);
+    EXPECT_EQ(+Instance().SpecialRuleCount, 1);
     ShowMonth(1995, 2);
     EXPECT_EQ(Colour(4), kBlue);
 }

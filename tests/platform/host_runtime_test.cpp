@@ -132,7 +132,7 @@ TEST_F(HostRuntime, ARecordStartsZeroFilledAtTheTypesSize) {
 
 TEST_F(HostRuntime, AnAcceptedNumberIsCheckedStoredThenNoticed) {
     EXPECT_FALSE(platform::SetPropertyNumber(control, kIndexNumber, 42));
-    EXPECT_EQ(Instance().Number, 42);
+    EXPECT_EQ(+Instance().Number, 42);
     const std::vector<Sent> expected{{HOST_CHECK_PROPERTY, kIndexNumber, "42"},
                                      {HOST_PROPERTY_CHANGED, kIndexNumber, "42"}};
     EXPECT_EQ(sent, expected);
@@ -144,7 +144,7 @@ TEST_F(HostRuntime, ARefusedNumberReportsTheControlsNumberAndTextAndKeepsTheValu
     const platform::HostError error = platform::SetPropertyNumber(control, kIndexNumber, 101);
     EXPECT_EQ(error.Number, 30010);
     EXPECT_EQ(error.Text, "範囲外です。");
-    EXPECT_EQ(Instance().Number, 7);
+    EXPECT_EQ(+Instance().Number, 7);
     const std::vector<Sent> expected{{HOST_CHECK_PROPERTY, kIndexNumber, "101"}}; // no notice
     EXPECT_EQ(sent, expected);
 }
@@ -160,7 +160,7 @@ TEST_F(HostRuntime, TextsBecomeHostStringsOwnedByTheHost) {
     ASSERT_FALSE(platform::GetPropertyText(control, kIndexText, read));
     EXPECT_EQ(read, "second");
     ASSERT_FALSE(platform::SetPropertyText(control, kIndexText, ""));
-    EXPECT_EQ(Instance().Text, 0u); // an empty text is no string
+    EXPECT_EQ(+Instance().Text, 0u); // an empty text is no string
     EXPECT_EQ(platform::LiveHostStrings(), before);
 
     const std::vector<Sent> expected{{HOST_CHECK_PROPERTY, kIndexText, "first"},
@@ -195,7 +195,7 @@ TEST_F(HostRuntime, CreatingAStringMovesTheOwnersRecord) {
     const HostString text = HostCreateString(HIWORD(control), "x");
     const void *after = HostInstanceData(control);
     EXPECT_NE(after, before);
-    EXPECT_EQ(static_cast<const ProbeInstance *>(after)->Number, 5);
+    EXPECT_EQ(+static_cast<const ProbeInstance *>(after)->Number, 5);
     HostFreeString(text);
 }
 
@@ -217,19 +217,19 @@ TEST_F(HostRuntime, ValuesOutsideTheirTypeAreRefusedByTheHost) {
         EXPECT_EQ(error.Number, c.Error) << c.Index << " " << c.Value;
         EXPECT_FALSE(error.Text.empty());
     }
-    EXPECT_EQ(Instance().Number, 0);
-    EXPECT_EQ(Instance().Choice, 0);
+    EXPECT_EQ(+Instance().Number, 0);
+    EXPECT_EQ(+Instance().Choice, 0);
     EXPECT_TRUE(sent.empty()); // the control is not asked about a value the host refuses
     EXPECT_FALSE(platform::SetPropertyNumber(control, kIndexChoice, 2));
-    EXPECT_EQ(Instance().Choice, 2);
+    EXPECT_EQ(+Instance().Choice, 2);
 }
 
 TEST_F(HostRuntime, ReadOnlyPropertiesMayBeSetAtDesignTimeAndByTheControl) {
     EXPECT_EQ(HostSetProperty(control, kIndexDerived, 3), 0);
-    EXPECT_EQ(Instance().Derived, 3);
+    EXPECT_EQ(+Instance().Derived, 3);
     platform::SetHostRunTime(false);
     EXPECT_FALSE(platform::SetPropertyNumber(control, kIndexDerived, 4));
-    EXPECT_EQ(Instance().Derived, 4);
+    EXPECT_EQ(+Instance().Derived, 4);
 }
 
 TEST_F(HostRuntime, AnAskedPropertyIsAnsweredByTheControl) {
