@@ -2,7 +2,6 @@
 // property messages reach its procedure directly.
 #include "platform/host_runtime_private.h"
 
-PLATFORM_API COLORREF GetSysColor(int) { return 0; } // until the window layer lands
 
 namespace platform {
 
