@@ -17,6 +17,7 @@
 #include "platform/gdi.h"
 #include "platform/host_runtime.h"
 #include "platform/system_colors.h"
+#include "platform/windows.h"
 
 namespace paint_canvas {
 

@@ -451,3 +451,20 @@ TEST_F(Paint, LayoutRectsAtOtherResolutions) {
 
 } // namespace
 
+
+namespace {
+
+TEST_F(Paint, ComputeLayoutFromTheControlsWindow) {
+    HWND window = platform::ControlWindow(canvas.control);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(MoveWindow(window, 0, 0, 100, 95, FALSE));
+    C().ClientRect = RECT{};
+    qmx::ComputeLayout(canvas.control, window);
+    EXPECT_EQ(C().ClientRect, (RECT{0, 0, 100, 95}));
+    EXPECT_EQ(C().PrevBoxRect, (RECT{1, 74, 21, 94}));
+    EXPECT_EQ(C().NextBoxRect, (RECT{79, 74, 99, 94}));
+    EXPECT_EQ(C().ClientRectTwips, (RECT{0, 0, 1500, 1425}));
+    EXPECT_EQ(platform::LiveDeviceContexts(), 1u); // the canvas's own
+}
+
+} // namespace
