@@ -19,6 +19,8 @@ constexpr int kTwipsPerInch = 1440;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kButtonSize = 20;
 
+// The record is packed: its rectangles are copied out (RECT(field)) before a
+// reference to one is taken.
 CalendarInstance *Instance(ControlHandle control) {
     return static_cast<CalendarInstance *>(HostInstanceData(control));
 }
@@ -90,7 +92,7 @@ void PaintTitle(ControlHandle control, HDC dc, const CalendarInstance &c, const 
     SetTwipsMapping(dc);
     {
         SelectedFont font(dc, CreateMonthFont(control));
-        const RECT &twips = c.ClientRectTwips;
+        const RECT twips = c.ClientRectTwips;
         const RECT box = Rect(0, 0, twips.right, static_cast<int>(0.2 * (twips.bottom - twips.top)));
         DrawLabel(dc, label.data(), LabelLength(label), box, kLabelFormat, ResolveColor(c.MonthColor));
     }
@@ -233,12 +235,12 @@ void PaintCalendar(ControlHandle control, HDC dc) {
     const COLORREF back = ResolveColor(c->BackColor);
 
     if (scope == kRepaintAll)
-        FillSolid(dc, c->ClientRect, back);
+        FillSolid(dc, RECT(c->ClientRect), back);
     if ((scope & kRepaintButtons) != 0 && c->PageBox != 0) {
         if ((c->PageBox & 1) != 0)
-            DrawPageButton(dc, c->PrevBoxRect, PageArrow::Left, false, back);
+            DrawPageButton(dc, RECT(c->PrevBoxRect), PageArrow::Left, false, back);
         if ((c->PageBox & 2) != 0)
-            DrawPageButton(dc, c->NextBoxRect, PageArrow::Right, false, back);
+            DrawPageButton(dc, RECT(c->NextBoxRect), PageArrow::Right, false, back);
     }
     if ((scope & kRepaintContent) != 0) {
         SetBkColor(dc, back);

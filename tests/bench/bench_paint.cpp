@@ -19,7 +19,7 @@ constexpr int kHeight = 250;
 // The calendar as the diary program designs it.
 void DesignLikeTheProgram(paint_canvas::Canvas &canvas) {
     canvas.UseProgramFonts();
-    canvas.SetText(&qmx::CalendarInstance::MonthLabel,
+    canvas.SetText(paint_canvas::Canvas::Text::MonthLabel,
                    "1 January,2 February,3 March,4 April,5 May,6 June,7 July,8 August,9 September,"
                    "10 October,11 November,12 December");
     auto &c = canvas.Instance();

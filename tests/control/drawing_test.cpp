@@ -144,22 +144,30 @@ TEST_F(Drawing, FontsFromTheControlsProperties) {
         {"ＭＳ ゴシック", 9, 1, -1, 1, 0x0100, ANSI_CHARSET, -180, FW_BOLD},
         {"Times New Roman", 0, 0, 0, -1, -1, DEFAULT_CHARSET, 0, FW_NORMAL},
     };
-    using F = HFONT (*)(ControlHandle);
-    struct Element {
-        F make;
-        HostString qmx::CalendarInstance::*name;
-        int16_t qmx::CalendarInstance::*size, qmx::CalendarInstance::*bold, qmx::CalendarInstance::*italic,
-            qmx::CalendarInstance::*underline, qmx::CalendarInstance::*strikethru;
-        uint8_t qmx::CalendarInstance::*charSet;
-    };
     using I = qmx::CalendarInstance;
+    using T = Canvas::Text;
+    // The record is packed: each element's fields are written by name.
+    struct Element {
+        HFONT (*make)(ControlHandle);
+        T name;
+        void (*set)(I &, const FontCase &);
+    };
     const Element elements[] = {
-        {&qmx::CreateMonthFont, &I::MonthFontName, &I::MonthFontSize, &I::MonthFontBold, &I::MonthFontItalic,
-         &I::MonthFontUnderline, &I::MonthFontStrikethru, &I::MonthFontCharSet},
-        {&qmx::CreateWeekFont, &I::WeekFontName, &I::WeekFontSize, &I::WeekFontBold, &I::WeekFontItalic,
-         &I::WeekFontUnderline, &I::WeekFontStrikethru, &I::WeekFontCharSet},
-        {&qmx::CreateDayFont, &I::DayFontName, &I::DayFontSize, &I::DayFontBold, &I::DayFontItalic,
-         &I::DayFontUnderline, &I::DayFontStrikethru, &I::DayFontCharSet},
+        {&qmx::CreateMonthFont, T::MonthFontName,
+         [](I &c, const FontCase &f) {
+             c.MonthFontSize = f.size, c.MonthFontBold = f.bold, c.MonthFontItalic = f.italic;
+             c.MonthFontUnderline = f.underline, c.MonthFontStrikethru = f.strikethru, c.MonthFontCharSet = f.charSet;
+         }},
+        {&qmx::CreateWeekFont, T::WeekFontName,
+         [](I &c, const FontCase &f) {
+             c.WeekFontSize = f.size, c.WeekFontBold = f.bold, c.WeekFontItalic = f.italic;
+             c.WeekFontUnderline = f.underline, c.WeekFontStrikethru = f.strikethru, c.WeekFontCharSet = f.charSet;
+         }},
+        {&qmx::CreateDayFont, T::DayFontName,
+         [](I &c, const FontCase &f) {
+             c.DayFontSize = f.size, c.DayFontBold = f.bold, c.DayFontItalic = f.italic;
+             c.DayFontUnderline = f.underline, c.DayFontStrikethru = f.strikethru, c.DayFontCharSet = f.charSet;
+         }},
     };
     for (const Element &e : elements) {
         // No name, no font.
@@ -167,13 +175,7 @@ TEST_F(Drawing, FontsFromTheControlsProperties) {
         for (const FontCase &f : cases) {
             SCOPED_TRACE(f.name);
             canvas.SetText(e.name, f.name);
-            auto &c = canvas.Instance();
-            c.*e.size = f.size;
-            c.*e.bold = f.bold;
-            c.*e.italic = f.italic;
-            c.*e.underline = f.underline;
-            c.*e.strikethru = f.strikethru;
-            c.*e.charSet = f.charSet;
+            e.set(canvas.Instance(), f);
             HFONT font = e.make(canvas.control);
             ASSERT_NE(font, nullptr);
             LOGFONT lf{};

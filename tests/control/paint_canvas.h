@@ -57,8 +57,8 @@ public:
         control = platform::CreateControl(&kCanvasType, nullptr, nullptr);
         qmx::Library().HighlightColor = kHighlight;
         // Creating a string may move the record: store each one through a fresh look-up.
-        SetText(&qmx::CalendarInstance::MonthLabel, qmx::kDefaultMonthLabel);
-        SetText(&qmx::CalendarInstance::WeekLabel, qmx::kDefaultWeekLabel);
+        SetText(Text::MonthLabel, qmx::kDefaultMonthLabel);
+        SetText(Text::WeekLabel, qmx::kDefaultWeekLabel);
         auto &c = Instance();
         c.PageBox = 3;
         c.BackColor = RGB(192, 192, 192);
@@ -108,19 +108,40 @@ public:
         dc = platform::CreateImageDC(&image, nullptr);
     }
 
-    void SetText(HostString qmx::CalendarInstance::*field, const char *text) {
-        auto &c = Instance();
-        if (c.*field != 0)
-            HostFreeString(c.*field);
+    // The record is packed, so its texts are named rather than pointed at.
+    enum class Text { MonthLabel, WeekLabel, MonthFontName, WeekFontName, DayFontName };
+
+    void SetText(Text field, const char *text) {
+        if (const HostString old = Get(field); old != 0)
+            HostFreeString(old);
         const HostString s = HostCreateString(HIWORD(control), text);
-        Instance().*field = s;
+        auto &c = Instance(); // after the string: creating one may move the record
+        switch (field) {
+        case Text::MonthLabel: c.MonthLabel = s; break;
+        case Text::WeekLabel: c.WeekLabel = s; break;
+        case Text::MonthFontName: c.MonthFontName = s; break;
+        case Text::WeekFontName: c.WeekFontName = s; break;
+        case Text::DayFontName: c.DayFontName = s; break;
+        }
+    }
+
+    HostString Get(Text field) {
+        const auto &c = Instance();
+        switch (field) {
+        case Text::MonthLabel: return c.MonthLabel;
+        case Text::WeekLabel: return c.WeekLabel;
+        case Text::MonthFontName: return c.MonthFontName;
+        case Text::WeekFontName: return c.WeekFontName;
+        case Text::DayFontName: return c.DayFontName;
+        }
+        return 0;
     }
 
     // The fonts the program designs for its calendars.
     void UseProgramFonts() {
-        SetText(&qmx::CalendarInstance::MonthFontName, "ＭＳ ゴシック");
-        SetText(&qmx::CalendarInstance::WeekFontName, "ＭＳ ゴシック");
-        SetText(&qmx::CalendarInstance::DayFontName, "ＭＳ 明朝");
+        SetText(Text::MonthFontName, "ＭＳ ゴシック");
+        SetText(Text::WeekFontName, "ＭＳ ゴシック");
+        SetText(Text::DayFontName, "ＭＳ 明朝");
         auto &c = Instance();
         c.MonthFontSize = 10;
         c.WeekFontSize = 9;
@@ -134,7 +155,7 @@ public:
     }
 
     // Pixels of a rectangle (right and bottom excluded) of one colour.
-    int Count(const RECT &r, COLORREF color) const {
+    int Count(RECT r, COLORREF color) const {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)

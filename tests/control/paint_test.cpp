@@ -69,10 +69,10 @@ protected:
 
 TEST_F(Paint, LayoutOfA100By95ClientArea) {
     const auto &c = C();
-    EXPECT_EQ(c.ClientRect, (RECT{0, 0, 100, 95}));
-    EXPECT_EQ(c.PrevBoxRect, (RECT{1, 74, 21, 94}));
-    EXPECT_EQ(c.NextBoxRect, (RECT{79, 74, 99, 94}));
-    EXPECT_EQ(c.ClientRectTwips, (RECT{0, 0, 1500, 1425}));
+    EXPECT_EQ(RECT(c.ClientRect), (RECT{0, 0, 100, 95}));
+    EXPECT_EQ(RECT(c.PrevBoxRect), (RECT{1, 74, 21, 94}));
+    EXPECT_EQ(RECT(c.NextBoxRect), (RECT{79, 74, 99, 94}));
+    EXPECT_EQ(RECT(c.ClientRectTwips), (RECT{0, 0, 1500, 1425}));
     const qmx::CalendarLayout layout = qmx::LayoutOf(c);
     EXPECT_EQ(layout.W, 100);
     EXPECT_EQ(layout.H, 95);
@@ -121,7 +121,7 @@ TEST_F(Paint, DayCellsOfTheGrid) {
 TEST_F(Paint, FullPaintFillsEverythingAndDrawsBothButtons) {
     canvas.UseProgramFonts();
     FullPaint();
-    EXPECT_EQ(C().RepaintScope, qmx::kRepaintAll);
+    EXPECT_EQ(uint16_t(C().RepaintScope), qmx::kRepaintAll);
     EXPECT_EQ(C().FullRepaintPending, 0);
     EXPECT_EQ(canvas.Count(C().ClientRect, kUntouched), 0);
 
@@ -218,7 +218,7 @@ TEST_F(Paint, ContentOnlyRepaintLeavesTheButtonsAndMarginsAlone) {
         C().RepaintScope = k.scope;
         C().FullRepaintPending = k.fullPending;
         qmx::PaintCalendar(canvas.control, canvas.dc);
-        EXPECT_EQ(C().RepaintScope, qmx::kRepaintAll);
+        EXPECT_EQ(uint16_t(C().RepaintScope), qmx::kRepaintAll);
         EXPECT_EQ(C().FullRepaintPending, 0);
         EXPECT_EQ(platform::LiveGdiObjects(), 0u);
         const RECT prev = C().PrevBoxRect, next = C().NextBoxRect;
@@ -260,12 +260,12 @@ TEST_F(Paint, SelectionWalkedUpwardAndDownward) {
         for (int d : k.highlighted)
             others.erase(d);
         EXPECT_EQ(UntouchedDays(), others);
-        EXPECT_EQ(C().SelectDrawnEnd, k.end);
+        EXPECT_EQ(int16_t(C().SelectDrawnEnd), k.end);
 
         // Hidden again: the range is plain and the drawn end follows the end.
         qmx::RepaintSelection(canvas.control, canvas.dc, 0);
         EXPECT_TRUE(HighlightedDays().empty());
-        EXPECT_EQ(C().SelectDrawnEnd, C().SelectEnd);
+        EXPECT_EQ(int16_t(C().SelectDrawnEnd), int16_t(C().SelectEnd));
         EXPECT_EQ(platform::LiveGdiObjects(), 0u);
     }
 }
@@ -290,7 +290,7 @@ TEST_F(Paint, ShownSelectionIsPartOfTheContent) {
     C().SelectShown = 1;
     FullPaint();
     EXPECT_EQ(HighlightedDays(), Days(3, 5));
-    EXPECT_EQ(C().SelectDrawnEnd, 5);
+    EXPECT_EQ(int16_t(C().SelectDrawnEnd), 5);
 }
 
 TEST_F(Paint, CursorCellAndFocusRectangle) {
@@ -388,16 +388,16 @@ TEST_F(Paint, YearAndItsUnderline) {
 
 TEST_F(Paint, EmptyMonthLabelEntryLeavesTheTitleBandBlank) {
     canvas.UseProgramFonts();
-    canvas.SetText(&qmx::CalendarInstance::MonthLabel, "a,b,c,d,e,f,g,h,i,j,k,l");
+    canvas.SetText(Canvas::Text::MonthLabel, "a,b,c,d,e,f,g,h,i,j,k,l");
     FullPaint();
     const RECT title{0, 0, 100, qmx::LayoutOf(C()).F2};
     EXPECT_GT(canvas.Count(title, kBlack), 0);
 
-    canvas.SetText(&qmx::CalendarInstance::MonthLabel, ",b,c,d,e,f,g,h,i,j,k,l");
+    canvas.SetText(Canvas::Text::MonthLabel, ",b,c,d,e,f,g,h,i,j,k,l");
     FullPaint();
     EXPECT_EQ(canvas.Count(title, kGrey), 100 * title.bottom);
     // An empty weekday entry leaves its label blank, the others drawn.
-    canvas.SetText(&qmx::CalendarInstance::WeekLabel, "日,,火,水,木,金,土");
+    canvas.SetText(Canvas::Text::WeekLabel, "日,,火,水,木,金,土");
     FullPaint();
     const auto layout = qmx::LayoutOf(C());
     EXPECT_EQ(canvas.Count(RECT{static_cast<int16_t>(2 * layout.CW), layout.F2,
@@ -409,7 +409,7 @@ TEST_F(Paint, EmptyMonthLabelEntryLeavesTheTitleBandBlank) {
 TEST_F(Paint, LabelsLongerThanABufferAreDrawn) {
     canvas.UseProgramFonts();
     const std::string longLabel = std::string(400, 'M') + ",b,c,d,e,f,g,h,i,j,k,l";
-    canvas.SetText(&qmx::CalendarInstance::MonthLabel, longLabel.c_str());
+    canvas.SetText(Canvas::Text::MonthLabel, longLabel.c_str());
     FullPaint();
     EXPECT_GT(canvas.Count(RECT{0, 0, 100, qmx::LayoutOf(C()).F2}, kBlack), 0);
 }
@@ -441,12 +441,12 @@ TEST_F(Paint, ResolveColor) {
 
 TEST_F(Paint, LayoutRectsAtOtherResolutions) {
     qmx::SetLayoutRects(C(), RECT{0, 0, 300, 250}, 120, 120);
-    EXPECT_EQ(C().ClientRectTwips, (RECT{0, 0, 3600, 3000}));
-    EXPECT_EQ(C().PrevBoxRect, (RECT{1, 229, 21, 249}));
-    EXPECT_EQ(C().NextBoxRect, (RECT{279, 229, 299, 249}));
+    EXPECT_EQ(RECT(C().ClientRectTwips), (RECT{0, 0, 3600, 3000}));
+    EXPECT_EQ(RECT(C().PrevBoxRect), (RECT{1, 229, 21, 249}));
+    EXPECT_EQ(RECT(C().NextBoxRect), (RECT{279, 229, 299, 249}));
     // A resolution the context cannot tell is taken as the platform's.
     qmx::SetLayoutRects(C(), RECT{0, 0, 100, 95}, 0, 0);
-    EXPECT_EQ(C().ClientRectTwips, (RECT{0, 0, 1500, 1425}));
+    EXPECT_EQ(RECT(C().ClientRectTwips), (RECT{0, 0, 1500, 1425}));
 }
 
 } // namespace
@@ -460,10 +460,10 @@ TEST_F(Paint, ComputeLayoutFromTheControlsWindow) {
     ASSERT_TRUE(MoveWindow(window, 0, 0, 100, 95, FALSE));
     C().ClientRect = RECT{};
     qmx::ComputeLayout(canvas.control, window);
-    EXPECT_EQ(C().ClientRect, (RECT{0, 0, 100, 95}));
-    EXPECT_EQ(C().PrevBoxRect, (RECT{1, 74, 21, 94}));
-    EXPECT_EQ(C().NextBoxRect, (RECT{79, 74, 99, 94}));
-    EXPECT_EQ(C().ClientRectTwips, (RECT{0, 0, 1500, 1425}));
+    EXPECT_EQ(RECT(C().ClientRect), (RECT{0, 0, 100, 95}));
+    EXPECT_EQ(RECT(C().PrevBoxRect), (RECT{1, 74, 21, 94}));
+    EXPECT_EQ(RECT(C().NextBoxRect), (RECT{79, 74, 99, 94}));
+    EXPECT_EQ(RECT(C().ClientRectTwips), (RECT{0, 0, 1500, 1425}));
     EXPECT_EQ(platform::LiveDeviceContexts(), 1u); // the canvas's own
 }
 
