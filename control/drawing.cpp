@@ -37,7 +37,8 @@ HFONT CreateElementFont(const FontProperties &font) {
     if (face == nullptr || face[0] == '\0')
         return nullptr;
     return CreateFont(-20 * font.Size, 0, 0, 0, font.Bold != 0 ? FW_BOLD : FW_NORMAL,
-                      static_cast<BYTE>(font.Italic & 0xFF), static_cast<BYTE>(font.Underline & 0xFF),
+                      static_cast<BYTE>(font.Italic & 0xFF),
+                      static_cast<BYTE>(font.Underline & 0xFF),
                       static_cast<BYTE>(font.Strikethru & 0xFF), font.CharSet, 0, 0, 0, 0, face);
 }
 
@@ -70,7 +71,8 @@ void DrawLine(HDC dc, POINT from, POINT to, int16_t style, int16_t width, COLORR
     DeleteObject(pen);
 }
 
-void DrawLabel(HDC dc, const char *text, int16_t length, const RECT &rect, UINT format, COLORREF color) {
+void DrawLabel(HDC dc, const char *text, int16_t length, const RECT &rect, UINT format,
+               COLORREF color) {
     if (text == nullptr)
         return;
     const int mode = GetBkMode(dc);
@@ -102,9 +104,12 @@ void DrawPageButton(HDC dc, const RECT &rect, PageArrow arrow, bool pressed, COL
     // Bevel: lit from the top left when released, from the bottom right when pressed.
     const COLORREF light = pressed ? kGrey : kWhite;
     const COLORREF dark = pressed ? kWhite : kGrey;
-    auto point = [](int x, int y) { return POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)}; };
+    auto point = [](int x, int y) {
+        return POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    };
     const std::array<POINT, 3> lit{point(r - 2, t + 1), point(l + 1, t + 1), point(l + 1, b - 2)};
-    const std::array<POINT, 3> shaded{point(r - 2, t + 1), point(r - 2, b - 2), point(l + 1, b - 2)};
+    const std::array<POINT, 3> shaded{point(r - 2, t + 1), point(r - 2, b - 2),
+                                      point(l + 1, b - 2)};
     PolylineWith(dc, lit.data(), static_cast<int>(lit.size()), light);
     PolylineWith(dc, shaded.data(), static_cast<int>(shaded.size()), dark);
 
@@ -138,8 +143,9 @@ HFONT CreateMonthFont(ControlHandle control) {
     const CalendarInstance *c = Instance(control);
     if (c == nullptr)
         return nullptr;
-    return CreateElementFont({c->MonthFontName, c->MonthFontSize, c->MonthFontBold, c->MonthFontItalic,
-                              c->MonthFontUnderline, c->MonthFontStrikethru, c->MonthFontCharSet});
+    return CreateElementFont({c->MonthFontName, c->MonthFontSize, c->MonthFontBold,
+                              c->MonthFontItalic, c->MonthFontUnderline, c->MonthFontStrikethru,
+                              c->MonthFontCharSet});
 }
 
 HFONT CreateWeekFont(ControlHandle control) {

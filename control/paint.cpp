@@ -25,13 +25,17 @@ CalendarInstance *Instance(ControlHandle control) {
     return static_cast<CalendarInstance *>(HostInstanceData(control));
 }
 
-int16_t Short(int value) { return static_cast<int16_t>(value); }
+int16_t Short(int value) {
+    return static_cast<int16_t>(value);
+}
 
 RECT Rect(int left, int top, int right, int bottom) {
     return RECT{Short(left), Short(top), Short(right), Short(bottom)};
 }
 
-POINT Point(int x, int y) { return POINT{Short(x), Short(y)}; }
+POINT Point(int x, int y) {
+    return POINT{Short(x), Short(y)};
+}
 
 // A device context that reports no resolution is taken at the platform's.
 int PixelsPerInch(HDC dc, int index) {
@@ -79,12 +83,16 @@ int16_t LabelLength(std::string_view label) {
 }
 
 bool CursorInMonthShown(const CalendarInstance &c) {
-    return c.CursorYear == c.Year && c.CursorMonth == c.Month && c.CursorDay >= 1 && c.CursorDay <= c.MDays;
+    return c.CursorYear == c.Year && c.CursorMonth == c.Month && c.CursorDay >= 1 &&
+           c.CursorDay <= c.MDays;
 }
 
-bool IsDayOfMonth(const CalendarInstance &c, int day) { return day >= 1 && day <= c.MDays; }
+bool IsDayOfMonth(const CalendarInstance &c, int day) {
+    return day >= 1 && day <= c.MDays;
+}
 
-void PaintTitle(ControlHandle control, HDC dc, const CalendarInstance &c, const CalendarLayout &layout) {
+void PaintTitle(ControlHandle control, HDC dc, const CalendarInstance &c,
+                const CalendarLayout &layout) {
     FillSolid(dc, Rect(0, 0, c.ClientRect.right, layout.F2), ResolveColor(c.BackColor));
     const std::string_view label = LabelEntry(HostStringText(c.MonthLabel), c.Month);
     if (label.empty())
@@ -93,15 +101,18 @@ void PaintTitle(ControlHandle control, HDC dc, const CalendarInstance &c, const 
     {
         SelectedFont font(dc, CreateMonthFont(control));
         const RECT twips = c.ClientRectTwips;
-        const RECT box = Rect(0, 0, twips.right, static_cast<int>(0.2 * (twips.bottom - twips.top)));
-        DrawLabel(dc, label.data(), LabelLength(label), box, kLabelFormat, ResolveColor(c.MonthColor));
+        const RECT box =
+            Rect(0, 0, twips.right, static_cast<int>(0.2 * (twips.bottom - twips.top)));
+        DrawLabel(dc, label.data(), LabelLength(label), box, kLabelFormat,
+                  ResolveColor(c.MonthColor));
     }
     SetMapMode(dc, MM_TEXT);
 }
 
-void PaintWeekdays(ControlHandle control, HDC dc, const CalendarInstance &c, const CalendarLayout &layout,
-                   const TwipsScale &twips) {
-    FillSolid(dc, Rect(layout.CW, layout.F2, 8 * layout.CW, layout.F2 + layout.F1), ResolveColor(c.BackColor));
+void PaintWeekdays(ControlHandle control, HDC dc, const CalendarInstance &c,
+                   const CalendarLayout &layout, const TwipsScale &twips) {
+    FillSolid(dc, Rect(layout.CW, layout.F2, 8 * layout.CW, layout.F2 + layout.F1),
+              ResolveColor(c.BackColor));
     SetTwipsMapping(dc);
     {
         SelectedFont font(dc, CreateWeekFont(control));
@@ -110,7 +121,8 @@ void PaintWeekdays(ControlHandle control, HDC dc, const CalendarInstance &c, con
             const std::string_view label = LabelEntry(labels, i + 1);
             if (label.empty())
                 continue;
-            const RECT cell = Rect(layout.CW * (i + 1), layout.F2, layout.CW * (i + 2), layout.F2 + layout.F1);
+            const RECT cell =
+                Rect(layout.CW * (i + 1), layout.F2, layout.CW * (i + 2), layout.F2 + layout.F1);
             const COLORREF color = ResolveColor(i == 0 ? c.HolidayColor : c.WeekColor);
             DrawLabel(dc, label.data(), LabelLength(label), twips(cell), kLabelFormat, color);
         }
@@ -123,8 +135,8 @@ void PaintYear(HDC dc, const CalendarInstance &c, const CalendarLayout &layout) 
     std::snprintf(year, sizeof year, "%d", c.Year);
     DrawLabel(dc, year, -1, Rect(layout.CW, 0, c.ClientRect.right, layout.F2), kYearFormat,
               ResolveColor(c.MonthColor));
-    DrawLine(dc, Point(layout.CW, layout.F2), Point(c.ClientRect.right - layout.CW, layout.F2), PS_SOLID, 0,
-             kBlack);
+    DrawLine(dc, Point(layout.CW, layout.F2), Point(c.ClientRect.right - layout.CW, layout.F2),
+             PS_SOLID, 0, kBlack);
 }
 
 void PaintGridLines(HDC dc, const CalendarInstance &c, const CalendarLayout &layout) {
@@ -198,15 +210,16 @@ std::string_view LabelEntry(const char *list, int n) {
     return rest.substr(0, rest.find(','));
 }
 
-void SetLayoutRects(CalendarInstance &calendar, const RECT &client, int pixelsPerInchX, int pixelsPerInchY) {
+void SetLayoutRects(CalendarInstance &calendar, const RECT &client, int pixelsPerInchX,
+                    int pixelsPerInchY) {
     calendar.ClientRect = client;
     const int r = client.right, b = client.bottom;
     calendar.PrevBoxRect = Rect(1, b - kButtonSize - 1, kButtonSize + 1, b - 1);
     calendar.NextBoxRect = Rect(r - kButtonSize - 1, b - kButtonSize - 1, r - 1, b - 1);
     const double ppiX = pixelsPerInchX > 0 ? pixelsPerInchX : platform::kPixelsPerInch;
     const double ppiY = pixelsPerInchY > 0 ? pixelsPerInchY : platform::kPixelsPerInch;
-    calendar.ClientRectTwips =
-        Rect(0, 0, static_cast<int>(r / ppiX * kTwipsPerInch), static_cast<int>(b / ppiY * kTwipsPerInch));
+    calendar.ClientRectTwips = Rect(0, 0, static_cast<int>(r / ppiX * kTwipsPerInch),
+                                    static_cast<int>(b / ppiY * kTwipsPerInch));
 }
 
 void ComputeLayout(ControlHandle control, HWND window) {

@@ -37,7 +37,8 @@ std::string_view LabelEntry(const char *list, int n);
 
 // ClientRect, the two page-box rectangles and ClientRectTwips for a client
 // area at the given pixels per inch (ComputeLayout's arithmetic).
-void SetLayoutRects(CalendarInstance &calendar, const RECT &client, int pixelsPerInchX, int pixelsPerInchY);
+void SetLayoutRects(CalendarInstance &calendar, const RECT &client, int pixelsPerInchX,
+                    int pixelsPerInchY);
 
 void ComputeLayout(ControlHandle control, HWND window);
 void PaintCalendar(ControlHandle control, HDC dc);

@@ -8,8 +8,8 @@
 #include <QDate>
 #include <QImage>
 
-#include "control/paint_canvas.h"
 #include "control/paint.h"
+#include "control/paint_canvas.h"
 
 namespace {
 

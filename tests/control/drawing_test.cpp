@@ -23,12 +23,14 @@ protected:
 
 // The bevel colours swapped and the arrow one pixel right and down.
 const std::vector<std::string> kPressed = {
-    "......................", ".####################.", ".#oooooooooooooooooW#.", ".#o................W#.",
-    ".#o................W#.", ".#o...............#W#.", ".#o.............###W#.", ".#o...........##oo#W#.",
-    ".#o.........##oooo#W#.", ".#o.......##oooooo#W#.", ".#o.....##oooooooo#W#.", ".#o...##oooooooooo#W#.",
-    ".#o..#Wooooooooooo#W#.", ".#o....WWooooooooo#W#.", ".#o......WWooooooo#W#.", ".#o........WWooooo#W#.",
-    ".#o..........WWooo#W#.", ".#o............WWo#W#.", ".#o..............WWW#.", ".#.WWWWWWWWWWWWWWWWW#.",
-    ".####################.", "......................",
+    "......................", ".####################.", ".#oooooooooooooooooW#.",
+    ".#o................W#.", ".#o................W#.", ".#o...............#W#.",
+    ".#o.............###W#.", ".#o...........##oo#W#.", ".#o.........##oooo#W#.",
+    ".#o.......##oooooo#W#.", ".#o.....##oooooooo#W#.", ".#o...##oooooooooo#W#.",
+    ".#o..#Wooooooooooo#W#.", ".#o....WWooooooooo#W#.", ".#o......WWooooooo#W#.",
+    ".#o........WWooooo#W#.", ".#o..........WWooo#W#.", ".#o............WWo#W#.",
+    ".#o..............WWW#.", ".#.WWWWWWWWWWWWWWWWW#.", ".####################.",
+    "......................",
 };
 
 TEST_F(Drawing, PageButtonReleasedAndPressed) {
@@ -48,7 +50,8 @@ TEST_F(Drawing, PageButtonReleasedAndPressed) {
 
 TEST_F(Drawing, NextButtonIsThePrevButtonMirrored) {
     // The right arrow's points mirror the left one's within the square.
-    qmx::DrawPageButton(canvas.dc, RECT{79, 74, 99, 94}, qmx::PageArrow::Right, false, RGB(192, 192, 192));
+    qmx::DrawPageButton(canvas.dc, RECT{79, 74, 99, 94}, qmx::PageArrow::Right, false,
+                        RGB(192, 192, 192));
     const auto next = canvas.Picture(78, 73, 99, 94);
     // The frame and bevel are the same; the arrow's tip is at the right, at (95, 84).
     EXPECT_EQ(next[1], kReleasedButton[1]);
@@ -61,7 +64,8 @@ TEST_F(Drawing, NextButtonIsThePrevButtonMirrored) {
 }
 
 TEST_F(Drawing, PageButtonFaceColour) {
-    qmx::DrawPageButton(canvas.dc, RECT{1, 74, 21, 94}, qmx::PageArrow::Left, false, RGB(255, 255, 255));
+    qmx::DrawPageButton(canvas.dc, RECT{1, 74, 21, 94}, qmx::PageArrow::Left, false,
+                        RGB(255, 255, 255));
     EXPECT_EQ(canvas.At(3, 76), RGB(255, 255, 255));
     EXPECT_EQ(canvas.At(18, 91), RGB(255, 255, 255));
     EXPECT_EQ(canvas.At(10, 84), RGB(128, 128, 128));
@@ -90,7 +94,8 @@ TEST_F(Drawing, PrimitivesLeaveTheContextAsFound) {
         qmx::FillSolid(dc, RECT{0, 0, 10, 10}, RGB(255, 0, 0));
         qmx::DrawLine(dc, POINT{0, 20}, POINT{10, 20}, PS_SOLID, 0, RGB(0, 0, 255));
         qmx::DrawLabel(dc, "12", -1, RECT{20, 0, 60, 20}, qmx::kLabelFormat, RGB(255, 0, 0));
-        qmx::DrawPageButton(dc, RECT{1, 74, 21, 94}, qmx::PageArrow::Right, true, RGB(192, 192, 192));
+        qmx::DrawPageButton(dc, RECT{1, 74, 21, 94}, qmx::PageArrow::Right, true,
+                            RGB(192, 192, 192));
         EXPECT_EQ(GetBkMode(dc), mode);
         EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
         EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
@@ -122,7 +127,8 @@ TEST_F(Drawing, LabelIsClippedToItsRectangleAndHonoursItsLength) {
     };
     draw("88888888", -1, RGB(0, 0, 0));
     EXPECT_GT(canvas.Count(RECT{10, 10, 20, 20}, RGB(0, 0, 0)), 0);
-    EXPECT_EQ(canvas.Count(RECT{0, 0, 100, 95}, RGB(0, 0, 0)), canvas.Count(RECT{10, 10, 20, 20}, RGB(0, 0, 0)));
+    EXPECT_EQ(canvas.Count(RECT{0, 0, 100, 95}, RGB(0, 0, 0)),
+              canvas.Count(RECT{10, 10, 20, 20}, RGB(0, 0, 0)));
     // "8X" with length 1 draws the 8 alone.
     EXPECT_EQ(draw("8X", 1, RGB(255, 255, 255)), draw("8", -1, RGB(255, 255, 255)));
     EXPECT_NE(draw("8X", 2, RGB(255, 255, 255)), draw("8", -1, RGB(255, 255, 255)));
@@ -156,17 +162,20 @@ TEST_F(Drawing, FontsFromTheControlsProperties) {
         {&qmx::CreateMonthFont, T::MonthFontName,
          [](I &c, const FontCase &f) {
              c.MonthFontSize = f.size, c.MonthFontBold = f.bold, c.MonthFontItalic = f.italic;
-             c.MonthFontUnderline = f.underline, c.MonthFontStrikethru = f.strikethru, c.MonthFontCharSet = f.charSet;
+             c.MonthFontUnderline = f.underline, c.MonthFontStrikethru = f.strikethru,
+             c.MonthFontCharSet = f.charSet;
          }},
         {&qmx::CreateWeekFont, T::WeekFontName,
          [](I &c, const FontCase &f) {
              c.WeekFontSize = f.size, c.WeekFontBold = f.bold, c.WeekFontItalic = f.italic;
-             c.WeekFontUnderline = f.underline, c.WeekFontStrikethru = f.strikethru, c.WeekFontCharSet = f.charSet;
+             c.WeekFontUnderline = f.underline, c.WeekFontStrikethru = f.strikethru,
+             c.WeekFontCharSet = f.charSet;
          }},
         {&qmx::CreateDayFont, T::DayFontName,
          [](I &c, const FontCase &f) {
              c.DayFontSize = f.size, c.DayFontBold = f.bold, c.DayFontItalic = f.italic;
-             c.DayFontUnderline = f.underline, c.DayFontStrikethru = f.strikethru, c.DayFontCharSet = f.charSet;
+             c.DayFontUnderline = f.underline, c.DayFontStrikethru = f.strikethru,
+             c.DayFontCharSet = f.charSet;
          }},
     };
     for (const Element &e : elements) {

@@ -21,28 +21,43 @@
 
 namespace paint_canvas {
 
-inline LRESULT CanvasProc(ControlHandle control, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+inline LRESULT CanvasProc(ControlHandle control, HWND window, UINT message, WPARAM wparam,
+                          LPARAM lparam) {
     return HostDefaultProcedure(control, window, message, wparam, lparam);
 }
 
 inline const PropertyDescriptor *const kNoProperties[] = {nullptr};
 inline const EventDescriptor *const kNoEvents[] = {nullptr};
 // A control type with the calendar's record and no procedure of its own.
-inline const ControlTypeRecord kCanvasType{0x0200, 0,       &CanvasProc, 0,        0, sizeof(qmx::CalendarInstance),
-                                           0,      "Canvas", "PaintCanvas", nullptr, kNoProperties, kNoEvents,
-                                           0,      0,       255};
+inline const ControlTypeRecord kCanvasType{0x0200,
+                                           0,
+                                           &CanvasProc,
+                                           0,
+                                           0,
+                                           sizeof(qmx::CalendarInstance),
+                                           0,
+                                           "Canvas",
+                                           "PaintCanvas",
+                                           nullptr,
+                                           kNoProperties,
+                                           kNoEvents,
+                                           0,
+                                           0,
+                                           255};
 
 inline constexpr COLORREF kHighlight = RGB(0, 0, 128);
 
 // The released page-box button at (1, 74, 21, 94) on grey: columns x = 0 .. 21,
 // rows y = 73 .. 94; W white, # black, o grey 128, . grey 192.
 inline const std::vector<std::string> kReleasedButton = {
-    "......................", ".####################.", ".#WWWWWWWWWWWWWWWWWo#.", ".#W................o#.",
-    ".#W..............#.o#.", ".#W............###.o#.", ".#W..........##oo#.o#.", ".#W........##oooo#.o#.",
-    ".#W......##oooooo#.o#.", ".#W....##oooooooo#.o#.", ".#W..##oooooooooo#.o#.", ".#W.#Wooooooooooo#.o#.",
-    ".#W...WWooooooooo#.o#.", ".#W.....WWooooooo#.o#.", ".#W.......WWooooo#.o#.", ".#W.........WWooo#.o#.",
-    ".#W...........WWo#.o#.", ".#W.............WW.o#.", ".#W................o#.", ".#.ooooooooooooooooo#.",
-    ".####################.", "......................",
+    "......................", ".####################.", ".#WWWWWWWWWWWWWWWWWo#.",
+    ".#W................o#.", ".#W..............#.o#.", ".#W............###.o#.",
+    ".#W..........##oo#.o#.", ".#W........##oooo#.o#.", ".#W......##oooooo#.o#.",
+    ".#W....##oooooooo#.o#.", ".#W..##oooooooooo#.o#.", ".#W.#Wooooooooooo#.o#.",
+    ".#W...WWooooooooo#.o#.", ".#W.....WWooooooo#.o#.", ".#W.......WWooooo#.o#.",
+    ".#W.........WWooo#.o#.", ".#W...........WWo#.o#.", ".#W.............WW.o#.",
+    ".#W................o#.", ".#.ooooooooooooooooo#.", ".####################.",
+    "......................",
 };
 
 class Canvas {
@@ -72,7 +87,8 @@ public:
         if (dc != nullptr)
             platform::DeleteImageDC(dc);
         const auto &c = Instance();
-        const HostString strings[] = {c.MonthLabel, c.WeekLabel, c.MonthFontName, c.WeekFontName, c.DayFontName};
+        const HostString strings[] = {c.MonthLabel, c.WeekLabel, c.MonthFontName, c.WeekFontName,
+                                      c.DayFontName};
         for (HostString s : strings)
             if (s != 0)
                 HostFreeString(s);
@@ -99,7 +115,8 @@ public:
 
     // A new client area, laid out as a size change does, over a fresh image.
     void Resize(int width, int height) {
-        qmx::SetLayoutRects(Instance(), RECT{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)},
+        qmx::SetLayoutRects(Instance(),
+                            RECT{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)},
                             platform::kPixelsPerInch, platform::kPixelsPerInch);
         image = QImage(width, height, QImage::Format_RGB32);
         image.fill(kUntouched);
@@ -117,22 +134,37 @@ public:
         const HostString s = HostCreateString(HIWORD(control), text);
         auto &c = Instance(); // after the string: creating one may move the record
         switch (field) {
-        case Text::MonthLabel: c.MonthLabel = s; break;
-        case Text::WeekLabel: c.WeekLabel = s; break;
-        case Text::MonthFontName: c.MonthFontName = s; break;
-        case Text::WeekFontName: c.WeekFontName = s; break;
-        case Text::DayFontName: c.DayFontName = s; break;
+        case Text::MonthLabel:
+            c.MonthLabel = s;
+            break;
+        case Text::WeekLabel:
+            c.WeekLabel = s;
+            break;
+        case Text::MonthFontName:
+            c.MonthFontName = s;
+            break;
+        case Text::WeekFontName:
+            c.WeekFontName = s;
+            break;
+        case Text::DayFontName:
+            c.DayFontName = s;
+            break;
         }
     }
 
     HostString Get(Text field) {
         const auto &c = Instance();
         switch (field) {
-        case Text::MonthLabel: return c.MonthLabel;
-        case Text::WeekLabel: return c.WeekLabel;
-        case Text::MonthFontName: return c.MonthFontName;
-        case Text::WeekFontName: return c.WeekFontName;
-        case Text::DayFontName: return c.DayFontName;
+        case Text::MonthLabel:
+            return c.MonthLabel;
+        case Text::WeekLabel:
+            return c.WeekLabel;
+        case Text::MonthFontName:
+            return c.MonthFontName;
+        case Text::WeekFontName:
+            return c.WeekFontName;
+        case Text::DayFontName:
+            return c.DayFontName;
         }
         return 0;
     }
@@ -170,14 +202,29 @@ public:
             std::string row;
             for (int x = x0; x <= x1; ++x) {
                 switch (At(x, y)) {
-                case RGB(255, 255, 255): row += 'W'; break;
-                case RGB(0, 0, 0): row += '#'; break;
-                case RGB(128, 128, 128): row += 'o'; break;
-                case RGB(192, 192, 192): row += '.'; break;
-                case kHighlight: row += 'H'; break;
-                case RGB(255, 0, 0): row += 'r'; break;
-                case kUntouchedColor: row += '_'; break;
-                default: row += '?';
+                case RGB(255, 255, 255):
+                    row += 'W';
+                    break;
+                case RGB(0, 0, 0):
+                    row += '#';
+                    break;
+                case RGB(128, 128, 128):
+                    row += 'o';
+                    break;
+                case RGB(192, 192, 192):
+                    row += '.';
+                    break;
+                case kHighlight:
+                    row += 'H';
+                    break;
+                case RGB(255, 0, 0):
+                    row += 'r';
+                    break;
+                case kUntouchedColor:
+                    row += '_';
+                    break;
+                default:
+                    row += '?';
                 }
             }
             rows.push_back(row);

@@ -33,7 +33,9 @@ protected:
     void TearDown() override { EXPECT_EQ(platform::LiveGdiObjects(), 0u); }
 
     qmx::CalendarInstance &C() { return canvas.Instance(); }
-    RECT Cell(int day) { return qmx::DayCellRect(C(), qmx::LayoutOf(C()), static_cast<int16_t>(day)); }
+    RECT Cell(int day) {
+        return qmx::DayCellRect(C(), qmx::LayoutOf(C()), static_cast<int16_t>(day));
+    }
     void FullPaint() {
         C().RepaintScope = qmx::kRepaintAll;
         qmx::PaintCalendar(canvas.control, canvas.dc);
@@ -133,7 +135,9 @@ TEST_F(Paint, FullPaintFillsEverythingAndDrawsBothButtons) {
     EXPECT_EQ(next[19], kReleasedButton[19]);
     // Without SelectDays and YearVisible no line crosses the client area.
     for (int y : {19, 27, 82})
-        EXPECT_LT(canvas.Count(RECT{11, static_cast<int16_t>(y), 89, static_cast<int16_t>(y + 1)}, kBlack), 40)
+        EXPECT_LT(canvas.Count(RECT{11, static_cast<int16_t>(y), 89, static_cast<int16_t>(y + 1)},
+                               kBlack),
+                  40)
             << y;
 }
 
@@ -155,7 +159,9 @@ TEST_F(Paint, GridLinesWithSelectDays) {
     // both from x = CW up to, not including, R - CW.
     for (int y : {27, 82}) {
         SCOPED_TRACE(y);
-        EXPECT_EQ(canvas.Count(RECT{11, static_cast<int16_t>(y), 89, static_cast<int16_t>(y + 1)}, kBlack), 78);
+        EXPECT_EQ(canvas.Count(RECT{11, static_cast<int16_t>(y), 89, static_cast<int16_t>(y + 1)},
+                               kBlack),
+                  78);
         EXPECT_NE(canvas.At(10, y), kBlack);
         EXPECT_NE(canvas.At(89, y), kBlack);
     }
@@ -184,7 +190,8 @@ TEST_F(Paint, CellsHaveTheirDaysColours) {
     // Sunday's weekday label in HolidayColor, Monday's in WeekColor; the month label in MonthColor.
     const RECT sunday{layout.CW, layout.F2, static_cast<int16_t>(2 * layout.CW),
                       static_cast<int16_t>(layout.F2 + layout.F1)};
-    const RECT monday{static_cast<int16_t>(2 * layout.CW), layout.F2, static_cast<int16_t>(3 * layout.CW),
+    const RECT monday{static_cast<int16_t>(2 * layout.CW), layout.F2,
+                      static_cast<int16_t>(3 * layout.CW),
                       static_cast<int16_t>(layout.F2 + layout.F1)};
     EXPECT_GT(canvas.Count(sunday, kRed), 0);
     EXPECT_EQ(canvas.Count(sunday, kBlack), 0);
@@ -310,9 +317,8 @@ TEST_F(Paint, CursorCellAndFocusRectangle) {
     EXPECT_EQ(canvas.At(r.right - 1, r.top), inverted);
     EXPECT_EQ(canvas.At(r.right - 2, r.top), kHighlight);
     EXPECT_EQ(canvas.At(r.right - 3, r.top), inverted);
-    EXPECT_EQ(canvas.At(r.left, r.bottom - 1), (r.right - 1 - r.left + r.bottom - 1 - r.top) % 2 == 0
-                                                   ? inverted
-                                                   : kHighlight);
+    EXPECT_EQ(canvas.At(r.left, r.bottom - 1),
+              (r.right - 1 - r.left + r.bottom - 1 - r.top) % 2 == 0 ? inverted : kHighlight);
     EXPECT_EQ(canvas.At(r.left + 1, r.top + 1), kHighlight); // inside the frame
     // Nothing outside the cell changed.
     QImage focused = canvas.image.copy();
@@ -337,8 +343,8 @@ TEST_F(Paint, CursorOutsideTheMonthShownDrawsNothing) {
     struct Case {
         int16_t year, month, day;
     } cases[] = {
-        {1995, 13, 1}, {1995, 200, 40}, {1995, -1, 1}, {1995, 1, 0},  {1995, 1, 32},
-        {1995, 1, -5}, {1995, 2, 1},    {1996, 1, 1},  {0, 0, 0},     {32767, 32767, 32767},
+        {1995, 13, 1}, {1995, 200, 40}, {1995, -1, 1}, {1995, 1, 0}, {1995, 1, 32},
+        {1995, 1, -5}, {1995, 2, 1},    {1996, 1, 1},  {0, 0, 0},    {32767, 32767, 32767},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(::testing::Message() << k.year << "/" << k.month << "/" << k.day);
@@ -377,13 +383,15 @@ TEST_F(Paint, YearAndItsUnderline) {
     C().YearVisible = -1;
     FullPaint();
     const auto layout = qmx::LayoutOf(C());
-    EXPECT_EQ(canvas.Count(RECT{0, layout.F2, 100, static_cast<int16_t>(layout.F2 + 1)}, kBlack), 89 - 11);
+    EXPECT_EQ(canvas.Count(RECT{0, layout.F2, 100, static_cast<int16_t>(layout.F2 + 1)}, kBlack),
+              89 - 11);
     EXPECT_GT(canvas.Count(RECT{layout.CW, 0, 100, layout.F2}, kBlack), 0);
 
     C().YearVisible = 0;
     canvas.image.fill(Canvas::kUntouched);
     FullPaint();
-    EXPECT_EQ(canvas.Count(RECT{0, layout.F2, 100, static_cast<int16_t>(layout.F2 + 1)}, kBlack), 0);
+    EXPECT_EQ(canvas.Count(RECT{0, layout.F2, 100, static_cast<int16_t>(layout.F2 + 1)}, kBlack),
+              0);
 }
 
 TEST_F(Paint, EmptyMonthLabelEntryLeavesTheTitleBandBlank) {
@@ -401,7 +409,8 @@ TEST_F(Paint, EmptyMonthLabelEntryLeavesTheTitleBandBlank) {
     FullPaint();
     const auto layout = qmx::LayoutOf(C());
     EXPECT_EQ(canvas.Count(RECT{static_cast<int16_t>(2 * layout.CW), layout.F2,
-                                static_cast<int16_t>(3 * layout.CW), static_cast<int16_t>(layout.F2 + layout.F1)},
+                                static_cast<int16_t>(3 * layout.CW),
+                                static_cast<int16_t>(layout.F2 + layout.F1)},
                            kGrey),
               layout.CW * layout.F1);
 }
@@ -420,12 +429,13 @@ TEST_F(Paint, LabelEntries) {
         int n;
         const char *entry;
     } cases[] = {
-        {"a,b,c", 1, "a"}, {"a,b,c", 2, "b"}, {"a,b,c", 3, "c"}, {"a,b,c", 4, ""}, {"a,,c", 2, ""},
-        {",x", 1, ""},     {"abc", 0, ""},    {"abc", -1, ""},   {nullptr, 1, ""}, {"", 1, ""},
-        {"１月,２月", 2, "２月"},
+        {"a,b,c", 1, "a"}, {"a,b,c", 2, "b"}, {"a,b,c", 3, "c"},        {"a,b,c", 4, ""},
+        {"a,,c", 2, ""},   {",x", 1, ""},     {"abc", 0, ""},           {"abc", -1, ""},
+        {nullptr, 1, ""},  {"", 1, ""},       {"１月,２月", 2, "２月"},
     };
     for (const Case &k : cases)
-        EXPECT_EQ(qmx::LabelEntry(k.list, k.n), k.entry) << (k.list ? k.list : "null") << " " << k.n;
+        EXPECT_EQ(qmx::LabelEntry(k.list, k.n), k.entry)
+            << (k.list ? k.list : "null") << " " << k.n;
 }
 
 TEST_F(Paint, ResolveColor) {
@@ -450,7 +460,6 @@ TEST_F(Paint, LayoutRectsAtOtherResolutions) {
 }
 
 } // namespace
-
 
 namespace {
 
