@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/messages.h"
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -409,6 +411,29 @@ LRESULT DefaultControlProcedure(ControlHandle control, HWND window, UINT message
     case HOST_PROPERTY_CHANGED:
     case HOST_OPEN_EDITOR:
         return 0;
+    case WM_LBUTTONDOWN:
+        if (HostedControl *hosted = FindHostedControl(control))
+            hosted->LeftPressed = true;
+        return DefaultWindowMessage(control, window, message, wparam, lparam);
+    case WM_LBUTTONUP: {
+        // The host-standard click: pressed and released over the control. The
+        // control has handled the release by now (it passes it on last).
+        HostedControl *hosted = FindHostedControl(control);
+        bool clicked = false;
+        if (hosted != nullptr) {
+            RECT client{};
+            ControlClientRect(*hosted, client);
+            const int x = GET_X_LPARAM(lparam);
+            const int y = GET_Y_LPARAM(lparam);
+            clicked = hosted->LeftPressed && x >= client.left && x < client.right && y >= client.top &&
+                      y < client.bottom;
+            hosted->LeftPressed = false;
+        }
+        const LRESULT result = DefaultWindowMessage(control, window, message, wparam, lparam);
+        if (clicked)
+            RaiseHostStandardEvent(control, HOST_EVENT_CLICK);
+        return result;
+    }
     default:
         return DefaultWindowMessage(control, window, message, wparam, lparam);
     }
