@@ -37,6 +37,7 @@ public:
         table_->setHorizontalHeaderLabels({QStringLiteral("名前"), QStringLiteral("値")});
         table_->horizontalHeader()->setStretchLastSection(true);
         table_->verticalHeader()->setVisible(false);
+        table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
         table_->setSelectionMode(QAbstractItemView::SingleSelection);
         layout->addWidget(table_, 3);
         layout->addWidget(new QLabel(QStringLiteral("イベント"), this));
