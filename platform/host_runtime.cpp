@@ -2,10 +2,9 @@
 // libraries, control types, controls and their property values.
 #include "platform/host_runtime.h"
 #include "platform/host_runtime_private.h"
+#include "platform/messages.h"
 
 #include <dlfcn.h>
-
-#include "platform/messages.h"
 
 #include <array>
 #include <cstdio>
@@ -413,25 +412,23 @@ LRESULT DefaultControlProcedure(ControlHandle control, HWND window, UINT message
         return 0;
     case WM_LBUTTONDOWN:
         if (HostedControl *hosted = FindHostedControl(control))
-            hosted->LeftPressed = true;
+            hosted->LeftButtonDown = true;
         return DefaultWindowMessage(control, window, message, wparam, lparam);
     case WM_LBUTTONUP: {
-        // The host-standard click: pressed and released over the control. The
-        // control has handled the release by now (it passes it on last).
+        // The control has handled the release already; a release over the
+        // control it was pressed on is the host's standard click.
         HostedControl *hosted = FindHostedControl(control);
-        bool clicked = false;
-        if (hosted != nullptr) {
+        const bool pressedHere = hosted != nullptr && hosted->LeftButtonDown;
+        if (hosted != nullptr)
+            hosted->LeftButtonDown = false;
+        const LRESULT result = DefaultWindowMessage(control, window, message, wparam, lparam);
+        if (pressedHere && (hosted = FindHostedControl(control)) != nullptr) {
             RECT client{};
             ControlClientRect(*hosted, client);
-            const int x = GET_X_LPARAM(lparam);
-            const int y = GET_Y_LPARAM(lparam);
-            clicked = hosted->LeftPressed && x >= client.left && x < client.right && y >= client.top &&
-                      y < client.bottom;
-            hosted->LeftPressed = false;
+            const int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
+            if (x >= client.left && x < client.right && y >= client.top && y < client.bottom)
+                RaiseHostStandardEvent(control, HOST_EVENT_CLICK);
         }
-        const LRESULT result = DefaultWindowMessage(control, window, message, wparam, lparam);
-        if (clicked)
-            RaiseHostStandardEvent(control, HOST_EVENT_CLICK);
         return result;
     }
     default:

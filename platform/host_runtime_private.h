@@ -21,7 +21,7 @@ struct HostedControl {
     std::map<int, int32_t> Standard; // host-standard property values by code
     std::map<int, EventHandler> Handlers;
     EventHandler Listener;
-    bool LeftPressed = false; // the left button went down on the control
+    bool LeftButtonDown = false; // pressed on the control: its release is a click
 };
 
 HostedControl *FindHostedControl(ControlHandle control);
