@@ -290,3 +290,67 @@ TEST(ControlHostCalendar, RendersAtTheSizeAskedForAndDumpsItsProperties) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlHostToday, TheDayIsCheckedAndSetsTheClockForTheRun) {
+#if __has_include("platform/clock.h")
+    Result result = RenderProbe({"--today", "1995/1/15"});
+    EXPECT_EQ(result.Exit, 0) << result.Err;
+    result = RenderProbe({"--today", "1995/2/29"});
+    EXPECT_EQ(result.Exit, 2);
+    EXPECT_NE(result.Err.find("--today"), std::string::npos) << result.Err;
+#else
+    // Without a settable clock the option says so rather than being ignored.
+    const Result result = RenderProbe({"--today", "1995/1/15"});
+    EXPECT_EQ(result.Exit, 2);
+    EXPECT_NE(result.Err.find("--today"), std::string::npos) << result.Err;
+#endif
+}
+
+// The calendar's own checks: skipped while its control procedure has not landed.
+TEST(ControlHostCalendar, TheCalendarsRefusalsComeWithTheirNumbersAndTexts) {
+    auto render = [](const std::string &assignment) {
+        return RunHost({"--render", kPng, "--size", "100x95", "--set", assignment, QMXLNDR_LIBRARY, "QMXCalendar"});
+    };
+    if (render("Year=0").Exit == 0)
+        GTEST_SKIP() << "the calendar does not check its properties yet";
+    struct Case {
+        const char *Assignment;
+        const char *Refusal;
+    };
+    const Case cases[] = {
+        {"Year=0", "30010 指定可能な範囲は、1 ≦ Year ≦ 9999 です。"},
+        {"Year=10000", "30010 指定可能な範囲は、1 ≦ Year ≦ 9999 です。"},
+        {"Month=13", "30011 範囲外の値が設定されました。"},
+        {"CursorPos=3/10", "30012 設定内容に誤りがあります。"},
+        {"MonthLabel=1,2,3,4,5,6,7,8,9,10,11",
+         "30013 月表示域の文字列の設定に誤りがあります。\n１月から１２月までの文字列を指定してください。"},
+        {"WeekLabel=日,月,火,水,木,金",
+         "30014 曜日表示域の文字列の設定に誤りがあります。\n,日曜日から土曜日までの文字列を指定してください。"},
+        {"DayFontName=NoSuchFontFace", "30020 フォント名の指定に誤りがあります。"},
+    };
+    for (const Case &c : cases) {
+        const Result result = render(c.Assignment);
+        EXPECT_EQ(result.Exit, 1) << c.Assignment;
+        EXPECT_NE(result.Err.find(std::string("--set ") + c.Assignment + ": " + c.Refusal), std::string::npos)
+            << c.Assignment << "\n" << result.Err;
+    }
+}
+
+TEST(ControlHostCalendar, AClickOnADayEndsWithTheHostsClick) {
+    const Result result = RunHost({"--render", kPng, "--size", "300x250", "--set", "Year=1995", "--set", "Month=1",
+                                   "--set", "CursorPos=1995/1/1", "--events", "--send", "lbuttondown:150,150",
+                                   "--send", "lbuttonup:150,150", QMXLNDR_LIBRARY, "QMXCalendar"});
+    ASSERT_EQ(result.Exit, 0) << result.Err;
+    const auto lines = Lines(result.Out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "event Click");
+    const auto clickDay = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string &line) { return line.starts_with("event ClickDay "); });
+    if (clickDay == lines.end())
+        GTEST_SKIP() << "the calendar does not handle the mouse yet";
+    EXPECT_EQ(clickDay + 2, lines.end()) << result.Out; // ClickDay, then Click
+}
+
+} // namespace
