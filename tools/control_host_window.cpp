@@ -50,6 +50,10 @@ public:
         connect(clear, &QPushButton::clicked, log_, &QPlainTextEdit::clear);
         connect(table_, &QTableWidget::itemChanged, this, &PropertyPanel::OnValueEdited);
         BuildRows();
+        // Paging and selection steps change values without an event.
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, &PropertyPanel::Refresh);
+        poll->start(1000);
     }
 
     void OnEvent(int event, std::span<const int16_t> arguments) {
