@@ -1,0 +1,59 @@
+// Custom controls in forms: how the forms runtime creates a control that a
+// library supplies, sets its properties, moves it and takes its events. Used
+// inside the platform only (the grid, the control host); programs see such a
+// control as any other forms::Control.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/forms/forms.h"
+#include "platform/forms/value.h"
+
+class QWidget;
+
+namespace forms {
+
+// Where a custom control lives: its parent window (the form's client area),
+// its name and index, and how it raises events to the program's handlers.
+struct CustomControlSite {
+    QWidget *parent = nullptr;
+    std::string name;
+    int index = -1;
+    std::function<void(Event &)> raise; // fills event.control and event.index itself
+};
+
+class CustomControl {
+public:
+    virtual ~CustomControl() = default;
+
+    // The control's window, a child of site.parent, made at creation.
+    virtual QWidget *Widget() = 0;
+
+    // The control's own properties (Left, Top, Width, Height, Visible, Enabled,
+    // Name, Index, TabStop and TabIndex are the runtime's and do not come here).
+    // A refusal is an error number with its text; error 438 for a name the
+    // control does not have.
+    virtual Result SetProperty(std::string_view name, int index, const Value &value) = 0;
+    virtual Result GetProperty(std::string_view name, int index, Value &out) const = 0;
+
+    // The runtime moves the control; rectangle in pixels of the parent.
+    virtual void Move(int x, int y, int width, int height);
+};
+
+using CustomControlFactory =
+    std::function<std::unique_ptr<CustomControl>(const CustomControlSite &site)>;
+
+// Registers a class; library is the file name a form names (case is ignored,
+// as is a directory before it).
+PLATFORM_API void RegisterCustomControlClass(std::string_view library, std::string_view className,
+                                             CustomControlFactory factory);
+
+// Asked when a form names a library none of whose classes is registered yet:
+// it loads the library, which registers its classes; false when it cannot.
+using CustomControlLibraryLoader = std::function<bool(std::string_view library)>;
+PLATFORM_API void SetCustomControlLibraryLoader(CustomControlLibraryLoader loader);
+
+} // namespace forms
