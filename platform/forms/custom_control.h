@@ -25,7 +25,7 @@ struct CustomControlSite {
     std::function<void(Event &)> raise; // fills event.control and event.index itself
 };
 
-class CustomControl {
+class PLATFORM_API CustomControl {
 public:
     virtual ~CustomControl() = default;
 

@@ -35,7 +35,7 @@ public:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void updateGeometries() override;
-    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     GridControl *grid_;
@@ -104,6 +104,10 @@ public:
             return;
         block_ = b;
         ApplyBlock();
+        if (inInput_) {
+            selPending_ = true; // raised after the move, as RowColChange comes first
+            return;
+        }
         Event e;
         e.name = "SelChange";
         site_.raise(e);
@@ -159,11 +163,17 @@ public:
     int TopRow() const {
         return pendingTop_ >= 0 ? pendingTop_ : view_->verticalScrollBar()->value();
     }
-    void ApplyPendingTop() {
+    void Shown() {
+        if (hiddenTop_ >= 0)
+            view_->verticalScrollBar()->setValue(hiddenTop_);
+        hiddenTop_ = -1;
+    }
+    // A top row set while the view is hidden waits for its scroll range.
+    void ApplyPendingTop(bool rangeFresh) {
         if (pendingTop_ < 0)
             return;
         view_->verticalScrollBar()->setValue(pendingTop_);
-        if (view_->isVisible())
+        if (view_->isVisible() && (rangeFresh || view_->verticalScrollBar()->value() == pendingTop_))
             pendingTop_ = -1;
     }
 
@@ -205,7 +215,9 @@ public:
             if (n < 0 || n >= rows)
                 return Error(kErrInvalidValue);
             pendingTop_ = static_cast<int>(n);
-            ApplyPendingTop();
+            if (!view_->isVisible())
+                hiddenTop_ = pendingTop_;
+            ApplyPendingTop(false);
             return {};
         }
         if (p == "LeftCol") {
@@ -327,13 +339,29 @@ public:
 
     bool applying_ = false;
 
+    // The user's key or mouse press: the view moves the cell and the selection
+    // inside it; SelChange is raised after RowColChange.
+    template <class F> void Input(F &&f) {
+        inInput_ = true;
+        f();
+        inInput_ = false;
+        if (selPending_) {
+            selPending_ = false;
+            Event e;
+            e.name = "SelChange";
+            site_.raise(e);
+        }
+    }
+
 private:
+    bool inInput_ = false, selPending_ = false;
     CustomControlSite site_;
     GridView *view_;
     std::vector<int32_t> rowHeights_, colWidths_;
     Block block_;
     int fixedRows_ = 0, fixedCols_ = 0;
     int pendingTop_ = -1;
+    int hiddenTop_ = -1; // set while hidden: wins over the view's scroll to the current cell
     int scrollBars_ = 3;
     bool gridLines_ = true, highLight_ = true;
 
@@ -377,7 +405,7 @@ void GridView::keyPressEvent(QKeyEvent *event) {
             return;
         }
     }
-    QTableWidget::keyPressEvent(event);
+    grid_->Input([&] { QTableWidget::keyPressEvent(event); });
 }
 
 void GridView::keyReleaseEvent(QKeyEvent *event) {
@@ -388,13 +416,13 @@ void GridView::keyReleaseEvent(QKeyEvent *event) {
 }
 
 void GridView::mousePressEvent(QMouseEvent *event) {
-    QTableWidget::mousePressEvent(event);
+    grid_->Input([&] { QTableWidget::mousePressEvent(event); });
     Event e = MouseEvent("MouseDown", *event);
     grid_->Raise(e);
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent *event) {
-    QTableWidget::mouseReleaseEvent(event);
+    grid_->Input([&] { QTableWidget::mouseReleaseEvent(event); });
     Event e = MouseEvent("MouseUp", *event);
     grid_->Raise(e);
     if (event->button() == Qt::LeftButton) {
@@ -413,12 +441,14 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event) {
 
 void GridView::updateGeometries() {
     QTableWidget::updateGeometries();
-    grid_->ApplyPendingTop();
+    grid_->ApplyPendingTop(true);
 }
 
-void GridView::showEvent(QShowEvent *event) {
-    QTableWidget::showEvent(event);
-    grid_->ApplyPendingTop();
+bool GridView::event(QEvent *event) {
+    const bool done = QTableWidget::event(event);
+    if (event->type() == QEvent::Show)
+        grid_->Shown();
+    return done;
 }
 
 } // namespace

@@ -62,6 +62,12 @@ public:
     explicit FormWindow(detail::FormImpl *form) : form_(form) {}
 
 protected:
+    // A key sent to the window itself, with no control to take it.
+    void keyPressEvent(QKeyEvent *event) override {
+        if (!form_->AlreadyPreviewed(event) && form_->PreviewKey(event, nullptr))
+            return;
+        QWidget::keyPressEvent(event);
+    }
     void closeEvent(QCloseEvent *event) override {
         if (form_->IsLoaded() && !form_->UnloadWithMode(kFormControlMenu))
             event->ignore();
@@ -975,6 +981,7 @@ bool FormImpl::IsMenuShortcut(QKeyEvent *event) const {
 }
 
 bool FormImpl::PreviewKey(QKeyEvent *key, ControlBase *from) {
+    previewed_ = key;
     if (keyPreview_) {
         Event down;
         down.control = name_;

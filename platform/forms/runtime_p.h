@@ -148,6 +148,9 @@ public:
     // KeyPreview, menu shortcuts, the default and cancel buttons.
     bool PreviewKey(QKeyEvent *event, ControlBase *from);
     bool IsMenuShortcut(QKeyEvent *event) const;
+    // True for a key a control already passed through PreviewKey (it travels
+    // on to the window when the control leaves it).
+    bool AlreadyPreviewed(const QKeyEvent *event) const { return event == previewed_; }
     void SetDefaultButton(ControlBase *button, bool on);
     void SetCancelButton(ControlBase *button, bool on);
     void Report(int line, const std::string &what, const Result &result) const;
@@ -173,6 +176,7 @@ private:
     int64_t backColor_ = -1;
     std::string tag_;
     QPointer<QEventLoop> modalLoop_;
+    const QKeyEvent *previewed_ = nullptr;
     ControlBase *defaultButton_ = nullptr;
     ControlBase *cancelButton_ = nullptr;
     friend class ControlBase;
