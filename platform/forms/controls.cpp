@@ -836,12 +836,45 @@ protected:
     Result SetOwn(std::string_view p, int index, const Value &v) override {
         return control_->SetProperty(p, index, v);
     }
+
+public:
+    using ControlBase::Set;
+    Result Set(std::string_view p, int index, const Value &v) override {
+        if (index == -1 && (p == "Visible" || p == "Enabled")) {
+            if (p == "Visible") {
+                visible_ = v.AsBool();
+                control_->SetVisible(visible_);
+            } else {
+                enabled_ = v.AsBool();
+                control_->SetEnabled(enabled_);
+            }
+            return {};
+        }
+        return ControlBase::Set(p, index, v);
+    }
+    Result Get(std::string_view p, int index, Value &out) const override {
+        if (index == -1 && p == "Enabled") {
+            out = Value(enabled_);
+            return {};
+        }
+        return ControlBase::Get(p, index, out);
+    }
+    Result SetFocus() override {
+        if (!visible_ || !enabled_ || !form_->window()->isVisible())
+            return Error(kErrInvalidCall);
+        form_->window()->activateWindow();
+        control_->TakeFocus();
+        return {};
+    }
+
+protected:
     Result GetOwn(std::string_view p, int index, Value &out) const override {
         return control_->GetProperty(p, index, out);
     }
 
 private:
     std::unique_ptr<CustomControl> control_;
+    bool enabled_ = true;
 };
 
 } // namespace
@@ -914,6 +947,18 @@ void RegisterBuiltinControls() {
 void CustomControl::Move(int x, int y, int width, int height) {
     if (QWidget *w = Widget())
         w->setGeometry(x, y, width, height);
+}
+void CustomControl::SetVisible(bool visible) {
+    if (QWidget *w = Widget())
+        w->setVisible(visible);
+}
+void CustomControl::SetEnabled(bool enabled) {
+    if (QWidget *w = Widget())
+        w->setEnabled(enabled);
+}
+void CustomControl::TakeFocus() {
+    if (QWidget *w = Widget())
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 void RegisterCustomControlClass(std::string_view library, std::string_view className,

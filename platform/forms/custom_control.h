@@ -13,6 +13,7 @@
 #include "platform/forms/value.h"
 
 class QWidget;
+struct ControlTypeRecord;
 
 namespace forms {
 
@@ -39,8 +40,12 @@ public:
     virtual Result SetProperty(std::string_view name, int index, const Value &value) = 0;
     virtual Result GetProperty(std::string_view name, int index, Value &out) const = 0;
 
-    // The runtime moves the control; rectangle in pixels of the parent.
+    // The runtime moves, shows, enables and focuses the control through these;
+    // rectangle in pixels of the parent. By default they act on Widget().
     virtual void Move(int x, int y, int width, int height);
+    virtual void SetVisible(bool visible);
+    virtual void SetEnabled(bool enabled);
+    virtual void TakeFocus();
 };
 
 using CustomControlFactory =
@@ -53,7 +58,16 @@ PLATFORM_API void RegisterCustomControlClass(std::string_view library, std::stri
 
 // Asked when a form names a library none of whose classes is registered yet:
 // it loads the library, which registers its classes; false when it cannot.
+// StartRuntime installs the platform's own: the control host loads the library
+// (LoadControlLibrary) and each control type it registers becomes a class.
 using CustomControlLibraryLoader = std::function<bool(std::string_view library)>;
 PLATFORM_API void SetCustomControlLibraryLoader(CustomControlLibraryLoader loader);
+
+// Makes a control type registered with the control host (HostRegisterControlType)
+// a class of the library named: its controls are the host's controls, their
+// properties the type's table, their events raised by the host.
+PLATFORM_API void RegisterHostedControlType(std::string_view library, const ControlTypeRecord *type);
+// The platform's loader, for programs that replaced it and want it back.
+PLATFORM_API bool LoadHostedControlLibrary(std::string_view library);
 
 } // namespace forms

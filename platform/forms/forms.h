@@ -132,8 +132,9 @@ public:
     virtual int32_t TextHeight(std::string_view text) const = 0;
 };
 
-// Creates the application object (on the display of the environment). Returns
-// false with a Japanese message on stderr when there is no display to use.
+// Creates the application object (on the display of the environment) unless
+// there is one, and installs the loader of control libraries. Returns false
+// with a Japanese message on stderr when there is no display to use.
 PLATFORM_API bool StartRuntime(int &argc, char **argv);
 
 // Where LoadForm looks: QMX_FORMS_DIR if set, else the folder "forms" beside

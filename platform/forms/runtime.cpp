@@ -21,7 +21,9 @@
 #include <iostream>
 #include <set>
 
+#include "platform/application.h"
 #include "platform/forms/runtime_p.h"
+#include "platform/forms/custom_control.h"
 
 namespace forms {
 
@@ -1034,19 +1036,16 @@ void FormImpl::SetCancelButton(ControlBase *button, bool on) {
 // ---------------------------------------------------------------- the runtime
 
 bool StartRuntime(int &argc, char **argv) {
-    if (!QCoreApplication::instance()) {
-        const bool haveDisplay = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
-                                 qEnvironmentVariableIsSet("DISPLAY") ||
-                                 qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-        if (!haveDisplay) {
-            std::cerr << "表示できる画面がありません。DISPLAY を設定してから起動してください。"
-                      << std::endl;
-            return false;
-        }
-        new QApplication(argc, argv); // lives until the process ends
-    }
+    // The window layer's application object: one for the whole process.
+    if (!platform::InitApplication(argc, argv))
+        return false;
     QApplication::setQuitOnLastWindowClosed(false);
     detail::RegisterBuiltinControls();
+    static bool loaderSet = false;
+    if (!loaderSet) {
+        loaderSet = true;
+        SetCustomControlLibraryLoader(LoadHostedControlLibrary);
+    }
     return true;
 }
 

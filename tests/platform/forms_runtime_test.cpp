@@ -584,7 +584,7 @@ TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
     EXPECT_FALSE(forms::LoadFormFromText("Form G\n  Custom nothing.so Thing T\n  End\nEnd\n",
                                          &error));
     EXPECT_NE(error.find("(2)"), std::string::npos) << error;
-    forms::SetCustomControlLibraryLoader({});
+    forms::SetCustomControlLibraryLoader(forms::LoadHostedControlLibrary);
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+// Six-day labels (rokuyo) of the dates 1990..2009, from built-in year tables.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmarl {
+
+inline constexpr int kRokuyoFirstYear = 1990;
+inline constexpr int kRokuyoLastYear = 2009;
+
+// The six labels by digit 0..5.
+inline constexpr std::array<std::string_view, 6> kRokuyoNames{"先勝", "友引", "先負",
+                                                              "仏滅", "大安", "赤口"};
+
+// The digit 0..5 of a date, or nothing for a date outside 1990..2009 or no
+// date at all (month outside 1..12, day outside the month).
+std::optional<int> RokuyoDigit(int year, int month, int day);
+
+// The label of a date; empty where RokuyoDigit gives nothing.
+std::string_view RokuyoName(int year, int month, int day);
+
+// The year's table: one digit character per day of the year (character 0 is
+// 1 January); empty outside 1990..2009.
+std::string_view RokuyoTable(int year);
+
+// Labels of one month, element d for day d; element 0 and days without a
+// label stay empty.
+using RokuyoLabels = std::array<std::string, 32>;
+
+// The program's labels of the shown month.
+extern RokuyoLabels RokuyoLabel;
+
+// Fills RokuyoLabel for days 1..days of the month.
+void FillRokuyo(int year, int month, int days);
+// The same into a caller's array.
+void FillRokuyo(int year, int month, int days, RokuyoLabels &labels);
+
+} // namespace velmarl

@@ -1,0 +1,159 @@
+#include "calendar/special_days.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "calendar/dates.h"
+#include "calendar/holidays.h"
+#include "calendar/special_day_rules.h"
+#include "control/calendar_instance.h"
+#include "platform/global_memory.h"
+#include "platform/system_colors.h"
+
+namespace qmx {
+namespace {
+
+CalendarInstance *Instance(ControlHandle control) {
+    return static_cast<CalendarInstance *>(HostInstanceData(control));
+}
+
+std::string Capitals(std::string_view text) {
+    std::string copy(text);
+    for (char &c : copy)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return copy;
+}
+
+// A system colour (top bit set) through the system, otherwise the RGB value.
+uint32_t ResolveColor(uint32_t color) {
+    if ((color & 0x80000000u) != 0)
+        return GetSysColor(static_cast<int>(color & 0xFFFF));
+    return color & 0x00FFFFFF;
+}
+
+// Locks the rule block for one scan; unlocks however the scan ends.
+class LockedRules {
+public:
+    LockedRules(HGLOBAL block, int16_t count)
+        : block_(block), rules_(block == nullptr || count <= 0
+                                    ? nullptr
+                                    : static_cast<const SpecialDayRule *>(GlobalLock(block))),
+          count_(rules_ == nullptr ? 0 : count) {}
+    ~LockedRules() {
+        if (rules_ != nullptr)
+            GlobalUnlock(block_);
+    }
+    LockedRules(const LockedRules &) = delete;
+    LockedRules &operator=(const LockedRules &) = delete;
+    const SpecialDayRule *begin() const { return rules_; }
+    const SpecialDayRule *end() const { return rules_ + count_; }
+
+private:
+    HGLOBAL block_;
+    const SpecialDayRule *rules_;
+    int16_t count_;
+};
+
+} // namespace
+
+int16_t ParseSpecialDays(ControlHandle control, const char *text, std::string *refusedRule) {
+    CalendarInstance *instance = Instance(control);
+    if (instance == nullptr)
+        return kSpecialDaysInvalid;
+    // The stored text is copied before anything can free or move it.
+    const std::string given = text != nullptr ? std::string(text)
+                              : instance->SpecialDays != 0 ? std::string(HostStringText(instance->SpecialDays))
+                                                          : std::string();
+    if (given.empty())
+        return 0;
+
+    std::string copy = Capitals(given);
+    if (copy.back() != ',')
+        copy.push_back(',');
+
+    // First pass: every rule is read before anything is allocated or changed.
+    // The record carries over from rule to rule, as the second pass repeats.
+    auto refuse = [&](std::string_view rule) {
+        if (refusedRule != nullptr)
+            *refusedRule = std::string(rule.substr(0, kMaxRuleLength));
+        return kSpecialDaysInvalid;
+    };
+    std::vector<SpecialDayRule> rules;
+    SpecialDayRule record;
+    std::size_t ruleStart = 0;
+    for (std::size_t i = 0; i < copy.size(); ++i) {
+        if (copy[i] != ',') {
+            if (i - ruleStart + 1 > kMaxRuleLength)
+                return refuse(std::string_view(copy).substr(ruleStart));
+            continue;
+        }
+        const std::string_view rule = std::string_view(copy).substr(ruleStart, i - ruleStart);
+        if (ParseRule(rule, record) != 1)
+            return refuse(rule);
+        // A text longer than the stored form allows is refused at the first
+        // rule that does not fit, rather than cut silently.
+        if (i >= kMaxSpecialDaysText)
+            return refuse(rule);
+        rules.push_back(record);
+        ruleStart = i + 1;
+    }
+    if (rules.size() > static_cast<std::size_t>(INT16_MAX))
+        return refuse(std::string_view(copy).substr(ruleStart));
+
+    const auto count = static_cast<int16_t>(rules.size());
+    const DWORD bytes = static_cast<DWORD>(rules.size() * sizeof(SpecialDayRule));
+    HGLOBAL block = instance->SpecialRuleBlock;
+    if (block == nullptr)
+        block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    else if (GlobalReAlloc(block, bytes, GMEM_MOVEABLE) == nullptr)
+        block = nullptr;
+    if (block == nullptr)
+        return HOST_ERROR_OUT_OF_MEMORY;
+
+    // The allocation may have moved memory: the record is asked for again.
+    instance = Instance(control);
+    instance->SpecialRuleBlock = block;
+    instance->SpecialRuleCount = count;
+
+    auto *stored = static_cast<SpecialDayRule *>(GlobalLock(block));
+    if (stored == nullptr)
+        return HOST_ERROR_OUT_OF_MEMORY;
+    std::memcpy(static_cast<void *>(stored), rules.data(), bytes);
+    GlobalUnlock(block);
+    return 0;
+}
+
+int16_t CursorMatchesRule(ControlHandle control) {
+    const CalendarInstance *instance = Instance(control);
+    if (instance == nullptr)
+        return 0;
+    const int32_t year = instance->CursorYear;
+    const int32_t month = instance->CursorMonth;
+    const int32_t day = instance->CursorDay;
+    const int weekday = static_cast<int>(DayValue(year, month, day, kDayValueWeekday)); // 0..6
+    for (const SpecialDayRule &rule : LockedRules(instance->SpecialRuleBlock, instance->SpecialRuleCount))
+        if (MatchRule(year, month, day, weekday, rule) == 1)
+            return 1;
+    return 0;
+}
+
+uint32_t DayTextColor(ControlHandle control, int16_t day, int16_t gridPosition) {
+    const CalendarInstance *instance = Instance(control);
+    if (instance == nullptr)
+        return 0;
+    const int weekday = ((gridPosition % 7) + 7) % 7; // 0..6, 0 = Sunday
+    uint32_t color = ResolveColor(instance->DayColor);
+    if (weekday == 0)
+        color = ResolveColor(instance->HolidayColor);
+    if (IsFixedHolidayKey(HolidayKey(instance->Month, day), weekday))
+        color = ResolveColor(instance->HolidayColor);
+    // The last matching rule wins.
+    for (const SpecialDayRule &rule : LockedRules(instance->SpecialRuleBlock, instance->SpecialRuleCount))
+        if (MatchRule(instance->Year, instance->Month, day, weekday, rule) == 1)
+            color = rule.Color;
+    return color;
+}
+
+} // namespace qmx

@@ -1,0 +1,31 @@
+// The special days of one calendar control: its SpecialDays text parsed once
+// into a rule list (a movable global memory block named in the instance
+// record), whether the cursor date is special, and the colour of each day.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+
+namespace qmx {
+
+inline constexpr int16_t kSpecialDaysInvalid = 30015;
+// The longest SpecialDays text, its final comma included.
+inline constexpr std::size_t kMaxSpecialDaysText = 255;
+
+// Replaces the control's rule list with the rules of text (null: the stored
+// SpecialDays text). 0 = done, also for an empty text, which changes nothing;
+// 30015 = a rule is invalid, too long, or lies beyond the longest text: then
+// refusedRule (when given) receives it in capitals, at most 31 characters;
+// 7 = no memory for the list. On any refusal the old list stays.
+int16_t ParseSpecialDays(ControlHandle control, const char *text, std::string *refusedRule);
+
+// 1 when a rule matches the control's cursor date.
+int16_t CursorMatchesRule(ControlHandle control);
+
+// The colour 0x00BBGGRR of day number day of the month shown; gridPosition
+// modulo 7 is its weekday (0 = Sunday).
+uint32_t DayTextColor(ControlHandle control, int16_t day, int16_t gridPosition);
+
+} // namespace qmx

@@ -1,0 +1,67 @@
+// A grey image with a device context over it, and ways to read its pixels.
+#pragma once
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/device_context_private.h"
+#include "platform/gdi.h"
+
+class GdiImage : public ::testing::Test {
+  protected:
+    static constexpr COLORREF kGrey = RGB(192, 192, 192);
+
+    void SetUp() override { Reset(64, 48); }
+    void TearDown() override {
+        platform::DeleteImageDC(dc);
+        EXPECT_EQ(platform::LiveGdiObjects(), 0u);
+        EXPECT_EQ(platform::LiveDeviceContexts(), 0u);
+    }
+
+    void Reset(int w, int h) {
+        if (dc) platform::DeleteImageDC(dc);
+        image = QImage(w, h, QImage::Format_RGB32);
+        image.fill(qRgb(192, 192, 192));
+        dc = platform::CreateImageDC(&image, nullptr);
+    }
+
+    COLORREF At(int x, int y) const {
+        const QRgb p = image.pixel(x, y);
+        return RGB(qRed(p), qGreen(p), qBlue(p));
+    }
+
+    // The pixels that are not the background, in row order.
+    std::vector<std::pair<int, int>> Changed() const {
+        std::vector<std::pair<int, int>> v;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (At(x, y) != kGrey) v.emplace_back(x, y);
+        return v;
+    }
+
+    // Rows of a region, one character a pixel, by a colour legend.
+    std::vector<std::string> Picture(int x0, int y0, int x1, int y1) const {
+        std::vector<std::string> rows;
+        for (int y = y0; y <= y1; ++y) {
+            std::string row;
+            for (int x = x0; x <= x1; ++x) {
+                switch (At(x, y)) {
+                case RGB(255, 255, 255): row += 'W'; break;
+                case RGB(0, 0, 0): row += '#'; break;
+                case RGB(128, 128, 128): row += 'o'; break;
+                case RGB(192, 192, 192): row += '.'; break;
+                default: row += '?';
+                }
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    QImage image;
+    HDC dc = nullptr;
+};
