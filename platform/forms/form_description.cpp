@@ -63,7 +63,7 @@ bool IsNameChar(char c) {
 
 class LineReader {
 public:
-    LineReader(std::string_view line, int number) : s_(line), line_(number) {}
+    explicit LineReader(std::string_view line) : s_(line) {}
 
     void SkipBlanks() {
         while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t'))
@@ -203,7 +203,6 @@ public:
 private:
     std::string_view s_;
     std::size_t pos_ = 0;
-    int line_;
 };
 
 struct Reader {
@@ -258,7 +257,7 @@ bool ReadFormDescription(std::string_view text, FormDescription &description,
             line.remove_suffix(1);
         if (line.size() > kMaxLineLength)
             return reader.Fail(lineNumber, "行が長すぎます。");
-        LineReader r(line, lineNumber);
+        LineReader r(line);
         r.SkipBlanks();
         if (r.AtEnd() || line.find_first_not_of(" \t") == std::string_view::npos ||
             line[line.find_first_not_of(" \t")] == '#')
