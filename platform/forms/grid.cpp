@@ -287,8 +287,12 @@ public:
                                                     : Qt::ScrollBarAlwaysOff);
             return {};
         }
-        if (p == "BorderStyle")
+        if (p == "BorderStyle") {
+            if (n < 0 || n > 1)
+                return Error(kErrInvalidValue);
+            view_->setFrameStyle(n ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
             return {};
+        }
         return Error(kErrNotSupported);
     }
 

@@ -379,6 +379,15 @@ bool ControlBase::Filter(QObject *watched, QEvent *event) {
         e.x = ToTwipsX(p.x());
         e.y = ToTwipsY(p.y());
         Raise(e);
+        // Labels, pictures and text boxes click on the release of the left
+        // button over them; buttons and lists raise their own Click.
+        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
+            widget_ && widget_->rect().contains(p) &&
+            (widget_->inherits("QLabel") || widget_->inherits("QLineEdit") ||
+             widget_->inherits("QPlainTextEdit"))) {
+            Event click = MakeEvent("Click");
+            Raise(click);
+        }
         return false;
     }
     default:

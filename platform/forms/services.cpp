@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QLockFile>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <map>
@@ -13,35 +12,17 @@
 
 #include "platform/forms/runtime_p.h"
 #include "platform/forms/services.h"
+#include "platform/message_box.h"
 
 namespace forms {
+
+static_assert(kYesNo == MB_YESNO && kExclamation == MB_ICONEXCLAMATION &&
+              kDefaultButton2 == MB_DEFBUTTON2 && kYes == IDYES && kCancel == IDCANCEL);
+
 namespace {
 
 std::string g_title;
-std::function<int(const platform::MsgBoxCall &)> g_msgBoxHook;
 std::function<std::optional<std::string>(const platform::InputBoxCall &)> g_inputBoxHook;
-
-// The Japanese buttons, in the order the box shows them.
-struct ButtonSpec {
-    const char *text;
-    int answer;
-};
-std::vector<ButtonSpec> ButtonsOf(int style) {
-    switch (style & 7) {
-    case kOkCancel:
-        return {{"OK", kOk}, {"キャンセル", kCancel}};
-    case kAbortRetryIgnore:
-        return {{"中止(&A)", kAbort}, {"再試行(&R)", kRetry}, {"無視(&I)", kIgnore}};
-    case kYesNoCancel:
-        return {{"はい(&Y)", kYes}, {"いいえ(&N)", kNo}, {"キャンセル", kCancel}};
-    case kYesNo:
-        return {{"はい(&Y)", kYes}, {"いいえ(&N)", kNo}};
-    case kRetryCancel:
-        return {{"再試行(&R)", kRetry}, {"キャンセル", kCancel}};
-    default:
-        return {{"OK", kOk}};
-    }
-}
 
 } // namespace
 
@@ -53,46 +34,11 @@ std::string AppTitle() {
 }
 
 int MsgBox(std::string_view prompt, int style, std::string_view title) {
+    // The window layer's message box: Japanese buttons, and its hook and log
+    // for tests (platform::SetMessageBoxHook).
     const std::string shownTitle = title.empty() ? g_title : std::string(title);
-    if (g_msgBoxHook)
-        return g_msgBoxHook({std::string(prompt), shownTitle, style});
-
-    QMessageBox box;
-    box.setWindowTitle(detail::Q(shownTitle));
-    box.setText(detail::FromCrLf(prompt));
-    switch (style & 0x70) {
-    case kCritical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case kQuestion:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case kExclamation:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case kInformation:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
-    }
-    const std::vector<ButtonSpec> specs = ButtonsOf(style);
-    std::map<QAbstractButton *, int> answers;
-    const int defaultIndex = (style & 0x300) >> 8;
-    int escapeAnswer = specs.size() == 1 ? specs[0].answer : 0;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        QPushButton *b = box.addButton(detail::Q(specs[i].text), QMessageBox::ActionRole);
-        answers[b] = specs[i].answer;
-        if (static_cast<int>(i) == defaultIndex)
-            box.setDefaultButton(b);
-        if (specs[i].answer == kCancel) {
-            box.setEscapeButton(b);
-            escapeAnswer = kCancel;
-        }
-    }
-    box.exec();
-    const auto it = answers.find(box.clickedButton());
-    return it != answers.end() ? it->second : escapeAnswer;
+    return MessageBox(nullptr, std::string(prompt).c_str(), shownTitle.c_str(),
+                      static_cast<UINT>(style));
 }
 
 std::string InputBox(std::string_view prompt, std::string_view title,
@@ -147,9 +93,6 @@ bool PrevInstance(std::string_view program) {
 } // namespace forms
 
 namespace platform {
-void SetMsgBoxHook(std::function<int(const MsgBoxCall &)> hook) {
-    forms::g_msgBoxHook = std::move(hook);
-}
 void SetInputBoxHook(std::function<std::optional<std::string>(const InputBoxCall &)> hook) {
     forms::g_inputBoxHook = std::move(hook);
 }

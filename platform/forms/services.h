@@ -24,8 +24,9 @@ inline constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, 
 PLATFORM_API void SetAppTitle(std::string_view title);
 PLATFORM_API std::string AppTitle();
 
-// Shows a modal message box and returns the button pressed (closing it with
-// Escape or the frame answers Cancel, or the only button).
+// Shows a modal message box and returns the button pressed; the title is the
+// application's when none is given. Tests answer it with
+// platform::SetMessageBoxHook (platform/message_box.h), which also logs it.
 PLATFORM_API int MsgBox(std::string_view prompt, int style = kOkOnly, std::string_view title = {});
 
 // Shows a modal input box; returns the answer, or "" when cancelled.
@@ -46,16 +47,11 @@ PLATFORM_API bool PrevInstance(std::string_view program);
 
 namespace platform {
 
-struct MsgBoxCall {
-    std::string prompt, title;
-    int style = 0;
-};
 struct InputBoxCall {
     std::string prompt, title, defaultAnswer;
 };
-// For tests: the hook answers in place of the box (InputBox: nullopt is Cancel).
-// An empty function restores the real boxes.
-PLATFORM_API void SetMsgBoxHook(std::function<int(const MsgBoxCall &)> hook);
+// For tests: the hook answers in place of the input box (nullopt is Cancel).
+// An empty function restores the real box.
 PLATFORM_API void SetInputBoxHook(
     std::function<std::optional<std::string>(const InputBoxCall &)> hook);
 

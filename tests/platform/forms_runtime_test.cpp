@@ -18,6 +18,7 @@
 #include "platform/forms/format.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -263,8 +264,9 @@ TEST(FormsRuntime, ControlArrayElementsCopyTheDesignedProperties) {
                       "    Width = 450\n  End\n"
                       "  Control Label Label1(1)\n    Caption = \"分\"\n  End\n"
                       "End\n");
-    std::vector<int> clicked;
-    form->On("Label1", "MouseUp", [&](Event &e) { clicked.push_back(e.index); });
+    std::vector<int> clicked, mouseUps;
+    form->On("Label1", "Click", [&](Event &e) { clicked.push_back(e.index); });
+    form->On("Label1", "MouseUp", [&](Event &e) { mouseUps.push_back(e.index); });
     (*form)("Label1", 0).Set("Caption", "changed");
     ASSERT_TRUE(form->LoadElement("Label1", 2));
     forms::Control &two = (*form)("Label1", 2);
@@ -286,6 +288,7 @@ TEST(FormsRuntime, ControlArrayElementsCopyTheDesignedProperties) {
     QTest::mouseClick(labels[2], Qt::LeftButton);
     QTest::mouseClick(labels[0], Qt::LeftButton);
     EXPECT_EQ(clicked, (std::vector<int>{2, 0}));
+    EXPECT_EQ(mouseUps, clicked);
     EXPECT_TRUE(form->UnloadElement("Label1", 2));
     EXPECT_EQ(form->Find("Label1", 2), nullptr);
 }
@@ -434,19 +437,18 @@ TEST(FormsRuntime, DirectoryAndDriveLists) {
 }
 
 TEST(FormsRuntime, MessageAndInputBoxHooks) {
-    std::vector<platform::MsgBoxCall> calls;
-    platform::SetMsgBoxHook([&](const platform::MsgBoxCall &c) {
-        calls.push_back(c);
-        return forms::kNo;
-    });
+    platform::ClearMessageBoxLog();
+    platform::SetMessageBoxHook([](const platform::MessageBoxCall &) { return forms::kNo; });
     forms::SetAppTitle("ベルマー Light");
     EXPECT_EQ(forms::MsgBox("既に ベルマー Light が起動されています。",
                             forms::kYesNo + forms::kExclamation),
               forms::kNo);
+    const std::vector<platform::MessageBoxCall> calls = platform::MessageBoxLog();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].title, "ベルマー Light");
-    EXPECT_EQ(calls[0].style, forms::kYesNo + forms::kExclamation);
-    platform::SetMsgBoxHook({});
+    EXPECT_EQ(calls[0].caption, "ベルマー Light");
+    EXPECT_EQ(calls[0].text, "既に ベルマー Light が起動されています。");
+    EXPECT_EQ(calls[0].type, static_cast<UINT>(forms::kYesNo + forms::kExclamation));
+    platform::SetMessageBoxHook({});
 
     platform::SetInputBoxHook([](const platform::InputBoxCall &c) -> std::optional<std::string> {
         if (c.defaultAnswer == "4")
