@@ -1,0 +1,99 @@
+// Message boxes, input boxes, the clipboard and the previous-instance check.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QInputDialog>
+#include <QLockFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+#include "platform/forms/runtime_p.h"
+#include "platform/forms/services.h"
+#include "platform/message_box.h"
+
+namespace forms {
+
+static_assert(kYesNo == MB_YESNO && kExclamation == MB_ICONEXCLAMATION &&
+              kDefaultButton2 == MB_DEFBUTTON2 && kYes == IDYES && kCancel == IDCANCEL);
+
+namespace {
+
+std::string g_title;
+std::function<std::optional<std::string>(const platform::InputBoxCall &)> g_inputBoxHook;
+
+} // namespace
+
+void SetAppTitle(std::string_view title) {
+    g_title = title;
+}
+std::string AppTitle() {
+    return g_title;
+}
+
+int MsgBox(std::string_view prompt, int style, std::string_view title) {
+    // The window layer's message box: Japanese buttons, and its hook and log
+    // for tests (platform::SetMessageBoxHook).
+    const std::string shownTitle = title.empty() ? g_title : std::string(title);
+    return MessageBox(nullptr, std::string(prompt).c_str(), shownTitle.c_str(),
+                      static_cast<UINT>(style));
+}
+
+std::string InputBox(std::string_view prompt, std::string_view title,
+                     std::string_view defaultAnswer) {
+    const std::string shownTitle = title.empty() ? g_title : std::string(title);
+    if (g_inputBoxHook)
+        return g_inputBoxHook({std::string(prompt), shownTitle, std::string(defaultAnswer)})
+            .value_or(std::string());
+    QInputDialog dialog;
+    dialog.setWindowTitle(detail::Q(shownTitle));
+    dialog.setLabelText(detail::FromCrLf(prompt));
+    dialog.setTextValue(detail::Q(defaultAnswer));
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("キャンセル"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return detail::U(dialog.textValue());
+}
+
+void ClipboardClear() {
+    QGuiApplication::clipboard()->clear();
+}
+void ClipboardSetText(std::string_view text) {
+    QGuiApplication::clipboard()->setText(detail::FromCrLf(text));
+}
+std::string ClipboardGetText() {
+    return detail::ToCrLf(QGuiApplication::clipboard()->text());
+}
+bool ClipboardHasText() {
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+bool PrevInstance(std::string_view program) {
+    // One lock file per user and program in the runtime directory; the lock
+    // of a process that died is taken over (QLockFile checks its process id).
+    static std::map<std::string, std::pair<std::unique_ptr<QLockFile>, bool>> claims;
+    const std::string key(program);
+    if (const auto it = claims.find(key); it != claims.end())
+        return it->second.second;
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QDir(dir).exists())
+        dir = QDir::tempPath();
+    auto lock = std::make_unique<QLockFile>(
+        dir + QStringLiteral("/qmx-%1-%2.lock").arg(detail::Q(program)).arg(getuid()));
+    lock->setStaleLockTime(0);
+    const bool other = !lock->tryLock(0);
+    claims[key] = {std::move(lock), other};
+    return other;
+}
+
+} // namespace forms
+
+namespace platform {
+void SetInputBoxHook(std::function<std::optional<std::string>(const InputBoxCall &)> hook) {
+    forms::g_inputBoxHook = std::move(hook);
+}
+} // namespace platform
