@@ -2,17 +2,21 @@
 //   velmarl --print-month YEAR/MONTH [--data-dir DIR]   a month as the day grid shows it
 //   velmarl [--now "YYYY/MM/DD HH:MM"]                   the program (clock set for trying it out)
 #include <charconv>
+#include <memory>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/main_window.h"
 #include "app/month_file.h"
 #include "app/rokuyo.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/services.h"
 
 namespace {
 
@@ -88,6 +92,25 @@ int PrintMonth(std::string_view yearMonth, const std::optional<std::string> &dat
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+int RunProgram(int argc, char **argv) {
+    if (!forms::StartRuntime(argc, argv))
+        return 1; // the runtime has said why
+    forms::SetAppTitle(velmarl::kApplicationTitle);
+    const auto tell = [](const std::string &message) {
+        forms::MsgBox(message, forms::kExclamation);
+    };
+    if (velmarl::RunStartup(tell) == velmarl::StartupOutcome::End)
+        return 0;
+    std::string error;
+    std::unique_ptr<velmarl::MainWindow> window = velmarl::MainWindow::Create(&error);
+    if (!window) {
+        forms::MsgBox("メインウィンドウを作れませんでした: " + error, forms::kCritical);
+        return 1;
+    }
+    window->Show();
+    return forms::Run();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -114,8 +137,5 @@ int main(int argc, char **argv) {
         return PrintMonth(*printMonth, dataDir);
     if (dataDir)
         return Usage("--data-dir は --print-month と一緒に指定してください");
-    std::fputs("velmarl: メインウィンドウはまだ組み込まれていません。"
-               "--print-month で月の日記を表示できます。\n",
-               stderr);
-    return 1;
+    return RunProgram(argc, argv);
 }

@@ -1,0 +1,533 @@
+#include "app/main_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/date_text.h"
+#include "app/program_state.h"
+#include "app/rokuyo.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/todo_file.h"
+#include "calendar/dates.h"
+#include "platform/clock.h"
+#include "platform/forms/services.h"
+
+namespace velmarl {
+namespace {
+
+constexpr int kCalendars = 3;
+constexpr int kGridRows = 31;
+constexpr int kMinimised = 1;
+constexpr int kMaxGridRowHeight = 8;
+// Layout in base units (the size of "W" in the label's font).
+constexpr int kLeftColumnWidth = 24;
+constexpr int kCalendarHeight = 11;
+constexpr int kDateColumnWidth = 14;
+constexpr int32_t kRuntimeLimit = 10000000; // the largest geometry the runtime takes
+
+int32_t Twips(double value) {
+    if (!(value > -kRuntimeLimit))
+        return -kRuntimeLimit;
+    if (!(value < kRuntimeLimit))
+        return kRuntimeLimit;
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// The day of a date text, or nothing.
+std::optional<int> DayOf(const std::string &dateText) {
+    qmx::DateParts parts;
+    if (qmx::ParseDateText(dateText, parts) != 1 || parts.Day < 1)
+        return std::nullopt;
+    return parts.Day;
+}
+
+void StepMonth(int direction) {
+    CurMonth = static_cast<int16_t>(CurMonth + direction);
+    if (CurMonth < 1) {
+        CurMonth = 12;
+        --CurYear;
+    } else if (CurMonth > 12) {
+        CurMonth = 1;
+        ++CurYear;
+    }
+}
+
+void Tell(const std::string &message) {
+    forms::MsgBox(message, forms::kExclamation);
+}
+
+std::string ShortTimeNow() {
+    const LocalDateTime now = AdjustedNow();
+    return ShortTimeText(now.Hour, now.Minute);
+}
+
+} // namespace
+
+std::optional<EquinoxDays> ComputeEquinoxDays(int year) {
+    const double years = year - 1980;
+    if (year >= 1900 && year <= 1979) {
+        const int q = (year - 1983) / 4; // negative here; cut towards zero
+        return EquinoxDays{static_cast<int16_t>(20.8357 + 0.242194 * years - q),
+                           static_cast<int16_t>(23.2588 + 0.242194 * years - q)};
+    }
+    if (year >= 1980 && year <= 2078) {
+        const int q = (year - 1980) / 4;
+        return EquinoxDays{static_cast<int16_t>(20.8431 + 0.242194 * years - q),
+                           static_cast<int16_t>(23.2488 + 0.242194 * years - q)};
+    }
+    return std::nullopt;
+}
+
+std::string CalendarSpecialDays(const EquinoxDays &equinox) {
+    std::string text = kFixedSpecialDays;
+    if (equinox.Spring > 0 && equinox.Autumn > 0)
+        text += ",3/" + std::to_string(equinox.Spring) + "M,9/" + std::to_string(equinox.Autumn) +
+                "M";
+    return text;
+}
+
+std::string MainWindowTitle() {
+    const LocalDateTime now = platform::CurrentLocalTime();
+    return "ベルマー -［ " + TitleDate(now.Year, now.Month, now.Day) + " ］";
+}
+
+std::unique_ptr<MainWindow> MainWindow::Create(std::string *error) {
+    std::unique_ptr<forms::Form> form = forms::LoadForm("FrmMain", error);
+    if (!form)
+        return nullptr;
+    for (const char *name : {"QMXlndr", "Grid1", "TxtEditor", "TxtDate", "TxtToDo", "LblBaseSize",
+                             "Timer1", "mnuStartTime"}) {
+        if (!form->Find(name, std::string_view(name) == "QMXlndr" ? 0 : -1)) {
+            if (error)
+                *error = std::string("FrmMain に ") + name + " がありません";
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<MainWindow>(new MainWindow(std::move(form)));
+}
+
+MainWindow::MainWindow(std::unique_ptr<forms::Form> form) : form_(std::move(form)) {
+    Bind();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::Show() {
+    form_->Show();
+}
+
+void MainWindow::Bind() {
+    forms::Form &f = *form_;
+    f.On("Form", "Load", [this](forms::Event &) { OnLoad(); });
+    f.On("Form", "QueryUnload", [this](forms::Event &e) { OnQueryUnload(e); });
+    f.On("Form", "Unload", [this](forms::Event &) { OnUnload(); });
+    f.On("Form", "Resize", [this](forms::Event &) { OnResize(); });
+    f.On("Timer1", "Timer", [this](forms::Event &) { OnTimer(); });
+    f.On("QMXlndr", "Click", [this](forms::Event &e) { OnCalendarClick(e.index); });
+    f.On("TxtDate", "GotFocus", [this](forms::Event &) { Grid().SetFocus(); });
+    f.On("Grid1", "KeyDown", [this](forms::Event &e) { OnGridKeyDown(e); });
+    f.On("Grid1", "RowColChange", [this](forms::Event &) { OnGridRowColChange(); });
+    f.On("Grid1", "SelChange", [this](forms::Event &) { OnGridSelChange(); });
+    f.On("Grid1", "MouseUp", [this](forms::Event &) { ApplyRowHeights(); });
+}
+
+// ---------------------------------------------------------------- load and unload
+
+void MainWindow::OnLoad() {
+    AppDir = ProgramDir();
+    form_->Set("Caption", MainWindowTitle());
+    for (int i = 1; i < kCalendars; ++i)
+        form_->LoadElement("QMXlndr", i);
+    SetCalendarFonts();
+    RestoreGeometry();
+    LayoutMain();
+    SetupCalendars();
+    LoadMonth();
+    LoadTodo();
+    (*form_)("mnuStartTime").Set("Checked", ReadIni("COMMON", "TimeIns") == "True");
+    Editor().Set("Visible", false);
+    form_->Show();
+    Grid().SetFocus();
+}
+
+void MainWindow::OnQueryUnload(forms::Event &event) {
+    // Nothing typed may be lost: a save that fails keeps the window open
+    // unless the user chooses to close without it.
+    std::string failures;
+    auto collect = [&failures](const std::string &message) {
+        failures += (failures.empty() ? "" : "\n\n") + message;
+    };
+    SaveMonth(collect);
+    std::string todoFailure;
+    if (!SaveTodo(todoFailure))
+        collect(todoFailure);
+    if (failures.empty())
+        return;
+    const int answer =
+        forms::MsgBox(failures + "\n\n保存しないで終了しますか？",
+                      forms::kYesNo | forms::kExclamation | forms::kDefaultButton2);
+    if (answer != forms::kYes)
+        event.cancel = true;
+}
+
+void MainWindow::OnUnload() {
+    if (form_->Int("WindowState") != 0) {
+        form_->Set("WindowState", 0);
+        forms::DoEvents(); // the normal geometry comes back from the window system
+    }
+    const WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
+    WriteShutdownSettings(geometry, (*form_)("mnuStartTime").Bool("Checked"));
+}
+
+void MainWindow::SetCalendarFonts() {
+    bool refused = false;
+    for (int i = 0; i < kCalendars && !refused; ++i)
+        for (const char *property : {"MonthFontName", "DayFontName"})
+            if (!Calendar(i).Set(property, "Times New Roman"))
+                refused = true;
+    if (!refused)
+        return;
+    for (int i = 0; i < kCalendars; ++i)
+        for (const char *property : {"MonthFontName", "DayFontName"})
+            Calendar(i).Set(property, "ＭＳ 明朝");
+}
+
+void MainWindow::RestoreGeometry() {
+    forms::Control &base = (*form_)("LblBaseSize");
+    baseW_ = std::max<int32_t>(1, base.Width());
+    baseH_ = std::max<int32_t>(1, base.Height());
+
+    if (!ReadIni("VELMARL", "Top").empty()) {
+        form_->Set("Top", Twips(NumericValue(ReadIni("VELMARL", "Top"))));
+        form_->Set("Left", Twips(NumericValue(ReadIni("VELMARL", "Left"))));
+        form_->Set("Width", Twips(NumericValue(ReadIni("VELMARL", "Width"))));
+        form_->Set("Height", Twips(NumericValue(ReadIni("VELMARL", "Height"))));
+    } else {
+        const int32_t screenW = forms::ScreenWidth(), screenH = forms::ScreenHeight();
+        const int32_t width = Twips(0.8 * screenW), height = Twips(0.8 * screenH);
+        form_->Set("Width", width);
+        form_->Set("Height", height);
+        form_->Set("Left", (screenW - width) / 2);
+        form_->Set("Top", (screenH - height) / 2);
+    }
+
+    for (int i = 0; i < kCalendars; ++i) {
+        Calendar(i).Move(0, baseH_ * kCalendarHeight * i, baseW_ * kLeftColumnWidth,
+                         baseH_ * kCalendarHeight);
+        Calendar(i).Set("Visible", true);
+    }
+    forms::Control &date = (*form_)("TxtDate");
+    date.Set("Top", 0);
+    date.Set("Left", baseW_ * kLeftColumnWidth);
+    date.Set("Height", Twips(1.5 * form_->TextHeight("A")));
+    Grid().Set("Top", date.Height());
+    Grid().Set("Left", baseW_ * kLeftColumnWidth);
+    forms::Control &todo = (*form_)("TxtToDo");
+    todo.Set("Top", baseH_ * kCalendarHeight * kCalendars);
+    todo.Set("Left", 0);
+    todo.Set("Width", baseW_ * kLeftColumnWidth);
+}
+
+// ---------------------------------------------------------------- layout, title, clock
+
+void MainWindow::LayoutMain() {
+    const int32_t leftColumn = baseW_ * kLeftColumnWidth;
+    const int32_t calendars = baseH_ * kCalendarHeight * kCalendars;
+    if (form_->Int("ScaleHeight") < calendars) {
+        const int64_t frame = form_->Height() - form_->Int("ScaleHeight");
+        form_->Set("Height", Twips(static_cast<double>(calendars + frame)));
+    }
+    const int64_t clientW = form_->Int("ScaleWidth"), clientH = form_->Int("ScaleHeight");
+    forms::Control &date = (*form_)("TxtDate");
+    date.Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
+    (*form_)("TxtToDo").Set("Height", Twips(static_cast<double>(clientH - calendars)));
+    Grid().Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
+    Grid().Set("Height", Twips(static_cast<double>(clientH - date.Height())));
+    const int32_t dateColumn = baseW_ * kDateColumnWidth;
+    Grid().Set("ColWidth", 0, dateColumn);
+    Grid().Set("ColWidth", 1, Twips(static_cast<double>(Grid().Width() - dateColumn)));
+    ApplyRowHeights();
+}
+
+void MainWindow::UpdateTitle() {
+    form_->Set("Caption",
+               form_->Int("WindowState") == kMinimised ? ShortTimeNow() : MainWindowTitle());
+}
+
+void MainWindow::OnResize() {
+    LayoutMain();
+    UpdateTitle();
+}
+
+void MainWindow::OnTimer() {
+    if (form_->Int("WindowState") == kMinimised)
+        form_->Set("Caption", ShortTimeNow());
+    (*form_)("TxtDate").Set("Text", DateBoxText());
+}
+
+std::string MainWindow::DateBoxText() const {
+    const int day = std::clamp<int>(CurDay, 0, kMaxMonthDays);
+    return month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow();
+}
+
+// ---------------------------------------------------------------- calendars
+
+void MainWindow::SetupCalendars() {
+    if (const std::optional<EquinoxDays> days = ComputeEquinoxDays(CurYear))
+        equinox_ = *days; // other years keep the days last computed
+    const std::string special = CalendarSpecialDays(equinox_);
+    for (int i = 0; i < kCalendars; ++i)
+        Calendar(i).Set("SpecialDays", special);
+    for (int i = 0; i < kCalendars; ++i) {
+        int year = CurYear, month = CurMonth + (i - 1);
+        if (month < 1) {
+            month = 12;
+            --year;
+        } else if (month > 12) {
+            month = 1;
+            ++year;
+        }
+        Calendar(i).Set("Year", year);
+        Calendar(i).Set("Month", month);
+    }
+    SyncCalendarCursor();
+}
+
+void MainWindow::SyncCalendarCursor() {
+    const std::string text = std::to_string(CurYear) + "/" + std::to_string(CurMonth) + "/" +
+                             std::to_string(CurDay);
+    for (int i = 0; i < kCalendars; ++i)
+        Calendar(i).Set("CursorPos", text);
+}
+
+void MainWindow::OnCalendarClick(int index) {
+    if (index < 0 || index >= kCalendars)
+        return;
+    if (Editor().Visible()) {
+        SyncCalendarCursor(); // the calendars cannot leave the day being edited
+        return;
+    }
+    const std::optional<int> day = DayOf(Calendar(index).Text("CursorPos"));
+    if (index == 1) {
+        if (day && *day <= MonthDays)
+            Grid().Set("Row", *day - 1); // its cell-change handler takes the day
+        ScrollToDay();
+        Grid().SetFocus();
+        return;
+    }
+    if (!SaveMonth()) {
+        SyncCalendarCursor();
+        return;
+    }
+    StepMonth(index == 0 ? -1 : 1);
+    Editor().Set("Text", "");
+    if (day)
+        CurDay = static_cast<int16_t>(*day);
+    SetupCalendars();
+    LoadMonth();
+    Grid().Set("Row", CurDay - 1);
+    const int64_t rowHeight = Grid().Get("RowHeight", CurDay - 1).AsInt();
+    if (rowHeight > 0) {
+        const int64_t visible = Grid().Height() / rowHeight;
+        Grid().Set("TopRow", std::max<int64_t>(0, CurDay - visible / 2));
+    }
+    Grid().SetFocus();
+}
+
+// ---------------------------------------------------------------- the month and the grid
+
+void MainWindow::LoadMonth() {
+    suppressGridEvents_ = true;
+    forms::Control &grid = Grid();
+    for (int row = 0; row < kGridRows; ++row) {
+        grid.Set("Row", row);
+        for (int col = 0; col < 2; ++col) {
+            grid.Set("Col", col);
+            grid.Set("Text", "");
+        }
+    }
+    // The middle calendar shows this month, so its MDays is the model's day count.
+    const MonthFileStatus status = LoadMonthFile(month_, DataPath, CurYear, CurMonth);
+    MonthDays = month_.Days;
+    FillRokuyo(CurYear, CurMonth, MonthDays);
+
+    grid.Set("Visible", false);
+    grid.Set("Col", 0);
+    for (int d = 1; d <= MonthDays; ++d) {
+        grid.Set("Row", d - 1);
+        grid.Set("Text", DateCellText(CurYear, CurMonth, d, RokuyoLabel[d]));
+    }
+    if (CurDay > MonthDays)
+        CurDay = MonthDays;
+    if (CurDay < 1)
+        CurDay = 1;
+    Dirty = false;
+    grid.Set("Col", 1);
+    for (int d = 1; d <= MonthDays; ++d) {
+        grid.Set("Row", d - 1);
+        grid.Set("Text", EntryCellText(month_.DayText[d]));
+    }
+    ScrollToDay();
+    grid.Set("Visible", true);
+    suppressGridEvents_ = false;
+    ShowDay();
+    if (!status.Ok())
+        Tell(MonthFileMessage(status));
+}
+
+bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell) {
+    return velmarl::SaveMonth(month_, DataPath, tell);
+}
+
+bool MainWindow::SaveMonth() {
+    return SaveMonth(Tell);
+}
+
+void MainWindow::ShowDay() {
+    const int day = std::clamp<int>(static_cast<int>(Grid().Int("Row")) + 1, 1, kMaxMonthDays);
+    const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
+    const std::string shown = text == CrLf ? std::string() : text;
+    Editor().Set("Text", shown);
+    (*form_)("TxtDate")
+        .Set("Text", month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow());
+    Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
+}
+
+void MainWindow::ScrollToDay() {
+    forms::Control &grid = Grid();
+    const int row = CurDay - 1;
+    const int64_t rowHeight = std::max<int64_t>(1, grid.Get("RowHeight", row).AsInt());
+    const double visible = static_cast<double>(grid.Height()) / static_cast<double>(rowHeight);
+    const double top = std::max(0.0, std::nearbyint(CurDay - visible / 2));
+    if (!grid.Set("TopRow", static_cast<int64_t>(top)))
+        grid.Set("TopRow", static_cast<int64_t>(std::nearbyint(MonthDays - visible)));
+    grid.Set("Row", row);
+    grid.Set("SelStartRow", row);
+    grid.Set("SelEndRow", row);
+}
+
+void MainWindow::ApplyRowHeights() {
+    if (GridRowHeight < 1 || GridRowHeight > kMaxGridRowHeight)
+        return;
+    const int32_t height =
+        Twips(static_cast<double>(form_->TextHeight("A")) * GridRowHeight + forms::TwipsPerPixelY());
+    const int64_t rows = Grid().Int("Rows");
+    for (int64_t r = 0; r < rows; ++r)
+        Grid().Set("RowHeight", static_cast<int>(r), height);
+}
+
+bool MainWindow::MoveMonth(int direction) {
+    if (!SaveMonth())
+        return false;
+    StepMonth(direction);
+    Editor().Set("Text", "");
+    SetupCalendars();
+    LoadMonth();
+    Grid().SetFocus();
+    return true;
+}
+
+void MainWindow::PutGridRow(int row) {
+    const bool was = suppressGridEvents_;
+    suppressGridEvents_ = true;
+    Grid().Set("Row", row);
+    Grid().Set("SelStartRow", row);
+    Grid().Set("SelEndRow", row);
+    suppressGridEvents_ = was;
+}
+
+void MainWindow::KeepRowInMonth() {
+    if (Grid().Int("Row") + 1 <= MonthDays)
+        return;
+    PutGridRow(MonthDays - 1);
+    CurDay = MonthDays;
+    SyncCalendarCursor();
+}
+
+void MainWindow::OnGridKeyDown(forms::Event &event) {
+    const int64_t row = Grid().Int("Row");
+    const bool up = event.keyCode == forms::kKeyUp || event.keyCode == forms::kKeyPageUp;
+    const bool down = event.keyCode == forms::kKeyDown || event.keyCode == forms::kKeyPageDown;
+    if (up && row == 0) {
+        if (!SaveMonth())
+            return;
+        StepMonth(-1);
+        Editor().Set("Text", "");
+        SetupCalendars();
+        CurDay = kMaxMonthDays; // LoadMonth clamps it to the last day
+        LoadMonth();
+        pendingLastRow_ = true;
+        Grid().SetFocus();
+    } else if (down && row + 1 >= MonthDays) {
+        if (!SaveMonth())
+            return;
+        StepMonth(1);
+        Editor().Set("Text", "");
+        SetupCalendars();
+        CurDay = 1;
+        LoadMonth();
+        pendingFirstRow_ = true;
+        Grid().SetFocus();
+    }
+}
+
+void MainWindow::OnGridRowColChange() {
+    if (suppressGridEvents_)
+        return;
+    if (Editor().Visible()) {
+        PutGridRow(CurDay - 1); // the cursor cannot leave the day being edited
+        return;
+    }
+    KeepRowInMonth();
+    // The grid's own move for the key that changed the month is undone, so
+    // that the cursor stands on the first or last day of the new month.
+    if (pendingFirstRow_) {
+        pendingFirstRow_ = false;
+        PutGridRow(0);
+        const bool was = suppressGridEvents_;
+        suppressGridEvents_ = true;
+        Grid().Set("TopRow", 0);
+        suppressGridEvents_ = was;
+    }
+    if (pendingLastRow_) {
+        pendingLastRow_ = false;
+        PutGridRow(MonthDays - 1);
+        ScrollToDay();
+    }
+    CurDay = static_cast<int16_t>(Grid().Int("Row") + 1);
+    (*form_)("TxtDate").Set("Text", DateBoxText());
+    SyncCalendarCursor();
+}
+
+void MainWindow::OnGridSelChange() {
+    KeepRowInMonth();
+}
+
+// ---------------------------------------------------------------- the to-do box
+
+void MainWindow::LoadTodo() {
+    forms::Control &box = (*form_)("TxtToDo");
+    box.Set("Text", "");
+    todoPath_ = TodoFilePath(AppDir);
+    std::string text;
+    const TodoFileStatus status = LoadTodoFile(todoPath_, text);
+    todoUnreadable_ = !status.Ok();
+    box.Set("Text", text);
+    if (!status.Ok())
+        Tell(TodoFileMessage(status));
+}
+
+bool MainWindow::SaveTodo(std::string &message) {
+    if (todoPath_.empty())
+        todoPath_ = TodoFilePath(AppDir);
+    const TodoFileStatus status =
+        SaveTodoFile(todoPath_, (*form_)("TxtToDo").Text("Text"), todoUnreadable_);
+    if (status.Ok())
+        return true;
+    message = TodoFileMessage(status);
+    return false;
+}
+
+} // namespace velmarl

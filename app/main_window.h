@@ -1,0 +1,107 @@
+// FrmMain, the window the user works in: three month calendars over the to-do
+// box on the left, the date box over the day grid on the right. The window is
+// built from forms/FrmMain.frm; its event handlers are the member functions
+// below, bound by control and event name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/month_file.h"
+#include "platform/forms/forms.h"
+
+namespace velmarl {
+
+// Saturdays in blue, the fixed national holidays in magenta.
+inline constexpr char kFixedSpecialDays[] =
+    "(Sat)B,1/1M,1/15M,2/11M,4/29M,5/3M,5/4M,5/5M,9/15M,10/10M,11/3M,11/23M,12/23M";
+
+// Days of March and September; 0 while not known.
+struct EquinoxDays {
+    int16_t Spring = 0;
+    int16_t Autumn = 0;
+    bool operator==(const EquinoxDays &) const = default;
+};
+
+// The equinox days of a year of 1900..2078, by the almanac's approximation;
+// nothing for any other year.
+std::optional<EquinoxDays> ComputeEquinoxDays(int year);
+
+// The SpecialDays text of the three calendars. Without known equinox days the
+// two equinox rules are left out: "3/0M" would match every day of March.
+std::string CalendarSpecialDays(const EquinoxDays &equinox);
+
+// The title while the window is not minimised.
+std::string MainWindowTitle();
+
+class MainWindow {
+public:
+    // Builds FrmMain and binds its handlers; nullptr with the fault in error
+    // when the description cannot be read.
+    static std::unique_ptr<MainWindow> Create(std::string *error = nullptr);
+    ~MainWindow();
+
+    forms::Form &Form() { return *form_; }
+    // Loads the window (its load handler lays it out and shows it).
+    void Show();
+
+    const MonthFile &Month() const { return month_; }
+    EquinoxDays Equinox() const { return equinox_; }
+    bool PendingFirstRow() const { return pendingFirstRow_; }
+    bool PendingLastRow() const { return pendingLastRow_; }
+
+    // The operations other parts of the program call.
+    void SetupCalendars();
+    void SyncCalendarCursor();
+    void LoadMonth();
+    bool SaveMonth(); // false when the month could not be saved (the user was told)
+    void ShowDay();
+    void ScrollToDay();
+    void ApplyRowHeights();
+    void LayoutMain();
+    bool MoveMonth(int direction); // -1 back, +1 forward; false when nothing moved
+
+private:
+    explicit MainWindow(std::unique_ptr<forms::Form> form);
+    void Bind();
+
+    void OnLoad();
+    void OnQueryUnload(forms::Event &event);
+    void OnUnload();
+    void OnResize();
+    void OnTimer();
+    void OnCalendarClick(int index);
+    void OnGridKeyDown(forms::Event &event);
+    void OnGridRowColChange();
+    void OnGridSelChange();
+
+    void SetCalendarFonts();
+    void RestoreGeometry();
+    void LoadTodo();
+    // Writes the to-do box; false with the reason in message.
+    bool SaveTodo(std::string &message);
+    bool SaveMonth(const std::function<void(const std::string &)> &tell);
+    void PutGridRow(int row);    // current and selected row, events suppressed
+    void KeepRowInMonth();       // the cursor off the rows past the month's end
+    void UpdateTitle();
+    std::string DateBoxText() const;
+
+    forms::Control &Calendar(int index) { return (*form_)("QMXlndr", index); }
+    forms::Control &Grid() { return (*form_)("Grid1"); }
+    forms::Control &Editor() { return (*form_)("TxtEditor"); }
+
+    std::unique_ptr<forms::Form> form_;
+    MonthFile month_;
+    EquinoxDays equinox_;
+    int32_t baseW_ = 0, baseH_ = 0; // twips
+    bool suppressGridEvents_ = false;
+    bool pendingFirstRow_ = false;
+    bool pendingLastRow_ = false;
+    std::string todoPath_;
+    bool todoUnreadable_ = false;
+};
+
+} // namespace velmarl
