@@ -1,5 +1,7 @@
 // Custom controls of control libraries in forms: each is a control of the
 // control host, whose window (of the window layer) lies in the form.
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QWidget>
 #include <iostream>
 #include <map>
@@ -137,8 +139,15 @@ bool LoadHostedControlLibrary(std::string_view library) {
     if (loaded.contains(key))
         return loaded[key] != nullptr;
     platform::SetHostRunTime(true);
+    // A bare file name is looked for beside the program first.
+    std::string path(library);
+    if (path.find('/') == std::string::npos) {
+        const QString beside = QCoreApplication::applicationDirPath() + '/' + detail::Q(path);
+        if (QFileInfo::exists(beside))
+            path = detail::U(beside);
+    }
     platform::HostError error;
-    platform::ControlLibrary *lib = platform::LoadControlLibrary(std::string(library).c_str(), &error);
+    platform::ControlLibrary *lib = platform::LoadControlLibrary(path.c_str(), &error);
     loaded[key] = lib;
     if (!lib) {
         std::cerr << std::string(library) << ": エラー " << error.Number << ": " << error.Text

@@ -273,9 +273,14 @@ void ControlBase::SetWidget(QWidget *w, bool keysAndMouse) {
     ApplyGeometry();
 }
 
-void ControlBase::Watch(QWidget *w, bool keysAndMouse) {
+QObject *ControlBase::Context() {
     if (!bridge_)
         bridge_ = new Bridge(this);
+    return bridge_;
+}
+
+void ControlBase::Watch(QWidget *w, bool keysAndMouse) {
+    Context();
     w->installEventFilter(bridge_);
     w->setProperty("qmxKeysAndMouse", keysAndMouse);
     if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
@@ -339,12 +344,23 @@ bool ControlBase::Filter(QObject *watched, QEvent *event) {
                 return true;
         }
         const QString text = key->text();
-        if (!text.isEmpty() && !(key->modifiers() & Qt::AltModifier)) {
+        if (!text.isEmpty() && !(key->modifiers() & Qt::AltModifier) && !replacing_) {
             Event press = MakeEvent("KeyPress");
-            press.keyAscii = static_cast<int>(text.toUcs4().value(0));
+            const int original = static_cast<int>(text.toUcs4().value(0));
+            press.keyAscii = original;
             Raise(press);
             if (press.keyAscii == 0)
                 return true;
+            if (press.keyAscii != original && press.keyAscii > 0 && press.keyAscii <= 0x10FFFF) {
+                // The handler changed the character: the control gets that one.
+                const char32_t c = static_cast<char32_t>(press.keyAscii);
+                QKeyEvent replaced(QEvent::KeyPress, 0, key->modifiers(),
+                                   QString::fromUcs4(&c, 1));
+                replacing_ = true;
+                QCoreApplication::sendEvent(watched, &replaced);
+                replacing_ = false;
+                return true;
+            }
         }
         // The form's default and cancel buttons take Enter and Escape that no
         // control used.
@@ -881,9 +897,9 @@ Result FormImpl::UnloadElement(std::string_view name, int index) {
         return Error(kErrInvalidCall); // a designed element stays
     for (auto it = controls_.begin(); it != controls_.end(); ++it)
         if ((*it)->Name() == name && (*it)->Index() == index) {
-            QWidget *w = (*it)->widget();
+            QPointer<QWidget> w = (*it)->widget(); // a custom control may take its own
             controls_.erase(it);
-            delete w;
+            delete w.data();
             return {};
         }
     return Error(kErrNoSuchElement);

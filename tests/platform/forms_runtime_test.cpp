@@ -210,6 +210,8 @@ TEST(FormsRuntime, KeysReachHandlersAndCanBeSwallowed) {
         seen.push_back("press " + std::to_string(e.keyAscii));
         if (e.keyAscii == 'x')
             e.keyAscii = 0;
+        if (e.keyAscii == 'b')
+            e.keyAscii = 'B';
     });
     int focus = 0;
     form->On("TxtEditor", "GotFocus", [&](Event &) { ++focus; });
@@ -229,6 +231,9 @@ TEST(FormsRuntime, KeysReachHandlersAndCanBeSwallowed) {
                                                "press 120", "down 16/1", "down 13/1",
                                                "down 13/0", "press 13"};
     EXPECT_EQ(seen, expected);
+    QTest::keyClick(edit, Qt::Key_B); // changed by the handler, raised once
+    EXPECT_EQ(editor.Text("Text"), "a\r\nB");
+    EXPECT_EQ(seen.size(), expected.size() + 2);
 
     // A hidden control cannot take the focus.
     editor.Set("Visible", false);
