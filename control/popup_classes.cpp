@@ -28,13 +28,3 @@ void UnregisterAboutPopupClass() { UnregisterClass(kAboutPopupClass, Library().L
 void UnregisterFontPopupClass() { UnregisterClass(kFontPopupClass, Library().LibraryInstance); }
 
 } // namespace qmx
-
-// The popups run their dialogs when they are shown; until the dialogs exist
-// they behave as plain windows.
-LRESULT FONTSETPOPUPWNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    return DefWindowProc(window, message, wparam, lparam);
-}
-
-LRESULT COPYRIGHTPOPUPWNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    return DefWindowProc(window, message, wparam, lparam);
-}
