@@ -39,8 +39,8 @@ PLATFORM_API void ClipboardSetText(std::string_view text);
 PLATFORM_API std::string ClipboardGetText();
 PLATFORM_API bool ClipboardHasText();
 
-// True when another process of this user already runs the program named
-// (checked once per name; the first process keeps its claim until it ends).
+// True when another process of this user, started earlier, runs the program
+// named (platform/instances.h); asked once per name, the answer is kept.
 PLATFORM_API bool PrevInstance(std::string_view program);
 
 } // namespace forms

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/forms/custom_control.h"
@@ -474,32 +474,23 @@ TEST(FormsRuntime, ClipboardText) {
     EXPECT_EQ(forms::ClipboardGetText(), "朝\r\n昼");
 }
 
-TEST(FormsRuntime, PreviousInstanceIsSeenFromAnotherProcess) {
-    // Names of this run only; the claims end with the processes.
-    const std::string name = "forms-test-" + std::to_string(getpid());
-    const std::string other = name + "-other";
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const char answer = forms::PrevInstance(name) ? 'y' : 'n';
-        (void)!write(ready[1], &answer, 1);
-        char c;
-        (void)!read(done[0], &c, 1);
-        _exit(0);
-    }
-    char childAnswer = 0;
-    ASSERT_EQ(read(ready[0], &childAnswer, 1), 1);
-    EXPECT_EQ(childAnswer, 'n'); // the first one runs alone
-    EXPECT_TRUE(forms::PrevInstance(name));
-    EXPECT_TRUE(forms::PrevInstance(name)); // the answer is kept
-    EXPECT_FALSE(forms::PrevInstance(other));
-    (void)!write(done[1], "x", 1);
-    waitpid(child, nullptr, 0);
-    for (int fd : {ready[0], ready[1], done[0], done[1]})
-        close(fd);
+TEST(FormsRuntime, PreviousInstanceIsSeenByALaterProcess) {
+    const std::string name = "forms-test-" + std::to_string(getpid()); // this run's own
+    auto second = [&](const std::string &program) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QMX_FORMS_TEST_PROGRAM", QString::fromStdString(program));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {}); // answers as a second copy
+
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    EXPECT_EQ(second(name), 11); // nobody runs it yet
+    EXPECT_FALSE(forms::PrevInstance(name)); // the first one runs alone
+    EXPECT_FALSE(forms::PrevInstance(name)); // and the answer is kept
+    EXPECT_EQ(second(name), 10);             // a later copy sees it
+    EXPECT_EQ(second(name + "-other"), 11);
 }
 
 // A custom control that keeps its properties and refuses some values, as a
