@@ -174,14 +174,16 @@ protected:
         Event e = MakeEvent("Change");
         Raise(e);
     }
-    int CursorPos() const { return edit_ ? edit_->textCursor().position() : line_->cursorPosition(); }
+    int CursorPos() const {
+        return edit_ ? edit_->textCursor().position() : line_->cursorPosition();
+    }
     int AnchorPos() const {
         if (edit_)
             return edit_->textCursor().anchor();
-        return line_->hasSelectedText() ? (line_->selectionStart() == CursorPos()
-                                               ? line_->selectionEnd()
-                                               : line_->selectionStart())
-                                        : CursorPos();
+        return line_->hasSelectedText()
+                   ? (line_->selectionStart() == CursorPos() ? line_->selectionEnd()
+                                                             : line_->selectionStart())
+                   : CursorPos();
     }
     void Select(int start, int end) { // toolkit positions; caret at end
         if (edit_) {
@@ -370,7 +372,9 @@ protected:
             if (n < 0 || n > 2)
                 return Error(kErrInvalidValue);
             box_->setTristate(n == 2 || box_->isTristate());
-            box_->setCheckState(n == 0 ? Qt::Unchecked : n == 1 ? Qt::Checked : Qt::PartiallyChecked);
+            box_->setCheckState(n == 0   ? Qt::Unchecked
+                                : n == 1 ? Qt::Checked
+                                         : Qt::PartiallyChecked);
         } else
             return Error(kErrNotSupported);
         return {};
@@ -589,10 +593,11 @@ public:
     DirListControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {
         list_ = new QListWidget(parent);
-        QObject::connect(list_, &QListWidget::itemDoubleClicked, Context(), [this](QListWidgetItem *item) {
-            const int row = list_->row(item);
-            SetPath(EntryAt(row - static_cast<int>(chain_.size())));
-        });
+        QObject::connect(list_, &QListWidget::itemDoubleClicked, Context(),
+                         [this](QListWidgetItem *item) {
+                             const int row = list_->row(item);
+                             SetPath(EntryAt(row - static_cast<int>(chain_.size())));
+                         });
         QObject::connect(list_, &QListWidget::currentRowChanged, Context(), [this](int) {
             if (filling_)
                 return;
@@ -742,9 +747,9 @@ protected:
             if (n < 0 || n > 26)
                 return Error(kErrInvalidValue);
             shortcut_ = static_cast<int>(n);
-            action_->setShortcut(n == 0 ? QKeySequence()
-                                        : QKeySequence(Qt::CTRL | static_cast<Qt::Key>(
-                                                                      Qt::Key_A + n - 1)));
+            action_->setShortcut(
+                n == 0 ? QKeySequence()
+                       : QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + n - 1)));
         } else if (p == "WindowList" || p == "HelpContextID" || p == "NegotiatePosition")
             return {};
         else
@@ -823,9 +828,7 @@ public:
         ApplyGeometry();
         return true;
     }
-    ~CustomFrame() override {
-        control_.reset();
-    }
+    ~CustomFrame() override { control_.reset(); }
 
 protected:
     void ApplyGeometry() override {

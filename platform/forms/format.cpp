@@ -50,9 +50,9 @@ int Weekday(int year, int month, int day) {
     // Days from civil (Hinnant); 1970-01-01 was a Thursday.
     const int y = year - (month <= 2 ? 1 : 0);
     const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;                                   // 0..399
+    const long yoe = y - era * 400;                                            // 0..399
     const long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1; // 0..365
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // 0..146096
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;                    // 0..146096
     const long days = era * 146097 + doe - 719468;
     return static_cast<int>(((days % 7) + 11) % 7);
 }

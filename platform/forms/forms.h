@@ -29,9 +29,9 @@ class Form;
 // Key codes (the platform's virtual-key codes) and shift bits of key events.
 inline constexpr int kKeyBack = 8, kKeyTab = 9, kKeyReturn = 13, kKeyShiftKey = 16,
                      kKeyControlKey = 17, kKeyMenu = 18, kKeyEscape = 27, kKeySpace = 32,
-                     kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36,
-                     kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40,
-                     kKeyInsert = 45, kKeyDelete = 46, kKeyF1 = 112;
+                     kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37,
+                     kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyInsert = 45, kKeyDelete = 46,
+                     kKeyF1 = 112;
 inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 
 // Unload modes of QueryUnload.
@@ -72,7 +72,7 @@ public:
     virtual ~Control();
 
     virtual const std::string &Name() const = 0;
-    virtual int Index() const = 0;                  // -1: not an element of an array
+    virtual int Index() const = 0;                   // -1: not an element of an array
     virtual const std::string &TypeName() const = 0; // "Form", "Label", "TextBox", ... or the class
     virtual Form &Parent() = 0;
 

@@ -70,8 +70,8 @@ public:
                              e.name = "RowColChange";
                              site_.raise(e);
                          });
-        QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged,
-                         &context_, [this] { SelectionFromView(); });
+        QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, &context_,
+                         [this] { SelectionFromView(); });
         view_->setCurrentCell(0, 0);
         block_ = {};
         ApplyBlock();
@@ -179,7 +179,8 @@ public:
         if (pendingTop_ < 0)
             return;
         view_->verticalScrollBar()->setValue(pendingTop_);
-        if (view_->isVisible() && (rangeFresh || view_->verticalScrollBar()->value() == pendingTop_))
+        if (view_->isVisible() &&
+            (rangeFresh || view_->verticalScrollBar()->value() == pendingTop_))
             pendingTop_ = -1;
     }
 

@@ -69,10 +69,10 @@ public:
         const int at = platform::FindProperty(type_, name);
         if (at < 0 || index != -1)
             return Error(kErrNotSupported);
-        const platform::HostError e = IsText(at)
-                                          ? platform::SetPropertyText(handle_, at, value.AsString())
-                                          : platform::SetPropertyNumber(
-                                                handle_, at, static_cast<int32_t>(value.AsInt()));
+        const platform::HostError e =
+            IsText(at)
+                ? platform::SetPropertyText(handle_, at, value.AsString())
+                : platform::SetPropertyNumber(handle_, at, static_cast<int32_t>(value.AsInt()));
         if (e)
             return Result{e.Number, e.Text};
         return {};
@@ -122,13 +122,14 @@ private:
 void RegisterHostedControlType(std::string_view library, const ControlTypeRecord *type) {
     if (!type || !type->ClassName)
         return;
-    RegisterCustomControlClass(library, type->ClassName,
-                               [type](const CustomControlSite &site) -> std::unique_ptr<CustomControl> {
-                                   auto c = std::make_unique<HostedControl>(site, type);
-                                   if (!c->Create())
-                                       return nullptr;
-                                   return c;
-                               });
+    RegisterCustomControlClass(
+        library, type->ClassName,
+        [type](const CustomControlSite &site) -> std::unique_ptr<CustomControl> {
+            auto c = std::make_unique<HostedControl>(site, type);
+            if (!c->Create())
+                return nullptr;
+            return c;
+        });
 }
 
 bool LoadHostedControlLibrary(std::string_view library) {

@@ -22,8 +22,8 @@
 #include <set>
 
 #include "platform/application.h"
-#include "platform/forms/runtime_p.h"
 #include "platform/forms/custom_control.h"
+#include "platform/forms/runtime_p.h"
 
 namespace forms {
 
@@ -354,8 +354,7 @@ bool ControlBase::Filter(QObject *watched, QEvent *event) {
             if (press.keyAscii != original && press.keyAscii > 0 && press.keyAscii <= 0x10FFFF) {
                 // The handler changed the character: the control gets that one.
                 const char32_t c = static_cast<char32_t>(press.keyAscii);
-                QKeyEvent replaced(QEvent::KeyPress, 0, key->modifiers(),
-                                   QString::fromUcs4(&c, 1));
+                QKeyEvent replaced(QEvent::KeyPress, 0, key->modifiers(), QString::fromUcs4(&c, 1));
                 replacing_ = true;
                 QCoreApplication::sendEvent(watched, &replaced);
                 replacing_ = false;
@@ -626,8 +625,8 @@ FormImpl::~FormImpl() {
 }
 
 void FormImpl::Report(int line, const std::string &what, const Result &result) const {
-    std::cerr << name_ << ".frm(" << line << "): " << what << ": エラー " << result.number
-              << ": " << result.text << std::endl;
+    std::cerr << name_ << ".frm(" << line << "): " << what << ": エラー " << result.number << ": "
+              << result.text << std::endl;
 }
 
 void FormImpl::ApplySettings(ControlBase &control, const std::vector<PropertySetting> &settings) {
@@ -654,10 +653,9 @@ bool FormImpl::Build(const FormDescription &description, std::string *error) {
     }
     for (const ControlDescription &c : description.controls) {
         std::string why;
-        std::unique_ptr<ControlBase> control =
-            c.kind == ControlDescription::Kind::Custom
-                ? CreateCustomControl(this, client_, c, &why)
-                : CreateStandardControl(this, client_, c, &why);
+        std::unique_ptr<ControlBase> control = c.kind == ControlDescription::Kind::Custom
+                                                   ? CreateCustomControl(this, client_, c, &why)
+                                                   : CreateStandardControl(this, client_, c, &why);
         if (!control) {
             if (error)
                 *error = name_ + ".frm(" + std::to_string(c.line) + "): " + why;
@@ -725,7 +723,7 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
         const int64_t v = value.AsInt();
         if (v < 0 || v > 2)
             return Error(kErrInvalidValue);
-        window_->setWindowState(v == 1 ? Qt::WindowMinimized
+        window_->setWindowState(v == 1   ? Qt::WindowMinimized
                                 : v == 2 ? Qt::WindowMaximized
                                          : Qt::WindowNoState);
         return {};
@@ -892,8 +890,8 @@ Result FormImpl::LoadElement(std::string_view name, int index) {
 }
 
 Result FormImpl::UnloadElement(std::string_view name, int index) {
-    if (arrayTemplates_.contains(std::string(name)) && arrayTemplates_[std::string(name)].index ==
-                                                           index)
+    if (arrayTemplates_.contains(std::string(name)) &&
+        arrayTemplates_[std::string(name)].index == index)
         return Error(kErrInvalidCall); // a designed element stays
     for (auto it = controls_.begin(); it != controls_.end(); ++it)
         if ((*it)->Name() == name && (*it)->Index() == index) {

@@ -17,8 +17,7 @@ inline constexpr int kOkOnly = 0, kOkCancel = 1, kAbortRetryIgnore = 2, kYesNoCa
 inline constexpr int kCritical = 16, kQuestion = 32, kExclamation = 48, kInformation = 64;
 inline constexpr int kDefaultButton2 = 256, kDefaultButton3 = 512;
 // Answers.
-inline constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6,
-                     kNo = 7;
+inline constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7;
 
 // The application's title, the default title of message and input boxes.
 PLATFORM_API void SetAppTitle(std::string_view title);
@@ -52,7 +51,7 @@ struct InputBoxCall {
 };
 // For tests: the hook answers in place of the input box (nullopt is Cancel).
 // An empty function restores the real box.
-PLATFORM_API void SetInputBoxHook(
-    std::function<std::optional<std::string>(const InputBoxCall &)> hook);
+PLATFORM_API void
+SetInputBoxHook(std::function<std::optional<std::string>(const InputBoxCall &)> hook);
 
 } // namespace platform

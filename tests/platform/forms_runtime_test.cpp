@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -227,9 +227,8 @@ TEST(FormsRuntime, KeysReachHandlersAndCanBeSwallowed) {
     QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(editor.Text("Text"), "a\r\n");
-    const std::vector<std::string> expected = {"down 65/0", "press 97",  "down 88/0",
-                                               "press 120", "down 16/1", "down 13/1",
-                                               "down 13/0", "press 13"};
+    const std::vector<std::string> expected = {"down 65/0", "press 97",  "down 88/0", "press 120",
+                                               "down 16/1", "down 13/1", "down 13/0", "press 13"};
     EXPECT_EQ(seen, expected);
     QTest::keyClick(edit, Qt::Key_B); // changed by the handler, raised once
     EXPECT_EQ(editor.Text("Text"), "a\r\nB");
@@ -486,7 +485,7 @@ TEST(FormsRuntime, PreviousInstanceIsSeenByALaterProcess) {
         EXPECT_TRUE(p.waitForFinished(20000));
         return p.exitCode();
     };
-    EXPECT_EQ(second(name), 11); // nobody runs it yet
+    EXPECT_EQ(second(name), 11);             // nobody runs it yet
     EXPECT_FALSE(forms::PrevInstance(name)); // the first one runs alone
     EXPECT_FALSE(forms::PrevInstance(name)); // and the answer is kept
     EXPECT_EQ(second(name), 10);             // a later copy sees it
@@ -579,8 +578,8 @@ TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
 
     // A library nobody can load: the form is not built, and says why.
     std::string error;
-    EXPECT_FALSE(forms::LoadFormFromText("Form G\n  Custom nothing.so Thing T\n  End\nEnd\n",
-                                         &error));
+    EXPECT_FALSE(
+        forms::LoadFormFromText("Form G\n  Custom nothing.so Thing T\n  End\nEnd\n", &error));
     EXPECT_NE(error.find("(2)"), std::string::npos) << error;
     forms::SetCustomControlLibraryLoader(forms::LoadHostedControlLibrary);
 }
