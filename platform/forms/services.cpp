@@ -46,6 +46,9 @@ std::string InputBox(std::string_view prompt, std::string_view title,
     if (g_inputBoxHook)
         return g_inputBoxHook({std::string(prompt), shownTitle, std::string(defaultAnswer)})
             .value_or(std::string());
+    // Nobody can answer on the off-screen platform: the box is cancelled.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        return {};
     QInputDialog dialog;
     dialog.setWindowTitle(detail::Q(shownTitle));
     dialog.setLabelText(detail::FromCrLf(prompt));

@@ -28,7 +28,8 @@ PLATFORM_API std::string AppTitle();
 // platform::SetMessageBoxHook (platform/message_box.h), which also logs it.
 PLATFORM_API int MsgBox(std::string_view prompt, int style = kOkOnly, std::string_view title = {});
 
-// Shows a modal input box; returns the answer, or "" when cancelled.
+// Shows a modal input box; returns the answer, or "" when cancelled (as it is
+// at once on the off-screen platform, unless a test hook answers).
 PLATFORM_API std::string InputBox(std::string_view prompt, std::string_view title = {},
                                   std::string_view defaultAnswer = {});
 

@@ -463,6 +463,7 @@ TEST(FormsRuntime, MessageAndInputBoxHooks) {
               "12");
     EXPECT_EQ(forms::InputBox("?", "t", "0"), ""); // cancelled
     platform::SetInputBoxHook({});
+    EXPECT_EQ(forms::InputBox("?", "t", "4"), ""); // nobody to ask: cancelled, not blocked
 }
 
 TEST(FormsRuntime, ClipboardText) {
