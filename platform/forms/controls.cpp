@@ -155,11 +155,11 @@ public:
             // Without a horizontal scroll bar long lines wrap at words.
             edit_->setLineWrapMode(scrollBars_ & 1 ? QPlainTextEdit::NoWrap
                                                    : QPlainTextEdit::WidgetWidth);
-            QObject::connect(edit_, &QPlainTextEdit::textChanged, [this] { Changed(); });
+            QObject::connect(edit_, &QPlainTextEdit::textChanged, Context(), [this] { Changed(); });
             SetWidget(edit_);
         } else {
             line_ = new QLineEdit(parent);
-            QObject::connect(line_, &QLineEdit::textChanged, [this] { Changed(); });
+            QObject::connect(line_, &QLineEdit::textChanged, Context(), [this] { Changed(); });
             SetWidget(line_);
         }
         widget_->setFocusPolicy(Qt::StrongFocus);
@@ -174,14 +174,16 @@ protected:
         Event e = MakeEvent("Change");
         Raise(e);
     }
-    int CursorPos() const { return edit_ ? edit_->textCursor().position() : line_->cursorPosition(); }
+    int CursorPos() const {
+        return edit_ ? edit_->textCursor().position() : line_->cursorPosition();
+    }
     int AnchorPos() const {
         if (edit_)
             return edit_->textCursor().anchor();
-        return line_->hasSelectedText() ? (line_->selectionStart() == CursorPos()
-                                               ? line_->selectionEnd()
-                                               : line_->selectionStart())
-                                        : CursorPos();
+        return line_->hasSelectedText()
+                   ? (line_->selectionStart() == CursorPos() ? line_->selectionEnd()
+                                                             : line_->selectionStart())
+                   : CursorPos();
     }
     void Select(int start, int end) { // toolkit positions; caret at end
         if (edit_) {
@@ -303,7 +305,7 @@ public:
         : ControlBase(form, d.type, d.name, d.index) {
         button_ = new QPushButton(parent);
         button_->setAutoDefault(false);
-        QObject::connect(button_, &QPushButton::clicked, [this] {
+        QObject::connect(button_, &QPushButton::clicked, Context(), [this] {
             Event e = MakeEvent("Click");
             Raise(e);
         });
@@ -354,7 +356,7 @@ public:
     CheckBoxControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {
         box_ = new QCheckBox(parent);
-        QObject::connect(box_, &QCheckBox::stateChanged, [this] {
+        QObject::connect(box_, &QCheckBox::stateChanged, Context(), [this] {
             Event e = MakeEvent("Click");
             Raise(e);
         });
@@ -370,7 +372,9 @@ protected:
             if (n < 0 || n > 2)
                 return Error(kErrInvalidValue);
             box_->setTristate(n == 2 || box_->isTristate());
-            box_->setCheckState(n == 0 ? Qt::Unchecked : n == 1 ? Qt::Checked : Qt::PartiallyChecked);
+            box_->setCheckState(n == 0   ? Qt::Unchecked
+                                : n == 1 ? Qt::Checked
+                                         : Qt::PartiallyChecked);
         } else
             return Error(kErrNotSupported);
         return {};
@@ -454,7 +458,7 @@ class TimerControl : public ControlBase {
 public:
     TimerControl(FormImpl *form, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, Context(), [this] {
             Event e = MakeEvent("Timer");
             Raise(e);
         });
@@ -526,7 +530,7 @@ public:
         : ControlBase(form, d.type, d.name, d.index) {
         combo_ = new QComboBox(parent);
         combo_->addItems(Drives());
-        QObject::connect(combo_, &QComboBox::currentIndexChanged, [this] {
+        QObject::connect(combo_, &QComboBox::currentIndexChanged, Context(), [this] {
             Event e = MakeEvent("Change");
             Raise(e);
         });
@@ -589,11 +593,12 @@ public:
     DirListControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {
         list_ = new QListWidget(parent);
-        QObject::connect(list_, &QListWidget::itemDoubleClicked, [this](QListWidgetItem *item) {
-            const int row = list_->row(item);
-            SetPath(EntryAt(row - static_cast<int>(chain_.size())));
-        });
-        QObject::connect(list_, &QListWidget::currentRowChanged, [this](int) {
+        QObject::connect(list_, &QListWidget::itemDoubleClicked, Context(),
+                         [this](QListWidgetItem *item) {
+                             const int row = list_->row(item);
+                             SetPath(EntryAt(row - static_cast<int>(chain_.size())));
+                         });
+        QObject::connect(list_, &QListWidget::currentRowChanged, Context(), [this](int) {
             if (filling_)
                 return;
             Event e = MakeEvent("Click");
@@ -696,13 +701,13 @@ public:
         if (!d.children.empty()) {
             menu_ = new QMenu(parent ? static_cast<QWidget *>(parent->menu_) : bar);
             action_ = menu_->menuAction();
-            QObject::connect(menu_, &QMenu::aboutToShow, [this] {
+            QObject::connect(menu_, &QMenu::aboutToShow, Context(), [this] {
                 Event e = MakeEvent("Click");
                 Raise(e);
             });
         } else {
             action_ = new QAction(parent ? static_cast<QObject *>(parent->menu_) : bar);
-            QObject::connect(action_, &QAction::triggered, [this] {
+            QObject::connect(action_, &QAction::triggered, Context(), [this] {
                 // A shortcut of an item under a disabled menu does nothing.
                 for (MenuControl *m = this; m; m = m->parent_)
                     if (!m->enabled_ || !m->visible_)
@@ -742,9 +747,9 @@ protected:
             if (n < 0 || n > 26)
                 return Error(kErrInvalidValue);
             shortcut_ = static_cast<int>(n);
-            action_->setShortcut(n == 0 ? QKeySequence()
-                                        : QKeySequence(Qt::CTRL | static_cast<Qt::Key>(
-                                                                      Qt::Key_A + n - 1)));
+            action_->setShortcut(
+                n == 0 ? QKeySequence()
+                       : QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + n - 1)));
         } else if (p == "WindowList" || p == "HelpContextID" || p == "NegotiatePosition")
             return {};
         else
@@ -823,9 +828,7 @@ public:
         ApplyGeometry();
         return true;
     }
-    ~CustomFrame() override {
-        control_.reset();
-    }
+    ~CustomFrame() override { control_.reset(); }
 
 protected:
     void ApplyGeometry() override {

@@ -66,7 +66,8 @@ PLATFORM_API void SetCustomControlLibraryLoader(CustomControlLibraryLoader loade
 // Makes a control type registered with the control host (HostRegisterControlType)
 // a class of the library named: its controls are the host's controls, their
 // properties the type's table, their events raised by the host.
-PLATFORM_API void RegisterHostedControlType(std::string_view library, const ControlTypeRecord *type);
+PLATFORM_API void RegisterHostedControlType(std::string_view library,
+                                            const ControlTypeRecord *type);
 // The platform's loader, for programs that replaced it and want it back.
 PLATFORM_API bool LoadHostedControlLibrary(std::string_view library);
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <map>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace forms {
 namespace {
@@ -306,7 +306,8 @@ bool ReadFormDescription(std::string_view text, FormDescription &description,
             } else if (word == "Custom") {
                 c.kind = ControlDescription::Kind::Custom;
                 if (!r.Token(c.library))
-                    return reader.Fail(lineNumber, "カスタムコントロールのライブラリ名が読めません。");
+                    return reader.Fail(lineNumber,
+                                       "カスタムコントロールのライブラリ名が読めません。");
                 if (!r.Word(c.type))
                     return reader.Fail(lineNumber, "カスタムコントロールのクラス名が読めません。");
             } else {
@@ -317,7 +318,8 @@ bool ReadFormDescription(std::string_view text, FormDescription &description,
                 return reader.Fail(lineNumber, "コントロールの名前または番号が読めません。");
 
             if (c.name == description.name)
-                return reader.Fail(lineNumber, "コントロールにフォームと同じ名前は付けられません。");
+                return reader.Fail(lineNumber,
+                                   "コントロールにフォームと同じ名前は付けられません。");
             if (const auto it = isArray.find(c.name);
                 it != isArray.end() &&
                 (!it->second || c.index == -1 || elements.contains({c.name, c.index})))

@@ -1,5 +1,6 @@
 // Japanese date formats and the two-digit number format.
 #include "platform/forms/format.h"
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,8 +15,6 @@ namespace {
 constexpr const char *kWeekdayShort[7] = {"日", "月", "火", "水", "木", "金", "土"};
 constexpr const char *kWeekdayLong[7] = {"日曜日", "月曜日", "火曜日", "水曜日",
                                          "木曜日", "金曜日", "土曜日"};
-
-std::optional<DateTime> g_pinnedNow;
 
 std::string Digits(int value, int width) {
     char buffer[16];
@@ -43,22 +42,17 @@ std::size_t Run(std::string_view pattern, std::size_t at, char c) {
 } // namespace
 
 DateTime Now() {
-    if (g_pinnedNow)
-        return *g_pinnedNow;
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                    local.tm_hour,        local.tm_min,     local.tm_sec};
+    const LocalDateTime t = platform::CurrentLocalTime();
+    return DateTime{t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second};
 }
 
 int Weekday(int year, int month, int day) {
     // Days from civil (Hinnant); 1970-01-01 was a Thursday.
     const int y = year - (month <= 2 ? 1 : 0);
     const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;                                   // 0..399
+    const long yoe = y - era * 400;                                            // 0..399
     const long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1; // 0..365
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // 0..146096
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;                    // 0..146096
     const long days = era * 146097 + doe - 719468;
     return static_cast<int>(((days % 7) + 11) % 7);
 }
@@ -149,12 +143,3 @@ std::string Format(int64_t number, std::string_view pattern) {
 }
 
 } // namespace forms
-
-namespace platform {
-void SetNowForTests(const forms::DateTime *when) {
-    if (when)
-        forms::g_pinnedNow = *when;
-    else
-        forms::g_pinnedNow.reset();
-}
-} // namespace platform

@@ -24,7 +24,8 @@ struct DateTime {
     int second = 0;
 };
 
-// The local date and time now (platform::SetNowForTests can pin it).
+// The local date and time now, from the platform's clock (platform/clock.h,
+// which tests can set).
 PLATFORM_API DateTime Now();
 
 // Day of the week, 0 = Sunday .. 6 = Saturday (proleptic Gregorian).
@@ -37,8 +38,3 @@ PLATFORM_API std::string Format(const DateTime &when, std::string_view pattern);
 PLATFORM_API std::string Format(int64_t number, std::string_view pattern);
 
 } // namespace forms
-
-namespace platform {
-// For tests: Now() answers this instead of the clock; nullptr releases it.
-PLATFORM_API void SetNowForTests(const forms::DateTime *when);
-} // namespace platform

@@ -29,9 +29,9 @@ class Form;
 // Key codes (the platform's virtual-key codes) and shift bits of key events.
 inline constexpr int kKeyBack = 8, kKeyTab = 9, kKeyReturn = 13, kKeyShiftKey = 16,
                      kKeyControlKey = 17, kKeyMenu = 18, kKeyEscape = 27, kKeySpace = 32,
-                     kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36,
-                     kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40,
-                     kKeyInsert = 45, kKeyDelete = 46, kKeyF1 = 112;
+                     kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37,
+                     kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyInsert = 45, kKeyDelete = 46,
+                     kKeyF1 = 112;
 inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 
 // Unload modes of QueryUnload.
@@ -72,7 +72,7 @@ public:
     virtual ~Control();
 
     virtual const std::string &Name() const = 0;
-    virtual int Index() const = 0;                  // -1: not an element of an array
+    virtual int Index() const = 0;                   // -1: not an element of an array
     virtual const std::string &TypeName() const = 0; // "Form", "Label", "TextBox", ... or the class
     virtual Form &Parent() = 0;
 
@@ -142,7 +142,8 @@ PLATFORM_API bool StartRuntime(int &argc, char **argv);
 PLATFORM_API std::string FormsDirectory();
 
 // Builds a form from NAME.frm in FormsDirectory(), or from a description
-// text. Returns nullptr when the description cannot be read; the fault, with
+// text. The caller owns the form; it must outlive the handlers running on it
+// (unload it in a handler, destroy it after). Returns nullptr when the description cannot be read; the fault, with
 // its line, is in error. Refused property values are reported on stderr and
 // the form is built without them. The form is not shown and Load is not raised.
 PLATFORM_API std::unique_ptr<Form> LoadForm(std::string_view name, std::string *error = nullptr);

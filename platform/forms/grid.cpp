@@ -62,7 +62,7 @@ public:
         view_->setFocusPolicy(Qt::StrongFocus);
         SetRows(2);
         SetCols(2);
-        QObject::connect(view_, &QTableWidget::currentCellChanged,
+        QObject::connect(view_, &QTableWidget::currentCellChanged, &context_,
                          [this](int row, int col, int oldRow, int oldCol) {
                              if (row < 0 || col < 0 || (row == oldRow && col == oldCol))
                                  return;
@@ -70,11 +70,17 @@ public:
                              e.name = "RowColChange";
                              site_.raise(e);
                          });
-        QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged,
+        QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, &context_,
                          [this] { SelectionFromView(); });
         view_->setCurrentCell(0, 0);
         block_ = {};
         ApplyBlock();
+    }
+
+    ~GridControl() override {
+        QObject::disconnect(view_, nullptr, &context_, nullptr);
+        QObject::disconnect(view_->selectionModel(), nullptr, &context_, nullptr);
+        delete view_;
     }
 
     QWidget *Widget() override { return view_; }
@@ -173,7 +179,8 @@ public:
         if (pendingTop_ < 0)
             return;
         view_->verticalScrollBar()->setValue(pendingTop_);
-        if (view_->isVisible() && (rangeFresh || view_->verticalScrollBar()->value() == pendingTop_))
+        if (view_->isVisible() &&
+            (rangeFresh || view_->verticalScrollBar()->value() == pendingTop_))
             pendingTop_ = -1;
     }
 
@@ -360,6 +367,7 @@ public:
 private:
     bool inInput_ = false, selPending_ = false;
     CustomControlSite site_;
+    QObject context_; // receiver of the view's signals, disconnected first
     GridView *view_;
     std::vector<int32_t> rowHeights_, colWidths_;
     Block block_;

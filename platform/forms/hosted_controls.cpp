@@ -1,5 +1,7 @@
 // Custom controls of control libraries in forms: each is a control of the
 // control host, whose window (of the window layer) lies in the form.
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QWidget>
 #include <iostream>
 #include <map>
@@ -67,10 +69,10 @@ public:
         const int at = platform::FindProperty(type_, name);
         if (at < 0 || index != -1)
             return Error(kErrNotSupported);
-        const platform::HostError e = IsText(at)
-                                          ? platform::SetPropertyText(handle_, at, value.AsString())
-                                          : platform::SetPropertyNumber(
-                                                handle_, at, static_cast<int32_t>(value.AsInt()));
+        const platform::HostError e =
+            IsText(at)
+                ? platform::SetPropertyText(handle_, at, value.AsString())
+                : platform::SetPropertyNumber(handle_, at, static_cast<int32_t>(value.AsInt()));
         if (e)
             return Result{e.Number, e.Text};
         return {};
@@ -120,13 +122,14 @@ private:
 void RegisterHostedControlType(std::string_view library, const ControlTypeRecord *type) {
     if (!type || !type->ClassName)
         return;
-    RegisterCustomControlClass(library, type->ClassName,
-                               [type](const CustomControlSite &site) -> std::unique_ptr<CustomControl> {
-                                   auto c = std::make_unique<HostedControl>(site, type);
-                                   if (!c->Create())
-                                       return nullptr;
-                                   return c;
-                               });
+    RegisterCustomControlClass(
+        library, type->ClassName,
+        [type](const CustomControlSite &site) -> std::unique_ptr<CustomControl> {
+            auto c = std::make_unique<HostedControl>(site, type);
+            if (!c->Create())
+                return nullptr;
+            return c;
+        });
 }
 
 bool LoadHostedControlLibrary(std::string_view library) {
@@ -137,8 +140,15 @@ bool LoadHostedControlLibrary(std::string_view library) {
     if (loaded.contains(key))
         return loaded[key] != nullptr;
     platform::SetHostRunTime(true);
+    // A bare file name is looked for beside the program first.
+    std::string path(library);
+    if (path.find('/') == std::string::npos) {
+        const QString beside = QCoreApplication::applicationDirPath() + '/' + detail::Q(path);
+        if (QFileInfo::exists(beside))
+            path = detail::U(beside);
+    }
     platform::HostError error;
-    platform::ControlLibrary *lib = platform::LoadControlLibrary(std::string(library).c_str(), &error);
+    platform::ControlLibrary *lib = platform::LoadControlLibrary(path.c_str(), &error);
     loaded[key] = lib;
     if (!lib) {
         std::cerr << std::string(library) << ": エラー " << error.Number << ": " << error.Text

@@ -22,8 +22,8 @@
 #include <set>
 
 #include "platform/application.h"
-#include "platform/forms/runtime_p.h"
 #include "platform/forms/custom_control.h"
+#include "platform/forms/runtime_p.h"
 
 namespace forms {
 
@@ -273,9 +273,14 @@ void ControlBase::SetWidget(QWidget *w, bool keysAndMouse) {
     ApplyGeometry();
 }
 
-void ControlBase::Watch(QWidget *w, bool keysAndMouse) {
+QObject *ControlBase::Context() {
     if (!bridge_)
         bridge_ = new Bridge(this);
+    return bridge_;
+}
+
+void ControlBase::Watch(QWidget *w, bool keysAndMouse) {
+    Context();
     w->installEventFilter(bridge_);
     w->setProperty("qmxKeysAndMouse", keysAndMouse);
     if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
@@ -339,12 +344,22 @@ bool ControlBase::Filter(QObject *watched, QEvent *event) {
                 return true;
         }
         const QString text = key->text();
-        if (!text.isEmpty() && !(key->modifiers() & Qt::AltModifier)) {
+        if (!text.isEmpty() && !(key->modifiers() & Qt::AltModifier) && !replacing_) {
             Event press = MakeEvent("KeyPress");
-            press.keyAscii = static_cast<int>(text.toUcs4().value(0));
+            const int original = static_cast<int>(text.toUcs4().value(0));
+            press.keyAscii = original;
             Raise(press);
             if (press.keyAscii == 0)
                 return true;
+            if (press.keyAscii != original && press.keyAscii > 0 && press.keyAscii <= 0x10FFFF) {
+                // The handler changed the character: the control gets that one.
+                const char32_t c = static_cast<char32_t>(press.keyAscii);
+                QKeyEvent replaced(QEvent::KeyPress, 0, key->modifiers(), QString::fromUcs4(&c, 1));
+                replacing_ = true;
+                QCoreApplication::sendEvent(watched, &replaced);
+                replacing_ = false;
+                return true;
+            }
         }
         // The form's default and cancel buttons take Enter and Escape that no
         // control used.
@@ -610,8 +625,8 @@ FormImpl::~FormImpl() {
 }
 
 void FormImpl::Report(int line, const std::string &what, const Result &result) const {
-    std::cerr << name_ << ".frm(" << line << "): " << what << ": エラー " << result.number
-              << ": " << result.text << std::endl;
+    std::cerr << name_ << ".frm(" << line << "): " << what << ": エラー " << result.number << ": "
+              << result.text << std::endl;
 }
 
 void FormImpl::ApplySettings(ControlBase &control, const std::vector<PropertySetting> &settings) {
@@ -638,10 +653,9 @@ bool FormImpl::Build(const FormDescription &description, std::string *error) {
     }
     for (const ControlDescription &c : description.controls) {
         std::string why;
-        std::unique_ptr<ControlBase> control =
-            c.kind == ControlDescription::Kind::Custom
-                ? CreateCustomControl(this, client_, c, &why)
-                : CreateStandardControl(this, client_, c, &why);
+        std::unique_ptr<ControlBase> control = c.kind == ControlDescription::Kind::Custom
+                                                   ? CreateCustomControl(this, client_, c, &why)
+                                                   : CreateStandardControl(this, client_, c, &why);
         if (!control) {
             if (error)
                 *error = name_ + ".frm(" + std::to_string(c.line) + "): " + why;
@@ -709,7 +723,7 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
         const int64_t v = value.AsInt();
         if (v < 0 || v > 2)
             return Error(kErrInvalidValue);
-        window_->setWindowState(v == 1 ? Qt::WindowMinimized
+        window_->setWindowState(v == 1   ? Qt::WindowMinimized
                                 : v == 2 ? Qt::WindowMaximized
                                          : Qt::WindowNoState);
         return {};
@@ -876,14 +890,14 @@ Result FormImpl::LoadElement(std::string_view name, int index) {
 }
 
 Result FormImpl::UnloadElement(std::string_view name, int index) {
-    if (arrayTemplates_.contains(std::string(name)) && arrayTemplates_[std::string(name)].index ==
-                                                           index)
+    if (arrayTemplates_.contains(std::string(name)) &&
+        arrayTemplates_[std::string(name)].index == index)
         return Error(kErrInvalidCall); // a designed element stays
     for (auto it = controls_.begin(); it != controls_.end(); ++it)
         if ((*it)->Name() == name && (*it)->Index() == index) {
-            QWidget *w = (*it)->widget();
+            QPointer<QWidget> w = (*it)->widget(); // a custom control may take its own
             controls_.erase(it);
-            delete w;
+            delete w.data();
             return {};
         }
     return Error(kErrNoSuchElement);

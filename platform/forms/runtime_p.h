@@ -77,6 +77,9 @@ protected:
     virtual void ApplyGeometry();
     virtual void FontChanged() {}
     void SetWidget(QWidget *w, bool keysAndMouse = true);
+    // The receiver of the control's signal connections: they end with the
+    // control, before its widgets go with their window.
+    QObject *Context();
 
     FormImpl *form_;
     QWidget *widget_ = nullptr;
@@ -89,6 +92,7 @@ protected:
     std::string tag_;
     int64_t backColor_ = -1, foreColor_ = -1; // -1: the system's colours
     QObject *bridge_ = nullptr;
+    bool replacing_ = false; // sending a character a KeyPress handler changed
 };
 
 // Makes a standard control; nullptr for an unknown type. designed holds the

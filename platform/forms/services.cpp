@@ -3,15 +3,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QInputDialog>
-#include <QLockFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <map>
 #include <memory>
-#include <unistd.h>
 
 #include "platform/forms/runtime_p.h"
 #include "platform/forms/services.h"
+#include "platform/instances.h"
 #include "platform/message_box.h"
 
 namespace forms {
@@ -47,6 +46,9 @@ std::string InputBox(std::string_view prompt, std::string_view title,
     if (g_inputBoxHook)
         return g_inputBoxHook({std::string(prompt), shownTitle, std::string(defaultAnswer)})
             .value_or(std::string());
+    // Nobody can answer on the off-screen platform: the box is cancelled.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        return {};
     QInputDialog dialog;
     dialog.setWindowTitle(detail::Q(shownTitle));
     dialog.setLabelText(detail::FromCrLf(prompt));
@@ -73,20 +75,15 @@ bool ClipboardHasText() {
 }
 
 bool PrevInstance(std::string_view program) {
-    // One lock file per user and program in the runtime directory; the lock
-    // of a process that died is taken over (QLockFile checks its process id).
-    static std::map<std::string, std::pair<std::unique_ptr<QLockFile>, bool>> claims;
+    // The platform's published instance list decides, per user: of two copies
+    // started together exactly one goes on. The answer of the first call stays.
+    static std::map<std::string, bool> answers;
     const std::string key(program);
-    if (const auto it = claims.find(key); it != claims.end())
-        return it->second.second;
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QDir(dir).exists())
-        dir = QDir::tempPath();
-    auto lock = std::make_unique<QLockFile>(
-        dir + QStringLiteral("/qmx-%1-%2.lock").arg(detail::Q(program)).arg(getuid()));
-    lock->setStaleLockTime(0);
-    const bool other = !lock->tryLock(0);
-    claims[key] = {std::move(lock), other};
+    if (const auto it = answers.find(key); it != answers.end())
+        return it->second;
+    platform::RegisterProgramInstance(program);
+    const bool other = platform::AnotherInstanceRunning(program);
+    answers[key] = other;
     return other;
 }
 

@@ -17,8 +17,7 @@ inline constexpr int kOkOnly = 0, kOkCancel = 1, kAbortRetryIgnore = 2, kYesNoCa
 inline constexpr int kCritical = 16, kQuestion = 32, kExclamation = 48, kInformation = 64;
 inline constexpr int kDefaultButton2 = 256, kDefaultButton3 = 512;
 // Answers.
-inline constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6,
-                     kNo = 7;
+inline constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7;
 
 // The application's title, the default title of message and input boxes.
 PLATFORM_API void SetAppTitle(std::string_view title);
@@ -29,7 +28,8 @@ PLATFORM_API std::string AppTitle();
 // platform::SetMessageBoxHook (platform/message_box.h), which also logs it.
 PLATFORM_API int MsgBox(std::string_view prompt, int style = kOkOnly, std::string_view title = {});
 
-// Shows a modal input box; returns the answer, or "" when cancelled.
+// Shows a modal input box; returns the answer, or "" when cancelled (as it is
+// at once on the off-screen platform, unless a test hook answers).
 PLATFORM_API std::string InputBox(std::string_view prompt, std::string_view title = {},
                                   std::string_view defaultAnswer = {});
 
@@ -39,8 +39,8 @@ PLATFORM_API void ClipboardSetText(std::string_view text);
 PLATFORM_API std::string ClipboardGetText();
 PLATFORM_API bool ClipboardHasText();
 
-// True when another process of this user already runs the program named
-// (checked once per name; the first process keeps its claim until it ends).
+// True when another process of this user, started earlier, runs the program
+// named (platform/instances.h); asked once per name, the answer is kept.
 PLATFORM_API bool PrevInstance(std::string_view program);
 
 } // namespace forms
@@ -52,7 +52,7 @@ struct InputBoxCall {
 };
 // For tests: the hook answers in place of the input box (nullopt is Cancel).
 // An empty function restores the real box.
-PLATFORM_API void SetInputBoxHook(
-    std::function<std::optional<std::string>(const InputBoxCall &)> hook);
+PLATFORM_API void
+SetInputBoxHook(std::function<std::optional<std::string>(const InputBoxCall &)> hook);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // The Japanese date formats and the two-digit number format.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/forms/format.h"
 
 namespace {
@@ -51,11 +52,10 @@ TEST(FormsFormat, WeekdayOverCenturies) {
     EXPECT_EQ(forms::Weekday(2078, 12, 31), 6); // Saturday
 }
 
-TEST(FormsFormat, NowCanBePinned) {
-    const forms::DateTime pinned{1999, 12, 31, 2, 30, 0};
-    platform::SetNowForTests(&pinned);
-    EXPECT_EQ(forms::Format(forms::Now(), "yyyy/m/d hh:nn"), "1999/12/31 02:30");
-    platform::SetNowForTests(nullptr);
+TEST(FormsFormat, NowFollowsThePlatformClock) {
+    ASSERT_TRUE(platform::SetClock(LocalDateTime{1999, 12, 31, 2, 30, 0, 0}));
+    EXPECT_EQ(forms::Format(forms::Now(), "yyyy/m/d(aaa) hh:nn"), "1999/12/31(金) 02:30");
+    platform::ResetClock();
     EXPECT_GE(forms::Now().year, 2024);
 }
 

@@ -21,19 +21,23 @@ struct SampleInstance {
 #pragma pack(pop)
 
 constexpr DWORD kField = PROPERTY_STORE_FIELD | PROPERTY_READ_FIELD;
-const PropertyDescriptor kMonth{"Month", PROPERTY_INT16 | kField | PROPERTY_CHECK | PROPERTY_NOTICE,
-                                offsetof(SampleInstance, Month), 0, 0, nullptr, 0};
-const PropertyDescriptor kLabel{"Label", PROPERTY_TEXT | kField, offsetof(SampleInstance, Label),
-                                0, 0, nullptr, 0};
+const PropertyDescriptor kMonth{"Month",
+                                PROPERTY_INT16 | kField | PROPERTY_CHECK | PROPERTY_NOTICE,
+                                offsetof(SampleInstance, Month),
+                                0,
+                                0,
+                                nullptr,
+                                0};
+const PropertyDescriptor kLabel{
+    "Label", PROPERTY_TEXT | kField, offsetof(SampleInstance, Label), 0, 0, nullptr, 0};
 const PropertyDescriptor *const kProperties[] = {HostStandardProperty(HOST_PROPERTY_NAME),
-                                                 HostStandardProperty(HOST_PROPERTY_INDEX),
-                                                 &kMonth, &kLabel, nullptr};
+                                                 HostStandardProperty(HOST_PROPERTY_INDEX), &kMonth,
+                                                 &kLabel, nullptr};
 constexpr WORD kOneInteger[] = {EVENT_ARG_INT16};
 const EventDescriptor kPaged{"Paged", 1, 2, kOneInteger, "Month As Integer", 0};
 const EventDescriptor *const kEvents[] = {&kPaged, HostStandardEvent(HOST_EVENT_CLICK), nullptr};
 
-LRESULT SampleProc(ControlHandle control, HWND window, UINT message, WPARAM wparam,
-                   LPARAM lparam) {
+LRESULT SampleProc(ControlHandle control, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case HOST_CHECK_PROPERTY:
         if (wparam == 2 && (lparam < 1 || lparam > 12))
@@ -57,9 +61,11 @@ LRESULT SampleProc(ControlHandle control, HWND window, UINT message, WPARAM wpar
 }
 
 int g_module;
-const ControlTypeRecord kSampleType{0x0200, 0, &SampleProc, 0, WS_BORDER, sizeof(SampleInstance),
-                                    0, "Sample", "FormsSample", nullptr, kProperties, kEvents,
-                                    2, 1, 255};
+const ControlTypeRecord kSampleType{0x0200,  0,           &SampleProc,
+                                    0,       WS_BORDER,   sizeof(SampleInstance),
+                                    0,       "Sample",    "FormsSample",
+                                    nullptr, kProperties, kEvents,
+                                    2,       1,           255};
 
 TEST(FormsHosted, HostedControlInAForm) {
     hostlink::Entries = platform::HostEntryTable();

@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
-#include <QTest>
-#include <QWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/forms/custom_control.h"
@@ -210,6 +210,8 @@ TEST(FormsRuntime, KeysReachHandlersAndCanBeSwallowed) {
         seen.push_back("press " + std::to_string(e.keyAscii));
         if (e.keyAscii == 'x')
             e.keyAscii = 0;
+        if (e.keyAscii == 'b')
+            e.keyAscii = 'B';
     });
     int focus = 0;
     form->On("TxtEditor", "GotFocus", [&](Event &) { ++focus; });
@@ -225,10 +227,12 @@ TEST(FormsRuntime, KeysReachHandlersAndCanBeSwallowed) {
     QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(editor.Text("Text"), "a\r\n");
-    const std::vector<std::string> expected = {"down 65/0", "press 97",  "down 88/0",
-                                               "press 120", "down 16/1", "down 13/1",
-                                               "down 13/0", "press 13"};
+    const std::vector<std::string> expected = {"down 65/0", "press 97",  "down 88/0", "press 120",
+                                               "down 16/1", "down 13/1", "down 13/0", "press 13"};
     EXPECT_EQ(seen, expected);
+    QTest::keyClick(edit, Qt::Key_B); // changed by the handler, raised once
+    EXPECT_EQ(editor.Text("Text"), "a\r\nB");
+    EXPECT_EQ(seen.size(), expected.size() + 2);
 
     // A hidden control cannot take the focus.
     editor.Set("Visible", false);
@@ -459,6 +463,7 @@ TEST(FormsRuntime, MessageAndInputBoxHooks) {
               "12");
     EXPECT_EQ(forms::InputBox("?", "t", "0"), ""); // cancelled
     platform::SetInputBoxHook({});
+    EXPECT_EQ(forms::InputBox("?", "t", "4"), ""); // nobody to ask: cancelled, not blocked
 }
 
 TEST(FormsRuntime, ClipboardText) {
@@ -469,32 +474,23 @@ TEST(FormsRuntime, ClipboardText) {
     EXPECT_EQ(forms::ClipboardGetText(), "朝\r\n昼");
 }
 
-TEST(FormsRuntime, PreviousInstanceIsSeenFromAnotherProcess) {
-    // Names of this run only; the claims end with the processes.
-    const std::string name = "forms-test-" + std::to_string(getpid());
-    const std::string other = name + "-other";
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const char answer = forms::PrevInstance(name) ? 'y' : 'n';
-        (void)!write(ready[1], &answer, 1);
-        char c;
-        (void)!read(done[0], &c, 1);
-        _exit(0);
-    }
-    char childAnswer = 0;
-    ASSERT_EQ(read(ready[0], &childAnswer, 1), 1);
-    EXPECT_EQ(childAnswer, 'n'); // the first one runs alone
-    EXPECT_TRUE(forms::PrevInstance(name));
-    EXPECT_TRUE(forms::PrevInstance(name)); // the answer is kept
-    EXPECT_FALSE(forms::PrevInstance(other));
-    (void)!write(done[1], "x", 1);
-    waitpid(child, nullptr, 0);
-    for (int fd : {ready[0], ready[1], done[0], done[1]})
-        close(fd);
+TEST(FormsRuntime, PreviousInstanceIsSeenByALaterProcess) {
+    const std::string name = "forms-test-" + std::to_string(getpid()); // this run's own
+    auto second = [&](const std::string &program) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QMX_FORMS_TEST_PROGRAM", QString::fromStdString(program));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {}); // answers as a second copy
+
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    EXPECT_EQ(second(name), 11);             // nobody runs it yet
+    EXPECT_FALSE(forms::PrevInstance(name)); // the first one runs alone
+    EXPECT_FALSE(forms::PrevInstance(name)); // and the answer is kept
+    EXPECT_EQ(second(name), 10);             // a later copy sees it
+    EXPECT_EQ(second(name + "-other"), 11);
 }
 
 // A custom control that keeps its properties and refuses some values, as a
@@ -583,8 +579,8 @@ TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
 
     // A library nobody can load: the form is not built, and says why.
     std::string error;
-    EXPECT_FALSE(forms::LoadFormFromText("Form G\n  Custom nothing.so Thing T\n  End\nEnd\n",
-                                         &error));
+    EXPECT_FALSE(
+        forms::LoadFormFromText("Form G\n  Custom nothing.so Thing T\n  End\nEnd\n", &error));
     EXPECT_NE(error.find("(2)"), std::string::npos) << error;
     forms::SetCustomControlLibraryLoader(forms::LoadHostedControlLibrary);
 }

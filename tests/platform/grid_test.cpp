@@ -86,8 +86,8 @@ TEST_F(GridTest, CurrentCellAndSelectionSetByTheProgram) {
     EXPECT_EQ(grid->Int("SelStartRow"), 14);
     EXPECT_EQ(grid->Int("SelEndRow"), 14);
     EXPECT_EQ(std::count(events.begin(), events.end(), "SelChange"), 2);
-    EXPECT_TRUE(view->item(14, 0) == nullptr || view->selectionModel()->isSelected(
-                                                    view->model()->index(14, 0)));
+    EXPECT_TRUE(view->item(14, 0) == nullptr ||
+                view->selectionModel()->isSelected(view->model()->index(14, 0)));
 
     EXPECT_EQ(grid->Set("Row", 31).number, forms::kErrInvalidValue);
     EXPECT_EQ(grid->Set("Row", -1).number, forms::kErrInvalidValue);
@@ -134,8 +134,7 @@ TEST_F(GridTest, KeysMoveTheCellUnlessSwallowed) {
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(grid->Int("Row"), 1);
     EXPECT_EQ(grid->Int("SelStartRow"), 1); // the selection follows the user
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"KeyDown 40/0", "RowColChange", "SelChange"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"KeyDown 40/0", "RowColChange", "SelChange"}));
     events.clear();
 
     swallow = forms::kKeyDown;
