@@ -359,10 +359,12 @@ void MainWindow::LoadMonth() {
         grid.Set("Row", d - 1);
         grid.Set("Text", DateCellText(CurYear, CurMonth, d, RokuyoLabel[d]));
     }
-    if (CurDay > MonthDays)
-        CurDay = MonthDays;
-    if (CurDay < 1)
-        CurDay = 1;
+    // A day the month does not have becomes its last, and the calendars'
+    // cursor follows, which would otherwise stand on no day.
+    if (CurDay > MonthDays || CurDay < 1) {
+        CurDay = CurDay < 1 ? int16_t{1} : MonthDays;
+        SyncCalendarCursor();
+    }
     Dirty = false;
     grid.Set("Col", 1);
     for (int d = 1; d <= MonthDays; ++d) {
@@ -483,6 +485,8 @@ void MainWindow::OnGridRowColChange() {
     KeepRowInMonth();
     // The grid's own move for the key that changed the month is undone, so
     // that the cursor stands on the first or last day of the new month.
+    if (pendingFirstRow_ || pendingLastRow_)
+        reselect_ = true;
     if (pendingFirstRow_) {
         pendingFirstRow_ = false;
         PutGridRow(0);
@@ -503,6 +507,14 @@ void MainWindow::OnGridRowColChange() {
 
 void MainWindow::OnGridSelChange() {
     KeepRowInMonth();
+    // The grid selects the cell it moved to after telling of the move; the
+    // selection follows the row put back above.
+    if (reselect_) {
+        reselect_ = false;
+        const int row = static_cast<int>(Grid().Int("Row"));
+        if (Grid().Int("SelStartRow") != row || Grid().Int("SelEndRow") != row)
+            PutGridRow(row);
+    }
 }
 
 // ---------------------------------------------------------------- the to-do box

@@ -100,6 +100,7 @@ private:
     bool suppressGridEvents_ = false;
     bool pendingFirstRow_ = false;
     bool pendingLastRow_ = false;
+    bool reselect_ = false; // the selection must follow a row put back after a month switch
     std::string todoPath_;
     bool todoUnreadable_ = false;
 };

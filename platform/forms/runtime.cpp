@@ -805,10 +805,13 @@ Result FormImpl::Get(std::string_view p, int, Value &out) const {
         out = Value(ToTwipsX(frame.width()));
     else if (p == "Height")
         out = Value(ToTwipsY(frame.height()));
-    else if (p == "ScaleWidth")
-        out = Value(ToTwipsX(client_->width()));
-    else if (p == "ScaleHeight")
-        out = Value(ToTwipsY(client_->height()));
+    else if (p == "ScaleWidth" || p == "ScaleHeight") {
+        // A form not shown yet has not laid out its client area: a program
+        // laying out its controls in Load needs the size it will have.
+        if (!window_->isVisible() && window_->layout())
+            window_->layout()->activate();
+        out = Value(p == "ScaleWidth" ? ToTwipsX(client_->width()) : ToTwipsY(client_->height()));
+    }
     else if (p == "WindowState") {
         const Qt::WindowStates s = window_->windowState();
         out = Value(s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0);

@@ -1,0 +1,433 @@
+// The main window built from its real form description on the offscreen
+// platform, driven by toolkit input: calendar clicks, the grid's keys across
+// month ends, the equinox rules, the to-do file and closing with a failed save.
+#include <QApplication>
+#include <QTableWidget>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "platform/forms/forms.h"
+#include "platform/message_box.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+using velmarl::CurDay;
+using velmarl::CurMonth;
+using velmarl::CurYear;
+
+LocalDateTime At(int y, int m, int d, int h = 10, int min = 0) {
+    LocalDateTime t;
+    t.Year = static_cast<int16_t>(y);
+    t.Month = static_cast<int16_t>(m);
+    t.Day = static_cast<int16_t>(d);
+    t.Hour = static_cast<int16_t>(h);
+    t.Minute = static_cast<int16_t>(min);
+    return t;
+}
+
+std::string Cp932(const std::string &utf8) {
+    return platform::Utf8ToCp932(utf8).Bytes;
+}
+
+class MainWindowTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        setenv("QMX_FORMS_DIR", QMX_APP_FORMS_DIR, 1);
+        platform::SetMessageBoxHook([this](const platform::MessageBoxCall &call) {
+            boxes.push_back(call.text);
+            return answer;
+        });
+    }
+    void TearDown() override {
+        window.reset();
+        platform::SetMessageBoxHook({});
+        AppTest::TearDown();
+    }
+
+    // Starts as the program does on the given day; the settings and files
+    // the test wrote before are what the program finds.
+    void Start(const LocalDateTime &now) {
+        ASSERT_TRUE(platform::SetClock(now));
+        ASSERT_EQ(velmarl::RunStartup([this](const std::string &m) { boxes.push_back(m); }),
+                  velmarl::StartupOutcome::Run);
+        std::string error;
+        window = velmarl::MainWindow::Create(&error);
+        ASSERT_TRUE(window) << error;
+        window->Show();
+        QWidget *w = Window();
+        ASSERT_TRUE(w);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(Grid().SetFocus());
+    }
+
+    forms::Form &Form() { return window->Form(); }
+    forms::Control &Grid() { return Form()("Grid1"); }
+    forms::Control &Calendar(int i) { return Form()("QMXlndr", i); }
+
+    QWidget *Window() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "FrmMain")
+                return w;
+        return nullptr;
+    }
+    QTableWidget *GridView() { return Window()->findChild<QTableWidget *>("Grid1"); }
+
+    // The widget lying where the control's twips say.
+    QWidget *WidgetOf(forms::Control &c) {
+        const auto px = [](int32_t twips, int32_t per) {
+            return static_cast<int>(std::lround(static_cast<double>(twips) / per));
+        };
+        const int tx = forms::TwipsPerPixelX(), ty = forms::TwipsPerPixelY();
+        const QRect want(px(c.Left(), tx), px(c.Top(), ty), px(c.Width(), tx), px(c.Height(), ty));
+        for (QWidget *w : Window()->findChildren<QWidget *>())
+            if (w->isVisible() && w->geometry() == want)
+                return w;
+        return nullptr;
+    }
+
+    void Key(Qt::Key key) {
+        QTest::keyClick(GridView(), key);
+        QApplication::processEvents();
+    }
+
+    // A click on a calendar. The control moves its cursor to the day clicked
+    // (MoveCursor); a control that does not leaves the cursor the test set.
+    // Returns the day the control's cursor stood on when the click came.
+    int ClickCalendar(int index, const std::string &cursorPos) {
+        EXPECT_TRUE(Calendar(index).Set("CursorPos", cursorPos));
+        std::string clicked = cursorPos;
+        bool moved = false; // the program's own assignments that follow raise it too
+        Form().On("QMXlndr", "MoveCursor", [&](forms::Event &e) {
+            if (e.index == index && !moved) {
+                moved = true;
+                clicked = Calendar(index).Text("CursorPos");
+            }
+        });
+        QWidget *cal = WidgetOf(Calendar(index));
+        EXPECT_TRUE(cal);
+        if (!cal)
+            return 0;
+        const QPoint at(cal->width() / 2, cal->height() * 3 / 5);
+        QTest::mouseClick(cal, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        Form().On("QMXlndr", "MoveCursor", {});
+        return std::stoi(clicked.substr(clicked.rfind('/') + 1));
+    }
+
+    std::string CursorPos(int i) { return Calendar(i).Text("CursorPos"); }
+    std::string DateCell(int row) {
+        Grid().Set("Col", 0);
+        const int keep = static_cast<int>(Grid().Int("Row"));
+        return keep == row ? Grid().Text("Text") : std::string();
+    }
+
+    std::unique_ptr<velmarl::MainWindow> window;
+    std::vector<std::string> boxes;
+    int answer = IDNO;
+};
+
+TEST(Equinox, DaysByYear) {
+    struct Case {
+        int year;
+        std::optional<velmarl::EquinoxDays> days;
+    } cases[] = {
+        {1899, std::nullopt}, {1900, velmarl::EquinoxDays{21, 23}},
+        {1979, velmarl::EquinoxDays{21, 24}}, {1980, velmarl::EquinoxDays{20, 23}},
+        {1995, velmarl::EquinoxDays{21, 23}}, {2012, velmarl::EquinoxDays{20, 22}},
+        {2078, velmarl::EquinoxDays{20, 22}}, {2079, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(velmarl::ComputeEquinoxDays(c.year), c.days) << c.year;
+}
+
+TEST(Equinox, RulesLeftOutWhileUnknown) {
+    EXPECT_EQ(velmarl::CalendarSpecialDays({}), velmarl::kFixedSpecialDays);
+    EXPECT_EQ(velmarl::CalendarSpecialDays({21, 23}),
+              std::string(velmarl::kFixedSpecialDays) + ",3/21M,9/23M");
+}
+
+TEST_F(MainWindowTest, OpensOnTodayAt80PercentOfTheScreen) {
+    Start(At(1995, 5, 3, 14, 37));
+    EXPECT_EQ(Form().Text("Caption"), "ベルマー -［ 1995/5/3(水) ］");
+    // Within the few pixels of a frame the window system adds.
+    const int frame = 6 * forms::TwipsPerPixelX();
+    EXPECT_NEAR(Form().Width(), 0.8 * forms::ScreenWidth(), frame);
+    EXPECT_NEAR(Form().Height(), 0.8 * forms::ScreenHeight(), frame);
+    EXPECT_NEAR(Form().Left(), 0.1 * forms::ScreenWidth(), frame);
+    EXPECT_NEAR(Form().Top(), 0.1 * forms::ScreenHeight(), frame);
+    EXPECT_EQ(Grid().Int("Row"), 2);
+    EXPECT_EQ(Grid().Int("Col"), 1);
+    Grid().Set("Col", 0);
+    EXPECT_EQ(Grid().Text("Text"), "05/03(水)\r\n 先勝");
+    EXPECT_EQ(Form()("TxtDate").Text("Text"), "1995年5月3日  14:37");
+    EXPECT_TRUE(Grid().HasFocus());
+    EXPECT_FALSE(Form()("TxtEditor").Visible());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Calendar(i).Int("Year"), 1995);
+        EXPECT_EQ(Calendar(i).Int("Month"), 4 + i);
+        EXPECT_EQ(CursorPos(i), "1995/5/3");
+        EXPECT_TRUE(Calendar(i).Visible());
+    }
+    // The left column stacks the calendars over the to-do box.
+    EXPECT_EQ(Calendar(2).Top(), 2 * Calendar(1).Top());
+    EXPECT_EQ(Form()("TxtToDo").Top(), 3 * Calendar(1).Top());
+    EXPECT_EQ(Form()("TxtToDo").Top() + Form()("TxtToDo").Height(), Form().Int("ScaleHeight"));
+    EXPECT_EQ(Grid().Left() + Grid().Width(), Form().Int("ScaleWidth"));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowTest, SpecialDaysOf1995EndWithTheEquinoxRules) {
+    Start(At(1995, 5, 3));
+    EXPECT_EQ(window->Equinox(), (velmarl::EquinoxDays{21, 23}));
+    for (int i = 0; i < 3; ++i) {
+        const std::string special = Calendar(i).Text("SpecialDays");
+        EXPECT_TRUE(special.ends_with(",3/21M,9/23M")) << special;
+        EXPECT_TRUE(special.starts_with("(Sat)B,1/1M,")) << special;
+    }
+}
+
+TEST_F(MainWindowTest, NoEquinoxRulesBeforeAnyYearOfTheTableWasShown) {
+    Start(At(2100, 3, 1));
+    EXPECT_EQ(Calendar(1).Text("SpecialDays"), velmarl::kFixedSpecialDays);
+}
+
+TEST_F(MainWindowTest, AYearPastTheTableKeepsTheDaysLastComputed) {
+    Start(At(2078, 12, 31));
+    const velmarl::EquinoxDays of2078 = *velmarl::ComputeEquinoxDays(2078);
+    Key(Qt::Key_Down); // into January 2079
+    EXPECT_EQ(CurYear, 2079);
+    EXPECT_EQ(window->Equinox(), of2078);
+    EXPECT_TRUE(Calendar(1).Text("SpecialDays").ends_with(velmarl::CalendarSpecialDays(of2078).substr(
+        std::string(velmarl::kFixedSpecialDays).size())));
+}
+
+TEST_F(MainWindowTest, GridKeysCrossMonthEnds) {
+    struct Case {
+        LocalDateTime start;
+        Qt::Key key;
+        int year, month, day;
+    } cases[] = {
+        {At(1999, 12, 31), Qt::Key_Down, 2000, 1, 1},
+        {At(1995, 3, 1), Qt::Key_Up, 1995, 2, 28},
+        {At(2000, 1, 1), Qt::Key_Up, 1999, 12, 31},
+        {At(1996, 2, 29), Qt::Key_PageDown, 1996, 3, 1},
+        {At(1995, 5, 1), Qt::Key_PageUp, 1995, 4, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.start.Year) + "/" + std::to_string(c.start.Month) + "/" +
+                     std::to_string(c.start.Day));
+        Start(c.start);
+        Key(c.key);
+        EXPECT_EQ(CurYear, c.year);
+        EXPECT_EQ(CurMonth, c.month);
+        EXPECT_EQ(CurDay, c.day);
+        EXPECT_EQ(Grid().Int("Row"), c.day - 1);
+        EXPECT_EQ(Grid().Int("SelStartRow"), c.day - 1);
+        EXPECT_FALSE(window->PendingFirstRow() || window->PendingLastRow());
+        const std::string date = std::to_string(c.year) + "/" + std::to_string(c.month) + "/" +
+                                 std::to_string(c.day);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(CursorPos(i), date);
+        EXPECT_EQ(Calendar(1).Int("Month"), c.month);
+        EXPECT_TRUE(Form()("TxtDate").Text("Text").starts_with(
+            std::to_string(c.year) + "年" + std::to_string(c.month) + "月" +
+            std::to_string(c.day) + "日  "));
+        // One more step moves inside the new month.
+        Key(c.key == Qt::Key_Down || c.key == Qt::Key_PageDown ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(CurMonth, c.month);
+        EXPECT_EQ(CurDay, c.day + (c.day == 1 ? 1 : -1));
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, Day31ClampedWhenSteppingToApril) {
+    Start(At(1995, 3, 31));
+    ASSERT_TRUE(window->MoveMonth(1));
+    EXPECT_EQ(CurMonth, 4);
+    EXPECT_EQ(CurDay, 30);
+    EXPECT_EQ(velmarl::MonthDays, 30);
+    EXPECT_EQ(Grid().Int("Row"), 29);
+    EXPECT_EQ(CursorPos(1), "1995/4/30");
+}
+
+TEST_F(MainWindowTest, TheCursorStaysOffTheRowsPastTheMonth) {
+    Start(At(1995, 2, 10));
+    Grid().Set("Row", 29);
+    EXPECT_EQ(Grid().Int("Row"), 27);
+    EXPECT_EQ(CurDay, 28);
+    EXPECT_EQ(CursorPos(0), "1995/2/28");
+    Grid().Set("Col", 1);
+    Grid().Set("Row", 27);
+    Key(Qt::Key_Down); // the last day: into March
+    EXPECT_EQ(CurMonth, 3);
+    EXPECT_EQ(CurDay, 1);
+}
+
+TEST_F(MainWindowTest, CalendarClicks) {
+    struct Case {
+        int calendar;
+        std::string cursorPos;
+        int month;
+    } cases[] = {{1, "1995/5/20", 5}, {2, "1995/6/15", 6}, {0, "1995/4/10", 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.calendar);
+        Start(At(1995, 5, 3));
+        const int day = ClickCalendar(c.calendar, c.cursorPos);
+        EXPECT_EQ(CurYear, 1995);
+        EXPECT_EQ(CurMonth, c.month);
+        EXPECT_EQ(CurDay, std::min<int>(day, velmarl::MonthDays));
+        EXPECT_EQ(Grid().Int("Row"), CurDay - 1);
+        EXPECT_TRUE(Grid().HasFocus());
+        EXPECT_EQ(Calendar(1).Int("Month"), c.month);
+        EXPECT_EQ(CursorPos(1), "1995/" + std::to_string(c.month) + "/" + std::to_string(CurDay));
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, OuterCalendarClickSavesTheMonthFirst) {
+    Start(At(1995, 5, 3));
+    velmarl::Dirty = true; // as after typing in the editor
+    ClickCalendar(2, "1995/6/15");
+    EXPECT_EQ(CurMonth, 6);
+    EXPECT_TRUE(std::filesystem::exists(program / "NI199505.VLM"));
+}
+
+TEST_F(MainWindowTest, CalendarClickWhileEditingKeepsTheDay) {
+    Start(At(1995, 5, 3));
+    Form()("TxtEditor").Set("Visible", true); // as the entry editor shows it
+    for (int calendar : {0, 1, 2}) {
+        ClickCalendar(calendar, "1995/5/20");
+        EXPECT_EQ(CurMonth, 5);
+        EXPECT_EQ(CurDay, 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(CursorPos(i), "1995/5/3");
+    }
+    Grid().Set("Row", 10); // nor can the grid's cursor leave it
+    EXPECT_EQ(Grid().Int("Row"), 2);
+    EXPECT_EQ(CurDay, 3);
+}
+
+TEST_F(MainWindowTest, MonthFileShownInTheGrid) {
+    program.Write("ni199505.vlm", Cp932("<1995/05/03> (水)\r\n朝は雨\r\n<1995/05/04> (木)\r\n" +
+                                        std::string(300, 'x') + "\r\n"));
+    Start(At(1995, 5, 3));
+    EXPECT_EQ(Grid().Text("Text"), "朝は雨\r\n");
+    EXPECT_EQ(Form()("TxtEditor").Text("Text"), "朝は雨\r\n");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Grid().Text("Text"), std::string(256, 'x'));
+    EXPECT_EQ(window->Month().DayText[4], std::string(300, 'x') + "\r\n");
+}
+
+TEST_F(MainWindowTest, TheDateBoxPassesItsFocusOn) {
+    Start(At(1995, 5, 3));
+    ASSERT_TRUE(Form()("TxtDate").SetFocus());
+    QApplication::processEvents();
+    EXPECT_TRUE(Grid().HasFocus());
+}
+
+TEST_F(MainWindowTest, MouseUpGivesRowsTheirHeightBack) {
+    Start(At(1995, 5, 3));
+    const int64_t standard = Grid().Get("RowHeight", 3).AsInt();
+    EXPECT_EQ(standard, std::lround(Form().TextHeight("A") * 4.0 + forms::TwipsPerPixelY()));
+    Grid().Set("RowHeight", 3, 100);
+    QTest::mouseClick(GridView()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(Grid().Get("RowHeight", 3).AsInt(), standard);
+}
+
+TEST_F(MainWindowTest, ClockTickShowsTheTimeInTheDateBox) {
+    Start(At(1995, 5, 3, 9, 5));
+    platform::SetClock(At(1995, 5, 3, 9, 6));
+    QTest::qWait(3200);
+    EXPECT_EQ(Form()("TxtDate").Text("Text"), "1995年5月3日  09:06");
+}
+
+TEST_F(MainWindowTest, ClosingWritesTheToDoFileAndTheSettings) {
+    program.Write("todo.txt", Cp932("買い物\r\n牛乳")); // no line break at the end
+    Start(At(1995, 5, 3));
+    EXPECT_EQ(Form()("TxtToDo").Text("Text"), "買い物\r\n牛乳\r\n");
+    Form()("mnuStartTime").Set("Checked", true);
+    ASSERT_TRUE(Form().Unload());
+    EXPECT_EQ(program.Read("todo.txt"), Cp932("買い物\r\n牛乳\r\n"));
+    EXPECT_EQ(program.Names(), (std::vector<std::string>{"todo.txt"})) << "no month file";
+    EXPECT_EQ(velmarl::ReadIni("COMMON", "TimeIns"), "True");
+    EXPECT_EQ(velmarl::NumericValue(velmarl::ReadIni("VELMARL", "Width")), Form().Width());
+    EXPECT_EQ(velmarl::NumericValue(velmarl::ReadIni("VELMARL", "GridRowHeight")), 4);
+    EXPECT_EQ(velmarl::ReadIni("COMMON", "DataPath"), program.Path() + "/");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowTest, StoredGeometryIsRestored) {
+    velmarl::WriteIni("VELMARL", "Top", " 600");
+    velmarl::WriteIni("VELMARL", "Left", " 900");
+    velmarl::WriteIni("VELMARL", "Width", " 12000");
+    velmarl::WriteIni("VELMARL", "Height", " 9000");
+    Start(At(1995, 5, 3));
+    const int frame = 6 * forms::TwipsPerPixelX();
+    EXPECT_NEAR(Form().Width(), 12000, frame);
+    EXPECT_NEAR(Form().Height(), 9000, frame);
+    EXPECT_NEAR(Form().Top(), 600, frame);
+    ASSERT_TRUE(Form().Unload());
+    EXPECT_NEAR(velmarl::NumericValue(velmarl::ReadIni("VELMARL", "Height")), 9000, frame);
+}
+
+TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpenUnlessTheUserConfirms) {
+    Start(At(1995, 5, 3));
+    velmarl::Dirty = true;
+    platform::FailNextFileReplacements(1); // the month file
+    answer = IDNO;
+    EXPECT_FALSE(Form().Unload());
+    EXPECT_TRUE(Form().IsLoaded());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("NI199505.VLM を保存できませんでした"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("保存しないで終了しますか"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(windows / "VELMAR.INI")) << "nothing written yet";
+
+    // The to-do box cannot be written either; this time the user closes anyway.
+    boxes.clear();
+    Form()("TxtToDo").Set("Text", "ok");
+    platform::FailNextFileReplacements(2);
+    answer = IDYES;
+    EXPECT_TRUE(Form().Unload());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Todo.txt を保存できませんでした"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(std::filesystem::exists(program / "NI199505.VLM"));
+    EXPECT_EQ(program.Read("Todo.txt"), "") << "as the first attempt wrote it";
+    EXPECT_FALSE(velmarl::ReadIni("VELMARL", "Top").empty()) << "the settings are still written";
+}
+
+TEST_F(MainWindowTest, ToDoTextTheFileCannotHoldIsNotDropped) {
+    Start(At(1995, 5, 3));
+    Form()("TxtToDo").Set("Text", "電話🙂");
+    answer = IDNO;
+    EXPECT_FALSE(Form().Unload());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("「🙂」"), std::string::npos) << boxes[0];
+    Form()("TxtToDo").Set("Text", "電話");
+    EXPECT_TRUE(Form().Unload());
+    EXPECT_EQ(program.Read("Todo.txt"), Cp932("電話"));
+}
+
+TEST_F(MainWindowTest, AnUnreadableToDoFileIsToldAndNotOverwritten) {
+    std::filesystem::create_directory(program / "Todo.txt"); // exists, cannot be read as a file
+    Start(At(1995, 5, 3));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("を読み込めませんでした"), std::string::npos) << boxes[0];
+    boxes.clear();
+    EXPECT_TRUE(Form().Unload()) << "an empty box leaves the file alone";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(program / "Todo.txt"));
+}
+
+} // namespace
