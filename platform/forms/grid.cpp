@@ -36,6 +36,7 @@ public:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void updateGeometries() override;
     bool event(QEvent *event) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 private:
     GridControl *grid_;
@@ -454,6 +455,19 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event) {
 void GridView::updateGeometries() {
     QTableWidget::updateGeometries();
     grid_->ApplyPendingTop(true);
+}
+
+// The grid scrolls sideways only to bring a column into view that is out of
+// it altogether: a column wider than the view is not pushed aside by a
+// pixel offset whenever the current cell moves up or down.
+void GridView::scrollTo(const QModelIndex &index, ScrollHint hint) {
+    QScrollBar *sideways = horizontalScrollBar();
+    const int before = sideways->value();
+    const int left = columnViewportPosition(index.column());
+    const bool inView = left < viewport()->width() && left + columnWidth(index.column()) > 0;
+    QTableWidget::scrollTo(index, hint);
+    if (inView)
+        sideways->setValue(before);
 }
 
 bool GridView::event(QEvent *event) {

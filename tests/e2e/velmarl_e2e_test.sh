@@ -48,10 +48,11 @@ xdotool type --delay 20 'call Sato'
 xdotool key Return
 sleep 0.5
 if [ -n "$screenshot" ]; then
-    xdotool mousemove --window "$wid" 500 5 click 1 # the focus back to the grid
+    xdotool mousemove --window "$wid" $((WIDTH - 100)) $((HEIGHT / 2)) click 1 # a day of the grid
     xdotool key Down Down
     sleep 1
-    xwd -root -silent | convert xwd:- "$screenshot" || echo "no screenshot" >&2
+    # netpbm makes the PNG; only screenshots need it.
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$screenshot" || echo "no screenshot" >&2
 fi
 
 "$close_window" "$wid"
