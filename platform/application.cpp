@@ -1,6 +1,7 @@
 // The application object, the display check and the message loop.
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
@@ -92,10 +93,30 @@ bool WaylandReachable() {
     return ConnectUnix(socket, false);
 }
 
+// For start-up benchmarks (QMX_EXIT_AFTER_FIRST_PAINT set): the program
+// ends as soon as a top-level window has been painted once.
+class ExitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow() && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+
 void CreateApplication(int &argc, char **argv) {
     auto *app = new QApplication(argc, argv);
     // The program ends by PostQuitMessage, not when its last window closes.
     app->setQuitOnLastWindowClosed(false);
+    if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
+        app->installEventFilter(new ExitAfterFirstPaint(app));
 }
 
 } // namespace
