@@ -7,4 +7,8 @@ int16_t RegisterFontPopupClass() { return 1; }
 void UnregisterAboutPopupClass() {}
 void UnregisterFontPopupClass() {}
 
+// The dialogs are not built yet: no popup opens.
+HWND CreateFontPopup(ControlHandle) { return nullptr; }
+HWND CreateAboutPopup() { return nullptr; }
+
 } // namespace qmx
