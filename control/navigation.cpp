@@ -313,8 +313,9 @@ void OnPointerMove(ControlHandle control, HWND window, int16_t x, int16_t y) {
             }
         }
     } else if (IsDayCode(pressed)) {
-        // Still inside the quarter it was pressed in.
-        if (code == pressed && !IsDragged(*calendar)) {
+        // Still inside the quarter it was pressed in. The same quarter of
+        // another day is not: a pointer can reach it in one move.
+        if (code == pressed && calendar->SelectEnd == calendar->SelectAnchor && !IsDragged(*calendar)) {
             SetLastHit(*calendar, code);
             return;
         }
