@@ -9,8 +9,7 @@
 #include "calendar/special_day_rules.h"
 #include "control/calendar_instance.h"
 #include "platform/global_memory.h"
-
-PLATFORM_API COLORREF GetSysColor(int index); // until the window layer lands
+#include "platform/system_colors.h"
 
 namespace qmx {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/windows.h"
+
 namespace qmx {
 namespace {
 
@@ -192,8 +194,8 @@ const std::array<const EventDescriptor *, kEventCount + 1> CalendarEvents{
 };
 
 namespace {
-constexpr WORD kClassStyle = 0x0003;      // CS_VREDRAW | CS_HREDRAW: redrawn whole after a size change
-constexpr DWORD kWindowStyle = 0x800000;  // WS_BORDER
+constexpr WORD kClassStyle = CS_VREDRAW | CS_HREDRAW; // redrawn whole after a size change
+constexpr DWORD kWindowStyle = WS_BORDER;
 constexpr WORD kHostVersion = 0x0200;
 constexpr DWORD kCapabilities = 0x0F;
 } // namespace

@@ -15,4 +15,7 @@ QMX_EXPORT void HOSTENTRIES(const HostEntry *entries);
 QMX_EXPORT int16_t VBINITCC(WORD hostVersion, int16_t runTime);
 QMX_EXPORT void VBTERMCC();
 QMX_EXPORT int16_t WEP(int16_t reason);
+// Window procedures of the two design-time popups.
+QMX_EXPORT LRESULT FONTSETPOPUPWNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+QMX_EXPORT LRESULT COPYRIGHTPOPUPWNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 }

@@ -1,14 +1,44 @@
 #include "control/popup_classes.h"
 
-namespace qmx {
+#include "control/control_model.h"
+#include "control/library.h"
+#include "platform/gdi.h"
+#include "platform/windows.h"
 
-int16_t RegisterAboutPopupClass() { return 1; }
-int16_t RegisterFontPopupClass() { return 1; }
-void UnregisterAboutPopupClass() {}
-void UnregisterFontPopupClass() {}
+namespace qmx {
+namespace {
+
+int16_t RegisterPopupClass(const char *className, WNDPROC procedure, int backgroundBrush) {
+    WNDCLASS windowClass{};
+    windowClass.style = 0;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = Library().LibraryInstance;
+    windowClass.hbrBackground = GetStockObject(backgroundBrush);
+    windowClass.lpszClassName = className;
+    return RegisterClass(&windowClass) != 0 ? 1 : 0;
+}
+
+} // namespace
+
+int16_t RegisterAboutPopupClass() {
+    return RegisterPopupClass(kAboutPopupClass, &COPYRIGHTPOPUPWNDPROC, LTGRAY_BRUSH);
+}
+int16_t RegisterFontPopupClass() { return RegisterPopupClass(kFontPopupClass, &FONTSETPOPUPWNDPROC, GRAY_BRUSH); }
+void UnregisterAboutPopupClass() { UnregisterClass(kAboutPopupClass, Library().LibraryInstance); }
+void UnregisterFontPopupClass() { UnregisterClass(kFontPopupClass, Library().LibraryInstance); }
 
 // The dialogs are not built yet: no popup opens.
 HWND CreateFontPopup(ControlHandle) { return nullptr; }
 HWND CreateAboutPopup() { return nullptr; }
 
 } // namespace qmx
+
+// The popups run their dialogs when they are shown; until the dialogs exist
+// they behave as plain windows.
+LRESULT FONTSETPOPUPWNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProc(window, message, wparam, lparam);
+}
+
+LRESULT COPYRIGHTPOPUPWNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProc(window, message, wparam, lparam);
+}

@@ -19,12 +19,10 @@ int PendingEvents();
 
 namespace {
 
-const char NoDisplayMessage[] =
-    "画面（ディスプレイ）に接続できないため、起動できません。"
-    "環境変数 DISPLAY を確かめてください。";
-const char NoWaylandMessage[] =
-    "画面（Wayland ディスプレイ）に接続できないため、起動できません。"
-    "環境変数 WAYLAND_DISPLAY を確かめてください。";
+const char NoDisplayMessage[] = "画面（ディスプレイ）に接続できないため、起動できません。"
+                                "環境変数 DISPLAY を確かめてください。";
+const char NoWaylandMessage[] = "画面（Wayland ディスプレイ）に接続できないため、起動できません。"
+                                "環境変数 WAYLAND_DISPLAY を確かめてください。";
 
 bool ConnectUnix(const std::string &path, bool abstract) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -170,5 +168,6 @@ void PumpMessages() {
 
 void PostQuitMessage(int exitCode) {
     platform::EnsureApplication();
-    QTimer::singleShot(0, QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [exitCode] { QCoreApplication::exit(exitCode); });
 }

@@ -69,10 +69,10 @@ struct EventDescriptor {
 
 // A host-standard property or event is listed by its negative host code in
 // place of a descriptor; these tell the two apart.
-inline constexpr bool IsHostStandardEntry(const void *entry) {
+inline bool IsHostStandardEntry(const void *entry) {
     return reinterpret_cast<intptr_t>(entry) < 0;
 }
-inline constexpr int HostStandardCode(const void *entry) {
+inline int HostStandardCode(const void *entry) {
     return static_cast<int>(reinterpret_cast<intptr_t>(entry));
 }
 inline const PropertyDescriptor *HostStandardProperty(int code) {

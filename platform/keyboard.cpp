@@ -37,6 +37,8 @@ void SetKeyStateForTest(int virtualKey, bool down) {
     windows_internal::NoteKey(virtualKey, down, false);
 }
 
-void ResetKeyState() { windows_internal::keys.fill({}); }
+void ResetKeyState() {
+    windows_internal::keys.fill({});
+}
 
 } // namespace platform

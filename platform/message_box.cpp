@@ -16,24 +16,37 @@ std::vector<platform::MessageBoxCall> logged;
 
 std::vector<int> Buttons(UINT type) {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
     }
 }
 
 QString ButtonText(int id) {
     switch (id) {
-    case IDOK: return QStringLiteral("OK");
-    case IDCANCEL: return QStringLiteral("キャンセル");
-    case IDABORT: return QStringLiteral("中止(&A)");
-    case IDRETRY: return QStringLiteral("再試行(&R)");
-    case IDIGNORE: return QStringLiteral("無視(&I)");
-    case IDYES: return QStringLiteral("はい(&Y)");
-    default: return QStringLiteral("いいえ(&N)");
+    case IDOK:
+        return QStringLiteral("OK");
+    case IDCANCEL:
+        return QStringLiteral("キャンセル");
+    case IDABORT:
+        return QStringLiteral("中止(&A)");
+    case IDRETRY:
+        return QStringLiteral("再試行(&R)");
+    case IDIGNORE:
+        return QStringLiteral("無視(&I)");
+    case IDYES:
+        return QStringLiteral("はい(&Y)");
+    default:
+        return QStringLiteral("いいえ(&N)");
     }
 }
 
@@ -49,11 +62,20 @@ int Ask(const platform::MessageBoxCall &call) {
     box.setWindowTitle(QString::fromStdString(call.caption));
     box.setText(QString::fromStdString(call.text));
     switch (call.type & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONASTERISK:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     std::vector<int> ids = Buttons(call.type);
     std::vector<QPushButton *> buttons;
@@ -92,11 +114,17 @@ int MessageBox(HWND owner, const char *text, const char *caption, UINT type) {
 
 namespace platform {
 
-void SetMessageBoxHook(MessageBoxHook h) { hook = std::move(h); }
+void SetMessageBoxHook(MessageBoxHook h) {
+    hook = std::move(h);
+}
 
-std::vector<MessageBoxCall> MessageBoxLog() { return logged; }
+std::vector<MessageBoxCall> MessageBoxLog() {
+    return logged;
+}
 
-void ClearMessageBoxLog() { logged.clear(); }
+void ClearMessageBoxLog() {
+    logged.clear();
+}
 
 int DefaultMessageBoxAnswer(UINT type) {
     std::vector<int> ids = Buttons(type);

@@ -78,5 +78,9 @@ inline constexpr LRESULT DLGC_BUTTON = 0x2000;
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
     return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(lo), static_cast<WORD>(hi)));
 }
-constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lp))); }
-constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<int16_t>(HIWORD(static_cast<uint32_t>(lp))); }
+constexpr int GET_X_LPARAM(LPARAM lp) {
+    return static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lp)));
+}
+constexpr int GET_Y_LPARAM(LPARAM lp) {
+    return static_cast<int16_t>(HIWORD(static_cast<uint32_t>(lp)));
+}

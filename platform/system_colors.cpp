@@ -60,30 +60,46 @@ BOOL SetSysColors(int count, const int *indexes, const COLORREF *values) {
 
 int GetSystemMetrics(int index) {
     switch (index) {
-    case SM_CXSCREEN: return ScreenSize().width();
-    case SM_CYSCREEN: return ScreenSize().height();
-    case SM_CXFULLSCREEN: return ScreenSize().width();
-    case SM_CYFULLSCREEN: return ScreenSize().height() - 20;
-    case SM_CXVSCROLL: return 17;
-    case SM_CYHSCROLL: return 17;
-    case SM_CYCAPTION: return 20;
+    case SM_CXSCREEN:
+        return ScreenSize().width();
+    case SM_CYSCREEN:
+        return ScreenSize().height();
+    case SM_CXFULLSCREEN:
+        return ScreenSize().width();
+    case SM_CYFULLSCREEN:
+        return ScreenSize().height() - 20;
+    case SM_CXVSCROLL:
+        return 17;
+    case SM_CYHSCROLL:
+        return 17;
+    case SM_CYCAPTION:
+        return 20;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+        return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 4;
-    case SM_CYMENU: return 18;
+    case SM_CYDLGFRAME:
+        return 4;
+    case SM_CYMENU:
+        return 18;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
+    case SM_CYCURSOR:
+        return 32;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
+    case SM_CYFRAME:
+        return 4;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return 4;
-    default: return 0;
+    case SM_CYDOUBLECLK:
+        return 4;
+    default:
+        return 0;
     }
 }
 
 namespace platform {
-void ResetSysColors() { colors = DefaultColors; }
+void ResetSysColors() {
+    colors = DefaultColors;
+}
 } // namespace platform

@@ -77,7 +77,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callbac
     auto it = Timers().find({window, id});
     if (it == Timers().end()) {
         auto *qtimer = new QTimer(dispatcher);
-        QObject::connect(qtimer, &QTimer::timeout, dispatcher, [window, id] { Deliver(window, id); });
+        QObject::connect(qtimer, &QTimer::timeout, dispatcher,
+                         [window, id] { Deliver(window, id); });
         it = Timers().emplace(TimerKey{window, id}, Timer{qtimer, callback, milliseconds}).first;
     }
     it->second.callback = callback;

@@ -36,46 +36,77 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
-bool SettingFocus() { return settingFocus > 0; }
+bool SettingFocus() {
+    return settingFocus > 0;
+}
 
 int VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return 'A' + (key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return (modifiers & Qt::KeypadModifier) ? VK_NUMPAD0 + (key - Qt::Key_0) : '0' + (key - Qt::Key_0);
+        return (modifiers & Qt::KeypadModifier) ? VK_NUMPAD0 + (key - Qt::Key_0)
+                                                : '0' + (key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return VK_F1 + (key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Backspace:
+        return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab:
+        return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Pause: return VK_PAUSE;
-    case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Asterisk: return (modifiers & Qt::KeypadModifier) ? VK_MULTIPLY : 0;
-    case Qt::Key_Plus: return (modifiers & Qt::KeypadModifier) ? VK_ADD : 0;
-    case Qt::Key_Minus: return (modifiers & Qt::KeypadModifier) ? VK_SUBTRACT : 0;
-    case Qt::Key_Period: return (modifiers & Qt::KeypadModifier) ? VK_DECIMAL : 0;
-    case Qt::Key_Slash: return (modifiers & Qt::KeypadModifier) ? VK_DIVIDE : 0;
-    case Qt::Key_NumLock: return VK_NUMLOCK;
-    case Qt::Key_ScrollLock: return VK_SCROLL;
-    default: return 0;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Asterisk:
+        return (modifiers & Qt::KeypadModifier) ? VK_MULTIPLY : 0;
+    case Qt::Key_Plus:
+        return (modifiers & Qt::KeypadModifier) ? VK_ADD : 0;
+    case Qt::Key_Minus:
+        return (modifiers & Qt::KeypadModifier) ? VK_SUBTRACT : 0;
+    case Qt::Key_Period:
+        return (modifiers & Qt::KeypadModifier) ? VK_DECIMAL : 0;
+    case Qt::Key_Slash:
+        return (modifiers & Qt::KeypadModifier) ? VK_DIVIDE : 0;
+    case Qt::Key_NumLock:
+        return VK_NUMLOCK;
+    case Qt::Key_ScrollLock:
+        return VK_SCROLL;
+    default:
+        return 0;
     }
 }
 
@@ -154,8 +185,12 @@ void WindowWidget::keyMessage(QKeyEvent *event, bool down) {
     }
 }
 
-void WindowWidget::keyPressEvent(QKeyEvent *event) { keyMessage(event, true); }
-void WindowWidget::keyReleaseEvent(QKeyEvent *event) { keyMessage(event, false); }
+void WindowWidget::keyPressEvent(QKeyEvent *event) {
+    keyMessage(event, true);
+}
+void WindowWidget::keyReleaseEvent(QKeyEvent *event) {
+    keyMessage(event, false);
+}
 
 void WindowWidget::mouseMessage(QMouseEvent *event, UINT message) {
     if (handle == nullptr)
@@ -174,19 +209,33 @@ void WindowWidget::mouseMessage(QMouseEvent *event, UINT message) {
 
 void WindowWidget::mousePressEvent(QMouseEvent *event) {
     switch (event->button()) {
-    case Qt::LeftButton: mouseMessage(event, WM_LBUTTONDOWN); break;
-    case Qt::RightButton: mouseMessage(event, WM_RBUTTONDOWN); break;
-    case Qt::MiddleButton: mouseMessage(event, WM_MBUTTONDOWN); break;
-    default: break;
+    case Qt::LeftButton:
+        mouseMessage(event, WM_LBUTTONDOWN);
+        break;
+    case Qt::RightButton:
+        mouseMessage(event, WM_RBUTTONDOWN);
+        break;
+    case Qt::MiddleButton:
+        mouseMessage(event, WM_MBUTTONDOWN);
+        break;
+    default:
+        break;
     }
 }
 
 void WindowWidget::mouseReleaseEvent(QMouseEvent *event) {
     switch (event->button()) {
-    case Qt::LeftButton: mouseMessage(event, WM_LBUTTONUP); break;
-    case Qt::RightButton: mouseMessage(event, WM_RBUTTONUP); break;
-    case Qt::MiddleButton: mouseMessage(event, WM_MBUTTONUP); break;
-    default: break;
+    case Qt::LeftButton:
+        mouseMessage(event, WM_LBUTTONUP);
+        break;
+    case Qt::RightButton:
+        mouseMessage(event, WM_RBUTTONUP);
+        break;
+    case Qt::MiddleButton:
+        mouseMessage(event, WM_MBUTTONUP);
+        break;
+    default:
+        break;
     }
 }
 
@@ -197,13 +246,20 @@ void WindowWidget::mouseDoubleClickEvent(QMouseEvent *event) {
     // Only classes that ask for double clicks get them; others see a second press.
     bool dbl = (w->cls->wc.style & CS_DBLCLKS) != 0;
     switch (event->button()) {
-    case Qt::LeftButton: mouseMessage(event, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN); break;
-    case Qt::RightButton: mouseMessage(event, dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN); break;
-    default: break;
+    case Qt::LeftButton:
+        mouseMessage(event, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
+        break;
+    case Qt::RightButton:
+        mouseMessage(event, dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN);
+        break;
+    default:
+        break;
     }
 }
 
-void WindowWidget::mouseMoveEvent(QMouseEvent *event) { mouseMessage(event, WM_MOUSEMOVE); }
+void WindowWidget::mouseMoveEvent(QMouseEvent *event) {
+    mouseMessage(event, WM_MOUSEMOVE);
+}
 
 void WindowWidget::closeEvent(QCloseEvent *event) {
     // The window procedure decides; DefWindowProc destroys the window.
@@ -251,7 +307,9 @@ HWND SetFocus(HWND window) {
     return old;
 }
 
-HWND GetFocus() { return FocusSlot(); }
+HWND GetFocus() {
+    return FocusSlot();
+}
 
 HWND SetCapture(HWND window) {
     HWND old = CaptureSlot();
@@ -265,7 +323,9 @@ BOOL ReleaseCapture() {
     return TRUE;
 }
 
-HWND GetCapture() { return CaptureSlot(); }
+HWND GetCapture() {
+    return CaptureSlot();
+}
 
 HWND GetActiveWindow() {
     QWidget *active = QApplication::activeWindow();

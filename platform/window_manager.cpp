@@ -93,8 +93,12 @@ Window *Find(HWND handle) {
     return it == Windows().end() ? nullptr : it->second.get();
 }
 
-HWND &FocusSlot() { return focusWindow; }
-HWND &CaptureSlot() { return captureWindow; }
+HWND &FocusSlot() {
+    return focusWindow;
+}
+HWND &CaptureSlot() {
+    return captureWindow;
+}
 
 bool IsVisibleOnScreen(const Window &w) {
     for (const Window *p = &w; p != nullptr; p = p->isChild() ? Find(p->parent) : nullptr)
@@ -139,7 +143,8 @@ void ApplyGeometry(Window &w, const QRect &rect, bool fromWindowSystem) {
     } else {
         QRegion exposed = QRegion(again->clientRect()) - QRegion(QRect(QPoint(0, 0), oldClient));
         QRect r = exposed.boundingRect();
-        RECT rc{int16_t(r.left()), int16_t(r.top()), int16_t(r.right() + 1), int16_t(r.bottom() + 1)};
+        RECT rc{int16_t(r.left()), int16_t(r.top()), int16_t(r.right() + 1),
+                int16_t(r.bottom() + 1)};
         InvalidateRect(handle, &rc, TRUE);
     }
 }
@@ -213,8 +218,8 @@ HWND CreateWindowEx(DWORD exStyle, const char *className, const char *windowName
     if (parentWindow != nullptr)
         parentWindow->children.push_back(handle);
 
-    CREATESTRUCT cs{param, instance, menuOrId, parent, height, width, y, x,
-                    style, windowName, className, exStyle};
+    CREATESTRUCT cs{param, instance, menuOrId, parent,     height,    width,
+                    y,     x,        style,    windowName, className, exStyle};
     auto fail = [&] {
         if (Find(handle) != nullptr) {
             SendDestroy(handle);
@@ -227,7 +232,8 @@ HWND CreateWindowEx(DWORD exStyle, const char *className, const char *windowName
         FreeWindow(handle);
         return nullptr;
     }
-    if (Find(handle) == nullptr || SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)
+    if (Find(handle) == nullptr ||
+        SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)
         return fail();
     Window *created = Find(handle);
     if (created == nullptr)
@@ -283,7 +289,9 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return Find(window) != nullptr ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) {
+    return Find(window) != nullptr ? TRUE : FALSE;
+}
 
 HWND GetParent(HWND window) {
     Window *w = Find(window);
@@ -406,7 +414,8 @@ LONG SetWindowLong(HWND window, int index, LONG value) {
 }
 
 BOOL SetWindowText(HWND window, const char *text) {
-    return SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : "")) != 0;
+    return SendMessage(window, WM_SETTEXT, 0,
+                       reinterpret_cast<LPARAM>(text != nullptr ? text : "")) != 0;
 }
 
 int GetWindowText(HWND window, char *buffer, int size) {
@@ -556,6 +565,8 @@ bool RenderWindowToPng(HWND window, const char *path) {
     return w->widget->grab().toImage().save(QString::fromUtf8(path), "PNG");
 }
 
-int LiveWindowCount() { return static_cast<int>(Windows().size()); }
+int LiveWindowCount() {
+    return static_cast<int>(Windows().size());
+}
 
 } // namespace platform

@@ -66,7 +66,9 @@ QObject *Dispatcher() {
     return dispatcher;
 }
 
-int PendingEvents() { return pendingEvents; }
+int PendingEvents() {
+    return pendingEvents;
+}
 
 void QueuePaint(Window &w, bool descendants) {
     if (!w.update.isEmpty() && !w.paintQueued && IsVisibleOnScreen(w)) {

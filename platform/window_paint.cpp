@@ -4,12 +4,8 @@
 #include <unordered_map>
 
 #include "platform/device_context_private.h"
+#include "platform/gdi.h"
 #include "platform/window_private.h"
-
-// Erasing with a class brush that is a real brush goes through the drawing layer.
-// Weak, so that the window layer stands on its own; without it such a class
-// background is left as it is.
-int FillRect(HDC dc, const RECT *rect, HBRUSH brush) __attribute__((weak));
 
 namespace platform::windows_internal {
 
@@ -25,7 +21,9 @@ std::unordered_map<HDC, WindowDC> &DCs() {
     return dcs;
 }
 
-QRect FromRect(const RECT &r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+QRect FromRect(const RECT &r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
 
 RECT ToRect(const QRect &r) {
     if (r.isEmpty())
@@ -86,7 +84,7 @@ void EraseBackground(HWND window, HDC dc, const QRect &area) {
         COLORREF c = GetSysColor(static_cast<int>(brush - 1));
         QPainter painter(&w->image);
         painter.fillRect(target, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-    } else if (FillRect != nullptr && dc != nullptr) {
+    } else if (dc != nullptr) { // a real brush: through the drawing layer
         RECT rc = ToRect(target);
         FillRect(dc, &rc, w->cls->wc.hbrBackground);
     }
@@ -176,4 +174,6 @@ HDC GetDC(HWND window) {
     return MakeDC(*w, w->clientRect());
 }
 
-int ReleaseDC(HWND window, HDC dc) { return FreeDC(window, dc) ? 1 : 0; }
+int ReleaseDC(HWND window, HDC dc) {
+    return FreeDC(window, dc) ? 1 : 0;
+}

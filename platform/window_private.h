@@ -37,10 +37,10 @@ struct Window {
     std::string text;
     HFONT font = nullptr;
     QPointer<WindowWidget> widget;
-    QImage image;  // the client area, retained
-    QRect rect;    // whole window: in the parent's client area, or on the screen
+    QImage image;   // the client area, retained
+    QRect rect;     // whole window: in the parent's client area, or on the screen
     int border = 0; // thin border drawn by the window layer around the client area
-    QRect update;  // client coordinates; empty when valid
+    QRect update;   // client coordinates; empty when valid
     bool erase = false;
     bool paintQueued = false;
     bool destroying = false;

@@ -3,6 +3,7 @@
 //   qmxdate match DATE RULE        ISMATCHINGDAY of the date and the rule
 //   qmxdate month YEAR/MONTH [RULES]   the month with holidays and rule days marked
 //   qmxdate holidays YEAR [YEAR2]  today's public holidays of those years with their names
+//   qmxdate rokuyo DATE [DATE2]    the lunisolar date and six-day label of each day
 #include <unistd.h>
 
 #include <charconv>
@@ -16,6 +17,7 @@
 #include "calendar/dates.h"
 #include "calendar/holidays.h"
 #include "calendar/japanese_holidays.h"
+#include "calendar/lunisolar.h"
 #include "calendar/special_day_rules.h"
 
 namespace {
@@ -27,13 +29,16 @@ constexpr int kLastYear = 9999;
 int Usage(const char *problem = nullptr) {
     if (problem)
         std::fprintf(stderr, "qmxdate: %s\n", problem);
-    std::fputs("使い方:\n"
-               "  qmxdate holiday TEXT...          祝日なら 1、平日なら 0、日付でなければ -1\n"
-               "  qmxdate match DATE RULE          日付が規則に合えば 1、合わなければ 0、"
-               "引数が不正なら -1\n"
-               "  qmxdate month YEAR/MONTH [RULES] 月のカレンダー (祝日と規則に合う日に印)\n"
-               "  qmxdate holidays YEAR [YEAR2]    1948 年から 2100 年までの各年の祝日と休日の一覧\n",
-               stderr);
+    std::fputs(
+        "使い方:\n"
+        "  qmxdate holiday TEXT...          祝日なら 1、平日なら 0、日付でなければ -1\n"
+        "  qmxdate match DATE RULE          日付が規則に合えば 1、合わなければ 0、"
+        "引数が不正なら -1\n"
+        "  qmxdate month YEAR/MONTH [RULES] 月のカレンダー (祝日と規則に合う日に印)\n"
+        "  qmxdate holidays YEAR [YEAR2]    1948 年から 2100 年までの各年の祝日と休日の一覧\n"
+        "  qmxdate rokuyo DATE [DATE2]      1873/1/1 から 2100/12/31 までの各日の旧暦の月日と"
+        "六曜\n",
+        stderr);
     return kUsageExit;
 }
 
@@ -189,6 +194,61 @@ int RunHolidays(int argc, char **argv) {
     return 0;
 }
 
+struct Date {
+    int Year, Month, Day;
+};
+
+// year/month/day written out in full; the year is taken as written.
+std::optional<Date> ReadDate(std::string_view text) {
+    const std::size_t first = text.find('/');
+    const std::size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
+    if (second == std::string_view::npos)
+        return std::nullopt;
+    const auto year = ReadInt(text.substr(0, first));
+    const auto month = ReadInt(text.substr(first + 1, second - first - 1));
+    const auto day = ReadInt(text.substr(second + 1));
+    if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 ||
+        *day > qmx::DaysInMonth(*year, *month))
+        return std::nullopt;
+    return Date{*year, *month, *day};
+}
+
+// The lunisolar date and label of each day from DATE to DATE2, one
+// "YYYY-MM-DD<tab>month<tab>day<tab>label" a line, "閏" before a leap month.
+int RunRokuyo(int argc, char **argv) {
+    if (argc < 3 || argc > 4)
+        return Usage("rokuyo には日付と、任意で終わりの日付が要ります");
+    const auto first = ReadDate(argv[2]);
+    const auto last = argc == 4 ? ReadDate(argv[3]) : first;
+    const auto inRange = [](const std::optional<Date> &date) {
+        return date && date->Year >= qmx::kLunisolarFirstYear &&
+               date->Year <= qmx::kLunisolarLastYear;
+    };
+    const auto serial = [](const Date &date) {
+        return qmx::DayValue(date.Year, date.Month, date.Day, qmx::kDayValueSerial);
+    };
+    if (!inRange(first) || !inRange(last) || serial(*last) < serial(*first))
+        return Usage("rokuyo の日付は 1873/1/1 から 2100/12/31 までの 年/月/日 で、"
+                     "終わりの日付は始めの日付より前にできません");
+    for (Date d = *first;;) {
+        const qmx::LunisolarDate lunar = *qmx::LunisolarDateOf(d.Year, d.Month, d.Day);
+        const std::string_view label = qmx::kRokuyoLabels[qmx::RokuyoDigitOf(lunar)];
+        std::printf("%04d-%02d-%02d\t%s%d\t%d\t%.*s\n", d.Year, d.Month, d.Day,
+                    lunar.Leap ? "閏" : "", lunar.Month, lunar.Day, static_cast<int>(label.size()),
+                    label.data());
+        if (d.Year == last->Year && d.Month == last->Month && d.Day == last->Day)
+            break;
+        if (++d.Day > qmx::DaysInMonth(d.Year, d.Month)) {
+            d.Day = 1;
+            if (++d.Month > 12) {
+                d.Month = 1;
+                ++d.Year;
+            }
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -203,5 +263,7 @@ int main(int argc, char **argv) {
         return RunMonth(argc, argv);
     if (command == "holidays")
         return RunHolidays(argc, argv);
+    if (command == "rokuyo")
+        return RunRokuyo(argc, argv);
     return Usage("知らないコマンドです");
 }

@@ -1,6 +1,7 @@
 // The host's side of a custom control, driven by a small control type of the
 // test's own whose procedure records what the host sends it.
 #include "platform/host_runtime.h"
+#include "platform/windows.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ LRESULT ProbeProc(ControlHandle control, HWND window, UINT message, WPARAM wpara
             return 0;
         }
         break;
-    case 0x82: // WM_NCDESTROY: the control frees its strings, as a real one does
+    case WM_NCDESTROY: // the control frees its strings, as a real one does
         if (auto *instance = static_cast<ProbeInstance *>(HostInstanceData(control)); instance->Text != 0) {
             HostFreeString(instance->Text);
             instance->Text = 0;
@@ -131,7 +132,7 @@ TEST_F(HostRuntime, ARecordStartsZeroFilledAtTheTypesSize) {
 
 TEST_F(HostRuntime, AnAcceptedNumberIsCheckedStoredThenNoticed) {
     EXPECT_FALSE(platform::SetPropertyNumber(control, kIndexNumber, 42));
-    EXPECT_EQ(Instance().Number, 42);
+    EXPECT_EQ(+Instance().Number, 42);
     const std::vector<Sent> expected{{HOST_CHECK_PROPERTY, kIndexNumber, "42"},
                                      {HOST_PROPERTY_CHANGED, kIndexNumber, "42"}};
     EXPECT_EQ(sent, expected);
@@ -143,7 +144,7 @@ TEST_F(HostRuntime, ARefusedNumberReportsTheControlsNumberAndTextAndKeepsTheValu
     const platform::HostError error = platform::SetPropertyNumber(control, kIndexNumber, 101);
     EXPECT_EQ(error.Number, 30010);
     EXPECT_EQ(error.Text, "範囲外です。");
-    EXPECT_EQ(Instance().Number, 7);
+    EXPECT_EQ(+Instance().Number, 7);
     const std::vector<Sent> expected{{HOST_CHECK_PROPERTY, kIndexNumber, "101"}}; // no notice
     EXPECT_EQ(sent, expected);
 }
@@ -159,7 +160,7 @@ TEST_F(HostRuntime, TextsBecomeHostStringsOwnedByTheHost) {
     ASSERT_FALSE(platform::GetPropertyText(control, kIndexText, read));
     EXPECT_EQ(read, "second");
     ASSERT_FALSE(platform::SetPropertyText(control, kIndexText, ""));
-    EXPECT_EQ(Instance().Text, 0u); // an empty text is no string
+    EXPECT_EQ(+Instance().Text, 0u); // an empty text is no string
     EXPECT_EQ(platform::LiveHostStrings(), before);
 
     const std::vector<Sent> expected{{HOST_CHECK_PROPERTY, kIndexText, "first"},
@@ -194,7 +195,7 @@ TEST_F(HostRuntime, CreatingAStringMovesTheOwnersRecord) {
     const HostString text = HostCreateString(HIWORD(control), "x");
     const void *after = HostInstanceData(control);
     EXPECT_NE(after, before);
-    EXPECT_EQ(static_cast<const ProbeInstance *>(after)->Number, 5);
+    EXPECT_EQ(+static_cast<const ProbeInstance *>(after)->Number, 5);
     HostFreeString(text);
 }
 
@@ -216,19 +217,19 @@ TEST_F(HostRuntime, ValuesOutsideTheirTypeAreRefusedByTheHost) {
         EXPECT_EQ(error.Number, c.Error) << c.Index << " " << c.Value;
         EXPECT_FALSE(error.Text.empty());
     }
-    EXPECT_EQ(Instance().Number, 0);
-    EXPECT_EQ(Instance().Choice, 0);
+    EXPECT_EQ(+Instance().Number, 0);
+    EXPECT_EQ(+Instance().Choice, 0);
     EXPECT_TRUE(sent.empty()); // the control is not asked about a value the host refuses
     EXPECT_FALSE(platform::SetPropertyNumber(control, kIndexChoice, 2));
-    EXPECT_EQ(Instance().Choice, 2);
+    EXPECT_EQ(+Instance().Choice, 2);
 }
 
 TEST_F(HostRuntime, ReadOnlyPropertiesMayBeSetAtDesignTimeAndByTheControl) {
     EXPECT_EQ(HostSetProperty(control, kIndexDerived, 3), 0);
-    EXPECT_EQ(Instance().Derived, 3);
+    EXPECT_EQ(+Instance().Derived, 3);
     platform::SetHostRunTime(false);
     EXPECT_FALSE(platform::SetPropertyNumber(control, kIndexDerived, 4));
-    EXPECT_EQ(Instance().Derived, 4);
+    EXPECT_EQ(+Instance().Derived, 4);
 }
 
 TEST_F(HostRuntime, AnAskedPropertyIsAnsweredByTheControl) {
@@ -282,6 +283,31 @@ TEST_F(HostRuntime, StringsHaveTextsUntilFreed) {
     EXPECT_EQ(platform::LiveHostStrings(), before);
     EXPECT_STREQ(HostStringText(one), "");
     EXPECT_STREQ(HostStringText(0), "");
+}
+
+TEST_F(HostRuntime, TheControlsWindowDeliversItsMessagesToTheControlProcedure) {
+    const HWND window = platform::ControlWindow(control);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(platform::SetPropertyText(control, kIndexText, "owned"));
+    sent.clear();
+    // A host message sent to the window arrives with the control's handle.
+    Instance().Derived = 1;
+    int16_t asked = 0;
+    SendMessage(window, HOST_READ_PROPERTY, kIndexAsked, reinterpret_cast<LPARAM>(&asked));
+    EXPECT_EQ(asked, 101);
+
+    ASSERT_FALSE(platform::SetPropertyNumber(control, 0 /* host-standard Name */, 0));
+    RECT client{1, 1, 1, 1};
+    HostClientRect(control, &client);
+    EXPECT_EQ(client.left, 0);
+    EXPECT_EQ(client.top, 0);
+    HostInvalidate(control, nullptr, TRUE);
+
+    platform::DestroyControl(control); // WM_NCDESTROY frees the control's string
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(platform::IsControl(control));
+    EXPECT_EQ(platform::LiveHostStrings(), stringsBefore);
+    control = platform::CreateControl(&kProbeType, nullptr, nullptr); // for TearDown
 }
 
 TEST(HostRegistration, RecordsTheHostWouldWriteOutsideOfAreRefused) {

@@ -114,7 +114,7 @@ TEST_F(Windows, CreationAndDestructionFollowTheOriginalOrder) {
     ASSERT_NE(top, nullptr);
     HWND child = Child(top, 5, 6, 50, 40, WS_CHILD | WS_VISIBLE | WS_BORDER);
     ASSERT_NE(child, nullptr);
-    const std::initializer_list<UINT> life = {WM_NCCREATE, WM_CREATE,  WM_SIZE,
+    const std::initializer_list<UINT> life = {WM_NCCREATE,   WM_CREATE,  WM_SIZE,
                                               WM_SHOWWINDOW, WM_DESTROY, WM_NCDESTROY};
     auto creation = Only(life);
     ASSERT_EQ(creation.size(), 8u);
@@ -122,11 +122,15 @@ TEST_F(Windows, CreationAndDestructionFollowTheOriginalOrder) {
     auto *cs = reinterpret_cast<CREATESTRUCT *>(creation[0].lparam);
     (void)cs; // only valid during the call; the order is what counts here
     std::vector<Msg> expected = {
-        {top, WM_NCCREATE, 0, creation[0].lparam},   {top, WM_CREATE, 0, creation[1].lparam},
-        {top, WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 100)}, {top, WM_SHOWWINDOW, TRUE, 0},
-        {child, WM_NCCREATE, 0, creation[4].lparam}, {child, WM_CREATE, 0, creation[5].lparam},
+        {top, WM_NCCREATE, 0, creation[0].lparam},
+        {top, WM_CREATE, 0, creation[1].lparam},
+        {top, WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 100)},
+        {top, WM_SHOWWINDOW, TRUE, 0},
+        {child, WM_NCCREATE, 0, creation[4].lparam},
+        {child, WM_CREATE, 0, creation[5].lparam},
         // The thin border takes one pixel on each side from the client area.
-        {child, WM_SIZE, SIZE_RESTORED, MAKELPARAM(48, 38)}, {child, WM_SHOWWINDOW, TRUE, 0},
+        {child, WM_SIZE, SIZE_RESTORED, MAKELPARAM(48, 38)},
+        {child, WM_SHOWWINDOW, TRUE, 0},
     };
     EXPECT_EQ(creation, expected);
     RECT rc;
@@ -155,8 +159,9 @@ TEST_F(Windows, RefusedCreationLeavesNoWindow) {
         LRESULT result;
         std::vector<UINT> expected;
     };
-    for (const Case &c : {Case{WM_NCCREATE, FALSE, {WM_NCCREATE, WM_NCDESTROY}},
-                          Case{WM_CREATE, -1, {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}}}) {
+    for (const Case &c :
+         {Case{WM_NCCREATE, FALSE, {WM_NCCREATE, WM_NCDESTROY}},
+          Case{WM_CREATE, -1, {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}}}) {
         logged.clear();
         handlers[c.refusing] = [r = c.result](HWND, WPARAM, LPARAM) { return r; };
         EXPECT_EQ(Top(), nullptr);
@@ -169,7 +174,8 @@ TEST_F(Windows, RefusedCreationLeavesNoWindow) {
 }
 
 TEST_F(Windows, ClassesAreFoundWithoutRegardToCase) {
-    HWND w = CreateWindow("tESTwINDOW", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND w =
+        CreateWindow("tESTwINDOW", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     WNDCLASS again{};
     again.lpfnWndProc = RecordingProc;
@@ -179,8 +185,9 @@ TEST_F(Windows, ClassesAreFoundWithoutRegardToCase) {
     WNDCLASS info{};
     EXPECT_TRUE(GetClassInfo(nullptr, "TestWINDOW", &info));
     EXPECT_EQ(info.lpfnWndProc, &RecordingProc);
-    EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindow("NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_EQ(CreateWindow(ClassName, "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
               nullptr)
         << "a child needs a parent";
@@ -202,7 +209,8 @@ TEST_F(Windows, WindowDataAndText) {
     EXPECT_EQ(static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & WS_CHILD, WS_CHILD);
     EXPECT_TRUE(SetWindowText(top, "フォントの設定"));
     char buffer[64];
-    EXPECT_EQ(GetWindowText(top, buffer, sizeof buffer), static_cast<int>(strlen("フォントの設定")));
+    EXPECT_EQ(GetWindowText(top, buffer, sizeof buffer),
+              static_cast<int>(strlen("フォントの設定")));
     EXPECT_STREQ(buffer, "フォントの設定");
     EXPECT_EQ(GetWindowText(top, buffer, 4), 3) << "cut to the buffer";
 }
@@ -321,14 +329,22 @@ TEST_F(Windows, QtKeysBecomeKeyMessagesWithVirtualKeys) {
         int vk;
     };
     const Case cases[] = {
-        {Qt::Key_Return, Qt::NoModifier, VK_RETURN}, {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
-        {Qt::Key_Shift, Qt::ShiftModifier, VK_SHIFT}, {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR},
-        {Qt::Key_PageDown, Qt::NoModifier, VK_NEXT},  {Qt::Key_Left, Qt::NoModifier, VK_LEFT},
-        {Qt::Key_Up, Qt::NoModifier, VK_UP},          {Qt::Key_Right, Qt::NoModifier, VK_RIGHT},
-        {Qt::Key_Down, Qt::NoModifier, VK_DOWN},      {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE},
-        {Qt::Key_F1, Qt::NoModifier, VK_F1},          {Qt::Key_Home, Qt::NoModifier, VK_HOME},
-        {Qt::Key_Tab, Qt::NoModifier, VK_TAB},        {Qt::Key_Q, Qt::NoModifier, 'Q'},
-        {Qt::Key_7, Qt::NoModifier, '7'},             {Qt::Key_Control, Qt::ControlModifier, VK_CONTROL},
+        {Qt::Key_Return, Qt::NoModifier, VK_RETURN},
+        {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN},
+        {Qt::Key_Shift, Qt::ShiftModifier, VK_SHIFT},
+        {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR},
+        {Qt::Key_PageDown, Qt::NoModifier, VK_NEXT},
+        {Qt::Key_Left, Qt::NoModifier, VK_LEFT},
+        {Qt::Key_Up, Qt::NoModifier, VK_UP},
+        {Qt::Key_Right, Qt::NoModifier, VK_RIGHT},
+        {Qt::Key_Down, Qt::NoModifier, VK_DOWN},
+        {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE},
+        {Qt::Key_F1, Qt::NoModifier, VK_F1},
+        {Qt::Key_Home, Qt::NoModifier, VK_HOME},
+        {Qt::Key_Tab, Qt::NoModifier, VK_TAB},
+        {Qt::Key_Q, Qt::NoModifier, 'Q'},
+        {Qt::Key_7, Qt::NoModifier, '7'},
+        {Qt::Key_Control, Qt::ControlModifier, VK_CONTROL},
     };
     for (const Case &c : cases) {
         logged.clear();
@@ -382,7 +398,8 @@ TEST_F(Windows, KeyStateFollowsKeysAndTheTestHook) {
 
 void SendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
                Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, modifiers);
+    QMouseEvent e(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
+                  modifiers);
     QApplication::sendEvent(widget, &e);
 }
 
@@ -405,8 +422,8 @@ TEST_F(Windows, QtMouseEventsBecomeMouseMessagesInClientCoordinates) {
     HWND dbl = Child(top, 150, 0, 50, 50, WS_CHILD | WS_VISIBLE, 0, DblClassName);
     for (HWND target : {w, dbl}) {
         logged.clear();
-        SendMouse(platform::WindowWidget(target), QEvent::MouseButtonDblClick, {5, 5}, Qt::LeftButton,
-                  Qt::LeftButton);
+        SendMouse(platform::WindowWidget(target), QEvent::MouseButtonDblClick, {5, 5},
+                  Qt::LeftButton, Qt::LeftButton);
         auto got = Only({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].message, target == dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
@@ -632,6 +649,20 @@ TEST(Display, MissingDisplayIsReportedInJapanese) {
             EXPECT_NE(std::string(reason).find("ディスプレイ"), std::string::npos);
         }
     }
+}
+
+TEST(DisplayDeathTest, StartingWithoutDisplayExitsWithAMessage) {
+    // A fresh process, so that no application object exists yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("QT_QPA_PLATFORM");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            platform::EnsureApplication();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "ディスプレイ");
 }
 
 } // namespace

@@ -62,6 +62,21 @@ fi
 count=$("$qmxdate" holidays 2026 | wc -l)
 [ "$count" -eq 18 ] || { echo "FAIL: 18 holidays in 2026, got $count"; failures=$((failures + 1)); }
 
+expected_rokuyo=$(cat <<'TXT'
+2013-06-08	4	30	先負
+2013-06-09	5	1	大安
+2013-06-10	5	2	赤口
+TXT
+)
+expect_output "rokuyo over a new moon just after midnight" "$expected_rokuyo" rokuyo 2013/6/8 2013/6/10
+expect_output "rokuyo of a leap month" $'2012-04-21\t閏3\t1\t先負' rokuyo 2012/4/21
+expect_output "rokuyo of the first day" $'1873-01-01\t12\t3\t友引' rokuyo 1873/1/1
+expect_output "rokuyo of the last day, given twice" $'2100-12-31\t12\t1\t赤口' rokuyo 2100/12/31 2100/12/31
+count=$("$qmxdate" rokuyo 2024/1/1 2024/12/31 | wc -l)
+[ "$count" -eq 366 ] || { echo "FAIL: 366 days of rokuyo in 2024, got $count"; failures=$((failures + 1)); }
+actual=$("$qmxdate" rokuyo 1999/12/31 2000/1/1 | cut -f1)
+[ "$actual" = $'1999-12-31\n2000-01-01' ] || { echo "FAIL: rokuyo across a year end: $actual"; failures=$((failures + 1)); }
+
 expect_usage "no command"
 expect_usage "unknown command" frobnicate
 expect_usage "holiday without a text" holiday
@@ -77,6 +92,14 @@ expect_usage "holidays after 2100" holidays 2100 2101
 expect_usage "holidays with the years reversed" holidays 2026 2025
 expect_usage "holidays of a year not a number" holidays 2026x
 expect_usage "holidays of three years" holidays 2026 2027 2028
+expect_usage "rokuyo without a date" rokuyo
+expect_usage "rokuyo before 1873" rokuyo 1872/12/31
+expect_usage "rokuyo after 2100" rokuyo 2100/12/31 2101/1/1
+expect_usage "rokuyo of a two-digit year" rokuyo 95/1/1
+expect_usage "rokuyo with the dates reversed" rokuyo 2000/1/2 2000/1/1
+expect_usage "rokuyo of a day that does not exist" rokuyo 2001/2/29
+expect_usage "rokuyo of a year and month only" rokuyo 2001/2
+expect_usage "rokuyo of three dates" rokuyo 2001/2/1 2001/2/2 2001/2/3
 
 rm -f /tmp/qmxdate_err.$$
 [ $failures -eq 0 ] && echo "qmxdate: all cases passed"
