@@ -2,6 +2,7 @@
 // libraries, control types, controls and their property values.
 #include "platform/host_runtime.h"
 #include "platform/host_runtime_private.h"
+#include "platform/messages.h"
 
 #include <dlfcn.h>
 
@@ -409,6 +410,27 @@ LRESULT DefaultControlProcedure(ControlHandle control, HWND window, UINT message
     case HOST_PROPERTY_CHANGED:
     case HOST_OPEN_EDITOR:
         return 0;
+    case WM_LBUTTONDOWN:
+        if (HostedControl *hosted = FindHostedControl(control))
+            hosted->LeftButtonDown = true;
+        return DefaultWindowMessage(control, window, message, wparam, lparam);
+    case WM_LBUTTONUP: {
+        // The control has handled the release already; a release over the
+        // control it was pressed on is the host's standard click.
+        HostedControl *hosted = FindHostedControl(control);
+        const bool pressedHere = hosted != nullptr && hosted->LeftButtonDown;
+        if (hosted != nullptr)
+            hosted->LeftButtonDown = false;
+        const LRESULT result = DefaultWindowMessage(control, window, message, wparam, lparam);
+        if (pressedHere && (hosted = FindHostedControl(control)) != nullptr) {
+            RECT client{};
+            ControlClientRect(*hosted, client);
+            const int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
+            if (x >= client.left && x < client.right && y >= client.top && y < client.bottom)
+                RaiseHostStandardEvent(control, HOST_EVENT_CLICK);
+        }
+        return result;
+    }
     default:
         return DefaultWindowMessage(control, window, message, wparam, lparam);
     }

@@ -21,6 +21,7 @@ struct HostedControl {
     std::map<int, int32_t> Standard; // host-standard property values by code
     std::map<int, EventHandler> Handlers;
     EventHandler Listener;
+    bool LeftButtonDown = false; // pressed on the control: its release is a click
 };
 
 HostedControl *FindHostedControl(ControlHandle control);

@@ -112,19 +112,19 @@ TEST_F(Navigation, EveryDayCellHitsItsOwnDay) {
 TEST_F(Navigation, AClickMovesTheCursorThenRaisesClickDay) {
     Show(1995, 1, 10);
     Click(OnDay(15));
-    EXPECT_EQ(events, (Events{"MoveCursor", "ClickDay 15"}));
+    EXPECT_EQ(events, (Events{"MoveCursor", "ClickDay 15", "Click"}));
     EXPECT_EQ(Text("CursorPos"), "1995/1/15");
     EXPECT_EQ(Number("Week"), 1);
     events.clear();
     Click(OnDay(15, LowerRight));
-    EXPECT_EQ(events, Events{"ClickDay 15"}); // the cursor is there already
+    EXPECT_EQ(events, (Events{"ClickDay 15", "Click"})); // the cursor is there already
 }
 
 TEST_F(Navigation, AClickOnADayBringsTheCursorBackIntoTheMonthShown) {
     Show(1995, 1, 10);
     ASSERT_FALSE(Set("Month", 2));
     Click(OnDay(10));
-    EXPECT_EQ(events, (Events{"MoveCursor", "ClickDay 10"}));
+    EXPECT_EQ(events, (Events{"MoveCursor", "ClickDay 10", "Click"}));
     EXPECT_EQ(Cursor(), "1995/2/10");
 }
 
@@ -140,24 +140,24 @@ const DragCase kDrags[] = {
     {"backward over the month",
      true,
      {{10, UpperLeft}, {9, UpperLeft}, {3, LowerRight}},
-     {"SelectDays 1995 1 10 1995 1 3", "MoveCursor"},
+     {"SelectDays 1995 1 10 1995 1 3", "MoveCursor", "Click"},
      "1995/1/3"},
     {"forward, in one move to the same quarter of another day",
      true,
      {{10, UpperLeft}, {24, UpperLeft}},
-     {"SelectDays 1995 1 10 1995 1 24", "MoveCursor"},
+     {"SelectDays 1995 1 10 1995 1 24", "MoveCursor", "Click"},
      "1995/1/24"},
     {"into another quarter of the pressed day",
      true,
      {{10, UpperLeft}, {10, LowerRight}},
-     {"SelectDays 1995 1 10 1995 1 10", "MoveCursor"},
+     {"SelectDays 1995 1 10 1995 1 10", "MoveCursor", "Click"},
      "1995/1/10"},
     {"over other days without selection", false,
      {{10, UpperLeft}, {12, UpperLeft}, {20, UpperLeft}},
-     {}, "1995/1/5"},
+     {"Click"}, "1995/1/5"},
     {"into another quarter without selection", false,
      {{10, UpperLeft}, {10, LowerRight}},
-     {}, "1995/1/5"},
+     {"Click"}, "1995/1/5"},
 };
 
 TEST_F(Navigation, DragsRaiseOneSelectionAtTheRelease) {
@@ -190,7 +190,21 @@ TEST_F(Navigation, ARangeStaysShownUntilTheNextPress) {
     Down(AboveGrid());
     EXPECT_EQ(Instance().SelectShown, 0);
     Up(AboveGrid());
-    EXPECT_TRUE(Instance().PressedItem == 0);
+    EXPECT_EQ(Instance().PressedItem, 0);
+}
+
+TEST_F(Navigation, TheHostsClickFollowsOnlyAReleaseOverTheControlItWasPressedOn) {
+    Show(1995, 1, 10);
+    Up(OnDay(15)); // never pressed
+    EXPECT_TRUE(events.empty());
+    Down(OnDay(15));
+    Move(At(1.2, 0.5)); // beside the control, as a captured pointer reports it
+    Up(At(1.2, 0.5));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(Cursor(), "1995/1/10");
+    Down(AboveGrid());
+    Up(AboveGrid());
+    EXPECT_EQ(events, Events{"Click"});
 }
 
 TEST_F(Navigation, HoldingAboveTheGridPagesBackOnceAndOncePerTimerMessage) {
@@ -212,7 +226,7 @@ TEST_F(Navigation, HoldingAboveTheGridPagesBackOnceAndOncePerTimerMessage) {
     EXPECT_EQ(Cursor(), "1995/2/1");
     EXPECT_TRUE(events.empty());
     Up(AboveGrid());
-    EXPECT_EQ(events, (Events{"SelectDays 1995 5 20 1995 2 1", "MoveCursor"}));
+    EXPECT_EQ(events, (Events{"SelectDays 1995 5 20 1995 2 1", "MoveCursor", "Click"}));
     EXPECT_FALSE(TimerRunning());
     EXPECT_EQ(Text("CursorPos"), "1995/2/1");
 }
@@ -233,7 +247,7 @@ TEST_F(Navigation, HoldingBelowTheGridPagesForwardAndADayStopsTheTimer) {
     Timer(); // a late tick: the pointer is on a day now
     EXPECT_EQ(Shown(), "1995/7");
     Up(OnDay(10));
-    EXPECT_EQ(events, (Events{"SelectDays 1995 5 20 1995 7 10", "MoveCursor"}));
+    EXPECT_EQ(events, (Events{"SelectDays 1995 5 20 1995 7 10", "MoveCursor", "Click"}));
 }
 
 TEST_F(Navigation, PagingBackIntoTheStartMonthAnchorsAtTheStartDay) {
@@ -247,7 +261,7 @@ TEST_F(Navigation, PagingBackIntoTheStartMonthAnchorsAtTheStartDay) {
     EXPECT_EQ(Instance().SelectAnchor, 20);
     EXPECT_EQ(Instance().SelectEnd, 31);
     Up(BelowGrid());
-    EXPECT_EQ(events, (Events{"SelectDays 1995 5 20 1995 5 31", "MoveCursor"}));
+    EXPECT_EQ(events, (Events{"SelectDays 1995 5 20 1995 5 31", "MoveCursor", "Click"}));
 }
 
 TEST_F(Navigation, ADragStopsAtTheFirstAndLastMonth) {
@@ -259,12 +273,13 @@ TEST_F(Navigation, ADragStopsAtTheFirstAndLastMonth) {
     EXPECT_EQ(Shown(), "1/1");
     EXPECT_FALSE(TimerRunning());
     Up(OnDay(5));
+    EXPECT_EQ(events, (Events{"SelectDays 1 1 5 1 1 5", "MoveCursor", "Click"}));
     Show(9999, 12, 1);
     Down(OnDay(5));
     Move(BelowGrid());
     EXPECT_EQ(Shown(), "9999/12");
     Up(OnDay(5));
-    EXPECT_EQ(events, (Events{"SelectDays 9999 12 5 9999 12 5", "MoveCursor"}));
+    EXPECT_EQ(events, (Events{"SelectDays 9999 12 5 9999 12 5", "MoveCursor", "Click"}));
 }
 
 // --- the page-box buttons ----------------------------------------------------------------
@@ -278,13 +293,13 @@ struct ButtonCase {
 };
 
 const ButtonCase kButtons[] = {
-    {"Prev pressed and released", 1995, 1, {'p', 'p'}, {"PrevMonth"}, "1994/12"},
-    {"Next pressed and released", 1995, 12, {'n', 'n'}, {"NextMonth"}, "1996/1"},
-    {"released elsewhere", 1995, 1, {'p', 'a', 'a'}, {}, "1995/1"},
-    {"left and come back", 1995, 1, {'p', 'a', 'p', 'p'}, {"PrevMonth"}, "1994/12"},
-    {"pressed elsewhere, released on it", 1995, 1, {'a', 'p', 'p'}, {}, "1995/1"},
-    {"Prev in January of year 1", 1, 1, {'p', 'p'}, {}, "1/1"},
-    {"Next in December 9999", 9999, 12, {'n', 'n'}, {}, "9999/12"},
+    {"Prev pressed and released", 1995, 1, {'p', 'p'}, {"PrevMonth", "Click"}, "1994/12"},
+    {"Next pressed and released", 1995, 12, {'n', 'n'}, {"NextMonth", "Click"}, "1996/1"},
+    {"released elsewhere", 1995, 1, {'p', 'a', 'a'}, {"Click"}, "1995/1"},
+    {"left and come back", 1995, 1, {'p', 'a', 'p', 'p'}, {"PrevMonth", "Click"}, "1994/12"},
+    {"pressed elsewhere, released on it", 1995, 1, {'a', 'p', 'p'}, {"Click"}, "1995/1"},
+    {"Prev in January of year 1", 1, 1, {'p', 'p'}, {"Click"}, "1/1"},
+    {"Next in December 9999", 9999, 12, {'n', 'n'}, {"Click"}, "9999/12"},
 };
 
 TEST_F(Navigation, PageBoxButtonsPageOnReleaseOverThemselves) {
@@ -308,7 +323,7 @@ TEST_F(Navigation, WithoutPageBoxTheCornersAreBelowTheGrid) {
     EXPECT_EQ(Hit(PrevButton()), kHitBelowGrid);
     Click(PrevButton());
     Click(NextButton());
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(events, (Events{"Click", "Click"}));
     EXPECT_EQ(Shown(), "1995/1");
 }
 
@@ -460,7 +475,7 @@ TEST_F(Navigation, AnEndedKeyboardSelectionIsNotReportedAgain) {
     KeyDown(VK_SHIFT);
     Click(OnDay(20));
     KeyUp(VK_SHIFT);
-    EXPECT_EQ(events, (Events{"PrevMonth", "MoveCursor", "ClickDay 20"}));
+    EXPECT_EQ(events, (Events{"PrevMonth", "MoveCursor", "ClickDay 20", "Click"}));
 }
 
 TEST_F(Navigation, LosingTheFocusEndsAKeyboardSelection) {
