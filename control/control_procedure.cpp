@@ -93,17 +93,17 @@ void DestroyCalendar(ControlHandle control) {
     CalendarInstance *calendar = Calendar(control);
     if (calendar == nullptr)
         return;
-    HostString *const owned[] = {
-        &calendar->MonthFontName, &calendar->WeekFontName, &calendar->DayFontName,
-        &calendar->SpecialDays,   &calendar->MonthLabel,   &calendar->WeekLabel,
-        &calendar->CursorPos,     &calendar->AboutPrompt,  &calendar->FontSettingsPrompt,
+    const HostString owned[] = {
+        calendar->MonthFontName, calendar->WeekFontName, calendar->DayFontName,
+        calendar->SpecialDays,   calendar->MonthLabel,   calendar->WeekLabel,
+        calendar->CursorPos,     calendar->AboutPrompt,  calendar->FontSettingsPrompt,
     };
-    for (HostString *text : owned) {
-        const HostString freed = *text;
-        *text = 0;
-        if (freed != 0)
-            HostFreeString(freed);
-    }
+    calendar->MonthFontName = calendar->WeekFontName = calendar->DayFontName = 0;
+    calendar->SpecialDays = calendar->MonthLabel = calendar->WeekLabel = 0;
+    calendar->CursorPos = calendar->AboutPrompt = calendar->FontSettingsPrompt = 0;
+    for (HostString text : owned)
+        if (text != 0)
+            HostFreeString(text);
     if (calendar->SpecialRuleBlock != nullptr) {
         GlobalFree(calendar->SpecialRuleBlock);
         calendar->SpecialRuleBlock = nullptr;

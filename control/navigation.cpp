@@ -82,10 +82,12 @@ void DrawButton(ControlHandle control, HDC dc, int button, bool pressed) {
     const CalendarInstance *calendar = Calendar(control);
     if (calendar == nullptr)
         return;
+    // Copies: the packed record's rectangles are not aligned.
+    const RECT prev = calendar->PrevBoxRect, next = calendar->NextBoxRect;
     if (button == kHitPrevButton)
-        DrawPageButton(dc, calendar->PrevBoxRect, PageArrow::Left, pressed, ResolveColor(calendar->BackColor));
+        DrawPageButton(dc, prev, PageArrow::Left, pressed, ResolveColor(calendar->BackColor));
     else
-        DrawPageButton(dc, calendar->NextBoxRect, PageArrow::Right, pressed, ResolveColor(calendar->BackColor));
+        DrawPageButton(dc, next, PageArrow::Right, pressed, ResolveColor(calendar->BackColor));
 }
 
 void StopAutoPage(CalendarInstance &calendar, HWND window) {
@@ -121,9 +123,10 @@ int16_t HitTest(ControlHandle control, int16_t x, int16_t y) {
     const CalendarLayout layout = LayoutOf(*calendar);
     const int CW = layout.CW, F1 = layout.F1, F2 = layout.F2, F3 = layout.F3;
 
-    if ((calendar->PageBox & 1) != 0 && InsideInclusive(calendar->PrevBoxRect, x, y))
+    const RECT prev = calendar->PrevBoxRect, next = calendar->NextBoxRect;
+    if ((calendar->PageBox & 1) != 0 && InsideInclusive(prev, x, y))
         return kHitPrevButton;
-    if ((calendar->PageBox & 2) != 0 && InsideInclusive(calendar->NextBoxRect, x, y))
+    if ((calendar->PageBox & 2) != 0 && InsideInclusive(next, x, y))
         return kHitNextButton;
     if (y < F2 + F1)
         return kHitAboveGrid;

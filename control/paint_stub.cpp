@@ -42,8 +42,10 @@ void ComputeLayout(ControlHandle control, HWND) {
     auto *calendar = static_cast<CalendarInstance *>(HostInstanceData(control));
     if (calendar == nullptr)
         return;
-    HostClientRect(control, &calendar->ClientRect);
-    const int16_t R = calendar->ClientRect.right, B = calendar->ClientRect.bottom;
+    RECT client{};
+    HostClientRect(control, &client);
+    calendar->ClientRect = client;
+    const int16_t R = client.right, B = client.bottom;
     calendar->PrevBoxRect = RECT{1, static_cast<int16_t>(B - 21), 21, static_cast<int16_t>(B - 1)};
     calendar->NextBoxRect = RECT{static_cast<int16_t>(R - 21), static_cast<int16_t>(B - 21),
                                  static_cast<int16_t>(R - 1), static_cast<int16_t>(B - 1)};

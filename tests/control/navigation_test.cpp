@@ -83,7 +83,7 @@ TEST_F(Navigation, HitTestsAtFractionsOfTheClientArea) {
             Instance().PageBox = static_cast<uint8_t>(hit.PageBox);
             Instance().SelectEnd = 0;
             EXPECT_EQ(Hit(At(hit.X, hit.Y)), hit.Code);
-            EXPECT_EQ(Instance().SelectEnd, hit.SelectEnd);
+            EXPECT_EQ(+Instance().SelectEnd, hit.SelectEnd);
         }
     }
 }
@@ -91,9 +91,9 @@ TEST_F(Navigation, HitTestsAtFractionsOfTheClientArea) {
 TEST_F(Navigation, MarginsStandForTheEndsOfTheirWeekRow) {
     Show(1995, 1, 10); // day 1 on a Sunday: the second row holds days 8 to 14
     EXPECT_EQ(Hit(At(0.05, 0.45)), kHitRowDay);
-    EXPECT_EQ(Instance().SelectEnd, 8);
+    EXPECT_EQ(+Instance().SelectEnd, 8);
     EXPECT_EQ(Hit(At(0.95, 0.45)), kHitRowDay);
-    EXPECT_EQ(Instance().SelectEnd, 14);
+    EXPECT_EQ(+Instance().SelectEnd, 14);
 }
 
 TEST_F(Navigation, EveryDayCellHitsItsOwnDay) {
@@ -102,7 +102,7 @@ TEST_F(Navigation, EveryDayCellHitsItsOwnDay) {
         for (int day = 1; day <= Instance().MDays; ++day)
             for (Quarter quarter : {UpperLeft, LowerLeft, UpperRight, LowerRight}) {
                 EXPECT_EQ(Hit(OnDay(day, quarter)), kHitDayUpperLeft + quarter) << year << "/" << month << "/" << day;
-                EXPECT_EQ(Instance().SelectEnd, day);
+                EXPECT_EQ(+Instance().SelectEnd, day);
             }
     }
 }
@@ -173,8 +173,8 @@ TEST_F(Navigation, DragsRaiseOneSelectionAtTheRelease) {
         EXPECT_EQ(events, drag.Raised);
         EXPECT_EQ(Cursor(), drag.CursorAfter);
         EXPECT_EQ(Text("CursorPos"), drag.CursorAfter);
-        EXPECT_EQ(Instance().PressedItem, 0);
-        EXPECT_EQ(Instance().LastHit, 0);
+        EXPECT_EQ(+Instance().PressedItem, 0);
+        EXPECT_EQ(+Instance().LastHit, 0);
     }
 }
 
@@ -184,13 +184,13 @@ TEST_F(Navigation, ARangeStaysShownUntilTheNextPress) {
     Down(OnDay(10));
     Move(OnDay(12));
     Up(OnDay(12));
-    EXPECT_EQ(Instance().SelectShown, 1);
-    EXPECT_EQ(Instance().SelectAnchor, 10);
-    EXPECT_EQ(Instance().SelectEnd, 12);
+    EXPECT_EQ(+Instance().SelectShown, 1);
+    EXPECT_EQ(+Instance().SelectAnchor, 10);
+    EXPECT_EQ(+Instance().SelectEnd, 12);
     Down(AboveGrid());
-    EXPECT_EQ(Instance().SelectShown, 0);
+    EXPECT_EQ(+Instance().SelectShown, 0);
     Up(AboveGrid());
-    EXPECT_EQ(Instance().PressedItem, 0);
+    EXPECT_EQ(+Instance().PressedItem, 0);
 }
 
 TEST_F(Navigation, TheHostsClickFollowsOnlyAReleaseOverTheControlItWasPressedOn) {
@@ -221,8 +221,8 @@ TEST_F(Navigation, HoldingAboveTheGridPagesBackOnceAndOncePerTimerMessage) {
     Timer();
     EXPECT_EQ(Shown(), "1995/2");
     // The highlighted part runs from the month's last day down to day 1.
-    EXPECT_EQ(Instance().SelectAnchor, 28);
-    EXPECT_EQ(Instance().SelectEnd, 1);
+    EXPECT_EQ(+Instance().SelectAnchor, 28);
+    EXPECT_EQ(+Instance().SelectEnd, 1);
     EXPECT_EQ(Cursor(), "1995/2/1");
     EXPECT_TRUE(events.empty());
     Up(AboveGrid());
@@ -238,8 +238,8 @@ TEST_F(Navigation, HoldingBelowTheGridPagesForwardAndADayStopsTheTimer) {
     Move(BelowGrid());
     Timer();
     EXPECT_EQ(Shown(), "1995/7");
-    EXPECT_EQ(Instance().SelectAnchor, 1);
-    EXPECT_EQ(Instance().SelectEnd, 31);
+    EXPECT_EQ(+Instance().SelectAnchor, 1);
+    EXPECT_EQ(+Instance().SelectEnd, 31);
     EXPECT_EQ(Cursor(), "1995/7/31");
     Move(OnDay(10));
     EXPECT_FALSE(TimerRunning());
@@ -258,8 +258,8 @@ TEST_F(Navigation, PagingBackIntoTheStartMonthAnchorsAtTheStartDay) {
     EXPECT_EQ(Shown(), "1995/4");
     Move(BelowGrid());
     EXPECT_EQ(Shown(), "1995/5");
-    EXPECT_EQ(Instance().SelectAnchor, 20);
-    EXPECT_EQ(Instance().SelectEnd, 31);
+    EXPECT_EQ(+Instance().SelectAnchor, 20);
+    EXPECT_EQ(+Instance().SelectEnd, 31);
     Up(BelowGrid());
     EXPECT_EQ(events, (Events{"SelectDays 1995 5 20 1995 5 31", "MoveCursor", "Click"}));
 }
@@ -438,7 +438,7 @@ TEST_F(Navigation, ShiftArrowSelectionsRaiseOnceWhenShiftIsReleased) {
         EXPECT_EQ(Cursor(), shift.CursorAfter);
         EXPECT_EQ(Shown() + "/" + std::to_string(Instance().CursorDay), shift.CursorAfter);
         EXPECT_EQ(Text("CursorPos"), shift.CursorAfter);
-        EXPECT_EQ(Instance().SelectShown, 1);
+        EXPECT_EQ(+Instance().SelectShown, 1);
     }
 }
 
@@ -458,7 +458,7 @@ TEST_F(Navigation, ShiftAloneSelectsNothing) {
     KeyDown(VK_SHIFT);
     KeyUp(VK_SHIFT);
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(Instance().SelectShown, 0);
+    EXPECT_EQ(+Instance().SelectShown, 0);
 }
 
 TEST_F(Navigation, AnEndedKeyboardSelectionIsNotReportedAgain) {
@@ -490,7 +490,7 @@ TEST_F(Navigation, LosingTheFocusEndsAKeyboardSelection) {
     EXPECT_EQ(events, (Events{"SelectDays 1995 1 30 1995 2 1", "MoveCursor"}));
     EXPECT_EQ(Text("CursorPos"), "1995/2/1");
     EXPECT_EQ(Number("Week"), 4); // 1 February 1995, a Wednesday
-    EXPECT_EQ(Instance().HasFocus, 0);
+    EXPECT_EQ(+Instance().HasFocus, 0);
     events.clear();
     Send(WM_SETFOCUS);
     KeyUp(VK_SHIFT);
@@ -501,11 +501,11 @@ TEST_F(Navigation, LosingTheFocusWithoutAKeyboardSelectionRaisesNothing) {
     Select(true);
     Show(1995, 1, 30);
     Send(WM_SETFOCUS);
-    EXPECT_EQ(Instance().HasFocus, 1);
+    EXPECT_EQ(+Instance().HasFocus, 1);
     KeyDown(VK_SHIFT);
     Send(WM_KILLFOCUS);
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(Instance().HasFocus, 0);
+    EXPECT_EQ(+Instance().HasFocus, 0);
 }
 
 } // namespace

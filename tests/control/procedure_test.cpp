@@ -32,7 +32,7 @@ TEST_F(Procedure, CreationSetsTodayTheDefaultsAndTheLabels) {
     EXPECT_EQ(Text("(About)"), kEditorPrompt);
     EXPECT_EQ(Text("(フォント設定)"), kEditorPrompt);
     EXPECT_EQ(Text("SpecialDays"), "");
-    EXPECT_EQ(Instance().FullRepaintPending, 1);
+    EXPECT_EQ(+Instance().FullRepaintPending, 1);
     EXPECT_EQ(Library().HighlightColor, GetSysColor(13));
     // The derived values describe today, 1 and not -1 when true.
     const int holiday = Number("IsHoliday");
@@ -44,9 +44,9 @@ TEST_F(Procedure, CreationSetsTodayTheDefaultsAndTheLabels) {
 TEST_F(Procedure, CreationTakesTheCharacterSetOfTheDeviceDefaultFont) {
     LOGFONT font{};
     GetObject(GetStockObject(DEVICE_DEFAULT_FONT), sizeof font, &font);
-    EXPECT_EQ(Instance().DayFontCharSet, font.lfCharSet);
-    EXPECT_EQ(Instance().WeekFontCharSet, font.lfCharSet);
-    EXPECT_EQ(Instance().MonthFontCharSet, font.lfCharSet);
+    EXPECT_EQ(+Instance().DayFontCharSet, font.lfCharSet);
+    EXPECT_EQ(+Instance().WeekFontCharSet, font.lfCharSet);
+    EXPECT_EQ(+Instance().MonthFontCharSet, font.lfCharSet);
 }
 
 struct Refusal {
@@ -88,7 +88,7 @@ TEST_F(Procedure, RefusedAssignmentsGiveTheNumberAndTextAndChangeNothing) {
         EXPECT_EQ(error.Text, refusal.Text);
         EXPECT_EQ(Text(refusal.Property), before);
         EXPECT_EQ(Cursor(), cursor);
-        EXPECT_EQ(Instance().SpecialRuleCount, rules);
+        EXPECT_EQ(+Instance().SpecialRuleCount, rules);
     }
     EXPECT_TRUE(events.empty());
 }
@@ -121,9 +121,9 @@ TEST_F(Procedure, AcceptedAssignmentsAreStored) {
 
 TEST_F(Procedure, AnEmptySpecialDaysTextKeepsTheRules) {
     ASSERT_FALSE(Set("SpecialDays", "(Sat)B,1/1M"));
-    ASSERT_EQ(Instance().SpecialRuleCount, 2);
+    ASSERT_EQ(+Instance().SpecialRuleCount, 2);
     EXPECT_FALSE(Set("SpecialDays", ""));
-    EXPECT_EQ(Instance().SpecialRuleCount, 2);
+    EXPECT_EQ(+Instance().SpecialRuleCount, 2);
 }
 
 TEST_F(Procedure, NoMemoryForTheRulesIsTheHostsRefusal) {
@@ -146,7 +146,7 @@ TEST_F(Procedure, AKnownFontTakesTheCharacterSetOfItsFirstFace) {
     ASSERT_NE(first.lfFaceName[0], '\0') << "the font aliases are not installed";
     Instance().WeekFontCharSet = 77;
     ASSERT_FALSE(Set("WeekFontName", "ＭＳ 明朝"));
-    EXPECT_EQ(Instance().WeekFontCharSet, first.lfCharSet);
+    EXPECT_EQ(+Instance().WeekFontCharSet, first.lfCharSet);
 }
 
 struct CursorCase {
@@ -177,9 +177,9 @@ TEST_F(Procedure, ACursorPosAssignmentMovesTheCursorAndRaisesMoveCursor) {
         SCOPED_TRACE(c.Text);
         events.clear();
         ASSERT_FALSE(Set("CursorPos", c.Text));
-        EXPECT_EQ(Instance().CursorYear, c.Year);
-        EXPECT_EQ(Instance().CursorMonth, c.Month);
-        EXPECT_EQ(Instance().CursorDay, c.Day);
+        EXPECT_EQ(+Instance().CursorYear, c.Year);
+        EXPECT_EQ(+Instance().CursorMonth, c.Month);
+        EXPECT_EQ(+Instance().CursorDay, c.Day);
         EXPECT_EQ(Number("IsHoliday"), c.IsHoliday);
         EXPECT_EQ(Number("Week"), c.Week);
         EXPECT_EQ(Number("IsSpecialDay"), c.IsSpecialDay);
@@ -220,7 +220,7 @@ TEST_F(Procedure, MDaysAndBeginWeekDescribeTheMonthShown) {
         ASSERT_FALSE(Set("Month", m.Month));
         EXPECT_EQ(Number("MDays"), m.MDays);
         EXPECT_EQ(Number("BeginWeek"), m.BeginWeek);
-        EXPECT_EQ(Instance().BeginWeek, m.BeginWeek - 1);
+        EXPECT_EQ(+Instance().BeginWeek, m.BeginWeek - 1);
     }
 }
 
@@ -233,9 +233,9 @@ TEST_F(Procedure, YearOrMonthAssignmentsClearTheShownRangeButNotTheCursor) {
     Show(1995, 3, 10);
     Instance().SelectShown = 1;
     ASSERT_FALSE(Set("Month", 4));
-    EXPECT_EQ(Instance().SelectShown, 0);
+    EXPECT_EQ(+Instance().SelectShown, 0);
     EXPECT_EQ(Cursor(), "1995/3/10");
-    EXPECT_EQ(Instance().RepaintScope, kRepaintAll);
+    EXPECT_EQ(+Instance().RepaintScope, kRepaintAll);
     EXPECT_TRUE(events.empty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(Procedure, ChangesSetTheScopeOfTheNextPaint) {
         SCOPED_TRACE(change.Property);
         Instance().RepaintScope = 0;
         ASSERT_FALSE(Set(change.Property, change.Value));
-        EXPECT_EQ(Instance().RepaintScope, change.Scope);
+        EXPECT_EQ(+Instance().RepaintScope, change.Scope);
     }
 }
 
