@@ -113,6 +113,8 @@ TEST_F(Navigation, AClickMovesTheCursorThenRaisesClickDay) {
     Show(1995, 1, 10);
     Click(OnDay(15));
     EXPECT_EQ(events, (Events{"MoveCursor", "ClickDay 15", "Click"}));
+    EXPECT_EQ(GetFocus(), Window()); // a press takes the focus
+    EXPECT_EQ(+Instance().HasFocus, 1);
     EXPECT_EQ(Text("CursorPos"), "1995/1/15");
     EXPECT_EQ(Number("Week"), 1);
     events.clear();
@@ -506,6 +508,56 @@ TEST_F(Navigation, LosingTheFocusWithoutAKeyboardSelectionRaisesNothing) {
     Send(WM_KILLFOCUS);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(+Instance().HasFocus, 0);
+}
+
+} // namespace
+} // namespace qmx::testing
+
+namespace qmx::testing {
+namespace {
+
+// A program's handler may destroy the control it handles an event of.
+struct DestroyingHandler {
+    const char *What;
+    CalendarEvent Event;
+};
+
+const DestroyingHandler kDestroyingHandlers[] = {
+    {"on MoveCursor of a click", kEventMoveCursor},
+    {"on ClickDay", kEventClickDay},
+    {"on SelectDays", kEventSelectDays},
+    {"on PrevMonth", kEventPrevMonth},
+};
+
+TEST_F(Navigation, AHandlerMayDestroyTheControlInTheMiddleOfAGesture) {
+    for (const DestroyingHandler &handler : kDestroyingHandlers) {
+        SCOPED_TRACE(handler.What);
+        if (control == 0) {
+            control = platform::CreateControl(&CalendarControlType, nullptr, nullptr);
+            ASSERT_NE(control, 0u);
+            Resize(300, 250);
+        }
+        Select(true);
+        Show(1995, 1, 10);
+        platform::SetEventHandler(control, handler.Event, [this](ControlHandle c, int, std::span<const int16_t>) {
+            platform::DestroyControl(c);
+            control = 0;
+        });
+        const ControlHandle doomed = control;
+        if (handler.Event == kEventPrevMonth) {
+            Down(PrevButton());
+            Up(PrevButton());
+        } else if (handler.Event == kEventSelectDays) {
+            Down(OnDay(12));
+            Move(OnDay(14));
+            Up(OnDay(14));
+        } else {
+            Down(OnDay(12));
+            Up(OnDay(12));
+        }
+        EXPECT_FALSE(platform::IsControl(doomed));
+        EXPECT_EQ(control, 0u);
+    }
 }
 
 } // namespace

@@ -34,6 +34,7 @@ TEST_F(Procedure, CreationSetsTodayTheDefaultsAndTheLabels) {
     EXPECT_EQ(Text("SpecialDays"), "");
     EXPECT_EQ(+Instance().FullRepaintPending, 1);
     EXPECT_EQ(Library().HighlightColor, GetSysColor(13));
+    EXPECT_EQ(Library().ScreenPixelsPerInch, platform::kPixelsPerInch);
     // The derived values describe today, 1 and not -1 when true.
     const int holiday = Number("IsHoliday");
     EXPECT_TRUE(holiday == 0 || holiday == 1);
@@ -297,6 +298,7 @@ TEST_F(Procedure, NoGraphicsObjectOutlivesAMessage) {
     Show(1995, 3, 10);
     ASSERT_FALSE(Set("SelectDays", -1));
     const std::size_t before = platform::LiveGdiObjects();
+    const std::size_t contexts = platform::LiveDeviceContexts();
     Send(WM_PAINT);
     Down(OnDay(10));
     Move(OnDay(20));
@@ -306,6 +308,7 @@ TEST_F(Procedure, NoGraphicsObjectOutlivesAMessage) {
     Send(WM_SETFOCUS);
     Send(WM_KILLFOCUS);
     EXPECT_EQ(platform::LiveGdiObjects(), before);
+    EXPECT_EQ(platform::LiveDeviceContexts(), contexts);
 }
 
 } // namespace
