@@ -35,7 +35,8 @@ CalendarInstance *Calendar(ControlHandle control) {
 // A device context of the window for one step, released however it ends.
 class WindowDC {
 public:
-    explicit WindowDC(HWND window) : window_(window), dc_(window != nullptr ? GetDC(window) : nullptr) {}
+    explicit WindowDC(HWND window)
+        : window_(window), dc_(window != nullptr ? GetDC(window) : nullptr) {}
     ~WindowDC() {
         if (dc_ != nullptr)
             ReleaseDC(window_, dc_);
@@ -56,7 +57,9 @@ int CountCommas(const char *text) {
     return commas;
 }
 
-int16_t Refuse(int16_t number, const char *text) { return HostSetErrorText(number, text); }
+int16_t Refuse(int16_t number, const char *text) {
+    return HostSetErrorText(number, text);
+}
 
 void RepaintWhole(ControlHandle control, uint16_t scope, BOOL erase) {
     if (CalendarInstance *calendar = Calendar(control))
@@ -154,14 +157,16 @@ void OnTimer(ControlHandle control, HWND window) {
     if (lastHit != kHitAboveGrid && lastHit != kHitBelowGrid)
         return;
     WindowDC dc(window);
-    AutoPage(control, window, dc, lastHit == kHitAboveGrid ? PageDirection::Backward : PageDirection::Forward);
+    AutoPage(control, window, dc,
+             lastHit == kHitAboveGrid ? PageDirection::Backward : PageDirection::Forward);
 }
 
 // --- property checks ----------------------------------------------------------------
 
 int16_t CheckCursorPos(ControlHandle control, HWND window, const char *text) {
     DateParts parts;
-    if (text == nullptr || ParseDateText(text, parts) == 0 || parts.Year < 0 || parts.Month < 0 || parts.Day < 0)
+    if (text == nullptr || ParseDateText(text, parts) == 0 || parts.Year < 0 || parts.Month < 0 ||
+        parts.Day < 0)
         return Refuse(kErrorCursorPos, kCursorPosErrorText);
     WindowDC dc(window);
     RepaintCursor(control, dc, 0);
@@ -188,7 +193,8 @@ int16_t CheckSpecialDays(ControlHandle control, const char *text) {
     return result; // 0, or the host's number with the host's own text
 }
 
-LRESULT CheckProperty(ControlHandle control, HWND window, UINT message, WPARAM index, LPARAM value) {
+LRESULT CheckProperty(ControlHandle control, HWND window, UINT message, WPARAM index,
+                      LPARAM value) {
     const auto number = static_cast<int16_t>(LOWORD(static_cast<uint32_t>(value)));
     const auto *text = reinterpret_cast<const char *>(value);
     switch (index) {
@@ -201,9 +207,12 @@ LRESULT CheckProperty(ControlHandle control, HWND window, UINT message, WPARAM i
     case kPropSpecialDays:
         return CheckSpecialDays(control, text);
     case kPropMonthLabel:
-        return CountCommas(text) >= kMonthLabelCommas ? 0 : Refuse(kErrorMonthLabel, kMonthLabelErrorText);
+        return CountCommas(text) >= kMonthLabelCommas
+                   ? 0
+                   : Refuse(kErrorMonthLabel, kMonthLabelErrorText);
     case kPropWeekLabel:
-        return CountCommas(text) >= kWeekLabelCommas ? 0 : Refuse(kErrorWeekLabel, kWeekLabelErrorText);
+        return CountCommas(text) >= kWeekLabelCommas ? 0
+                                                     : Refuse(kErrorWeekLabel, kWeekLabelErrorText);
     case kPropMonthFontName:
     case kPropWeekFontName:
     case kPropDayFontName:
@@ -217,7 +226,8 @@ LRESULT CheckProperty(ControlHandle control, HWND window, UINT message, WPARAM i
 
 // --- property changes ----------------------------------------------------------------
 
-LRESULT PropertyChanged(ControlHandle control, HWND window, UINT message, WPARAM index, LPARAM value) {
+LRESULT PropertyChanged(ControlHandle control, HWND window, UINT message, WPARAM index,
+                        LPARAM value) {
     switch (index) {
     case kPropYear:
     case kPropMonth:
@@ -280,8 +290,8 @@ TodayDate Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return TodayDate{static_cast<int16_t>(local.tm_year + 1900), static_cast<int16_t>(local.tm_mon + 1),
-                     static_cast<int16_t>(local.tm_mday)};
+    return TodayDate{static_cast<int16_t>(local.tm_year + 1900),
+                     static_cast<int16_t>(local.tm_mon + 1), static_cast<int16_t>(local.tm_mday)};
 }
 
 void InitToday(ControlHandle control) {
@@ -345,14 +355,16 @@ void RecomputeMonth(ControlHandle control) {
     if (calendar == nullptr)
         return;
     calendar->MDays = static_cast<int16_t>(DaysInMonth(calendar->Year, calendar->Month));
-    calendar->BeginWeek = static_cast<int16_t>(DayValue(calendar->Year, calendar->Month, 1, kDayValueWeekday));
+    calendar->BeginWeek =
+        static_cast<int16_t>(DayValue(calendar->Year, calendar->Month, 1, kDayValueWeekday));
 }
 
 } // namespace qmx
 
 using namespace qmx;
 
-LRESULT CALENDARCTLPROC(ControlHandle control, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALENDARCTLPROC(ControlHandle control, HWND window, UINT message, WPARAM wparam,
+                        LPARAM lparam) {
     if (HostInstanceData(control) == nullptr)
         return HostDefaultProcedure(control, window, message, wparam, lparam);
     const auto x = static_cast<int16_t>(GET_X_LPARAM(lparam));

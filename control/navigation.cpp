@@ -29,11 +29,17 @@ CalendarInstance *Calendar(ControlHandle control) {
     return static_cast<CalendarInstance *>(HostInstanceData(control));
 }
 
-bool IsDayCode(int code) { return code >= kHitDayUpperLeft && code <= kHitDayLowerRight; }
+bool IsDayCode(int code) {
+    return code >= kHitDayUpperLeft && code <= kHitDayLowerRight;
+}
 
 // LastHit keeps the hit code modulo 16 beside the Dragged bit.
-int LastHitCode(const CalendarInstance &calendar) { return calendar.LastHit & kHitCodeMask; }
-bool IsDragged(const CalendarInstance &calendar) { return (calendar.LastHit & kDragged) != 0; }
+int LastHitCode(const CalendarInstance &calendar) {
+    return calendar.LastHit & kHitCodeMask;
+}
+bool IsDragged(const CalendarInstance &calendar) {
+    return (calendar.LastHit & kDragged) != 0;
+}
 void SetLastHit(CalendarInstance &calendar, int code) {
     calendar.LastHit = static_cast<uint8_t>((calendar.LastHit & kDragged) | (code & kHitCodeMask));
 }
@@ -43,7 +49,9 @@ bool CursorInMonthShown(const CalendarInstance &calendar) {
 }
 
 // Year first, then month.
-int MonthKey(int year, int month) { return year * 12 + month; }
+int MonthKey(int year, int month) {
+    return year * 12 + month;
+}
 
 bool InsideInclusive(const RECT &rect, int x, int y) {
     return rect.left <= x && x <= rect.right && rect.top <= y && y <= rect.bottom;
@@ -100,7 +108,8 @@ void StopAutoPage(CalendarInstance &calendar, HWND window) {
 // A device context of the window for one handler, released however it ends.
 class WindowDC {
 public:
-    explicit WindowDC(HWND window) : window_(window), dc_(window != nullptr ? GetDC(window) : nullptr) {}
+    explicit WindowDC(HWND window)
+        : window_(window), dc_(window != nullptr ? GetDC(window) : nullptr) {}
     ~WindowDC() {
         if (dc_ != nullptr)
             ReleaseDC(window_, dc_);
@@ -160,7 +169,8 @@ int16_t HitTest(ControlHandle control, int16_t x, int16_t y) {
     // The margins stand for the first (left) or last (right) day of their week row.
     for (int row = 0; row < 6; ++row) {
         if (F3 + row * F1 < y && y <= F3 + (row + 1) * F1) {
-            int day = x <= CW ? 7 * row - calendar->BeginWeek + 1 : 7 * (row + 1) - calendar->BeginWeek;
+            int day =
+                x <= CW ? 7 * row - calendar->BeginWeek + 1 : 7 * (row + 1) - calendar->BeginWeek;
             if (day > calendar->MDays)
                 day = calendar->MDays;
             if (day < 1)
@@ -212,7 +222,8 @@ void SetCursorDate(ControlHandle control, int16_t year, int16_t month, int16_t d
         calendar->CursorDay = day;
 
     char text[24];
-    std::snprintf(text, sizeof text, "%d/%d/%d", calendar->CursorYear, calendar->CursorMonth, calendar->CursorDay);
+    std::snprintf(text, sizeof text, "%d/%d/%d", calendar->CursorYear, calendar->CursorMonth,
+                  calendar->CursorDay);
     const HostString old = calendar->CursorPos;
     calendar->CursorPos = 0;
     if (old != 0)
@@ -226,16 +237,21 @@ void SetCursorDate(ControlHandle control, int16_t year, int16_t month, int16_t d
     // Any parts the CursorPos check let through are only computed with, never
     // used as an index, so a month 13 or a day 40 describes a date all the same.
     int weekday = 0; // 0..6, 0 = Sunday
-    calendar->IsHoliday =
-        IsPublicHoliday(calendar->CursorYear, calendar->CursorMonth, calendar->CursorDay, weekday) != 0 ? 1 : 0;
+    calendar->IsHoliday = IsPublicHoliday(calendar->CursorYear, calendar->CursorMonth,
+                                          calendar->CursorDay, weekday) != 0
+                              ? 1
+                              : 0;
     calendar->Week = static_cast<int16_t>(weekday + 1);
     calendar->IsSpecialDay = CursorMatchesRule(control) != 0 ? 1 : 0;
 }
 
-void RaiseMoveCursor(ControlHandle control) { HostRaiseEvent(control, kEventMoveCursor, nullptr); }
+void RaiseMoveCursor(ControlHandle control) {
+    HostRaiseEvent(control, kEventMoveCursor, nullptr);
+}
 
 void RaisePageEvent(ControlHandle control, PageDirection direction) {
-    HostRaiseEvent(control, direction == PageDirection::Backward ? kEventPrevMonth : kEventNextMonth, nullptr);
+    HostRaiseEvent(
+        control, direction == PageDirection::Backward ? kEventPrevMonth : kEventNextMonth, nullptr);
 }
 
 void RaiseClickDay(ControlHandle control) {
@@ -253,7 +269,8 @@ void RaiseSelectDays(ControlHandle control) {
         return;
     int16_t startYear = calendar->RangeStartYear, startMonth = calendar->RangeStartMonth,
             startDay = calendar->RangeStartDay;
-    int16_t endYear = calendar->RangeEndYear, endMonth = calendar->RangeEndMonth, endDay = calendar->RangeEndDay;
+    int16_t endYear = calendar->RangeEndYear, endMonth = calendar->RangeEndMonth,
+            endDay = calendar->RangeEndDay;
     // Last argument first.
     int16_t *arguments[] = {&endDay, &endMonth, &endYear, &startDay, &startMonth, &startYear};
     HostRaiseEvent(control, kEventSelectDays, arguments);
@@ -318,7 +335,8 @@ void OnPointerMove(ControlHandle control, HWND window, int16_t x, int16_t y) {
     } else if (IsDayCode(pressed)) {
         // Still inside the quarter it was pressed in. The same quarter of
         // another day is not: a pointer can reach it in one move.
-        if (code == pressed && calendar->SelectEnd == calendar->SelectAnchor && !IsDragged(*calendar)) {
+        if (code == pressed && calendar->SelectEnd == calendar->SelectAnchor &&
+            !IsDragged(*calendar)) {
             SetLastHit(*calendar, code);
             return;
         }
@@ -329,7 +347,8 @@ void OnPointerMove(ControlHandle control, HWND window, int16_t x, int16_t y) {
         }
         WindowDC dc(window);
         if (code == kHitRowDay || IsDayCode(code)) {
-            if (calendar->SelectEnd != calendar->CursorDay && calendar->SelectEnd != calendar->SelectDrawnEnd) {
+            if (calendar->SelectEnd != calendar->CursorDay &&
+                calendar->SelectEnd != calendar->SelectDrawnEnd) {
                 RepaintSelection(control, dc, 1);
                 calendar = Calendar(control);
                 SetCursorDate(control, calendar->Year, calendar->Month, calendar->SelectEnd);
@@ -386,7 +405,8 @@ void OnButtonUp(ControlHandle control, HWND window, int16_t x, int16_t y) {
     WindowDC dc(window);
 
     if (pressed == kHitPrevButton || pressed == kHitNextButton) {
-        const PageDirection direction = pressed == kHitPrevButton ? PageDirection::Backward : PageDirection::Forward;
+        const PageDirection direction =
+            pressed == kHitPrevButton ? PageDirection::Backward : PageDirection::Forward;
         if (code == pressed) {
             if (PageMonth(control, dc, direction) == 1) {
                 RaisePageEvent(control, direction);
@@ -400,7 +420,8 @@ void OnButtonUp(ControlHandle control, HWND window, int16_t x, int16_t y) {
         StopAutoPage(*calendar, window);
         if (!IsDragged(*calendar)) {
             // A click.
-            if (calendar->CursorYear == calendar->Year && calendar->CursorMonth == calendar->Month &&
+            if (calendar->CursorYear == calendar->Year &&
+                calendar->CursorMonth == calendar->Month &&
                 calendar->CursorDay == calendar->SelectEnd) {
                 RepaintCursor(control, dc, 1);
             } else {
@@ -547,7 +568,8 @@ int16_t OnKeyUp(ControlHandle control, HDC dc, WPARAM key) {
         return 1;
     case VK_PRIOR:
     case VK_NEXT: {
-        const PageDirection direction = key == VK_PRIOR ? PageDirection::Backward : PageDirection::Forward;
+        const PageDirection direction =
+            key == VK_PRIOR ? PageDirection::Backward : PageDirection::Forward;
         if (PageMonth(control, dc, direction) == 1) {
             RaisePageEvent(control, direction);
             if (Calendar(control) != nullptr)

@@ -27,7 +27,8 @@ int16_t GridPosition(const CalendarInstance &calendar, int16_t day) {
 RECT DayCellRect(const CalendarInstance &calendar, const CalendarLayout &layout, int16_t day) {
     const int position = GridPosition(calendar, day);
     const int row = position / 7, column = position % 7;
-    return RECT{static_cast<int16_t>(layout.CW * (column + 1)), static_cast<int16_t>(layout.F3 + row * layout.F1),
+    return RECT{static_cast<int16_t>(layout.CW * (column + 1)),
+                static_cast<int16_t>(layout.F3 + row * layout.F1),
                 static_cast<int16_t>(layout.CW * (column + 2)),
                 static_cast<int16_t>(layout.F3 + (row + 1) * layout.F1)};
 }
@@ -70,8 +71,14 @@ void FillSolid(HDC, const RECT &, COLORREF) {}
 void DrawLine(HDC, POINT, POINT, int16_t, int16_t, COLORREF) {}
 void DrawLabel(HDC, const char *, int16_t, const RECT &, UINT, COLORREF) {}
 void DrawPageButton(HDC, const RECT &, PageArrow, bool, COLORREF) {}
-HFONT CreateMonthFont(ControlHandle) { return nullptr; }
-HFONT CreateWeekFont(ControlHandle) { return nullptr; }
-HFONT CreateDayFont(ControlHandle) { return nullptr; }
+HFONT CreateMonthFont(ControlHandle) {
+    return nullptr;
+}
+HFONT CreateWeekFont(ControlHandle) {
+    return nullptr;
+}
+HFONT CreateDayFont(ControlHandle) {
+    return nullptr;
+}
 
 } // namespace qmx

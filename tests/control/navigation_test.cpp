@@ -24,7 +24,8 @@ protected:
     }
     bool TimerRunning() {
         if (Window() != nullptr) {
-            EXPECT_EQ(platform::TimerExists(Window(), kAutoPageTimerId), Instance().AutoPageTimerOn != 0);
+            EXPECT_EQ(platform::TimerExists(Window(), kAutoPageTimerId),
+                      Instance().AutoPageTimerOn != 0);
         }
         return Instance().AutoPageTimerOn != 0;
     }
@@ -76,10 +77,12 @@ const HitCase kHits[] = {
 
 TEST_F(Navigation, HitTestsAtFractionsOfTheClientArea) {
     Show(1995, 3, 10);
-    for (const auto &[width, height] : {std::pair<int16_t, int16_t>{300, 250}, {450, 375}, {630, 500}}) {
+    for (const auto &[width, height] :
+         {std::pair<int16_t, int16_t>{300, 250}, {450, 375}, {630, 500}}) {
         Resize(width, height);
         for (const HitCase &hit : kHits) {
-            SCOPED_TRACE(std::string(hit.What) + " at " + std::to_string(width) + "x" + std::to_string(height));
+            SCOPED_TRACE(std::string(hit.What) + " at " + std::to_string(width) + "x" +
+                         std::to_string(height));
             Instance().PageBox = static_cast<uint8_t>(hit.PageBox);
             Instance().SelectEnd = 0;
             EXPECT_EQ(Hit(At(hit.X, hit.Y)), hit.Code);
@@ -101,7 +104,8 @@ TEST_F(Navigation, EveryDayCellHitsItsOwnDay) {
         Show(year, month, 1);
         for (int day = 1; day <= Instance().MDays; ++day)
             for (Quarter quarter : {UpperLeft, LowerLeft, UpperRight, LowerRight}) {
-                EXPECT_EQ(Hit(OnDay(day, quarter)), kHitDayUpperLeft + quarter) << year << "/" << month << "/" << day;
+                EXPECT_EQ(Hit(OnDay(day, quarter)), kHitDayUpperLeft + quarter)
+                    << year << "/" << month << "/" << day;
                 EXPECT_EQ(+Instance().SelectEnd, day);
             }
     }
@@ -154,12 +158,16 @@ const DragCase kDrags[] = {
      {{10, UpperLeft}, {10, LowerRight}},
      {"SelectDays 1995 1 10 1995 1 10", "MoveCursor", "Click"},
      "1995/1/10"},
-    {"over other days without selection", false,
+    {"over other days without selection",
+     false,
      {{10, UpperLeft}, {12, UpperLeft}, {20, UpperLeft}},
-     {"Click"}, "1995/1/5"},
-    {"into another quarter without selection", false,
+     {"Click"},
+     "1995/1/5"},
+    {"into another quarter without selection",
+     false,
      {{10, UpperLeft}, {10, LowerRight}},
-     {"Click"}, "1995/1/5"},
+     {"Click"},
+     "1995/1/5"},
 };
 
 TEST_F(Navigation, DragsRaiseOneSelectionAtTheRelease) {
@@ -308,14 +316,17 @@ TEST_F(Navigation, PageBoxButtonsPageOnReleaseOverThemselves) {
     for (const ButtonCase &button : kButtons) {
         SCOPED_TRACE(button.What);
         Show(button.Year, button.Month, 5);
-        auto where = [&](char c) { return c == 'p' ? PrevButton() : c == 'n' ? NextButton() : AboveGrid(); };
+        auto where = [&](char c) {
+            return c == 'p' ? PrevButton() : c == 'n' ? NextButton() : AboveGrid();
+        };
         Down(where(button.Path.front()));
         for (std::size_t i = 1; i + 1 < button.Path.size(); ++i)
             Move(where(button.Path[i]));
         Up(where(button.Path.back()));
         EXPECT_EQ(events, button.Raised);
         EXPECT_EQ(Shown(), button.ShownAfter);
-        EXPECT_EQ(Cursor(), std::to_string(button.Year) + "/" + std::to_string(button.Month) + "/5");
+        EXPECT_EQ(Cursor(),
+                  std::to_string(button.Year) + "/" + std::to_string(button.Month) + "/5");
     }
 }
 
@@ -333,7 +344,7 @@ TEST_F(Navigation, WithoutPageBoxTheCornersAreBelowTheGrid) {
 
 struct KeyCase {
     const char *What;
-    const char *Start; // cursor and month shown
+    const char *Start;     // cursor and month shown
     std::vector<int> Keys; // > 0: down and up; < 0: down only
     Events Raised;
     const char *CursorAfter;
@@ -350,7 +361,10 @@ const KeyCase kKeys[] = {
     {"Page Up", "1995/1/10", {VK_PRIOR}, {"PrevMonth"}, "1995/1/10"},
     {"Page Down", "1995/1/10", {VK_NEXT}, {"NextMonth"}, "1995/1/10"},
     // The cursor is left in January: the keys are not the control's then.
-    {"Page Up, then more keys", "1995/1/10", {VK_PRIOR, VK_RIGHT, VK_RETURN, VK_NEXT, VK_PRIOR}, {"PrevMonth"},
+    {"Page Up, then more keys",
+     "1995/1/10",
+     {VK_PRIOR, VK_RIGHT, VK_RETURN, VK_NEXT, VK_PRIOR},
+     {"PrevMonth"},
      "1995/1/10"},
     {"Page Up in January of year 1", "1/1/10", {VK_PRIOR}, {}, "1/1/10"},
     {"Page Down in December 9999", "9999/12/10", {VK_NEXT}, {}, "9999/12/10"},
@@ -411,16 +425,42 @@ struct ShiftCase {
 };
 
 const ShiftCase kShiftSelections[] = {
-    {"Right across the month end", "1995/1/30", VK_RIGHT, 3, {"SelectDays 1995 1 30 1995 2 2", "MoveCursor"},
+    {"Right across the month end",
+     "1995/1/30",
+     VK_RIGHT,
+     3,
+     {"SelectDays 1995 1 30 1995 2 2", "MoveCursor"},
      "1995/2/2"},
-    {"Left across the month start", "1995/3/2", VK_LEFT, 3, {"SelectDays 1995 3 2 1995 2 27", "MoveCursor"},
+    {"Left across the month start",
+     "1995/3/2",
+     VK_LEFT,
+     3,
+     {"SelectDays 1995 3 2 1995 2 27", "MoveCursor"},
      "1995/2/27"},
-    {"Down across the year end", "1995/12/28", VK_DOWN, 1, {"SelectDays 1995 12 28 1996 1 4", "MoveCursor"},
+    {"Down across the year end",
+     "1995/12/28",
+     VK_DOWN,
+     1,
+     {"SelectDays 1995 12 28 1996 1 4", "MoveCursor"},
      "1996/1/4"},
-    {"Up inside the month", "1995/1/20", VK_UP, 2, {"SelectDays 1995 1 20 1995 1 6", "MoveCursor"}, "1995/1/6"},
-    {"Up stops at 1 January of year 1", "1/1/3", VK_UP, 2, {"SelectDays 1 1 3 1 1 1", "MoveCursor"}, "1/1/1"},
-    {"Down stops at 31 December 9999", "9999/12/30", VK_DOWN, 1,
-     {"SelectDays 9999 12 30 9999 12 31", "MoveCursor"}, "9999/12/31"},
+    {"Up inside the month",
+     "1995/1/20",
+     VK_UP,
+     2,
+     {"SelectDays 1995 1 20 1995 1 6", "MoveCursor"},
+     "1995/1/6"},
+    {"Up stops at 1 January of year 1",
+     "1/1/3",
+     VK_UP,
+     2,
+     {"SelectDays 1 1 3 1 1 1", "MoveCursor"},
+     "1/1/1"},
+    {"Down stops at 31 December 9999",
+     "9999/12/30",
+     VK_DOWN,
+     1,
+     {"SelectDays 9999 12 30 9999 12 31", "MoveCursor"},
+     "9999/12/31"},
 };
 
 TEST_F(Navigation, ShiftArrowSelectionsRaiseOnceWhenShiftIsReleased) {
@@ -539,10 +579,11 @@ TEST_F(Navigation, AHandlerMayDestroyTheControlInTheMiddleOfAGesture) {
         }
         Select(true);
         Show(1995, 1, 10);
-        platform::SetEventHandler(control, handler.Event, [this](ControlHandle c, int, std::span<const int16_t>) {
-            platform::DestroyControl(c);
-            control = 0;
-        });
+        platform::SetEventHandler(control, handler.Event,
+                                  [this](ControlHandle c, int, std::span<const int16_t>) {
+                                      platform::DestroyControl(c);
+                                      control = 0;
+                                  });
         const ControlHandle doomed = control;
         if (handler.Event == kEventPrevMonth) {
             Down(PrevButton());

@@ -36,12 +36,13 @@ protected:
         platform::HostError error;
         control = platform::CreateControl(&CalendarControlType, nullptr, &error);
         ASSERT_NE(control, 0u) << error.Text;
-        platform::SetEventListener(control, [this](ControlHandle, int event, std::span<const int16_t> arguments) {
-            std::string line = EventName(event);
-            for (int16_t argument : arguments)
-                line += " " + std::to_string(argument);
-            events.push_back(line);
-        });
+        platform::SetEventListener(
+            control, [this](ControlHandle, int event, std::span<const int16_t> arguments) {
+                std::string line = EventName(event);
+                for (int16_t argument : arguments)
+                    line += " " + std::to_string(argument);
+                events.push_back(line);
+            });
     }
     void TearDown() override {
         if (control != 0)
@@ -57,7 +58,9 @@ protected:
         return descriptor->Name;
     }
 
-    CalendarInstance &Instance() { return *static_cast<CalendarInstance *>(HostInstanceData(control)); }
+    CalendarInstance &Instance() {
+        return *static_cast<CalendarInstance *>(HostInstanceData(control));
+    }
     HWND Window() { return platform::ControlWindow(control); }
 
     static int Index(const char *name) {
@@ -111,9 +114,11 @@ protected:
             // No window to size: the record as a size change leaves it.
             CalendarInstance &calendar = Instance();
             calendar.ClientRect = RECT{0, 0, width, height};
-            calendar.PrevBoxRect = RECT{1, static_cast<int16_t>(height - 21), 21, static_cast<int16_t>(height - 1)};
-            calendar.NextBoxRect = RECT{static_cast<int16_t>(width - 21), static_cast<int16_t>(height - 21),
-                                        static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1)};
+            calendar.PrevBoxRect =
+                RECT{1, static_cast<int16_t>(height - 21), 21, static_cast<int16_t>(height - 1)};
+            calendar.NextBoxRect =
+                RECT{static_cast<int16_t>(width - 21), static_cast<int16_t>(height - 21),
+                     static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1)};
         }
         const RECT client = Instance().ClientRect;
         ASSERT_EQ(client.right, width);
@@ -130,7 +135,8 @@ protected:
     };
     Point At(double fx, double fy) {
         const RECT client = Instance().ClientRect;
-        return Point{static_cast<int16_t>(fx * client.right), static_cast<int16_t>(fy * client.bottom)};
+        return Point{static_cast<int16_t>(fx * client.right),
+                     static_cast<int16_t>(fy * client.bottom)};
     }
     // A point in one quarter of a day's cell, from the grid of the month shown:
     // nine columns (margin, Sunday..Saturday, margin), rows of a tenth of the
@@ -160,7 +166,8 @@ protected:
 
     std::string Cursor() {
         const CalendarInstance &c = Instance();
-        return std::to_string(c.CursorYear) + "/" + std::to_string(c.CursorMonth) + "/" + std::to_string(c.CursorDay);
+        return std::to_string(c.CursorYear) + "/" + std::to_string(c.CursorMonth) + "/" +
+               std::to_string(c.CursorDay);
     }
     std::string Shown() {
         return std::to_string(Instance().Year) + "/" + std::to_string(Instance().Month);

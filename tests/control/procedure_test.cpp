@@ -18,8 +18,9 @@ TEST_F(Procedure, CreationSetsTodayTheDefaultsAndTheLabels) {
     localtime_r(&now, &local);
     EXPECT_EQ(Number("Year"), local.tm_year + 1900);
     EXPECT_EQ(Number("Month"), local.tm_mon + 1);
-    EXPECT_EQ(Text("CursorPos"), std::to_string(local.tm_year + 1900) + "/" + std::to_string(local.tm_mon + 1) +
-                                     "/" + std::to_string(local.tm_mday));
+    EXPECT_EQ(Text("CursorPos"), std::to_string(local.tm_year + 1900) + "/" +
+                                     std::to_string(local.tm_mon + 1) + "/" +
+                                     std::to_string(local.tm_mday));
     EXPECT_EQ(Number("PageBox"), 3);
     EXPECT_EQ(Number("SelectDays"), 0);
     EXPECT_EQ(Number("HolidayColor"), 0x0000FF);
@@ -69,7 +70,8 @@ const Refusal kRefusals[] = {
     {"MonthLabel", "1,2,3,4,5,6,7,8,9,10,11", 30013,
      "月表示域の文字列の設定に誤りがあります。\n１月から１２月までの文字列を指定してください。"},
     {"WeekLabel", "日,月,火,水,木,金", 30014,
-     "曜日表示域の文字列の設定に誤りがあります。\n,日曜日から土曜日までの文字列を指定してください。"},
+     "曜日表示域の文字列の設定に誤りがあります。\n,"
+     "日曜日から土曜日までの文字列を指定してください。"},
     {"SpecialDays", "(Sat)B,1/1M,nonsense", 30015, "指定文字列中に誤りがあります。\n \"NONSENSE\""},
     {"MonthFontName", "No Such Face At All", 30020, "フォント名の指定に誤りがあります。"},
     {"WeekFontName", "No Such Face At All", 30020, "フォント名の指定に誤りがあります。"},
@@ -165,7 +167,8 @@ const CursorCase kCursorCases[] = {
     {"1995/3/11", 1995, 3, 11, 0, 7, 1},  // a Saturday
     {" 1995/3/10", 1995, 3, 10, 0, 6, 0}, // leading blank
     // Accepted as the check reads it, and described as the day it counts to.
-    {"1995/13/1", 1995, 13, 1, 0, 2, 0}, // counts to 1 January 1996, a Monday; month 13 is no table month
+    {"1995/13/1", 1995, 13, 1, 0, 2,
+     0}, // counts to 1 January 1996, a Monday; month 13 is no table month
     {"1995/2/40", 1995, 2, 40, 1, 1, 0}, // 12 March 1995, a Sunday
     {"1995/2/0", 1995, 2, 0, 0, 3, 0},   // 31 January 1995, a Tuesday
     {"1995/0/5", 1995, 0, 5, 0, 2, 0},   // 5 December 1994, a Monday
@@ -205,13 +208,12 @@ struct MonthCase {
 };
 
 const MonthCase kMonths[] = {
-    {2000, 2, 29, 3}, // day 1 a Tuesday
-    {1900, 2, 28, 5}, // a Thursday
-    {1995, 1, 31, 1}, // a Sunday
-    {1994, 1, 31, 7}, // a Saturday
-    {1995, 4, 30, 7},
-    {1, 1, 31, 2},    // a Monday
-    {9999, 12, 31, 4}, // a Wednesday
+    {2000, 2, 29, 3},                 // day 1 a Tuesday
+    {1900, 2, 28, 5},                 // a Thursday
+    {1995, 1, 31, 1},                 // a Sunday
+    {1994, 1, 31, 7},                 // a Saturday
+    {1995, 4, 30, 7},  {1, 1, 31, 2}, // a Monday
+    {9999, 12, 31, 4},                // a Wednesday
 };
 
 TEST_F(Procedure, MDaysAndBeginWeekDescribeTheMonthShown) {
@@ -249,13 +251,20 @@ struct ChangeCase {
 // Layout and background changes repaint everything; content changes only
 // the content, without erasing.
 const ChangeCase kChanges[] = {
-    {"PageBox", "1", kRepaintAll},          {"SelectDays", "-1", kRepaintAll},
-    {"YearVisible", "-1", kRepaintAll},     {"BackColor", "255", kRepaintAll},
-    {"MonthFontSize", "12", kRepaintAll},   {"DayFontBold", "-1", kRepaintAll},
-    {"WeekFontName", "", kRepaintAll},      {"SpecialDays", "(Sun)G", kRepaintContent},
-    {"MonthLabel", ",,,,,,,,,,,", kRepaintContent}, {"WeekLabel", ",,,,,,", kRepaintContent},
-    {"HolidayColor", "1", kRepaintContent}, {"DayColor", "1", kRepaintContent},
-    {"MonthColor", "1", kRepaintContent},   {"WeekColor", "1", kRepaintContent},
+    {"PageBox", "1", kRepaintAll},
+    {"SelectDays", "-1", kRepaintAll},
+    {"YearVisible", "-1", kRepaintAll},
+    {"BackColor", "255", kRepaintAll},
+    {"MonthFontSize", "12", kRepaintAll},
+    {"DayFontBold", "-1", kRepaintAll},
+    {"WeekFontName", "", kRepaintAll},
+    {"SpecialDays", "(Sun)G", kRepaintContent},
+    {"MonthLabel", ",,,,,,,,,,,", kRepaintContent},
+    {"WeekLabel", ",,,,,,", kRepaintContent},
+    {"HolidayColor", "1", kRepaintContent},
+    {"DayColor", "1", kRepaintContent},
+    {"MonthColor", "1", kRepaintContent},
+    {"WeekColor", "1", kRepaintContent},
 };
 
 TEST_F(Procedure, ChangesSetTheScopeOfTheNextPaint) {
