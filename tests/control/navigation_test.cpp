@@ -188,6 +188,33 @@ TEST_F(Navigation, DragsRaiseOneSelectionAtTheRelease) {
     }
 }
 
+struct EdgeCase {
+    const char *What;
+    double X, Y;
+    const char *Raised;
+};
+
+// March 1995: day 1 on a Wednesday; the third row holds days 12 to 18.
+const EdgeCase kEdges[] = {
+    {"an empty cell before day 1", 1.5 / 9, 0.35, "SelectDays 1995 3 10 1995 3 1"},
+    {"the left margin", 0.05, 0.55, "SelectDays 1995 3 10 1995 3 12"},
+    {"the right margin", 0.95, 0.55, "SelectDays 1995 3 10 1995 3 18"},
+    {"an empty cell after day 31", 7.5 / 9, 0.75, "SelectDays 1995 3 10 1995 3 31"},
+    {"the sixth row", 2.5 / 9, 0.85, "SelectDays 1995 3 10 1995 3 31"},
+};
+
+TEST_F(Navigation, APointerOffTheDaysSelectsUpToTheDayItStandsFor) {
+    Select(true);
+    for (const EdgeCase &edge : kEdges) {
+        SCOPED_TRACE(edge.What);
+        Show(1995, 3, 5);
+        Down(OnDay(10));
+        Move(At(edge.X, edge.Y));
+        Up(At(edge.X, edge.Y));
+        EXPECT_EQ(events, (Events{edge.Raised, "MoveCursor", "Click"}));
+    }
+}
+
 TEST_F(Navigation, ARangeStaysShownUntilTheNextPress) {
     Select(true);
     Show(1995, 1, 5);
