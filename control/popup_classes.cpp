@@ -27,18 +27,4 @@ int16_t RegisterFontPopupClass() { return RegisterPopupClass(kFontPopupClass, &F
 void UnregisterAboutPopupClass() { UnregisterClass(kAboutPopupClass, Library().LibraryInstance); }
 void UnregisterFontPopupClass() { UnregisterClass(kFontPopupClass, Library().LibraryInstance); }
 
-// The dialogs are not built yet: no popup opens.
-HWND CreateFontPopup(ControlHandle) { return nullptr; }
-HWND CreateAboutPopup() { return nullptr; }
-
 } // namespace qmx
-
-// The popups run their dialogs when they are shown; until the dialogs exist
-// they behave as plain windows.
-LRESULT FONTSETPOPUPWNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    return DefWindowProc(window, message, wparam, lparam);
-}
-
-LRESULT COPYRIGHTPOPUPWNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    return DefWindowProc(window, message, wparam, lparam);
-}

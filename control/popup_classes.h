@@ -4,9 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/host.h"
-#include "platform/types.h"
-
 namespace qmx {
 
 // 1 when the class was registered, 0 when registration failed.
@@ -14,11 +11,6 @@ int16_t RegisterAboutPopupClass();
 int16_t RegisterFontPopupClass();
 void UnregisterAboutPopupClass();
 void UnregisterFontPopupClass();
-
-// The design-time popups opened as property editors: the window, or null
-// when that popup is open already.
-HWND CreateFontPopup(ControlHandle control);
-HWND CreateAboutPopup();
 
 inline constexpr const char *kAboutPopupClass = "CopyrightPopup";
 inline constexpr const char *kFontPopupClass = "FontsetPopup";

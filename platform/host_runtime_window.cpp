@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/windows.h"
 
@@ -108,9 +109,10 @@ void InvalidateControl(const HostedControl &hosted, const RECT *rect, BOOL erase
         InvalidateRect(hosted.Window, rect, erase);
 }
 
-// Dialogs from templates are not part of the window layer yet: the dialog
-// fails to open, as a missing template does.
-intptr_t RunModalDialog(HINSTANCE, const char *, DLGPROC, LPARAM) { return -1; }
+// A control's dialog has no owner of its own: it is modal to the application.
+intptr_t RunModalDialog(HINSTANCE module, const char *templateName, DLGPROC procedure, LPARAM init) {
+    return DialogBoxParam(module, templateName, nullptr, procedure, init);
+}
 
 void StandardPropertyChanged(HostedControl &hosted, int code) {
     if (hosted.Window == nullptr)

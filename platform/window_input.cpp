@@ -135,9 +135,10 @@ void WindowWidget::resizeEvent(QResizeEvent *) {
 
 void WindowWidget::moveEvent(QMoveEvent *) {
     Window *w = Find(handle);
-    if (w == nullptr || w->isChild() || pos() == w->rect.topLeft())
+    // The client area's position: pos() would be the window manager's frame.
+    if (w == nullptr || w->isChild() || geometry().topLeft() == w->rect.topLeft())
         return;
-    ApplyGeometry(*w, QRect(pos(), w->rect.size()), true);
+    ApplyGeometry(*w, QRect(geometry().topLeft(), w->rect.size()), true);
 }
 
 void WindowWidget::focusInEvent(QFocusEvent *) {

@@ -288,6 +288,19 @@ TEST_F(Procedure, TheTimerMessageIsConsumedAndPagesOnlyWhileAboveOrBelowTheGrid)
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(Procedure, TheTwoDesignTimeEditorsOpenTheirPopupOnceAtATime) {
+    ASSERT_NE(VBINITCC(0x0200, 0), 0); // design time: the popup classes exist
+    for (const char *editor : {"(フォント設定)", "(About)"}) {
+        SCOPED_TRACE(editor);
+        HWND popup = platform::OpenPropertyEditor(control, Index(editor));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(platform::OpenPropertyEditor(control, Index(editor)), nullptr);
+        DestroyWindow(popup);
+    }
+    EXPECT_EQ(platform::OpenPropertyEditor(control, Index("Year")), nullptr);
+    VBTERMCC();
+}
+
 TEST_F(Procedure, DestructionFreesEveryStringAndTheRuleBlock) {
     ASSERT_FALSE(Set("SpecialDays", "(Sat)B,1/1M"));
     ASSERT_FALSE(Set("DayFontName", "ＭＳ ゴシック"));
