@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "control/calendar_instance.h"
 #include "platform/host.h"
@@ -30,6 +31,14 @@ int16_t GridPosition(const CalendarInstance &calendar, int16_t day);
 RECT DayCellRect(const CalendarInstance &calendar, const CalendarLayout &layout, int16_t day);
 
 COLORREF ResolveColor(uint32_t value);
+
+// Entry n (from 1) of a comma-separated label list; empty when there is none.
+std::string_view LabelEntry(const char *list, int n);
+
+// ClientRect, the two page-box rectangles and ClientRectTwips for a client
+// area at the given pixels per inch (ComputeLayout's arithmetic).
+void SetLayoutRects(CalendarInstance &calendar, const RECT &client, int pixelsPerInchX,
+                    int pixelsPerInchY);
 
 void ComputeLayout(ControlHandle control, HWND window);
 void PaintCalendar(ControlHandle control, HDC dc);

@@ -57,6 +57,18 @@ class Raster {
         if (y < clip_.top() || y > clip_.bottom()) return;
         l = std::max(l, clip_.left());
         r = std::min(r, clip_.right() + 1);
+        if (l >= r) return;
+        if (direct_) {
+            // One row look-up for the whole span: fills are most of a paint.
+            const uint32_t pen = ToRgb(colour) & 0xFFFFFF;
+            auto *row = reinterpret_cast<QRgb *>(image_.scanLine(y));
+            if (rop_ == R2_COPYPEN) {
+                std::fill(row + l, row + r, 0xFF000000u | pen);
+                return;
+            }
+            for (int x = l; x < r; ++x) row[x] = 0xFF000000u | (ApplyRop2(rop_, pen, row[x] & 0xFFFFFF) & 0xFFFFFF);
+            return;
+        }
         for (int x = l; x < r; ++x) Put(x, y, colour);
     }
 

@@ -1,15 +1,22 @@
 // control-host: a host for one control at a time, for testing controls.
 //   control-host --describe LIBRARY CLASS
-// loads LIBRARY as a design-time host does and prints the registered control
-// type CLASS, one item a line.
+//       loads LIBRARY as a design-time host does and prints the registered
+//       control type CLASS, one item a line;
+//   control-host [--design] [--today YYYY/M/D] LIBRARY CLASS
+//       shows the control beside its properties and a log of its events;
+//   control-host --render FILE.png --size WxH [--set NAME=VALUE]... [--send MESSAGE]...
+//                [--events] [--dump] [--today YYYY/M/D] LIBRARY CLASS
+//       drives the control offscreen and writes its client area.
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_runtime.h"
+#include "tools/control_host.h"
 
 namespace {
 
@@ -98,28 +105,41 @@ void Describe(const ControlTypeRecord &type) {
 
 int DescribeMode(const char *libraryName, const char *className) {
     platform::SetHostRunTime(false);
-    platform::HostError error;
-    platform::ControlLibrary *library = platform::LoadControlLibrary(libraryName, &error);
-    if (library == nullptr) {
-        std::fprintf(stderr, "control-host: %s\n", error.Text.c_str());
+    const auto loaded = controlhost::LoadControlType(libraryName, className);
+    if (!loaded)
         return 1;
-    }
-    const ControlTypeRecord *type = platform::FindControlType(className);
-    int status = 0;
-    if (type == nullptr) {
-        std::fprintf(stderr, "control-host: \"%s\" にコントロールの種類 \"%s\" は登録されていません。\n", libraryName,
-                     className);
-        status = 1;
-    } else {
-        Describe(*type);
-    }
-    platform::UnloadControlLibrary(library);
-    return status;
+    Describe(*loaded->Type);
+    platform::UnloadControlLibrary(loaded->Library);
+    return 0;
 }
 
-int Usage() {
-    std::fprintf(stderr, "使い方: control-host --describe LIBRARY CLASS\n");
+int Usage(const std::string &why = "") {
+    if (!why.empty())
+        std::fprintf(stderr, "control-host: %s\n", why.c_str());
+    std::fprintf(stderr, "使い方: control-host --describe LIBRARY CLASS\n"
+                         "       control-host [--design] [--today YYYY/M/D] LIBRARY CLASS\n"
+                         "       control-host --render FILE.png --size WxH [--set NAME=VALUE]... "
+                         "[--send MESSAGE]... [--events] [--dump] [--today YYYY/M/D] LIBRARY CLASS\n"
+                         "MESSAGE: lbuttondown:X,Y mousemove:X,Y lbuttonup:X,Y keydown:VK keyup:VK "
+                         "shift:down shift:up timer:ID setfocus killfocus\n");
     return 2;
+}
+
+// "WxH", each 1 to 4096 pixels.
+bool ParseSize(std::string_view text, int &width, int &height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos || x == 0 || x + 1 == text.size() || x > 4 || text.size() - x - 1 > 4)
+        return false;
+    auto number = [](std::string_view digits, int &out) {
+        out = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                return false;
+            out = out * 10 + (c - '0');
+        }
+        return out >= 1 && out <= 4096;
+    };
+    return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
 }
 
 } // namespace
@@ -127,5 +147,65 @@ int Usage() {
 int main(int argc, char **argv) {
     if (argc == 4 && std::string_view(argv[1]) == "--describe")
         return DescribeMode(argv[2], argv[3]);
-    return Usage();
+
+    controlhost::RenderOptions options;
+    bool render = false, sized = false, design = false;
+    std::vector<std::string> operands;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        auto value = [&](std::string &out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (argument == "--render") {
+            if (!value(options.Png) || options.Png.empty())
+                return Usage("--render には書き込む PNG ファイルを指定してください。");
+            render = true;
+        } else if (argument == "--size") {
+            if (!value(text) || !ParseSize(text, options.Width, options.Height))
+                return Usage("--size には 1 から 4096 までの幅と高さを WxH の形で指定してください。");
+            sized = true;
+        } else if (argument == "--set") {
+            if (!value(text))
+                return Usage("--set には NAME=VALUE を指定してください。");
+            options.Assignments.push_back(text);
+        } else if (argument == "--send") {
+            if (!value(text))
+                return Usage("--send にはメッセージを指定してください。");
+            options.Messages.push_back(text);
+        } else if (argument == "--today") {
+            if (!value(options.Today) || options.Today.empty())
+                return Usage("--today には日付を YYYY/M/D の形で指定してください。");
+        } else if (argument == "--events") {
+            options.Events = true;
+        } else if (argument == "--dump") {
+            options.Dump = true;
+        } else if (argument == "--design") {
+            design = true;
+        } else if (argument.starts_with("--")) {
+            return Usage("知らないオプションです: " + std::string(argument));
+        } else {
+            operands.emplace_back(argument);
+        }
+    }
+    if (operands.size() != 2)
+        return Usage("LIBRARY と CLASS を指定してください。");
+    options.Library = operands[0];
+    options.Class = operands[1];
+    const bool headlessOnly = sized || options.Events || options.Dump || !options.Assignments.empty() ||
+                              !options.Messages.empty();
+    if (render) {
+        if (!sized)
+            return Usage("--render には --size WxH も指定してください。");
+        if (design)
+            return Usage("--design は --render と一緒には使えません。");
+        return controlhost::RenderMode(options, argc, argv);
+    }
+    if (headlessOnly)
+        return Usage("--size, --set, --send, --events, --dump は --render と一緒に使います。");
+    return controlhost::InteractiveMode(options.Library.c_str(), options.Class.c_str(), design, options.Today, argc,
+                                        argv);
 }

@@ -87,6 +87,9 @@ LRESULT ProbeProc(ControlHandle control, HWND window, UINT message, WPARAM wpara
             return 0;
         }
         break;
+    case WM_LBUTTONUP: // noted to show the order against the host's click
+        sent.push_back({message, 0, std::to_string(GET_X_LPARAM(lparam))});
+        break;
     case WM_NCDESTROY: // the control frees its strings, as a real one does
         if (auto *instance = static_cast<ProbeInstance *>(HostInstanceData(control)); instance->Text != 0) {
             HostFreeString(instance->Text);
@@ -308,6 +311,46 @@ TEST_F(HostRuntime, TheControlsWindowDeliversItsMessagesToTheControlProcedure) {
     EXPECT_FALSE(platform::IsControl(control));
     EXPECT_EQ(platform::LiveHostStrings(), stringsBefore);
     control = platform::CreateControl(&kProbeType, nullptr, nullptr); // for TearDown
+}
+
+TEST_F(HostRuntime, TheDefaultProcedureRaisesClickWhenTheLeftButtonIsReleasedOverThePressedControl) {
+    const HWND window = platform::ControlWindow(control);
+    ASSERT_NE(window, nullptr);
+    MoveWindow(window, 0, 0, 40, 30, TRUE);
+    constexpr UINT kClickMark = 0xFFFF;
+    platform::SetEventListener(control, [&](ControlHandle, int event, std::span<const int16_t>) {
+        sent.push_back({kClickMark, static_cast<WPARAM>(event), ""});
+    });
+    struct Case {
+        const char *What;
+        bool Pressed;
+        int UpX, UpY;
+        bool Click;
+    };
+    const Case cases[] = {
+        {"inside", true, 10, 10, true},
+        {"the last pixel", true, 39, 29, true},
+        {"right of the control", true, 40, 10, false},
+        {"below the control", true, 10, 30, false},
+        {"left of the control (captured)", true, -1, 10, false},
+        {"released without a press", false, 10, 10, false},
+    };
+    for (const Case &c : cases) {
+        sent.clear();
+        if (c.Pressed)
+            SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(c.UpX, c.UpY));
+        std::vector<Sent> expected{{WM_LBUTTONUP, 0, std::to_string(c.UpX)}};
+        if (c.Click)
+            expected.push_back({kClickMark, 2, ""}); // after the control's own handling
+        EXPECT_EQ(sent, expected) << c.What;
+    }
+    // A press is used up by its release: a second release alone is no click.
+    SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    sent.clear();
+    SendMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(sent, (std::vector<Sent>{{WM_LBUTTONUP, 0, "5"}}));
 }
 
 TEST(HostRegistration, RecordsTheHostWouldWriteOutsideOfAreRefused) {

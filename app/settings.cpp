@@ -1,0 +1,124 @@
+#include "app/settings.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/places.h"
+#include "platform/profile.h"
+
+namespace velmarl {
+namespace {
+
+constexpr DWORD kFirstBuffer = 128;
+// Far beyond any real value; only keeps a broken file from growing the buffer forever.
+constexpr DWORD kLargestBuffer = 64u << 20;
+
+std::string Text(std::string_view s) {
+    return std::string(s);
+}
+
+} // namespace
+
+std::string ReadIni(std::string_view section, std::string_view key) {
+    // The value comes back whole: a cut data-directory path would send the
+    // diary to another directory. The buffer grows until the value fits with
+    // room to spare, since a cut is made at a character boundary.
+    const std::string s = Text(section), k = Text(key);
+    std::string buffer;
+    for (DWORD size = kFirstBuffer;; size *= 2) {
+        buffer.assign(size, '\0');
+        const DWORD n =
+            GetPrivateProfileString(s.c_str(), k.c_str(), "", buffer.data(), size, kSettingsFile);
+        if (n + 4 < size || size >= kLargestBuffer) {
+            buffer.resize(n);
+            break;
+        }
+    }
+    return Text(std::string_view(buffer.c_str())); // up to the first NUL
+}
+
+void WriteIni(std::string_view section, std::string_view key, std::string_view value) {
+    WritePrivateProfileString(Text(section).c_str(), Text(key).c_str(), Text(value).c_str(),
+                              kSettingsFile);
+}
+
+std::string WindowsDir() {
+    std::string buffer(kFirstBuffer, '\0');
+    UINT n = GetWindowsDirectory(buffer.data(), kFirstBuffer);
+    if (n >= kFirstBuffer) { // a longer directory than the original's buffer held
+        buffer.assign(n + 1, '\0');
+        n = GetWindowsDirectory(buffer.data(), n + 1);
+    }
+    return Text(std::string_view(buffer.c_str()));
+}
+
+void MigrateSettings() {
+    const std::string path = platform::ProfilePath(kSettingsFile);
+    platform::ProfileDocument current;
+    platform::ReadProfileDocument(path, current);
+    if (current.Keys("VELMAR").empty())
+        return; // not the old layout
+
+    struct Copy {
+        const char *FromSection, *FromKey, *ToSection, *ToKey;
+    };
+    // The new file, in the order its sections and keys are written.
+    static constexpr Copy kCopies[] = {
+        {"VELMAR", "TimeIns", "COMMON", "TimeIns"},
+        {"VELMAR", "DayStart", "COMMON", "DayStart"},
+        {"JMR47092", "DataPath", "COMMON", "DataPath"},
+        {"XKW81650", "Top", "VELORG", "Top"},
+        {"XKW81650", "Left", "VELORG", "Left"},
+        {"XKW81650", "Width", "VELORG", "Width"},
+        {"XKW81650", "Height", "VELORG", "Height"},
+        {"JMR47092", "Top", "VMKYOU", "Top"},
+        {"JMR47092", "Left", "VMKYOU", "Left"},
+        {"JMR47092", "Width", "VMKYOU", "Width"},
+        {"JMR47092", "Height", "VMKYOU", "Height"},
+        {"JMR47092", "CalNum", "VMKYOU", "CalNum"},
+        {"JMR47092", "SchOn", "VMKYOU", "SchOn"},
+        {"JMR47092", "AllList", "VMKYOU", "AllList"},
+    };
+    std::vector<std::string> values;
+    for (const Copy &c : kCopies)
+        values.push_back(ReadIni(c.FromSection, c.FromKey));
+
+    // Built whole, then put in place in one step: deleting the old file first
+    // and writing key by key would lose every setting to a crash in between.
+    platform::ProfileDocument upgraded;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        upgraded.Set(kCopies[i].ToSection, kCopies[i].ToKey, values[i]);
+    platform::WriteProfileDocument(path, upgraded);
+}
+
+double NumericValue(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    std::string number;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        number += text[i++];
+    bool digits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        number += text[i++];
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        number += text[i++];
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            number += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0;
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::string NumberText(long value) {
+    return (value >= 0 ? " " : "") + std::to_string(value);
+}
+
+} // namespace velmarl

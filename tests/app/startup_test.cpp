@@ -1,0 +1,223 @@
+#include "app/startup.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+#include "app/program_state.h"
+#include "app/settings.h"
+#include "platform/files.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+using platform::TopLevelWindowInfo;
+
+LocalDateTime At(int y, int mo, int d, int h, int mi) {
+    return *platform::ParseClockText(
+        std::to_string(y) + "/" + (mo < 10 ? "0" : "") + std::to_string(mo) + "/" +
+        (d < 10 ? "0" : "") + std::to_string(d) + " " + (h < 10 ? "0" : "") + std::to_string(h) +
+        ":" + (mi < 10 ? "0" : "") + std::to_string(mi));
+}
+
+using Startup = AppTest;
+
+TEST_F(Startup, ComputeTodayCountsHoursBeforeTheDayChangeAsTheDayBefore) {
+    struct Case {
+        const char *DayStart;
+        LocalDateTime Now;
+        int Y, M, D;
+    };
+    const Case cases[] = {
+        {"3", At(1995, 3, 1, 2, 30), 1995, 2, 28},
+        {"3", At(2000, 3, 1, 2, 59), 2000, 2, 29},
+        {"3", At(1995, 3, 1, 3, 0), 1995, 3, 1},
+        {"3", At(1995, 5, 5, 2, 59), 1995, 5, 4},
+        {"0", At(1995, 1, 1, 0, 0), 1995, 1, 1},
+        {" 3 hours", At(1995, 1, 1, 2, 0), 1994, 12, 31}, // the leading number counts
+        {"", At(1995, 1, 1, 0, 0), 1995, 1, 1},
+    };
+    for (const Case &c : cases) {
+        velmarl::DayStart = c.DayStart;
+        platform::SetClock(c.Now);
+        velmarl::ComputeToday();
+        EXPECT_EQ(velmarl::CurYear, c.Y) << c.DayStart;
+        EXPECT_EQ(velmarl::CurMonth, c.M) << c.DayStart;
+        EXPECT_EQ(velmarl::CurDay, c.D) << c.DayStart;
+        EXPECT_EQ(velmarl::AdjustedNow().Hour, c.Now.Hour); // only the date moves
+    }
+}
+
+TEST_F(Startup, TheDayChangeHourCountsFromTheFirstDayShown) {
+    velmarl::WriteIni("COMMON", "DayStart", "3");
+    platform::SetClock(At(1995, 3, 1, 2, 30));
+    std::vector<std::string> told;
+    ASSERT_EQ(velmarl::RunStartup([&](const std::string &m) { told.push_back(m); }),
+              velmarl::StartupOutcome::Run);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(velmarl::DayStart, "3");
+    EXPECT_EQ(velmarl::CurMonth, 2);
+    EXPECT_EQ(velmarl::CurDay, 28);
+    EXPECT_FALSE(velmarl::EditLock);
+}
+
+TEST(FamilyCheck, CountingRules) {
+    const std::string host = platform::kHostApplicationClass;
+    struct Case {
+        std::vector<TopLevelWindowInfo> Windows;
+        int Count;
+    };
+    const Case cases[] = {
+        {{{host, "Velmar Light", 1, ""}}, 1}, // LIGHT is no family word
+        {{{host, "Velmar Light", 1, ""}, {host, "Velmar Light", 2, ""}}, 2}, // not deduplicated
+        {{{host, "VMKYOU", 1, ""}, {host, "Velmar Light", 2, ""}}, 2},
+        {{{host, "vel", 1, ""}, {host, "Cal", 2, ""}}, 2}, // substrings count
+        {{{host, "  VELMAR   VELBIO  ", 1, ""}}, 2},       // empty words do not
+        {{{"Other", "VELMAR", 1, ""}, {host + "Child", "VELMAR", 2, ""}},
+         1},                                  // class contains the host's
+        {{{host, "VELMARVMKYOU", 1, ""}}, 0}, // must occur whole
+        {{{host, "Notepad", 1, ""}}, 0},
+        {{}, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(velmarl::CountFamilyWindows(c.Windows), c.Count);
+}
+
+// Runs body in a process of its own, started now; returns what it wrote.
+// With wait false the process stays alive (after writing) until killed.
+std::pair<pid_t, std::string> InChild(const std::function<std::string()> &body, bool wait) {
+    int pipeFds[2];
+    EXPECT_EQ(::pipe(pipeFds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        platform::WithdrawAllTopLevelWindows(); // the parent's, copied by fork
+        const std::string out = body() + "\n";
+        (void)::write(pipeFds[1], out.data(), out.size());
+        ::close(pipeFds[1]);
+        if (!wait)
+            ::pause();
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string out;
+    char c;
+    while (::read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        out += c;
+    ::close(pipeFds[0]);
+    if (wait)
+        ::waitpid(pid, nullptr, 0);
+    return {pid, out};
+}
+
+TEST_F(Startup, ASecondLaunchIsToldTwiceAndEnds) {
+    const auto [first, ignored] = InChild(
+        [] {
+            velmarl::PublishApplicationWindow();
+            return std::string("running");
+        },
+        false);
+    const auto [second, told] = InChild(
+        [] {
+            std::string told;
+            const auto outcome =
+                velmarl::RunStartup([&](const std::string &m) { told += m + "|"; });
+            return told + (outcome == velmarl::StartupOutcome::End ? "end" : "run");
+        },
+        true);
+    EXPECT_EQ(told, std::string(velmarl::kFamilyRunningMessage) + "|" +
+                        velmarl::kAlreadyRunningMessage + "|end");
+    EXPECT_TRUE(windows.Names().empty()); // ended without touching the settings
+
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    std::vector<std::string> messages;
+    EXPECT_EQ(velmarl::RunStartup([&](const std::string &m) { messages.push_back(m); }),
+              velmarl::StartupOutcome::Run);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Startup, AFamilyProgramRunningLocksEditing) {
+    static int sibling;
+    platform::PublishTopLevelWindow(&sibling, platform::kHostApplicationClass, "VMKYOU");
+    std::vector<std::string> told;
+    EXPECT_EQ(velmarl::RunStartup([&](const std::string &m) { told.push_back(m); }),
+              velmarl::StartupOutcome::Run);
+    EXPECT_EQ(told, std::vector<std::string>{velmarl::kFamilyRunningMessage});
+    EXPECT_TRUE(velmarl::EditLock);
+}
+
+TEST_F(Startup, DataPathComesFromTheSettingsOrFallsBackToTheProgramDirectory) {
+    testsupport::TempDir data, old;
+    const std::string programDir = program.Path() + "/";
+    struct Case {
+        std::string Common, Old;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {data.Path(), old.Path(), data.Path() + "/"},
+        {data.Path() + "/", "", data.Path() + "/"},
+        {"", old.Path(), old.Path() + "/"},
+        {"", "", programDir},
+        {data.Path() + "/missing", old.Path(), programDir}, // the lookup fails
+        {"Z:\\DIARY\\", "", programDir},
+    };
+    for (const Case &c : cases) {
+        velmarl::WriteIni("COMMON", "DataPath", c.Common);
+        velmarl::WriteIni("JMR47092", "DataPath", c.Old);
+        EXPECT_EQ(velmarl::StartupDataPath(), c.Expected) << c.Common;
+    }
+}
+
+TEST_F(Startup, GridRowHeightFromTheSettings) {
+    struct Case {
+        const char *Value;
+        int Lines;
+    };
+    const Case cases[] = {{nullptr, 4}, {"0", 4}, {"-3", 4},  {"1", 1},   {" 6", 6},
+                          {"8", 8},     {"9", 9}, {"abc", 4}, {"2.5", 2}, {"99999", 4}};
+    for (const Case &c : cases) {
+        if (c.Value)
+            velmarl::WriteIni("VELMARL", "GridRowHeight", c.Value);
+        EXPECT_EQ(velmarl::ReadGridRowHeight(), c.Lines) << (c.Value ? c.Value : "missing");
+    }
+}
+
+TEST_F(Startup, ShutdownWritesTheSettingsInOrder) {
+    velmarl::GridRowHeight = 3;
+    velmarl::DayStart = "4";
+    velmarl::DataPath = "/home/u/日記/";
+    velmarl::WriteShutdownSettings({-15, 1200, 9000, 6000}, true);
+    EXPECT_EQ(windows.Read("VELMAR.INI"), "[VELMARL]\r\n"
+                                          "Top=-15\r\n"
+                                          "Left= 1200\r\n"
+                                          "Width= 9000\r\n"
+                                          "Height= 6000\r\n"
+                                          "GridRowHeight= 3\r\n"
+                                          "\r\n"
+                                          "[COMMON]\r\n"
+                                          "TimeIns=True\r\n"
+                                          "DayStart=4\r\n"
+                                          "DataPath=/home/u/\x93\xfa\x8b\x4c/\r\n");
+    EXPECT_EQ(velmarl::ReadGridRowHeight(), 3);
+    EXPECT_EQ(velmarl::ReadDayStart(), "4");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Startup, TheToDoFileIsFoundWhateverTheCaseOfItsName) {
+    const std::string dir = velmarl::ProgramDir();
+    EXPECT_EQ(dir, program.Path() + "/");
+    EXPECT_EQ(velmarl::TodoFilePath(dir), dir + "Todo.txt");
+    program.Write("TODO.TXT", "x");
+    EXPECT_EQ(velmarl::TodoFilePath(dir), dir + "TODO.TXT");
+}
+
+} // namespace

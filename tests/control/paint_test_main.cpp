@@ -1,0 +1,17 @@
+// Text needs a GUI application; the offscreen platform keeps the tests headless.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+// fontconfig 2.14 loses a few bytes while parsing its configuration files;
+// read by the leak checker of sanitized builds.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,76 @@
+#include "platform/cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::Cp932ToUtf8;
+using platform::Utf8ToCp932;
+
+TEST(Cp932, JapaneseTextBothWays) {
+    const std::string bytes = "\x93\xfa\x8b\x4c\x81\x41\xb6\xc0\xb6\xc5 abc\r\n"; // 日記、ｶﾀｶﾅ
+    const std::string text = Cp932ToUtf8(bytes);
+    EXPECT_EQ(text, "日記、ｶﾀｶﾅ abc\r\n");
+    const platform::Cp932Text back = Utf8ToCp932(text);
+    EXPECT_TRUE(back.Complete());
+    EXPECT_EQ(back.Bytes, bytes);
+}
+
+TEST(Cp932, EverySingleByteComesBack) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string bytes(1, static_cast<char>(b));
+        const platform::Cp932Text back = Utf8ToCp932(Cp932ToUtf8(bytes));
+        EXPECT_TRUE(back.Complete()) << b;
+        EXPECT_EQ(back.Bytes, bytes) << b;
+    }
+}
+
+// Every pair of bytes: either it comes back byte for byte, or it is a second
+// code of a character CP932 holds twice (the NEC and IBM rows), which comes
+// back as the same character.
+TEST(Cp932, EveryPairOfBytesComesBackOrIsADuplicateCode) {
+    int duplicates = 0;
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        for (int trail = 0; trail < 0x100; ++trail) {
+            const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::string text = Cp932ToUtf8(bytes);
+            const platform::Cp932Text back = Utf8ToCp932(text);
+            ASSERT_TRUE(back.Complete()) << lead << " " << trail;
+            if (back.Bytes != bytes) {
+                ++duplicates;
+                ASSERT_EQ(Cp932ToUtf8(back.Bytes), text) << lead << " " << trail;
+            }
+        }
+    }
+    EXPECT_GT(duplicates, 0); // ED40..EEFC and friends exist
+}
+
+TEST(Cp932, InvalidBytesAreCarriedAsPrivateUseCharacters) {
+    // 0x82 0x20: a lead byte with a byte that cannot follow it; 0xFF never valid;
+    // a lead byte cut off at the end.
+    const std::string bytes = "a\x82 b\xff\x82\xa0\x82";
+    const std::string text = Cp932ToUtf8(bytes);
+    EXPECT_EQ(text, "a\uf782 b\uf7ffあ\uf782");
+    EXPECT_EQ(Utf8ToCp932(text).Bytes, bytes);
+}
+
+TEST(Cp932, NulBytesAndLongInputsPass) {
+    std::string bytes("\0x\0", 3);
+    for (int i = 0; i < 20000; ++i)
+        bytes += "\x93\xfa\xff";
+    const std::string text = Cp932ToUtf8(bytes);
+    EXPECT_EQ(Utf8ToCp932(text).Bytes, bytes);
+}
+
+TEST(Cp932, CharactersItCannotHoldAreListedOnce) {
+    const platform::Cp932Text t = Utf8ToCp932("café😀 café \xc3");
+    EXPECT_FALSE(t.Complete());
+    EXPECT_EQ(t.Unencodable, std::u32string(U"é😀\uFFFD"));
+    EXPECT_EQ(t.Bytes, "caf?? caf? ?");
+    EXPECT_EQ(platform::Cp932CannotHold("日本語 abc"), std::u32string());
+    EXPECT_EQ(platform::Utf8Of(U'é'), "é");
+}
+
+} // namespace
