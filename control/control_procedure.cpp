@@ -3,7 +3,6 @@
 #include "control/control_procedure.h"
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "calendar/dates.h"
@@ -15,6 +14,7 @@
 #include "control/font_dialog.h"
 #include "control/navigation.h"
 #include "control/paint.h"
+#include "platform/clock.h"
 #include "platform/gdi.h"
 #include "platform/global_memory.h"
 #include "platform/windows.h"
@@ -286,13 +286,10 @@ LRESULT OpenEditor(ControlHandle control, HWND window, UINT message, WPARAM inde
 
 } // namespace
 
-// The system clock's local date.
+// The platform clock's local date (a tool or test may have set it).
 TodayDate Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return TodayDate{static_cast<int16_t>(local.tm_year + 1900),
-                     static_cast<int16_t>(local.tm_mon + 1), static_cast<int16_t>(local.tm_mday)};
+    const LocalDateTime now = platform::CurrentLocalTime();
+    return TodayDate{now.Year, now.Month, now.Day};
 }
 
 void InitToday(ControlHandle control) {

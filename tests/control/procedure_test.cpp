@@ -5,6 +5,8 @@
 
 #include <ctime>
 
+#include "platform/clock.h"
+
 #include "procedure_fixture.h"
 
 namespace qmx::testing {
@@ -41,6 +43,32 @@ TEST_F(Procedure, CreationSetsTodayTheDefaultsAndTheLabels) {
     EXPECT_TRUE(holiday == 0 || holiday == 1);
     EXPECT_EQ(Number("Week"), local.tm_wday + 1);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Procedure, CreationStartsOnThePlatformClocksDate) {
+    LocalDateTime moment{};
+    moment.Year = 1995;
+    moment.Month = 1;
+    moment.Day = 2; // the substitute holiday, a Monday
+    ASSERT_TRUE(platform::SetClock(moment));
+    const ControlHandle created = platform::CreateControl(&CalendarControlType, nullptr, nullptr);
+    platform::ResetClock();
+    ASSERT_NE(created, 0u);
+    std::string cursor;
+    int32_t year = 0, month = 0, holiday = 0, week = 0, days = 0;
+    platform::GetPropertyText(created, Index("CursorPos"), cursor);
+    platform::GetPropertyNumber(created, Index("Year"), year);
+    platform::GetPropertyNumber(created, Index("Month"), month);
+    platform::GetPropertyNumber(created, Index("IsHoliday"), holiday);
+    platform::GetPropertyNumber(created, Index("Week"), week);
+    platform::GetPropertyNumber(created, Index("MDays"), days);
+    platform::DestroyControl(created);
+    EXPECT_EQ(cursor, "1995/1/2");
+    EXPECT_EQ(year, 1995);
+    EXPECT_EQ(month, 1);
+    EXPECT_EQ(holiday, 1);
+    EXPECT_EQ(week, 2);
+    EXPECT_EQ(days, 31);
 }
 
 TEST_F(Procedure, CreationTakesTheCharacterSetOfTheDeviceDefaultFont) {
