@@ -442,6 +442,20 @@ TEST_F(Navigation, ACursorDayBeyondTheMonthIsKeptAndReported) {
     EXPECT_EQ(events, Events{"ClickDay 40"});
 }
 
+TEST_F(Navigation, ASelectionFromACursorDayBeyondTheMonthEndsInsideTheGrid) {
+    Select(true);
+    Show(1995, 2, 1);
+    ASSERT_FALSE(Set("CursorPos", "1995/2/40"));
+    events.clear();
+    KeyDown(VK_SHIFT);
+    KeyDown(VK_RIGHT);
+    KeyUp(VK_SHIFT);
+    // Day 41 of February is counted on into March.
+    EXPECT_EQ(events, (Events{"SelectDays 1995 2 40 1995 3 13", "MoveCursor"}));
+    EXPECT_EQ(Cursor(), "1995/3/13");
+    EXPECT_EQ(+Instance().SelectAnchor, 1);
+}
+
 struct ShiftCase {
     const char *What;
     const char *Start;
