@@ -1,0 +1,164 @@
+' The main window: three calendars over the to-do box on the left, the date
+' box over the day grid on the right. The program lays the controls out when
+' the window loads and on every resize; the geometry here is only a start.
+Form FrmMain
+  Caption = "ベルマー"
+  Left = 1080
+  Top = 1080
+  Width = 9600
+  Height = 7200
+  Control Label LblBaseSize
+    Caption = "W"
+    AutoSize = True
+    FontName = "ＭＳ 明朝"
+    FontSize = 9
+    Visible = False
+  End
+  Custom "libqmxlndr.so" QMXCalendar QMXlndr(0)
+    Left = 0
+    Top = 0
+    Width = 3000
+    Height = 2400
+    TabStop = False
+    MonthLabel = "1 January,2 February,3 March,4 April,5 May,6 June,7 July,8 August,9 September,10 October,11 November,12 December"
+    WeekLabel = "日,月,火,水,木,金,土"
+    MonthFontName = "ＭＳ ゴシック"
+    MonthFontSize = 10
+    MonthFontBold = False
+    MonthFontItalic = False
+    MonthFontUnderline = False
+    MonthFontStrikethru = False
+    WeekFontName = "ＭＳ ゴシック"
+    WeekFontSize = 9
+    WeekFontBold = False
+    WeekFontItalic = False
+    WeekFontUnderline = False
+    WeekFontStrikethru = False
+    DayFontName = "ＭＳ 明朝"
+    DayFontSize = 10
+    DayFontBold = False
+    DayFontItalic = False
+    DayFontUnderline = False
+    DayFontStrikethru = False
+    HolidayColor = &H000000FF&
+    DayColor = &H00000000&
+    MonthColor = &H00000000&
+    WeekColor = &H00000000&
+    BackColor = &H00FFFFFF&
+    PageBox = 0
+    SelectDays = False
+    YearVisible = False
+  End
+  Control TextBox TxtDate
+    Left = 3000
+    Top = 0
+    Width = 6000
+    Height = 360
+    BackColor = &H00C0C0C0&
+    ForeColor = &H00000000&
+    FontName = "System"
+  End
+  Custom "GRID.VBX" Grid Grid1
+    Left = 3000
+    Top = 360
+    Width = 6000
+    Height = 6000
+    Rows = 31
+    Cols = 2
+    FixedRows = 0
+    FixedCols = 0
+  End
+  Control TextBox TxtEditor
+    MultiLine = True
+    ScrollBars = 2
+    Left = 3000
+    Top = 360
+    Width = 4000
+    Height = 1000
+    BackColor = &H00800000&
+    ForeColor = &H0000FFFF&
+    Visible = False
+  End
+  Control TextBox TxtToDo
+    MultiLine = True
+    ScrollBars = 3
+    Left = 0
+    Top = 4800
+    Width = 3000
+    Height = 1500
+    FontName = "ＭＳ 明朝"
+    FontSize = 9
+  End
+  Control Timer Timer1
+    Interval = 3000
+  End
+  Menu mnuFile
+    Caption = "ﾌｧｲﾙ(&F)"
+    Menu mnuMinas
+      Caption = "前月"
+      Shortcut = 1
+    End
+    Menu mnuToday
+      Caption = "今日"
+      Shortcut = 20
+    End
+    Menu mnuPlus
+      Caption = "次月"
+      Shortcut = 6
+    End
+    Menu mnuExit
+      Caption = "終了(&X&ｻ)"
+    End
+  End
+  Menu mnuEdit
+    Caption = "編集(&E)"
+    Menu mnuEditItem(0)
+      Caption = "切り抜き(&T&ｶ)"
+      Shortcut = 24
+    End
+    Menu mnuEditItem(1)
+      Caption = "コピー(&C&ｿ)"
+      Shortcut = 3
+    End
+    Menu mnuEditItem(2)
+      Caption = "貼り付け(&P&ｾ)"
+      Shortcut = 22
+    End
+    Menu mnu2
+      Caption = "-"
+    End
+    Menu mnuTime
+      Caption = "時刻の挿入(&T&ｶ)"
+    End
+  End
+  Menu MnuView
+    Caption = "表示(&D)"
+    Menu mnuListWidth
+      Caption = "表示幅..."
+    End
+  End
+  Menu mnuOption
+    Caption = "ｵﾌﾟｼｮﾝ(&O&ﾗ)"
+    Menu mnuStartTime
+      Caption = "起動時に時刻を挿入"
+    End
+    Menu mnuStartDay
+      Caption = "日付変更時刻..."
+    End
+    Menu mnuPathSet
+      Caption = "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定..."
+    End
+  End
+  Menu mnuHelp
+    Caption = "ﾍﾙﾌﾟ(&H)"
+    Menu mnuMokuji
+      Caption = "目次(&C)"
+    End
+    Menu mnu1
+      Caption = "-"
+    End
+    Menu mnuVer
+      Caption = "バージョン情報(&A&ﾁ)..."
+    End
+  End
+End

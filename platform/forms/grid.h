@@ -1,0 +1,22 @@
+// The grid control: a custom control of the platform, named in a form as
+//   Custom "GRID.VBX" Grid Grid1
+// and used through forms::Control like any other control.
+//
+// Properties (geometry in twips; rows and columns count from 0):
+//   Rows, Cols              number of rows and columns
+//   FixedRows, FixedCols    kept for the form; fixed cells are drawn as others
+//   Row, Col                the current cell; setting either raises RowColChange
+//   TopRow                  the first visible row (error 380 outside 0..Rows-1)
+//   SelStartRow, SelEndRow, SelStartCol, SelEndCol   the selected block;
+//                           setting them raises SelChange when it changes
+//   Text                    the current cell's text; CR LF breaks its lines
+//   ColWidth(i), RowHeight(i)  sizes; a grid line of one pixel follows each
+//   GridLines, HighLight, ScrollBars (0 none, 1 horizontal, 2 vertical, 3 both)
+// Events: RowColChange, SelChange, KeyDown (keyCode 0 swallows the key),
+// KeyPress, KeyUp, MouseDown, MouseUp, Click, DblClick; GotFocus, LostFocus.
+#pragma once
+
+namespace forms {
+inline constexpr const char *kGridLibrary = "GRID.VBX";
+inline constexpr const char *kGridClass = "Grid";
+} // namespace forms

@@ -1,0 +1,189 @@
+// Inside the forms runtime: the classes behind forms::Form and forms::Control.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/custom_control.h"
+#include "platform/forms/form_description.h"
+#include "platform/forms/forms.h"
+
+class QEvent;
+class QEventLoop;
+class QKeyEvent;
+class QMenuBar;
+
+namespace forms::detail {
+
+class FormImpl;
+
+// Pixels and twips at the screen's logical resolution.
+double TwipsPerPixelXF();
+double TwipsPerPixelYF();
+int ToPixelsX(double twips);
+int ToPixelsY(double twips);
+int32_t ToTwipsX(int pixels);
+int32_t ToTwipsY(int pixels);
+
+QString Q(std::string_view utf8);
+std::string U(const QString &text);
+
+// The platform's key code of a toolkit key (0 when it has none) and shift bits.
+int VirtualKey(const QKeyEvent &event);
+int ShiftState(Qt::KeyboardModifiers modifiers);
+
+// CR LF of the program's texts against the toolkit's single line feed.
+QString FromCrLf(std::string_view text);
+std::string ToCrLf(const QString &text);
+
+class ControlBase : public Control {
+public:
+    ControlBase(FormImpl *form, std::string type, std::string name, int index);
+    ~ControlBase() override;
+
+    const std::string &Name() const override { return name_; }
+    int Index() const override { return index_; }
+    const std::string &TypeName() const override { return type_; }
+    Form &Parent() override;
+
+    Result Set(std::string_view property, const Value &value) override {
+        return Set(property, -1, value);
+    }
+    Result Set(std::string_view property, int index, const Value &value) override;
+    Result Get(std::string_view property, int index, Value &out) const override;
+    Result SetFocus() override;
+    bool HasFocus() const override;
+    void Refresh() override;
+
+    // The widget the control shows as (nullptr for a timer or a menu).
+    QWidget *widget() const { return widget_; }
+    void Raise(Event &event);
+    Event MakeEvent(const char *name) const;
+    // Key, mouse and focus events of the widget become the control's events.
+    bool Filter(QObject *watched, QEvent *event);
+    // Installs the filter on a widget (and, for scroll areas, their viewport).
+    void Watch(QWidget *w, bool keysAndMouse);
+
+protected:
+    // A control's own properties; error 438 when it has none of that name.
+    virtual Result SetOwn(std::string_view property, int index, const Value &value);
+    virtual Result GetOwn(std::string_view property, int index, Value &out) const;
+    virtual void ApplyGeometry();
+    virtual void FontChanged() {}
+    void SetWidget(QWidget *w, bool keysAndMouse = true);
+    // The receiver of the control's signal connections: they end with the
+    // control, before its widgets go with their window.
+    QObject *Context();
+
+    FormImpl *form_;
+    QWidget *widget_ = nullptr;
+    std::string type_, name_;
+    int index_;
+    int32_t left_ = 0, top_ = 0, width_ = 1215, height_ = 495; // twips
+    bool visible_ = true;
+    bool tabStop_ = true;
+    int tabIndex_ = 0;
+    std::string tag_;
+    int64_t backColor_ = -1, foreColor_ = -1; // -1: the system's colours
+    QObject *bridge_ = nullptr;
+    bool replacing_ = false; // sending a character a KeyPress handler changed
+};
+
+// Makes a standard control; nullptr for an unknown type. designed holds the
+// properties fixed at creation (MultiLine of a text box).
+std::unique_ptr<ControlBase> CreateStandardControl(FormImpl *form, QWidget *parent,
+                                                   const ControlDescription &description,
+                                                   std::string *error);
+std::unique_ptr<ControlBase> CreateCustomControl(FormImpl *form, QWidget *parent,
+                                                 const ControlDescription &description,
+                                                 std::string *error);
+std::unique_ptr<ControlBase> CreateMenu(FormImpl *form, QMenuBar *bar, ControlBase *parentMenu,
+                                        const ControlDescription &description);
+// Registers the built-in custom controls (the grid).
+void RegisterBuiltinControls();
+void RegisterGrid();
+
+class FormImpl : public Form {
+public:
+    explicit FormImpl(std::string name);
+    ~FormImpl() override;
+
+    bool Build(const FormDescription &description, std::string *error);
+
+    // Control
+    const std::string &Name() const override { return name_; }
+    int Index() const override { return -1; }
+    const std::string &TypeName() const override { return type_; }
+    Form &Parent() override { return *this; }
+    Result Set(std::string_view property, const Value &value) override {
+        return Set(property, -1, value);
+    }
+    Result Set(std::string_view property, int index, const Value &value) override;
+    Result Get(std::string_view property, int index, Value &out) const override;
+    Result SetFocus() override;
+    bool HasFocus() const override;
+    void Refresh() override;
+
+    // Form
+    void On(std::string_view control, std::string_view event, Handler handler) override;
+    Control *Find(std::string_view name, int index) override;
+    Result LoadElement(std::string_view name, int index) override;
+    Result UnloadElement(std::string_view name, int index) override;
+    void Load() override;
+    void Show() override;
+    void ShowModal() override;
+    void Hide() override;
+    bool Unload() override;
+    bool IsLoaded() const override { return loaded_; }
+    int32_t TextWidth(std::string_view text) const override;
+    int32_t TextHeight(std::string_view text) const override;
+
+    void Dispatch(Event &event);
+    bool UnloadWithMode(int mode);
+    void ClientResized();
+    bool keyPreview() const { return keyPreview_; }
+    // The form-level key handling every control's key passes through first:
+    // KeyPreview, menu shortcuts, the default and cancel buttons.
+    bool PreviewKey(QKeyEvent *event, ControlBase *from);
+    bool IsMenuShortcut(QKeyEvent *event) const;
+    // True for a key a control already passed through PreviewKey (it travels
+    // on to the window when the control leaves it).
+    bool AlreadyPreviewed(const QKeyEvent *event) const { return event == previewed_; }
+    void SetDefaultButton(ControlBase *button, bool on);
+    void SetCancelButton(ControlBase *button, bool on);
+    void Report(int line, const std::string &what, const Result &result) const;
+    QWidget *window() const { return window_; }
+    QWidget *client() const { return client_; }
+    std::vector<ControlBase *> Menus() const;
+    void ApplySettings(ControlBase &control, const std::vector<PropertySetting> &settings);
+
+private:
+    void ApplyWindowGeometry();
+    Result SetFormProperty(std::string_view property, int index, const Value &value);
+
+    std::string name_, type_ = "Form";
+    QWidget *window_ = nullptr; // owned, deleted in the destructor
+    QWidget *client_ = nullptr;
+    QMenuBar *menuBar_ = nullptr;
+    std::vector<std::unique_ptr<ControlBase>> controls_;
+    std::map<std::pair<std::string, std::string>, Handler> handlers_;
+    std::map<std::string, ControlDescription> arrayTemplates_;
+    bool loaded_ = false;
+    bool loadRaised_ = false;
+    bool keyPreview_ = false;
+    int64_t backColor_ = -1;
+    std::string tag_;
+    QPointer<QEventLoop> modalLoop_;
+    const QKeyEvent *previewed_ = nullptr;
+    ControlBase *defaultButton_ = nullptr;
+    ControlBase *cancelButton_ = nullptr;
+    friend class ControlBase;
+};
+
+} // namespace forms::detail

@@ -1,0 +1,96 @@
+// Message boxes, input boxes, the clipboard and the previous-instance check.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QInputDialog>
+#include <QMimeData>
+#include <QPushButton>
+#include <map>
+#include <memory>
+
+#include "platform/forms/runtime_p.h"
+#include "platform/forms/services.h"
+#include "platform/instances.h"
+#include "platform/message_box.h"
+
+namespace forms {
+
+static_assert(kYesNo == MB_YESNO && kExclamation == MB_ICONEXCLAMATION &&
+              kDefaultButton2 == MB_DEFBUTTON2 && kYes == IDYES && kCancel == IDCANCEL);
+
+namespace {
+
+std::string g_title;
+std::function<std::optional<std::string>(const platform::InputBoxCall &)> g_inputBoxHook;
+
+} // namespace
+
+void SetAppTitle(std::string_view title) {
+    g_title = title;
+}
+std::string AppTitle() {
+    return g_title;
+}
+
+int MsgBox(std::string_view prompt, int style, std::string_view title) {
+    // The window layer's message box: Japanese buttons, and its hook and log
+    // for tests (platform::SetMessageBoxHook).
+    const std::string shownTitle = title.empty() ? g_title : std::string(title);
+    return MessageBox(nullptr, std::string(prompt).c_str(), shownTitle.c_str(),
+                      static_cast<UINT>(style));
+}
+
+std::string InputBox(std::string_view prompt, std::string_view title,
+                     std::string_view defaultAnswer) {
+    const std::string shownTitle = title.empty() ? g_title : std::string(title);
+    if (g_inputBoxHook)
+        return g_inputBoxHook({std::string(prompt), shownTitle, std::string(defaultAnswer)})
+            .value_or(std::string());
+    // Nobody can answer on the off-screen platform: the box is cancelled.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        return {};
+    QInputDialog dialog;
+    dialog.setWindowTitle(detail::Q(shownTitle));
+    dialog.setLabelText(detail::FromCrLf(prompt));
+    dialog.setTextValue(detail::Q(defaultAnswer));
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("キャンセル"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return detail::U(dialog.textValue());
+}
+
+void ClipboardClear() {
+    QGuiApplication::clipboard()->clear();
+}
+void ClipboardSetText(std::string_view text) {
+    QGuiApplication::clipboard()->setText(detail::FromCrLf(text));
+}
+std::string ClipboardGetText() {
+    return detail::ToCrLf(QGuiApplication::clipboard()->text());
+}
+bool ClipboardHasText() {
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+bool PrevInstance(std::string_view program) {
+    // The platform's published instance list decides, per user: of two copies
+    // started together exactly one goes on. The answer of the first call stays.
+    static std::map<std::string, bool> answers;
+    const std::string key(program);
+    if (const auto it = answers.find(key); it != answers.end())
+        return it->second;
+    platform::RegisterProgramInstance(program);
+    const bool other = platform::AnotherInstanceRunning(program);
+    answers[key] = other;
+    return other;
+}
+
+} // namespace forms
+
+namespace platform {
+void SetInputBoxHook(std::function<std::optional<std::string>(const InputBoxCall &)> hook) {
+    forms::g_inputBoxHook = std::move(hook);
+}
+} // namespace platform

@@ -1,0 +1,58 @@
+// Services of the forms runtime besides forms: message boxes, input boxes,
+// the clipboard and the previous-instance check.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace forms {
+
+// Message box styles: buttons + icon + default button.
+inline constexpr int kOkOnly = 0, kOkCancel = 1, kAbortRetryIgnore = 2, kYesNoCancel = 3,
+                     kYesNo = 4, kRetryCancel = 5;
+inline constexpr int kCritical = 16, kQuestion = 32, kExclamation = 48, kInformation = 64;
+inline constexpr int kDefaultButton2 = 256, kDefaultButton3 = 512;
+// Answers.
+inline constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7;
+
+// The application's title, the default title of message and input boxes.
+PLATFORM_API void SetAppTitle(std::string_view title);
+PLATFORM_API std::string AppTitle();
+
+// Shows a modal message box and returns the button pressed; the title is the
+// application's when none is given. Tests answer it with
+// platform::SetMessageBoxHook (platform/message_box.h), which also logs it.
+PLATFORM_API int MsgBox(std::string_view prompt, int style = kOkOnly, std::string_view title = {});
+
+// Shows a modal input box; returns the answer, or "" when cancelled (as it is
+// at once on the off-screen platform, unless a test hook answers).
+PLATFORM_API std::string InputBox(std::string_view prompt, std::string_view title = {},
+                                  std::string_view defaultAnswer = {});
+
+// The clipboard, as text.
+PLATFORM_API void ClipboardClear();
+PLATFORM_API void ClipboardSetText(std::string_view text);
+PLATFORM_API std::string ClipboardGetText();
+PLATFORM_API bool ClipboardHasText();
+
+// True when another process of this user, started earlier, runs the program
+// named (platform/instances.h); asked once per name, the answer is kept.
+PLATFORM_API bool PrevInstance(std::string_view program);
+
+} // namespace forms
+
+namespace platform {
+
+struct InputBoxCall {
+    std::string prompt, title, defaultAnswer;
+};
+// For tests: the hook answers in place of the input box (nullopt is Cancel).
+// An empty function restores the real box.
+PLATFORM_API void
+SetInputBoxHook(std::function<std::optional<std::string>(const InputBoxCall &)> hook);
+
+} // namespace platform

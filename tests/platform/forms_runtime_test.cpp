@@ -1,0 +1,588 @@
+// Forms built from descriptions on the offscreen platform, driven by real
+// toolkit input: geometry in twips, events reaching handlers, swallowed keys,
+// control arrays, menus and their shortcuts, the dialog hooks.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/forms/custom_control.h"
+#include "platform/forms/format.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/services.h"
+#include "platform/message_box.h"
+
+namespace {
+
+using forms::Event;
+using forms::Value;
+
+std::unique_ptr<forms::Form> Build(const std::string &text) {
+    std::string error;
+    auto form = forms::LoadFormFromText(text, &error);
+    EXPECT_TRUE(form) << error;
+    return form;
+}
+
+QWidget *WindowOf(const std::string &name) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QString::fromStdString(name))
+            return w;
+    return nullptr;
+}
+
+// The toolkit widget of a control: found by its place in the window.
+template <class W> W *Child(const std::string &form, int n = 0) {
+    QWidget *window = WindowOf(form);
+    const QList<W *> all = window ? window->findChildren<W *>() : QList<W *>();
+    return n < all.size() ? all[n] : nullptr;
+}
+
+void ShowAndActivate(forms::Form &form) {
+    form.Show();
+    QWidget *w = WindowOf(form.Name());
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+const char *kEditorForm = R"FRM(Form FrmEdit
+  Caption = "編集"
+  Left = 1500
+  Top = 750
+  Width = 9000
+  Height = 6000
+  Control TextBox TxtEditor
+    MultiLine = True
+    ScrollBars = 2
+    Left = 150
+    Top = 300
+    Width = 3000
+    Height = 1500
+    BackColor = &H00800000&
+    ForeColor = &H0000FFFF&
+  End
+  Control TextBox TxtDate
+    Left = 3300
+    Top = 0
+    Width = 3000
+    Height = 330
+  End
+  Control Label LblBaseSize
+    Caption = "W"
+    AutoSize = True
+    FontName = "ＭＳ 明朝"
+    FontSize = 9
+  End
+  Control CommandButton CmdOk
+    Caption = "Ok"
+    Left = 3300
+    Top = 900
+  End
+  Control Timer Timer1
+    Interval = 3000
+  End
+  Menu mnuFile
+    Caption = "ﾌｧｲﾙ(&F)"
+    Menu mnuMinas
+      Caption = "前月"
+      Shortcut = 1
+    End
+    Menu mnuExit
+      Caption = "終了(&X&ｻ)"
+    End
+  End
+  Menu mnuEdit
+    Caption = "編集(&E)"
+    Menu mnuEditItem(0)
+      Caption = "切り抜き(&T&ｶ)"
+      Shortcut = 24
+    End
+    Menu mnuEditItem(1)
+      Caption = "コピー(&C&ｿ)"
+      Shortcut = 3
+    End
+    Menu mnu2
+      Caption = "-"
+    End
+  End
+End
+)FRM";
+
+TEST(FormsRuntime, BuildsControlsWithTwipsGeometry) {
+    auto form = Build(kEditorForm);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(forms::TwipsPerPixelX(), 15); // the offscreen screen is 96 dpi
+    EXPECT_EQ(form->Text("Caption"), "編集");
+    EXPECT_EQ(form->Width(), 9000);
+    EXPECT_EQ(form->Height(), 6000);
+    EXPECT_EQ(form->Left(), 1500);
+    QWidget *window = WindowOf("FrmEdit");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->geometry(), QRect(100, 50, 600, 400));
+
+    forms::Control &editor = (*form)("TxtEditor");
+    EXPECT_EQ(editor.TypeName(), "TextBox");
+    EXPECT_EQ(editor.Left(), 150);
+    EXPECT_EQ(editor.Width(), 3000);
+    auto *edit = Child<QPlainTextEdit>("FrmEdit");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->geometry(), QRect(10, 20, 200, 100));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0, 0, 128));
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_EQ(editor.Int("BackColor"), 0x800000);
+
+    // The form's client area lies below the menu bar.
+    EXPECT_GT(form->Int("ScaleHeight"), 0);
+    EXPECT_LT(form->Int("ScaleHeight"), 6000);
+
+    // An auto-sized label is as large as its caption.
+    forms::Control &base = (*form)("LblBaseSize");
+    EXPECT_GT(base.Width(), 0);
+    EXPECT_GT(base.Height(), base.Width() / 2);
+    const int32_t w1 = base.Width();
+    base.Set("Caption", "WW");
+    EXPECT_GT(base.Width(), w1);
+
+    EXPECT_TRUE(editor.Move(300, 450, 1500, 750));
+    EXPECT_EQ(edit->geometry(), QRect(20, 30, 100, 50));
+    EXPECT_EQ(editor.Set("Width", -1).number, forms::kErrInvalidValue);
+    EXPECT_EQ(editor.Set("NoSuchThing", 1).number, forms::kErrNotSupported);
+    EXPECT_EQ(editor.Set("MultiLine", false).number, forms::kErrReadOnly);
+    EXPECT_EQ(form->Find("Nothing"), nullptr);
+    EXPECT_EQ(form->Find("Form"), form.get());
+
+    EXPECT_GT(form->TextHeight("A"), 0);
+    EXPECT_GT(form->TextWidth("あ"), 0);
+    EXPECT_GT(forms::ScreenWidth(), 0);
+}
+
+TEST(FormsRuntime, MultiLineTextSpeaksCrLfAndSelections) {
+    auto form = Build(kEditorForm);
+    forms::Control &editor = (*form)("TxtEditor");
+    int changes = 0;
+    form->On("TxtEditor", "Change", [&](Event &) { ++changes; });
+    editor.Set("Text", "朝\r\n昼\r\n");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(editor.Text("Text"), "朝\r\n昼\r\n");
+    auto *edit = Child<QPlainTextEdit>("FrmEdit");
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("朝\n昼\n"));
+
+    // Positions count CR LF as two characters.
+    editor.Set("SelStart", 3);
+    editor.Set("SelLength", 1);
+    EXPECT_EQ(editor.Text("SelText"), "昼");
+    EXPECT_EQ(editor.Int("SelStart"), 3);
+    editor.Set("SelStart", 0);
+    editor.Set("SelLength", 4);
+    EXPECT_EQ(editor.Text("SelText"), "朝\r\n昼");
+    EXPECT_EQ(editor.Int("SelLength"), 4);
+    editor.Set("SelText", "夜");
+    EXPECT_EQ(editor.Text("Text"), "夜\r\n");
+    editor.Set("SelStart", 1000);
+    EXPECT_EQ(editor.Int("SelStart"), 3);
+
+    forms::Control &date = (*form)("TxtDate");
+    date.Set("MaxLength", 3);
+    date.Set("Text", "12345");
+    EXPECT_EQ(date.Text("Text"), "123");
+    date.Set("Locked", true);
+    EXPECT_TRUE(date.Bool("Locked"));
+}
+
+TEST(FormsRuntime, KeysReachHandlersAndCanBeSwallowed) {
+    auto form = Build(kEditorForm);
+    std::vector<std::string> seen;
+    form->On("TxtEditor", "KeyDown", [&](Event &e) {
+        seen.push_back("down " + std::to_string(e.keyCode) + "/" + std::to_string(e.shift));
+        if (e.keyCode == forms::kKeyReturn && e.shift == forms::kShiftMask)
+            e.keyCode = 0; // Shift+Enter commits, the box never sees it
+    });
+    form->On("TxtEditor", "KeyPress", [&](Event &e) {
+        seen.push_back("press " + std::to_string(e.keyAscii));
+        if (e.keyAscii == 'x')
+            e.keyAscii = 0;
+        if (e.keyAscii == 'b')
+            e.keyAscii = 'B';
+    });
+    int focus = 0;
+    form->On("TxtEditor", "GotFocus", [&](Event &) { ++focus; });
+    ShowAndActivate(*form);
+    forms::Control &editor = (*form)("TxtEditor");
+    ASSERT_TRUE(editor.SetFocus());
+    EXPECT_TRUE(editor.HasFocus());
+    EXPECT_EQ(focus, 1);
+
+    auto *edit = Child<QPlainTextEdit>("FrmEdit");
+    QTest::keyClick(edit, Qt::Key_A);
+    QTest::keyClick(edit, Qt::Key_X);
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(editor.Text("Text"), "a\r\n");
+    const std::vector<std::string> expected = {"down 65/0", "press 97",  "down 88/0", "press 120",
+                                               "down 16/1", "down 13/1", "down 13/0", "press 13"};
+    EXPECT_EQ(seen, expected);
+    QTest::keyClick(edit, Qt::Key_B); // changed by the handler, raised once
+    EXPECT_EQ(editor.Text("Text"), "a\r\nB");
+    EXPECT_EQ(seen.size(), expected.size() + 2);
+
+    // A hidden control cannot take the focus.
+    editor.Set("Visible", false);
+    EXPECT_EQ(editor.SetFocus().number, forms::kErrInvalidCall);
+}
+
+TEST(FormsRuntime, KeyPreviewGivesTheFormEveryKeyFirst) {
+    auto form = Build("Form FrmTimeIns\n  KeyPreview = True\n"
+                      "  Control Label LblMin\n    Caption = \"30\"\n  End\n"
+                      "  Control CommandButton CmdOk\n    Caption = \"Ok\"\n  End\n"
+                      "End\n");
+    forms::Control &minutes = (*form)("LblMin");
+    form->On("Form", "KeyDown", [&](Event &e) {
+        if (e.keyCode == forms::kKeyRight) {
+            minutes.Set("Caption", forms::Format(minutes.Int("Caption") + 10, "00"));
+            e.keyCode = 0;
+        }
+    });
+    int clicks = 0;
+    form->On("CmdOk", "Click", [&](Event &) { ++clicks; });
+    ShowAndActivate(*form);
+    ASSERT_TRUE((*form)("CmdOk").SetFocus());
+    auto *button = Child<QPushButton>("FrmTimeIns");
+    QTest::keyClick(button, Qt::Key_Right);
+    EXPECT_EQ(minutes.Text("Caption"), "40");
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(FormsRuntime, ControlArrayElementsCopyTheDesignedProperties) {
+    auto form = Build("Form F\n"
+                      "  Control Label Label1(0)\n    Caption = \"時\"\n    Left = 300\n"
+                      "    Width = 450\n  End\n"
+                      "  Control Label Label1(1)\n    Caption = \"分\"\n  End\n"
+                      "End\n");
+    std::vector<int> clicked, mouseUps;
+    form->On("Label1", "Click", [&](Event &e) { clicked.push_back(e.index); });
+    form->On("Label1", "MouseUp", [&](Event &e) { mouseUps.push_back(e.index); });
+    (*form)("Label1", 0).Set("Caption", "changed");
+    ASSERT_TRUE(form->LoadElement("Label1", 2));
+    forms::Control &two = (*form)("Label1", 2);
+    EXPECT_EQ(two.Index(), 2);
+    EXPECT_EQ(two.Text("Caption"), "時"); // designed, not current
+    EXPECT_EQ(two.Left(), 300);
+    EXPECT_FALSE(two.Visible());
+    EXPECT_EQ(form->LoadElement("Label1", 2).number, forms::kErrAlreadyLoaded);
+    EXPECT_EQ(form->LoadElement("Nothing", 1).number, forms::kErrNoSuchElement);
+
+    two.Set("Visible", true);
+    ShowAndActivate(*form);
+    QWidget *window = WindowOf("F");
+    QList<QWidget *> labels;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->inherits("QLabel"))
+            labels << w;
+    ASSERT_EQ(labels.size(), 3);
+    QTest::mouseClick(labels[2], Qt::LeftButton);
+    QTest::mouseClick(labels[0], Qt::LeftButton);
+    EXPECT_EQ(clicked, (std::vector<int>{2, 0}));
+    EXPECT_EQ(mouseUps, clicked);
+    EXPECT_TRUE(form->UnloadElement("Label1", 2));
+    EXPECT_EQ(form->Find("Label1", 2), nullptr);
+}
+
+TEST(FormsRuntime, MenusWithCaptionsShortcutsAndDisabledParents) {
+    auto form = Build(kEditorForm);
+    std::vector<std::string> clicks;
+    for (const char *name : {"mnuMinas", "mnuEditItem", "mnuEdit"})
+        form->On(name, "Click", [&, name](Event &e) {
+            clicks.push_back(std::string(name) + std::to_string(e.index));
+        });
+    ShowAndActivate(*form);
+    forms::Control &exit = (*form)("mnuExit");
+    EXPECT_EQ(exit.Text("Caption"), "終了(&X&ｻ)");
+    EXPECT_EQ((*form)("mnuEditItem", 0).Int("Shortcut"), 24);
+
+    QWidget *window = WindowOf("FrmEdit");
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    // The menu's Ctrl+C comes before the text box's own copy.
+    ASSERT_TRUE((*form)("TxtEditor").SetFocus());
+    QTest::keyClick(Child<QPlainTextEdit>("FrmEdit"), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"mnuMinas-1", "mnuEditItem1"}));
+
+    // Under a disabled menu an item's shortcut does nothing.
+    (*form)("mnuFile").Set("Enabled", false);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(clicks.size(), 2u);
+    (*form)("mnuFile").Set("Enabled", true);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(clicks.size(), 3u);
+
+    forms::Control &item = (*form)("mnuEditItem", 1);
+    item.Set("Checked", true);
+    EXPECT_TRUE(item.Bool("Checked"));
+    item.Set("Enabled", false);
+    EXPECT_FALSE(item.Bool("Enabled"));
+    EXPECT_EQ(item.Set("Shortcut", 27).number, forms::kErrInvalidValue);
+
+    // Opening a top-level menu raises its Click.
+    auto *bar = Child<QMenuBar>("FrmEdit");
+    ASSERT_TRUE(bar);
+    QMenu *edit = bar->actions()[1]->menu();
+    ASSERT_TRUE(edit);
+    edit->popup(QPoint(0, 0));
+    edit->hide();
+    EXPECT_EQ(clicks.back(), "mnuEdit-1");
+}
+
+TEST(FormsRuntime, LoadShowUnloadAndCancel) {
+    auto form = Build(kEditorForm);
+    std::vector<std::string> order;
+    bool refuse = true;
+    form->On("Form", "Load", [&](Event &) {
+        order.push_back("Load");
+        form->Show(); // the load handler shows its own form
+    });
+    form->On("Form", "Activate", [&](Event &) { order.push_back("Activate"); });
+    form->On("FrmEdit", "Resize", [&](Event &) { order.push_back("Resize"); });
+    form->On("Form", "QueryUnload", [&](Event &e) {
+        order.push_back("QueryUnload" + std::to_string(e.unloadMode));
+        e.cancel = refuse;
+    });
+    form->On("Form", "Unload", [&](Event &) { order.push_back("Unload"); });
+    form->Show();
+    form->Show();
+    EXPECT_EQ(std::count(order.begin(), order.end(), "Load"), 1);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "Activate"), 1);
+    order.clear();
+
+    form->Set("Width", 7500);
+    QApplication::processEvents();
+    EXPECT_EQ(order, (std::vector<std::string>{"Resize"}));
+    order.clear();
+
+    WindowOf("FrmEdit")->close(); // the frame's close box
+    EXPECT_TRUE(form->IsLoaded());
+    EXPECT_TRUE(form->Visible());
+    refuse = false;
+    EXPECT_TRUE(form->Unload());
+    EXPECT_FALSE(form->IsLoaded());
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(order, (std::vector<std::string>{"QueryUnload0", "QueryUnload1", "Unload"}));
+}
+
+TEST(FormsRuntime, ModalFormReturnsWhenClosed) {
+    auto main = Build(kEditorForm);
+    auto dialog = Build("Form frmAbout\n  Caption = \"バージョン情報\"\n"
+                        "  Control CommandButton Command1\n    Caption = \"Ok\"\n"
+                        "    Default = True\n  End\nEnd\n");
+    dialog->On("Command1", "Click", [&](Event &) { dialog->Unload(); });
+    main->Show();
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *w = WindowOf("frmAbout");
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+        QTest::keyClick(w, Qt::Key_Return); // the default button
+        pressed = !dialog->IsLoaded();
+        if (!pressed)
+            dialog->Unload();
+    });
+    dialog->ShowModal();
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(dialog->IsLoaded());
+}
+
+TEST(FormsRuntime, TimerRaisesTimer) {
+    auto form = Build("Form F\n  Control Timer Timer1\n    Interval = 10\n  End\nEnd\n");
+    int ticks = 0;
+    form->On("Timer1", "Timer", [&](Event &) { ++ticks; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
+    (*form)("Timer1").Set("Enabled", false);
+    const int stopped = ticks;
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, stopped);
+    EXPECT_EQ((*form)("Timer1").Int("Interval"), 10);
+}
+
+TEST(FormsRuntime, DirectoryAndDriveLists) {
+    QTemporaryDir temp;
+    QDir(temp.path()).mkpath("data/a");
+    QDir(temp.path()).mkpath("data/b");
+    auto form = Build("Form frmPathSet\n  Control DirListBox Dir1\n  End\n"
+                      "  Control DriveListBox Drive1\n  End\nEnd\n");
+    forms::Control &dir = (*form)("Dir1");
+    int changes = 0;
+    form->On("Dir1", "Change", [&](Event &) { ++changes; });
+    const std::string data = (temp.path() + "/data").toStdString();
+    ASSERT_TRUE(dir.Set("Path", data + "/"));
+    EXPECT_EQ(dir.Text("Path"), data); // the list's own form, no trailing separator
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(dir.Int("ListCount"), 2);
+    EXPECT_EQ(dir.Get("List", 0).AsString(), data + "/a");
+    EXPECT_EQ(dir.Get("List", -1).AsString(), data);
+    EXPECT_EQ(dir.Get("List", -2).AsString(), temp.path().toStdString());
+    EXPECT_EQ(dir.Int("ListIndex"), -1);
+    dir.Set("ListIndex", 1);
+    EXPECT_TRUE(dir.Set("Path", dir.Get("List", dir.Int("ListIndex"))));
+    EXPECT_EQ(dir.Text("Path"), data + "/b");
+    EXPECT_EQ(dir.Set("Path", data + "/missing").number, forms::kErrPathNotFound);
+    EXPECT_EQ(dir.Text("Path"), data + "/b");
+
+    forms::Control &drive = (*form)("Drive1");
+    EXPECT_TRUE(drive.Set("Drive", data));
+    EXPECT_EQ(drive.Text("Drive").substr(0, 1), "/");
+}
+
+TEST(FormsRuntime, MessageAndInputBoxHooks) {
+    platform::ClearMessageBoxLog();
+    platform::SetMessageBoxHook([](const platform::MessageBoxCall &) { return forms::kNo; });
+    forms::SetAppTitle("ベルマー Light");
+    EXPECT_EQ(forms::MsgBox("既に ベルマー Light が起動されています。",
+                            forms::kYesNo + forms::kExclamation),
+              forms::kNo);
+    const std::vector<platform::MessageBoxCall> calls = platform::MessageBoxLog();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, "ベルマー Light");
+    EXPECT_EQ(calls[0].text, "既に ベルマー Light が起動されています。");
+    EXPECT_EQ(calls[0].type, static_cast<UINT>(forms::kYesNo + forms::kExclamation));
+    platform::SetMessageBoxHook({});
+
+    platform::SetInputBoxHook([](const platform::InputBoxCall &c) -> std::optional<std::string> {
+        if (c.defaultAnswer == "4")
+            return std::string("12");
+        return std::nullopt;
+    });
+    EXPECT_EQ(forms::InputBox("日記の表示行数を1から8の間で入力して下さい", "表示行数の入力", "4"),
+              "12");
+    EXPECT_EQ(forms::InputBox("?", "t", "0"), ""); // cancelled
+    platform::SetInputBoxHook({});
+    EXPECT_EQ(forms::InputBox("?", "t", "4"), ""); // nobody to ask: cancelled, not blocked
+}
+
+TEST(FormsRuntime, ClipboardText) {
+    forms::ClipboardClear();
+    EXPECT_FALSE(forms::ClipboardHasText());
+    forms::ClipboardSetText("朝\r\n昼");
+    EXPECT_TRUE(forms::ClipboardHasText());
+    EXPECT_EQ(forms::ClipboardGetText(), "朝\r\n昼");
+}
+
+TEST(FormsRuntime, PreviousInstanceIsSeenByALaterProcess) {
+    const std::string name = "forms-test-" + std::to_string(getpid()); // this run's own
+    auto second = [&](const std::string &program) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QMX_FORMS_TEST_PROGRAM", QString::fromStdString(program));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {}); // answers as a second copy
+
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    EXPECT_EQ(second(name), 11);             // nobody runs it yet
+    EXPECT_FALSE(forms::PrevInstance(name)); // the first one runs alone
+    EXPECT_FALSE(forms::PrevInstance(name)); // and the answer is kept
+    EXPECT_EQ(second(name), 10);             // a later copy sees it
+    EXPECT_EQ(second(name + "-other"), 11);
+}
+
+// A custom control that keeps its properties and refuses some values, as a
+// control library's control does.
+class FakeControl : public forms::CustomControl {
+public:
+    explicit FakeControl(const forms::CustomControlSite &site) : site_(site) {
+        widget_ = new QWidget(site.parent);
+        widget_->setFocusPolicy(Qt::StrongFocus);
+    }
+    QWidget *Widget() override { return widget_; }
+    forms::Result SetProperty(std::string_view name, int, const Value &v) override {
+        if (name == "MonthFontName" && v.AsString() == "Times New Roman")
+            return forms::Result{30012, "フォント名が正しくありません。"};
+        if (name != "MonthFontName" && name != "Month")
+            return forms::Error(forms::kErrNotSupported);
+        props_[std::string(name)] = v;
+        if (name == "Month") {
+            Event e;
+            e.name = "Click";
+            site_.raise(e);
+        }
+        return {};
+    }
+    forms::Result GetProperty(std::string_view name, int, Value &out) const override {
+        const auto it = props_.find(std::string(name));
+        if (it == props_.end())
+            return forms::Error(forms::kErrNotSupported);
+        out = it->second;
+        return {};
+    }
+    void Move(int x, int y, int w, int h) override {
+        ++moves;
+        CustomControl::Move(x, y, w, h);
+    }
+    static inline int moves = 0;
+
+private:
+    forms::CustomControlSite site_;
+    QWidget *widget_;
+    std::map<std::string, Value> props_;
+};
+
+TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
+    std::vector<std::string> asked;
+    forms::SetCustomControlLibraryLoader([&](std::string_view library) {
+        asked.emplace_back(library);
+        forms::RegisterCustomControlClass("qmxlndr.vbx", "QMXCalendar",
+                                          [](const forms::CustomControlSite &site) {
+                                              return std::make_unique<FakeControl>(site);
+                                          });
+        return true;
+    });
+    const char *text = "Form FrmMain\n"
+                       "  Custom \"QMXLNDR.VBX\" QMXCalendar QMXlndr(0)\n"
+                       "    MonthFontName = \"Times New Roman\"\n"
+                       "    Month = 5\n"
+                       "    Width = 3600\n"
+                       "  End\n"
+                       "End\n";
+    testing::internal::CaptureStderr();
+    auto form = Build(text);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(asked, (std::vector<std::string>{"QMXLNDR.VBX"}));
+    EXPECT_NE(err.find("(3)"), std::string::npos) << err;
+    EXPECT_NE(err.find("30012"), std::string::npos) << err;
+    EXPECT_NE(err.find("フォント名が正しくありません。"), std::string::npos) << err;
+
+    std::vector<int> clicks;
+    form->On("QMXlndr", "Click", [&](Event &e) { clicks.push_back(e.index); });
+    ASSERT_TRUE(form->LoadElement("QMXlndr", 1));
+    EXPECT_EQ(clicks, (std::vector<int>{1})); // raised by the designed Month
+    clicks.clear();
+    forms::Control &one = (*form)("QMXlndr", 1);
+    EXPECT_EQ(one.Int("Month"), 5);
+    EXPECT_EQ(one.Width(), 3600);
+    EXPECT_TRUE(one.Get("MonthFontName").IsEmpty()); // refused at design, refused again
+    one.Set("Month", 6);
+    EXPECT_EQ(clicks, (std::vector<int>{1}));
+    const int before = FakeControl::moves;
+    one.Move(0, 1650, 3600, 1650);
+    EXPECT_GT(FakeControl::moves, before);
+    EXPECT_EQ(one.Top(), 1650);
+    EXPECT_FALSE(one.Visible());
+
+    // A library nobody can load: the form is not built, and says why.
+    std::string error;
+    EXPECT_FALSE(
+        forms::LoadFormFromText("Form G\n  Custom nothing.so Thing T\n  End\nEnd\n", &error));
+    EXPECT_NE(error.find("(2)"), std::string::npos) << error;
+    forms::SetCustomControlLibraryLoader(forms::LoadHostedControlLibrary);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// The grid control as the day grid uses it: current cell and its events,
+// selection, two-line cells, row heights and column widths in twips, the top
+// row, and key-down able to swallow a key.
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/forms/forms.h"
+
+namespace {
+
+using forms::Event;
+
+class GridTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        form = forms::LoadFormFromText("Form FrmMain\n"
+                                       "  Width = 9000\n  Height = 7500\n"
+                                       "  Custom \"GRID.VBX\" Grid Grid1\n"
+                                       "    Rows = 31\n    Cols = 2\n"
+                                       "    FixedRows = 0\n    FixedCols = 0\n"
+                                       "    Left = 0\n    Top = 0\n"
+                                       "    Width = 6000\n    Height = 3000\n"
+                                       "  End\n"
+                                       "End\n",
+                                       &error);
+        ASSERT_TRUE(form) << error;
+        grid = &(*form)("Grid1");
+        for (const char *name : {"RowColChange", "SelChange", "MouseUp", "GotFocus"})
+            form->On("Grid1", name, [this, name](Event &) { events.emplace_back(name); });
+        form->On("Grid1", "KeyDown", [this](Event &e) {
+            events.push_back("KeyDown " + std::to_string(e.keyCode) + "/" +
+                             std::to_string(e.shift));
+            if (e.keyCode == swallow)
+                e.keyCode = 0;
+        });
+        for (int r = 0; r < 31; ++r)
+            grid->Set("RowHeight", r, 600);
+        grid->Set("ColWidth", 0, 1500);
+        grid->Set("ColWidth", 1, 4200);
+        view = form->Find("Grid1") ? FindView() : nullptr;
+        ASSERT_TRUE(view);
+    }
+
+    QTableWidget *FindView() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "FrmMain")
+                return w->findChild<QTableWidget *>();
+        return nullptr;
+    }
+
+    void ShowFocused() {
+        form->Show();
+        QWidget *w = view->window();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(grid->SetFocus());
+        events.clear();
+    }
+
+    std::unique_ptr<forms::Form> form;
+    forms::Control *grid = nullptr;
+    QTableWidget *view = nullptr;
+    std::vector<std::string> events;
+    int swallow = -1;
+};
+
+TEST_F(GridTest, CurrentCellAndSelectionSetByTheProgram) {
+    EXPECT_EQ(grid->Int("Rows"), 31);
+    EXPECT_EQ(grid->Int("Row"), 0);
+    EXPECT_TRUE(grid->Set("Row", 14));
+    EXPECT_EQ(grid->Int("Row"), 14);
+    EXPECT_EQ(events, (std::vector<std::string>{"RowColChange"}));
+    grid->Set("Row", 14); // no move, no event
+    grid->Set("Col", 1);
+    EXPECT_EQ(events.size(), 2u);
+
+    // Setting the current cell leaves the selection; the selection is set apart.
+    EXPECT_EQ(grid->Int("SelStartRow"), 0);
+    grid->Set("SelStartRow", 14);
+    grid->Set("SelEndRow", 14);
+    EXPECT_EQ(grid->Int("SelStartRow"), 14);
+    EXPECT_EQ(grid->Int("SelEndRow"), 14);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "SelChange"), 2);
+    EXPECT_TRUE(view->item(14, 0) == nullptr ||
+                view->selectionModel()->isSelected(view->model()->index(14, 0)));
+
+    EXPECT_EQ(grid->Set("Row", 31).number, forms::kErrInvalidValue);
+    EXPECT_EQ(grid->Set("Row", -1).number, forms::kErrInvalidValue);
+    EXPECT_EQ(grid->Int("Row"), 14);
+}
+
+TEST_F(GridTest, CellTextWithTwoLinesAndSizesInTwips) {
+    grid->Set("Row", 2);
+    grid->Set("Col", 0);
+    grid->Set("Text", "05/03(水)\r\n 大安");
+    grid->Set("Col", 1);
+    grid->Set("Text", "abc");
+    grid->Set("Col", 0);
+    EXPECT_EQ(grid->Text("Text"), "05/03(水)\r\n 大安");
+    EXPECT_EQ(view->item(2, 0)->text(), QString::fromUtf8("05/03(水)\n 大安"));
+    grid->Set("Row", 3);
+    EXPECT_EQ(grid->Text("Text"), "");
+
+    // Sizes: twips as set, drawn with a one-pixel grid line after each.
+    EXPECT_EQ(grid->Get("RowHeight", 5).AsInt(), 600);
+    EXPECT_EQ(view->verticalHeader()->sectionSize(5), 41);
+    EXPECT_EQ(view->horizontalHeader()->sectionSize(0), 101);
+    EXPECT_EQ(grid->Set("RowHeight", 31, 100).number, forms::kErrInvalidValue);
+    EXPECT_EQ(grid->Set("ColWidth", 2, 100).number, forms::kErrInvalidValue);
+    EXPECT_EQ(grid->Width(), 6000);
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 400, 200));
+}
+
+TEST_F(GridTest, TopRowSetWhileHiddenHoldsWhenShown) {
+    grid->Set("Visible", false);
+    form->Show();
+    EXPECT_TRUE(grid->Set("TopRow", 10));
+    EXPECT_EQ(grid->Int("TopRow"), 10);
+    grid->Set("Visible", true);
+    QApplication::processEvents();
+    EXPECT_EQ(view->verticalScrollBar()->value(), 10);
+    EXPECT_EQ(grid->Int("TopRow"), 10);
+    EXPECT_EQ(view->rowAt(0), 10);
+    EXPECT_EQ(grid->Set("TopRow", 31).number, forms::kErrInvalidValue);
+}
+
+TEST_F(GridTest, KeysMoveTheCellUnlessSwallowed) {
+    ShowFocused();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(grid->Int("Row"), 1);
+    EXPECT_EQ(grid->Int("SelStartRow"), 1); // the selection follows the user
+    EXPECT_EQ(events, (std::vector<std::string>{"KeyDown 40/0", "RowColChange", "SelChange"}));
+    events.clear();
+
+    swallow = forms::kKeyDown;
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(grid->Int("Row"), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"KeyDown 40/0"}));
+    events.clear();
+
+    // Enter swallowed by the program reaches nothing else.
+    swallow = forms::kKeyReturn;
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(events.front(), "KeyDown 13/0");
+    EXPECT_EQ(events[2], "KeyDown 34/1"); // after the Shift key's own
+    EXPECT_GT(grid->Int("Row"), 1);
+}
+
+TEST_F(GridTest, MouseClickMovesTheCellAndRaisesMouseUp) {
+    ShowFocused();
+    const QRect cell = view->visualRect(view->model()->index(2, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(grid->Int("Row"), 2);
+    EXPECT_EQ(grid->Int("Col"), 1);
+    EXPECT_NE(std::find(events.begin(), events.end(), "RowColChange"), events.end());
+    EXPECT_EQ(events.back(), "MouseUp");
+}
+
+TEST_F(GridTest, GotFocusAndSuppressedReentry) {
+    // A handler that moves the cell back, as the day grid does while editing,
+    // sees its own move as a second event and can ignore it.
+    bool suppress = false;
+    int handled = 0;
+    form->On("Grid1", "RowColChange", [&](Event &) {
+        if (suppress)
+            return;
+        ++handled;
+        suppress = true;
+        grid->Set("Row", 5);
+        suppress = false;
+    });
+    grid->Set("Row", 9);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(grid->Int("Row"), 5);
+
+    form->Show();
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    grid->SetFocus();
+    EXPECT_NE(std::find(events.begin(), events.end(), "GotFocus"), events.end());
+    EXPECT_TRUE(grid->HasFocus());
+}
+
+} // namespace
