@@ -127,6 +127,10 @@ DataDirectoryCheck CheckDataDirectory(std::string_view dir) {
     }
     platform::RemoveFile(probe);
     check.Unholdable = platform::Cp932CannotHold(check.Path);
+    // A line end would cut the value of its settings line.
+    for (const char32_t end : {U'\r', U'\n'})
+        if (check.Path.find(static_cast<char>(end)) != std::string::npos)
+            check.Unholdable += end;
     if (!check.Unholdable.empty())
         check.Fault = DataDirectoryFault::NotInCodePage;
     return check;
@@ -147,7 +151,8 @@ std::string DataDirectoryMessage(const DataDirectoryCheck &check) {
         std::string listed;
         for (std::size_t i = 0; i < check.Unholdable.size() && i < kMaxListedCharacters; ++i) {
             const char32_t c = check.Unholdable[i];
-            listed += "「" + platform::Utf8Of(c) + "」(" + CodePointText(c) + ")";
+            listed += (c < 0x20 ? std::string() : "「" + platform::Utf8Of(c) + "」") + "(" +
+                      CodePointText(c) + ")";
         }
         if (check.Unholdable.size() > kMaxListedCharacters)
             listed += " ほか";

@@ -14,7 +14,7 @@ enum class DataDirectoryFault {
     None,
     Missing,      // no such directory (or not a directory)
     NotWritable,  // a file cannot be created in it
-    NotInCodePage // the settings file (CP932) cannot hold its name
+    NotInCodePage // the settings file (CP932, a line a value) cannot hold its name
 };
 
 struct DataDirectoryCheck {

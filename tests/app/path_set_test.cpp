@@ -32,6 +32,7 @@ protected:
 TEST_F(PathSet, CheckTellsWhatIsWrongWithADirectory) {
     std::filesystem::create_directories(data / "日記");
     std::filesystem::create_directories(data / "日記😀");
+    std::filesystem::create_directories(data / "a\nb");
     data.Write("file", "x");
     struct Case {
         std::string dir;
@@ -48,6 +49,7 @@ TEST_F(PathSet, CheckTellsWhatIsWrongWithADirectory) {
         {"", 0, DataDirectoryFault::Missing, "見つかりません"},
         {data / "日記", 1, DataDirectoryFault::NotWritable, "書き込めません"},
         {data / "日記😀", 0, DataDirectoryFault::NotInCodePage, "「😀」(U+1F600)"},
+        {data / "a\nb", 0, DataDirectoryFault::NotInCodePage, ": (U+000A)"},
     };
     for (const Case &c : cases) {
         platform::FailNextFileReplacements(c.failReplacements);
