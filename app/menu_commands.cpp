@@ -75,12 +75,13 @@ int16_t DisplayLinesCommand() {
 }
 
 bool IsDayStartAnswer(std::string_view answer) {
-    const std::string_view digits = Trimmed(answer);
-    if (digits.empty() || digits.size() > 2)
+    std::string_view digits = Trimmed(answer);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    return std::stoi(std::string(digits)) <= kLastDayStartHour;
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.remove_prefix(1);
+    return digits.size() <= 2 && std::stoi(std::string(digits)) <= kLastDayStartHour;
 }
 
 bool DayStartCommand() {

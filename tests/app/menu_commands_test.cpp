@@ -60,9 +60,11 @@ TEST_F(MenuCommands, DayChangeHourTakesAWholeNumberBelowTwentyFour) {
         bool told;
     };
     const Case cases[] = {
-        {"23", "23", false},        {"24", "5", true},  {"-1", "5", true}, {"x", "5", true},
-        {std::nullopt, "5", false}, {"", "5", false},   {"0", "0", false}, {" 3", " 3", false},
-        {"3時", "5", true},         {"2.5", "5", true}, {"１", "5", true}, {"007", "5", true},
+        {"23", "23", false}, {"24", "5", true},          {"-1", "5", true},
+        {"x", "5", true},    {std::nullopt, "5", false}, {"", "5", false},
+        {"0", "0", false},   {" 3", " 3", false},        {"3時", "5", true},
+        {"2.5", "5", true},  {"１", "5", true},          {"007", "007", false},
+        {"0024", "5", true}, {"99999999999", "5", true},
     };
     for (const Case &c : cases) {
         velmarl::DayStart = "5";
