@@ -10,6 +10,7 @@ Form frmAbout
     Top = 240
     Width = 480
     Height = 480
+    Picture = "velmarl.xpm"
   End
   Control Label Label1
     Caption = "ベルマー Light"

@@ -502,10 +502,13 @@ private:
 
 // ---------------------------------------------------------------- drive and directory lists
 
-// The "drives" of this system: the root and the mounted volumes of removable
-// media, each named by its mount point.
+// The "drives" of this system: the root, the user's home directory and the
+// mounted volumes of removable media, each named by its mount point.
 QStringList Drives() {
     QStringList drives{QStringLiteral("/")};
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home != "/" && QDir(home).exists())
+        drives << home;
     for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
         const QString root = v.rootPath();
         if (root.startsWith("/media/") || root.startsWith("/mnt/") ||

@@ -1,0 +1,213 @@
+#include "app/path_set.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/program_state.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "platform/forms/services.h"
+
+namespace velmarl {
+namespace {
+
+constexpr char kProbeName[] = ".velmarl-write-test";
+constexpr std::size_t kMaxListedCharacters = 10;
+
+int32_t Scaled(double factor, int32_t unit) {
+    return static_cast<int32_t>(std::lround(factor * unit));
+}
+
+// "U+00E9" for a message.
+std::string CodePointText(char32_t c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return buffer;
+}
+
+// Without the trailing separator, as the directory list shows a path ("/" stays).
+std::string ListForm(std::string_view dir) {
+    std::string out(dir);
+    while (out.size() > 1 && out.back() == platform::kPathSeparator)
+        out.pop_back();
+    return out;
+}
+
+void LayOut(forms::Form &dialog, const forms::Control *owner) {
+    const int32_t w = dialog.TextWidth("あ");
+    const int32_t h = dialog.TextHeight("あ");
+    const int32_t width = 18 * w, height = 13 * h;
+    int32_t left = (forms::ScreenWidth() - width) / 2;
+    int32_t top = (forms::ScreenHeight() - height) / 2;
+    if (owner) {
+        left = owner->Left() + (owner->Width() - width) / 2;
+        top = owner->Top() + (owner->Height() - height) / 2;
+    }
+    dialog.Move(left, top, width, height);
+
+    const auto clientWidth = static_cast<int32_t>(dialog.Int("ScaleWidth"));
+    const auto clientHeight = static_cast<int32_t>(dialog.Int("ScaleHeight"));
+    const int32_t boxWidth = clientWidth - Scaled(5.5, w);
+    const int32_t rowHeight = Scaled(1.4, h);
+    dialog("Text1").Move(Scaled(0.5, w), h, boxWidth, rowHeight);
+    const int32_t buttonLeft = clientWidth - Scaled(4.5, w);
+    dialog("CmdOk").Move(buttonLeft, Scaled(1.5, h), 4 * w, rowHeight);
+    dialog("CmdCancel").Move(buttonLeft, Scaled(3.2, h), 4 * w, rowHeight);
+    forms::Control &dirs = dialog("Dir1");
+    dirs.Move(Scaled(0.5, w), Scaled(2.9, h), boxWidth,
+              std::max(h, clientHeight - rowHeight - Scaled(3.5, h)));
+    forms::Control &drives = dialog("Drive1");
+    drives.Move(Scaled(0.5, w), dirs.Top() + dirs.Height() + Scaled(0.5, h), boxWidth, rowHeight);
+}
+
+// The drive of dir, then dir itself, into the lists; Text1 follows the list.
+bool OpenOn(forms::Form &dialog, const std::string &dir) {
+    if (!dialog("Drive1").Set("Drive", dir))
+        return false;
+    if (!dialog("Dir1").Set("Path", dir))
+        return false;
+    dialog("Text1").Set("Text", dialog("Dir1").Text("Path"));
+    return true;
+}
+
+void Open(forms::Form &dialog) {
+    if (OpenOn(dialog, DataPath))
+        return;
+    const std::string vanished = DataPath;
+    DataPath = AppDir; // stands even when the dialog is cancelled
+    if (!OpenOn(dialog, DataPath))
+        OpenOn(dialog, "/");
+    forms::MsgBox("データディレクトリ「" + ListForm(vanished) + "」が開けません。" + CrLf +
+                      "プログラムのディレクトリ「" + ListForm(DataPath) + "」に戻しました。",
+                  forms::kExclamation);
+}
+
+void DriveChanged(forms::Form &dialog) {
+    forms::Control &dirs = dialog("Dir1");
+    forms::Control &drives = dialog("Drive1");
+    if (!dirs.Set("Path", drives.Text("Drive")))
+        drives.Set("Drive", dirs.Text("Path")); // not ready: back to the list's drive
+}
+
+// A typed relative path means one below the directory the list shows.
+std::string Chosen(forms::Form &dialog) {
+    const std::string typed = dialog("Text1").Text("Text");
+    if (typed.empty() || typed.front() == platform::kPathSeparator)
+        return typed;
+    return platform::WithTrailingSeparator(dialog("Dir1").Text("Path")) + typed;
+}
+
+void Accept(forms::Form &dialog) {
+    const std::string chosen = Chosen(dialog);
+    const DataDirectoryCheck check = CheckDataDirectory(chosen);
+    if (!check.Ok()) {
+        forms::MsgBox(DataDirectoryMessage(check), forms::kExclamation);
+        dialog("Text1").SetFocus();
+        return;
+    }
+    DataPath = platform::WithTrailingSeparator(chosen);
+    dialog.Set("Tag", "Ok");
+    dialog.Unload();
+}
+
+} // namespace
+
+DataDirectoryCheck CheckDataDirectory(std::string_view dir) {
+    DataDirectoryCheck check;
+    check.Path = ListForm(dir);
+    if (check.Path.empty() || !platform::IsDirectory(check.Path)) {
+        check.Fault = DataDirectoryFault::Missing;
+        return check;
+    }
+    const std::string probe = platform::WithTrailingSeparator(check.Path) + kProbeName;
+    if (!platform::ReplaceFileAtomically(probe, "", &check.Error)) {
+        check.Fault = DataDirectoryFault::NotWritable;
+        return check;
+    }
+    platform::RemoveFile(probe);
+    check.Unholdable = platform::Cp932CannotHold(check.Path);
+    // A line end would cut the value of its settings line.
+    for (const char32_t end : {U'\r', U'\n'})
+        if (check.Path.find(static_cast<char>(end)) != std::string::npos)
+            check.Unholdable += end;
+    if (!check.Unholdable.empty())
+        check.Fault = DataDirectoryFault::NotInCodePage;
+    return check;
+}
+
+std::string DataDirectoryMessage(const DataDirectoryCheck &check) {
+    const std::string name = "「" + check.Path + "」";
+    switch (check.Fault) {
+    case DataDirectoryFault::None:
+        return {};
+    case DataDirectoryFault::Missing:
+        return "ディレクトリ" + name + "が見つかりません。" + CrLf +
+               "日記を保存する、存在するディレクトリを指定してください。";
+    case DataDirectoryFault::NotWritable:
+        return "ディレクトリ" + name + "に書き込めません（" + platform::FileErrorText(check.Error) +
+               "）。" + CrLf + "日記を保存できるディレクトリを指定してください。";
+    case DataDirectoryFault::NotInCodePage: {
+        std::string listed;
+        for (std::size_t i = 0; i < check.Unholdable.size() && i < kMaxListedCharacters; ++i) {
+            const char32_t c = check.Unholdable[i];
+            listed += (c < 0x20 ? std::string() : "「" + platform::Utf8Of(c) + "」") + "(" +
+                      CodePointText(c) + ")";
+        }
+        if (check.Unholdable.size() > kMaxListedCharacters)
+            listed += " ほか";
+        return "ディレクトリ名" + name + "には、設定ファイルに書けない文字があります: " + listed +
+               CrLf + "この文字を使わない名前のディレクトリを指定してください。";
+    }
+    }
+    return {};
+}
+
+void BindPathSet(forms::Form &dialog, const forms::Control *owner) {
+    dialog.On("Form", "Load", [&dialog, owner](forms::Event &) {
+        dialog.Set("Tag", "");
+        LayOut(dialog, owner);
+        Open(dialog);
+    });
+    // Again once shown: only then is the frame known that the outer size includes.
+    dialog.On("Form", "Activate", [&dialog, owner](forms::Event &) { LayOut(dialog, owner); });
+    dialog.On("Dir1", "Change", [&dialog](forms::Event &) {
+        dialog("Text1").Set("Text", dialog("Dir1").Text("Path"));
+    });
+    dialog.On("Dir1", "KeyPress", [&dialog](forms::Event &e) {
+        if (e.keyAscii != forms::kKeyReturn)
+            return;
+        forms::Control &dirs = dialog("Dir1");
+        dirs.Set("Path", dirs.Get("List", static_cast<int>(dirs.Int("ListIndex"))));
+        e.keyAscii = 0;
+    });
+    dialog.On("Drive1", "Change", [&dialog](forms::Event &) { DriveChanged(dialog); });
+    dialog.On("Drive1", "KeyPress", [&dialog](forms::Event &e) {
+        if (e.keyAscii != forms::kKeyReturn)
+            return;
+        forms::Control &drives = dialog("Drive1");
+        if (!drives.Set("ListIndex", drives.Int("ListIndex")))
+            drives.Set("Drive", dialog("Dir1").Text("Path"));
+        DriveChanged(dialog);
+        e.keyAscii = 0;
+    });
+    dialog.On("CmdOk", "Click", [&dialog](forms::Event &) { Accept(dialog); });
+    dialog.On("CmdCancel", "Click", [&dialog](forms::Event &) { dialog.Unload(); });
+}
+
+bool ShowPathSet(const forms::Control *owner) {
+    std::string error;
+    std::unique_ptr<forms::Form> dialog = forms::LoadForm("frmPathSet", &error);
+    if (!dialog) {
+        forms::MsgBox("データディレクトリの設定画面を開けません。" + CrLf + error,
+                      forms::kExclamation);
+        return false;
+    }
+    BindPathSet(*dialog, owner);
+    dialog->ShowModal();
+    const bool accepted = dialog->Text("Tag") == "Ok";
+    dialog->Unload();
+    return accepted;
+}
+
+} // namespace velmarl

@@ -1,0 +1,20 @@
+// Text that the CP932 files cannot hold is never replaced silently: before an
+// entry (or any text of the program's files) is stored, the user is told which
+// characters cannot be kept, and the text stays where it is to be mended.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmarl {
+
+// The message naming the characters (each with its code point, so that an
+// invisible one can be found); "" when there are none.
+std::string UnholdableMessage(const std::u32string &characters, std::string_view where);
+
+// For the editor's commit (Shift+Enter): true when the month file can hold
+// every character of text. Otherwise the user is told which ones (a message
+// box) and false is returned: the editor then stays open with the text.
+bool ConfirmStorableEntry(std::string_view text);
+
+} // namespace velmarl

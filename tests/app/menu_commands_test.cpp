@@ -1,0 +1,144 @@
+#include "app/menu_commands.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <optional>
+
+#include "app/program_state.h"
+#include "app/settings.h"
+#include "platform/forms/services.h"
+#include "tests/app/dialog_fixture.h"
+
+namespace {
+
+using Answer = std::optional<std::string>; // nullopt: Cancel
+
+class MenuCommands : public DialogTest {
+protected:
+    std::vector<platform::InputBoxCall> asked;
+
+    void Answering(Answer answer) {
+        platform::SetInputBoxHook([this, answer](const platform::InputBoxCall &c) {
+            asked.push_back(c);
+            return answer;
+        });
+    }
+    void TearDown() override {
+        platform::SetInputBoxHook({});
+        DialogTest::TearDown();
+    }
+};
+
+TEST_F(MenuCommands, DisplayLinesAreClampedToOneToEight) {
+    struct Case {
+        Answer answer;
+        int16_t lines;
+    };
+    const Case cases[] = {
+        {"12", 8},  {"0", 1},     {"abc", 1}, {std::nullopt, 3}, {"", 3},
+        {"5", 5},   {" 6", 6},    {"-3", 1},  {"2行", 2},        {"99999999999999999999", 8},
+        {"4.6", 5}, {"1e400", 1}, // not read as a number beyond its leading digit
+    };
+    for (const Case &c : cases) {
+        velmarl::GridRowHeight = 3;
+        asked.clear();
+        Answering(c.answer);
+        EXPECT_EQ(velmarl::DisplayLinesCommand(), c.lines) << c.answer.value_or("(Cancel)");
+        EXPECT_EQ(velmarl::GridRowHeight, c.lines) << c.answer.value_or("(Cancel)");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].prompt, "日記の表示行数を1から8の間で入力して下さい");
+        EXPECT_EQ(asked[0].title, "表示行数の入力");
+        EXPECT_EQ(asked[0].defaultAnswer, "3");
+    }
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(MenuCommands, DayChangeHourTakesAWholeNumberBelowTwentyFour) {
+    struct Case {
+        Answer answer;
+        const char *dayStart;
+        bool told;
+    };
+    const Case cases[] = {
+        {"23", "23", false}, {"24", "5", true},          {"-1", "5", true},
+        {"x", "5", true},    {std::nullopt, "5", false}, {"", "5", false},
+        {"0", "0", false},   {" 3", " 3", false},        {"3時", "5", true},
+        {"2.5", "5", true},  {"１", "5", true},          {"007", "007", false},
+        {"0024", "5", true}, {"99999999999", "5", true},
+    };
+    for (const Case &c : cases) {
+        velmarl::DayStart = "5";
+        asked.clear();
+        Answering(c.answer);
+        const std::string label = c.answer.value_or("(Cancel)");
+        const bool changed = velmarl::DayStartCommand();
+        EXPECT_EQ(changed, velmarl::DayStart != "5") << label;
+        EXPECT_EQ(velmarl::DayStart, c.dayStart) << label;
+        const std::vector<std::string> told = TakeMessages();
+        EXPECT_EQ(told.size(), c.told ? 1u : 0u) << label;
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].prompt, "日付を変更する時刻を 0～23 の間で入力してください。\r\n\r\n"
+                                   "［例］ 3と入力しておくと午前3時に日付を次の日に進めます。");
+        EXPECT_EQ(asked[0].title, "日付更新時刻");
+        EXPECT_EQ(asked[0].defaultAnswer, "5");
+    }
+}
+
+TEST_F(MenuCommands, StartTimeOptionTogglesItsTickAndIsReadFromTheSettings) {
+    EXPECT_FALSE(velmarl::ReadTimeIns()); // no settings file
+    for (const char *value : {"True", "False", "true", ""}) {
+        velmarl::WriteIni("COMMON", "TimeIns", value);
+        EXPECT_EQ(velmarl::ReadTimeIns(), std::string(value) == "True") << value;
+    }
+    auto main = Load("FrmMain");
+    ASSERT_TRUE(main);
+    forms::Control &item = (*main)("mnuStartTime");
+    item.Set("Checked", false);
+    EXPECT_TRUE(velmarl::ToggleStartTime(item));
+    EXPECT_TRUE(item.Bool("Checked"));
+    EXPECT_FALSE(velmarl::ToggleStartTime(item));
+    EXPECT_FALSE(item.Bool("Checked"));
+}
+
+TEST_F(MenuCommands, HelpContentsSaysWhyTheHelpFileIsNotShown) {
+    velmarl::HelpContentsCommand();
+    std::vector<std::string> told = TakeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("\"VELMARL.HLP\" が見つかりません"), std::string::npos) << told[0];
+
+    program.Write("velmarl.hlp", "?_\x03"); // found whatever its case
+    velmarl::HelpContentsCommand();
+    told = TakeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(program / "velmarl.hlp"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("ビューアーがこのシステムにはありません"), std::string::npos) << told[0];
+}
+
+TEST_F(MenuCommands, AboutBoxShowsTheIconAndItsTwoLabelsCentredOnTheScreen) {
+    auto about = Load("frmAbout");
+    ASSERT_TRUE(about);
+    (*about)("Label1").Set("Caption", "");
+    (*about)("Label2").Set("Caption", "");
+    velmarl::BindAbout(*about);
+    about->Show();
+    EXPECT_EQ(about->Text("Caption"), "バージョン情報");
+    EXPECT_EQ((*about)("Label1").Text("Caption"), "ベルマー Light");
+    EXPECT_EQ((*about)("Label2").Text("Caption"), "Velmar Light Ver2.6");
+    EXPECT_NEAR(about->Left(), (forms::ScreenWidth() - about->Width()) / 2,
+                forms::TwipsPerPixelX());
+    EXPECT_NEAR(about->Top(), (forms::ScreenHeight() - about->Height()) / 2,
+                forms::TwipsPerPixelY());
+    ExpectInsideClient(*about, {"Image1", "Label1", "Label2", "Command1"});
+    // Each label is wide enough for its text.
+    for (const char *label : {"Label1", "Label2"})
+        EXPECT_GE((*about)(label).Width(), about->TextWidth((*about)(label).Text("Caption")));
+    bool iconShown = false;
+    for (QLabel *l : WindowOf("frmAbout")->findChildren<QLabel *>())
+        iconShown = iconShown || !l->pixmap().isNull();
+    EXPECT_TRUE(iconShown);
+    Screenshot("frmAbout", "frmAbout.png");
+    QTest::mouseClick(Button("frmAbout", "Ok"), Qt::LeftButton);
+    EXPECT_FALSE(about->IsLoaded());
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "app/time_insert.h"
+
+#include <QTimer>
+
+#include "app/program_state.h"
+#include "platform/clock.h"
+#include "tests/app/dialog_fixture.h"
+
+namespace {
+
+using velmarl::AppendTimeText;
+
+LocalDateTime At(int16_t hour, int16_t minute) {
+    LocalDateTime t;
+    t.Year = 1995, t.Month = 5, t.Day = 3, t.Hour = hour, t.Minute = minute;
+    return t;
+}
+
+TEST(InsertTimeText, AppendsOnALineOfItsOwnOnce) {
+    struct Case {
+        const char *before, *time, *after;
+    };
+    const Case cases[] = {
+        {"", "09:05", "09:05"},
+        {"朝", "09:05", "朝\r\n09:05"},
+        {"朝\r\n", "09:05", "朝\r\n09:05"},
+        {"朝\r\n09:05", "09:05", "朝\r\n09:05"},         // the same minute again: nothing
+        {"会議 09:05 から", "09:05", "会議 09:05 から"}, // anywhere in the text
+        {"朝\r\n09:05", "09:06", "朝\r\n09:05\r\n09:06"},
+        {"朝\r", "09:05", "朝\r\r\n09:05"}, // a lone CR is no line end
+    };
+    for (const Case &c : cases) {
+        std::string text = c.before;
+        EXPECT_EQ(AppendTimeText(text, c.time), std::string(c.before) != c.after) << c.before;
+        EXPECT_EQ(text, c.after) << c.before;
+    }
+}
+
+using TimeInsDialog = DialogTest;
+
+const char *kEditorForm = "Form FrmMain\n  Width = 6000\n  Height = 4500\n"
+                          "  Control TextBox TxtEditor\n    MultiLine = True\n"
+                          "    ScrollBars = 2\n    Width = 3000\n    Height = 1500\n  End\nEnd\n";
+
+TEST_F(TimeInsDialog, InsertTimeTextPutsTheCaretAfterTheTime) {
+    platform::SetClock(At(9, 5));
+    auto main = forms::LoadFormFromText(kEditorForm);
+    ASSERT_TRUE(main);
+    forms::Control &editor = (*main)("TxtEditor");
+    editor.Set("Text", "朝𠮷"); // a character outside the BMP counts two positions
+    editor.Set("SelStart", 0);
+    velmarl::InsertTimeText(editor, velmarl::CurrentShortTime());
+    EXPECT_EQ(editor.Text("Text"), "朝𠮷\r\n09:05");
+    EXPECT_EQ(editor.Int("SelStart"), 10); // 1 + 2 + CR LF + 5
+    EXPECT_EQ(editor.Int("SelLength"), 0);
+
+    editor.Set("SelStart", 1);
+    velmarl::InsertTimeText(editor, velmarl::CurrentShortTime()); // same minute
+    EXPECT_EQ(editor.Text("Text"), "朝𠮷\r\n09:05");
+    EXPECT_EQ(editor.Int("SelStart"), 1); // left alone
+    EXPECT_FALSE(velmarl::Dirty);
+}
+
+TEST_F(TimeInsDialog, OpensOnTheHourAndTheMinuteCutToTenAndCyclesWithTheArrows) {
+    platform::SetClock(At(14, 37));
+    auto owner = forms::LoadFormFromText(kEditorForm);
+    ASSERT_TRUE(owner);
+    owner->Move(1500, 1200, 9000, 6000);
+    owner->Show();
+    auto dialog = Load("frmTimeIns");
+    ASSERT_TRUE(dialog);
+    velmarl::BindTimeIns(*dialog, owner.get());
+    dialog->Show();
+    forms::Control &hour = (*dialog)("LblHour");
+    forms::Control &minute = (*dialog)("LblMin");
+    EXPECT_EQ(hour.Text("Caption"), "14");
+    EXPECT_EQ(minute.Text("Caption"), "30");
+    EXPECT_EQ(dialog->Text("Caption"), "時刻入力");
+
+    // Laid out from "あ", centred over the owner's client area, nothing outside.
+    const int32_t w = dialog->TextWidth("あ"), h = dialog->TextHeight("あ");
+    EXPECT_NEAR(dialog->Width(), 16 * w, forms::TwipsPerPixelX());
+    EXPECT_NEAR(dialog->Height(), 8 * h, forms::TwipsPerPixelY());
+    EXPECT_NEAR(dialog->Left(), owner->Left() + (owner->Int("ScaleWidth") - dialog->Width()) / 2,
+                forms::TwipsPerPixelX());
+    EXPECT_NEAR(dialog->Top(), owner->Top() + (owner->Int("ScaleHeight") - dialog->Height()) / 2,
+                forms::TwipsPerPixelY());
+    EXPECT_NEAR(hour.Left(), w, forms::TwipsPerPixelX());
+    EXPECT_NEAR((*dialog)("CmdOk").Left(), 10 * w, forms::TwipsPerPixelX());
+    ExpectInsideClient(*dialog, {"LblHour", "LblMin", "CmdOk", "Command1", "CmdCancel"});
+    Screenshot("frmTimeIns", "frmTimeIns.png");
+
+    // Keys reach the form whichever control has the focus; each row starts at 14:30.
+    struct Case {
+        std::vector<Qt::Key> keys;
+        const char *hour, *minute;
+    };
+    const Case cases[] = {
+        {{Qt::Key_Right}, "14", "40"},
+        {{Qt::Key_Right, Qt::Key_Right}, "14", "50"},
+        {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, "14", "00"},
+        {{Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, "14", "00"},
+        {{Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, "14", "50"},
+        {{Qt::Key_Up}, "13", "30"},
+        {{Qt::Key_Down}, "15", "30"},
+        {std::vector<Qt::Key>(10, Qt::Key_Down), "24", "30"},
+        {std::vector<Qt::Key>(11, Qt::Key_Down), "00", "30"},
+        {std::vector<Qt::Key>(14, Qt::Key_Up), "00", "30"},
+        {std::vector<Qt::Key>(15, Qt::Key_Up), "24", "30"},
+        {std::vector<Qt::Key>(25, Qt::Key_Up), "14", "30"}, // 25 hours round
+    };
+    const QString targets[] = {"Ok", "現在時刻", "Cancel"};
+    int n = 0;
+    for (const Case &c : cases) {
+        hour.Set("Caption", "14");
+        minute.Set("Caption", "30");
+        QPushButton *target = Button("frmTimeIns", targets[n++ % 3]);
+        ASSERT_TRUE(target);
+        target->setFocus();
+        for (Qt::Key k : c.keys)
+            QTest::keyClick(target, k);
+        EXPECT_EQ(hour.Text("Caption"), c.hour) << n;
+        EXPECT_EQ(minute.Text("Caption"), c.minute) << n;
+        EXPECT_TRUE(target->hasFocus()) << n; // the arrows do not move the focus
+    }
+
+    // A minute that is not a multiple of ten is cut first.
+    minute.Set("Caption", "37");
+    QTest::keyClick(Button("frmTimeIns", "Ok"), Qt::Key_Right);
+    EXPECT_EQ(minute.Text("Caption"), "40");
+    minute.Set("Caption", "07");
+    QTest::keyClick(Button("frmTimeIns", "Ok"), Qt::Key_Left);
+    EXPECT_EQ(minute.Text("Caption"), "50");
+}
+
+TEST_F(TimeInsDialog, ButtonsAnswerAndCloseTheDialog) {
+    platform::SetClock(At(14, 37));
+    struct Case {
+        QString button;
+        const char *result;
+    };
+    const Case cases[] = {{"Ok", "14:50"}, {"現在時刻", "14:37"}, {"Cancel", ""}};
+    for (const Case &c : cases) {
+        velmarl::TimeResult = "stale";
+        auto dialog = Load("frmTimeIns");
+        ASSERT_TRUE(dialog);
+        velmarl::BindTimeIns(*dialog, nullptr);
+        dialog->Show();
+        QTest::keyClick(Button("frmTimeIns", "Ok"), Qt::Key_Right);
+        QTest::keyClick(Button("frmTimeIns", "Ok"), Qt::Key_Right);
+        QTest::mouseClick(Button("frmTimeIns", c.button), Qt::LeftButton);
+        EXPECT_EQ(velmarl::TimeResult, c.result) << c.button.toStdString();
+        EXPECT_FALSE(dialog->IsLoaded());
+    }
+}
+
+TEST_F(TimeInsDialog, ClosedByItsCloseBoxItAnswersAsCancel) {
+    platform::SetClock(At(14, 37));
+    velmarl::TimeResult = "10:00"; // from an earlier use
+    auto dialog = Load("frmTimeIns");
+    ASSERT_TRUE(dialog);
+    velmarl::BindTimeIns(*dialog, nullptr);
+    dialog->Show();
+    WindowOf("frmTimeIns")->close();
+    EXPECT_EQ(velmarl::TimeResult, "");
+}
+
+TEST_F(TimeInsDialog, TheMenuCommandInsertsTheChosenTimeIntoTheEditor) {
+    platform::SetClock(At(14, 37));
+    auto main = forms::LoadFormFromText(kEditorForm);
+    ASSERT_TRUE(main);
+    main->Show();
+    forms::Control &editor = (*main)("TxtEditor");
+    editor.Set("Text", "昼");
+
+    editor.Set("Visible", false);
+    velmarl::TimeInsertCommand(*main, editor); // not editing: no dialog
+    EXPECT_EQ(editor.Text("Text"), "昼");
+
+    editor.Set("Visible", true);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QPushButton *ok = Button("frmTimeIns", "Ok");
+        shown = ok != nullptr;
+        if (!ok)
+            return;
+        QTest::keyClick(ok, Qt::Key_Down);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    velmarl::TimeInsertCommand(*main, editor);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(editor.Text("Text"), "昼\r\n15:30");
+
+    QTimer::singleShot(0,
+                       [&] { QTest::mouseClick(Button("frmTimeIns", "Cancel"), Qt::LeftButton); });
+    velmarl::TimeInsertCommand(*main, editor);
+    EXPECT_EQ(editor.Text("Text"), "昼\r\n15:30");
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+// The controls get windows on Qt's off-screen platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/application.h"
+
+// fontconfig 2.14 loses a few bytes while parsing its configuration files;
+// read by the leak checker of sanitized builds.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!platform::InitApplication(argc, argv))
+        return 1;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
