@@ -10,6 +10,7 @@
 #include "calendar/special_days.h"
 #include "control/about_box.h"
 #include "control/calendar_instance.h"
+#include "control/control_access.h"
 #include "control/control_model.h"
 #include "control/font_dialog.h"
 #include "control/navigation.h"
@@ -28,28 +29,6 @@ constexpr uint32_t kDefaultBackColor = 0xC0C0C0;
 constexpr uint8_t kDefaultPageBox = 3;
 constexpr int kMonthLabelCommas = 11;
 constexpr int kWeekLabelCommas = 6;
-
-CalendarInstance *Calendar(ControlHandle control) {
-    return static_cast<CalendarInstance *>(HostInstanceData(control));
-}
-
-// A device context of the window for one step, released however it ends.
-class WindowDC {
-public:
-    explicit WindowDC(HWND window)
-        : window_(window), dc_(window != nullptr ? GetDC(window) : nullptr) {}
-    ~WindowDC() {
-        if (dc_ != nullptr)
-            ReleaseDC(window_, dc_);
-    }
-    WindowDC(const WindowDC &) = delete;
-    WindowDC &operator=(const WindowDC &) = delete;
-    operator HDC() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
 
 int CountCommas(const char *text) {
     int commas = 0;

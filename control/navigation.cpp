@@ -10,6 +10,7 @@
 #include "calendar/holidays.h"
 #include "calendar/special_days.h"
 #include "control/calendar_instance.h"
+#include "control/control_access.h"
 #include "control/control_model.h"
 #include "control/control_procedure.h"
 #include "control/drawing.h"
@@ -24,10 +25,6 @@ constexpr int16_t kHitDayLowerLeft = 23;
 constexpr int16_t kHitDayUpperRight = 24;
 constexpr int16_t kHitDayLowerRight = 25;
 constexpr uint8_t kHitCodeMask = 0x0F;
-
-CalendarInstance *Calendar(ControlHandle control) {
-    return static_cast<CalendarInstance *>(HostInstanceData(control));
-}
 
 bool IsDayCode(int code) {
     return code >= kHitDayUpperLeft && code <= kHitDayLowerRight;
@@ -104,24 +101,6 @@ void StopAutoPage(CalendarInstance &calendar, HWND window) {
         calendar.AutoPageTimerOn = 0;
     }
 }
-
-// A device context of the window for one handler, released however it ends.
-class WindowDC {
-public:
-    explicit WindowDC(HWND window)
-        : window_(window), dc_(window != nullptr ? GetDC(window) : nullptr) {}
-    ~WindowDC() {
-        if (dc_ != nullptr)
-            ReleaseDC(window_, dc_);
-    }
-    WindowDC(const WindowDC &) = delete;
-    WindowDC &operator=(const WindowDC &) = delete;
-    operator HDC() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
 
 } // namespace
 

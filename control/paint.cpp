@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "calendar/special_days.h"
+#include "control/control_access.h"
 #include "control/control_model.h"
 #include "control/drawing.h"
 #include "platform/gdi.h"
@@ -21,10 +22,6 @@ constexpr int kButtonSize = 20;
 
 // The record is packed: its rectangles are copied out (RECT(field)) before a
 // reference to one is taken.
-CalendarInstance *Instance(ControlHandle control) {
-    return static_cast<CalendarInstance *>(HostInstanceData(control));
-}
-
 int16_t Short(int value) {
     return static_cast<int16_t>(value);
 }
@@ -150,7 +147,7 @@ void PaintGridLines(HDC dc, const CalendarInstance &c, const CalendarLayout &lay
 // Paints the days from one end of a range to the other, walking from anchor
 // toward end and never past the month's first or last day.
 void PaintRange(ControlHandle control, HDC dc, int anchor, int end, int16_t highlighted) {
-    const CalendarInstance *c = Instance(control);
+    const CalendarInstance *c = Calendar(control);
     if (c == nullptr)
         return;
     const int last = c->MDays;
@@ -230,12 +227,12 @@ void ComputeLayout(ControlHandle control, HWND window) {
     const int ppiY = PixelsPerInch(dc, LOGPIXELSY);
     if (dc != nullptr)
         ReleaseDC(window, dc);
-    if (CalendarInstance *c = Instance(control))
+    if (CalendarInstance *c = Calendar(control))
         SetLayoutRects(*c, client, ppiX, ppiY);
 }
 
 void PaintCalendar(ControlHandle control, HDC dc) {
-    CalendarInstance *c = Instance(control);
+    CalendarInstance *c = Calendar(control);
     if (c == nullptr)
         return;
     const TwipsScale twips(dc);
@@ -275,7 +272,7 @@ void PaintCalendar(ControlHandle control, HDC dc) {
 }
 
 void PaintDay(ControlHandle control, HDC dc, int16_t day, int16_t highlighted) {
-    const CalendarInstance *c = Instance(control);
+    const CalendarInstance *c = Calendar(control);
     // Only the days of the month shown have cells.
     if (c == nullptr || !IsDayOfMonth(*c, day))
         return;
@@ -295,7 +292,7 @@ void PaintDay(ControlHandle control, HDC dc, int16_t day, int16_t highlighted) {
 }
 
 void RepaintSelection(ControlHandle control, HDC dc, int16_t show) {
-    CalendarInstance *c = Instance(control);
+    CalendarInstance *c = Calendar(control);
     if (c == nullptr)
         return;
     {
@@ -309,7 +306,7 @@ void RepaintSelection(ControlHandle control, HDC dc, int16_t show) {
 }
 
 void RepaintCursor(ControlHandle control, HDC dc, int16_t show) {
-    const CalendarInstance *c = Instance(control);
+    const CalendarInstance *c = Calendar(control);
     if (c == nullptr || !CursorInMonthShown(*c))
         return;
     SelectedFont font(dc, CreateDayFont(control));
@@ -323,7 +320,7 @@ void RepaintCursor(ControlHandle control, HDC dc, int16_t show) {
 }
 
 void DrawCursorFocus(ControlHandle control, HDC dc) {
-    const CalendarInstance *c = Instance(control);
+    const CalendarInstance *c = Calendar(control);
     if (c == nullptr || !CursorInMonthShown(*c))
         return;
     const RECT cell = DayCellRect(*c, LayoutOf(*c), c->CursorDay);

@@ -7,10 +7,11 @@
 namespace {
 
 class GdiText : public GdiImage {
-  protected:
+protected:
     void SetUp() override {
         Reset(120, 60);
-        font = CreateFont(-16, 0, 0, 0, 400, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+        font =
+            CreateFont(-16, 0, 0, 0, 400, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
         oldFont = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
     }
@@ -25,7 +26,8 @@ class GdiText : public GdiImage {
         QRect box;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                if (At(x, y) == colour) box |= QRect(x, y, 1, 1);
+                if (At(x, y) == colour)
+                    box |= QRect(x, y, 1, 1);
         return box;
     }
 
@@ -71,10 +73,18 @@ TEST_F(GdiText, AlignmentFlagsPlaceTheLine) {
         const QRect ink = Ink();
         ASSERT_FALSE(ink.isEmpty());
         // A full-width glyph has a few pixels of side bearing.
-        if (c.left >= 0) EXPECT_NEAR(ink.left(), c.left, 4);
-        if (c.right >= 0) EXPECT_NEAR(ink.right(), c.right, 4);
-        if (c.top >= 0) EXPECT_NEAR(ink.top(), c.top, 3);
-        if (c.bottom >= 0) EXPECT_NEAR(ink.bottom(), c.bottom, 4);
+        if (c.left >= 0) {
+            EXPECT_NEAR(ink.left(), c.left, 4);
+        }
+        if (c.right >= 0) {
+            EXPECT_NEAR(ink.right(), c.right, 4);
+        }
+        if (c.top >= 0) {
+            EXPECT_NEAR(ink.top(), c.top, 3);
+        }
+        if (c.bottom >= 0) {
+            EXPECT_NEAR(ink.bottom(), c.bottom, 4);
+        }
     }
 }
 
@@ -83,9 +93,11 @@ TEST_F(GdiText, TextIsClippedToTheRectangleUnlessNoClip) {
     DrawText(dc, "カレンダー・コントロール", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     const QRect ink = Ink();
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_TRUE(QRect(20, 20, 20, 10).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width();
+    EXPECT_TRUE(QRect(20, 20, 20, 10).contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width();
     image.fill(qRgb(192, 192, 192));
-    DrawText(dc, "カレンダー・コントロール", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
+    DrawText(dc, "カレンダー・コントロール", -1, &r,
+             DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
     EXPECT_GT(Ink().width(), 60);
 }
 
@@ -130,7 +142,8 @@ TEST_F(GdiText, NegativeHeightInTwipsIsTheCharacterHeight) {
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExt(dc, 1440, 1440);
     SetViewportExt(dc, 96, 96);
-    HFONT twips = CreateFont(-240, 0, 0, 0, 400, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    HFONT twips =
+        CreateFont(-240, 0, 0, 0, 400, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
     HGDIOBJ old = SelectObject(dc, twips);
     RECT t{0, 0, 1800, 450};
     DrawText(dc, "１２月", -1, &t, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
@@ -144,10 +157,11 @@ TEST_F(GdiText, StylesChangeThePicture) {
     RECT r{0, 0, 120, 30};
     DrawText(dc, "Ab", -1, &r, DT_SINGLELINE);
     const QImage plain = image.copy();
-    for (auto make : {+[] { return CreateFont(-16, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "ＭＳ ゴシック"); },
-                      +[] { return CreateFont(-16, 0, 0, 0, 400, 0, 1, 0, 0, 0, 0, 0, 0, "ＭＳ ゴシック"); },
-                      +[] { return CreateFont(-16, 0, 0, 0, 400, 0, 0, 1, 0, 0, 0, 0, 0, "ＭＳ ゴシック"); },
-                      +[] { return CreateFont(-16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "ＭＳ 明朝"); }}) {
+    for (auto make :
+         {+[] { return CreateFont(-16, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "ＭＳ ゴシック"); },
+          +[] { return CreateFont(-16, 0, 0, 0, 400, 0, 1, 0, 0, 0, 0, 0, 0, "ＭＳ ゴシック"); },
+          +[] { return CreateFont(-16, 0, 0, 0, 400, 0, 0, 1, 0, 0, 0, 0, 0, "ＭＳ ゴシック"); },
+          +[] { return CreateFont(-16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "ＭＳ 明朝"); }}) {
         image.fill(qRgb(192, 192, 192));
         HFONT f = make();
         HGDIOBJ old = SelectObject(dc, f);
@@ -164,7 +178,8 @@ TEST_F(GdiText, MetricsAreInLogicalUnits) {
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExt(dc, 1440, 1440);
     SetViewportExt(dc, 96, 96);
-    HFONT twelvePoints = CreateFont(-240, 0, 0, 0, 400, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    HFONT twelvePoints =
+        CreateFont(-240, 0, 0, 0, 400, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
     HGDIOBJ old = SelectObject(dc, twelvePoints);
     ASSERT_TRUE(GetTextMetrics(dc, &twips));
     SelectObject(dc, old);
