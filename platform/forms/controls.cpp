@@ -832,6 +832,7 @@ public:
         return true;
     }
     ~CustomFrame() override { control_.reset(); }
+    static bool IsControlColor(std::string_view p) { return p == "BackColor" || p == "ForeColor"; }
 
 protected:
     void ApplyGeometry() override {
@@ -856,6 +857,9 @@ public:
             }
             return {};
         }
+        // A control library's colours are its own properties, not the frame's palette.
+        if (IsControlColor(p))
+            return control_->SetProperty(p, index, v);
         return ControlBase::Set(p, index, v);
     }
     Result Get(std::string_view p, int index, Value &out) const override {
@@ -863,6 +867,8 @@ public:
             out = Value(enabled_);
             return {};
         }
+        if (IsControlColor(p))
+            return control_->GetProperty(p, index, out);
         return ControlBase::Get(p, index, out);
     }
     Result SetFocus() override {

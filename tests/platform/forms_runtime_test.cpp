@@ -505,9 +505,11 @@ public:
     forms::Result SetProperty(std::string_view name, int, const Value &v) override {
         if (name == "MonthFontName" && v.AsString() == "Times New Roman")
             return forms::Result{30012, "フォント名が正しくありません。"};
-        if (name != "MonthFontName" && name != "Month")
+        if (name != "MonthFontName" && name != "Month" && name != "BackColor")
             return forms::Error(forms::kErrNotSupported);
         props_[std::string(name)] = v;
+        if (name == "BackColor")
+            lastBackColor = v.AsInt();
         if (name == "Month") {
             Event e;
             e.name = "Click";
@@ -527,6 +529,7 @@ public:
         CustomControl::Move(x, y, w, h);
     }
     static inline int moves = 0;
+    static inline int64_t lastBackColor = -1;
 
 private:
     forms::CustomControlSite site_;
@@ -548,6 +551,7 @@ TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
                        "  Custom \"QMXLNDR.VBX\" QMXCalendar QMXlndr(0)\n"
                        "    MonthFontName = \"Times New Roman\"\n"
                        "    Month = 5\n"
+                       "    BackColor = &H00FFFFFF&\n"
                        "    Width = 3600\n"
                        "  End\n"
                        "End\n";
@@ -567,6 +571,11 @@ TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
     clicks.clear();
     forms::Control &one = (*form)("QMXlndr", 1);
     EXPECT_EQ(one.Int("Month"), 5);
+    // A control's colour is its own property, not the palette of the frame around it.
+    EXPECT_EQ(FakeControl::lastBackColor, 0xFFFFFF);
+    one.Set("BackColor", 0xC0C0C0);
+    EXPECT_EQ(FakeControl::lastBackColor, 0xC0C0C0);
+    EXPECT_EQ(one.Int("BackColor"), 0xC0C0C0);
     EXPECT_EQ(one.Width(), 3600);
     EXPECT_TRUE(one.Get("MonthFontName").IsEmpty()); // refused at design, refused again
     one.Set("Month", 6);
