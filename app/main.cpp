@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/calendar_options.h"
 #include "app/main_window.h"
 #include "app/month_file.h"
 #include "app/rokuyo.h"
@@ -80,7 +81,7 @@ int PrintMonth(std::string_view yearMonth, const std::optional<std::string> &dat
         return 1;
     }
     velmarl::RokuyoLabels labels;
-    velmarl::FillRokuyo(*year, *month, model.Days, labels);
+    velmarl::FillShownRokuyo(*year, *month, model.Days, velmarl::ReadRokuyoAllYears(), labels);
     std::string out;
     for (int d = 1; d <= model.Days; ++d) {
         std::string date = velmarl::DateCellText(*year, *month, d, labels[d]);

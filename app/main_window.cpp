@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/calendar_options.h"
 #include "app/date_text.h"
 #include "app/program_state.h"
 #include "app/rokuyo.h"
@@ -131,6 +132,7 @@ void MainWindow::Bind() {
     f.On("Grid1", "RowColChange", [this](forms::Event &) { OnGridRowColChange(); });
     f.On("Grid1", "SelChange", [this](forms::Event &) { OnGridSelChange(); });
     f.On("Grid1", "MouseUp", [this](forms::Event &) { ApplyRowHeights(); });
+    BindCalendarOptions(f, *this);
 }
 
 // ---------------------------------------------------------------- load and unload
@@ -143,6 +145,7 @@ void MainWindow::OnLoad() {
     SetCalendarFonts();
     RestoreGeometry();
     LayoutMain();
+    LoadCalendarOptions(*form_); // before the calendars and the grid that show them
     SetupCalendars();
     LoadMonth();
     LoadTodo();
@@ -179,6 +182,7 @@ void MainWindow::OnUnload() {
     }
     const WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
     WriteShutdownSettings(geometry, (*form_)("mnuStartTime").Bool("Checked"));
+    WriteCalendarOptions(*form_);
 }
 
 void MainWindow::SetCalendarFonts() {
@@ -277,20 +281,26 @@ std::string MainWindow::DateBoxText() const {
 void MainWindow::SetupCalendars() {
     if (const std::optional<EquinoxDays> days = ComputeEquinoxDays(CurYear))
         equinox_ = *days; // other years keep the days last computed
-    const std::string special = CalendarSpecialDays(equinox_);
-    for (int i = 0; i < kCalendars; ++i)
-        Calendar(i).Set("SpecialDays", special);
+    int years[kCalendars], months[kCalendars];
     for (int i = 0; i < kCalendars; ++i) {
-        int year = CurYear, month = CurMonth + (i - 1);
-        if (month < 1) {
-            month = 12;
-            --year;
-        } else if (month > 12) {
-            month = 1;
-            ++year;
+        years[i] = CurYear;
+        months[i] = CurMonth + (i - 1);
+        if (months[i] < 1) {
+            months[i] = 12;
+            --years[i];
+        } else if (months[i] > 12) {
+            months[i] = 1;
+            ++years[i];
         }
-        Calendar(i).Set("Year", year);
-        Calendar(i).Set("Month", month);
+    }
+    const std::string special = CalendarSpecialDays(equinox_);
+    const bool present = OptionTicked(*form_, kPresentHolidaysItem);
+    for (int i = 0; i < kCalendars; ++i)
+        Calendar(i).Set("SpecialDays",
+                        CalendarSpecialDaysOf(years[i], months[i], special, present));
+    for (int i = 0; i < kCalendars; ++i) {
+        Calendar(i).Set("Year", years[i]);
+        Calendar(i).Set("Month", months[i]);
     }
     SyncCalendarCursor();
 }
@@ -351,14 +361,9 @@ void MainWindow::LoadMonth() {
     // The middle calendar shows this month, so its MDays is the model's day count.
     const MonthFileStatus status = LoadMonthFile(month_, DataPath, CurYear, CurMonth);
     MonthDays = month_.Days;
-    FillRokuyo(CurYear, CurMonth, MonthDays);
 
     grid.Set("Visible", false);
-    grid.Set("Col", 0);
-    for (int d = 1; d <= MonthDays; ++d) {
-        grid.Set("Row", d - 1);
-        grid.Set("Text", DateCellText(CurYear, CurMonth, d, RokuyoLabel[d]));
-    }
+    WriteDateCells();
     // A day the month does not have becomes its last, and the calendars'
     // cursor follows, which would otherwise stand on no day.
     if (CurDay > MonthDays || CurDay < 1) {
@@ -377,6 +382,32 @@ void MainWindow::LoadMonth() {
     ShowDay();
     if (!status.Ok())
         Tell(MonthFileMessage(status));
+}
+
+void MainWindow::WriteDateCells() {
+    FillShownRokuyo(CurYear, CurMonth, MonthDays, OptionTicked(*form_, kRokuyoAllYearsItem),
+                    RokuyoLabel);
+    forms::Control &grid = Grid();
+    grid.Set("Col", 0);
+    for (int d = 1; d <= MonthDays; ++d) {
+        grid.Set("Row", d - 1);
+        grid.Set("Text", DateCellText(CurYear, CurMonth, d, RokuyoLabel[d]));
+    }
+}
+
+void MainWindow::RefreshDateCells() {
+    forms::Control &grid = Grid();
+    const bool was = suppressGridEvents_;
+    suppressGridEvents_ = true;
+    const int64_t row = grid.Int("Row"), col = grid.Int("Col"), top = grid.Int("TopRow");
+    const int64_t selStart = grid.Int("SelStartRow"), selEnd = grid.Int("SelEndRow");
+    WriteDateCells();
+    grid.Set("Row", row);
+    grid.Set("Col", col);
+    grid.Set("TopRow", top);
+    grid.Set("SelStartRow", selStart);
+    grid.Set("SelEndRow", selEnd);
+    suppressGridEvents_ = was;
 }
 
 bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell) {

@@ -63,6 +63,9 @@ public:
     void ApplyRowHeights();
     void LayoutMain();
     bool MoveMonth(int direction); // -1 back, +1 forward; false when nothing moved
+    // The date cells again with the six-day labels as the options now give
+    // them; the cursor, the selection and the month as edited stay.
+    void RefreshDateCells();
 
 private:
     explicit MainWindow(std::unique_ptr<forms::Form> form);
@@ -78,6 +81,7 @@ private:
     void OnGridRowColChange();
     void OnGridSelChange();
 
+    void WriteDateCells(); // the six-day labels and the date column of the shown month
     void SetCalendarFonts();
     void RestoreGeometry();
     void LoadTodo();

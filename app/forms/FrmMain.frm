@@ -142,11 +142,17 @@ Form FrmMain
     Menu mnuStartTime
       Caption = "起動時に時刻を挿入"
     End
+    Menu mnuRokuyoAll
+      Caption = "六曜を全年表示"
+    End
     Menu mnuStartDay
       Caption = "日付変更時刻..."
     End
     Menu mnuPathSet
       Caption = "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定..."
+    End
+    Menu mnuPresentHoliday
+      Caption = "現行の祝日で表示"
     End
   End
   Menu mnuHelp

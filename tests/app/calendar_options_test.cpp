@@ -1,0 +1,308 @@
+// The Option menu's calendar items on the real FrmMain: six-day labels for every
+// year and today's holidays, their settings, and a toggle that applies at once
+// without moving the shown day or dropping what was typed.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "app/calendar_options.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "calendar/lunisolar.h"
+#include "calendar/present_holidays.h"
+#include "platform/cp932.h"
+#include "platform/forms/forms.h"
+#include "platform/message_box.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+using velmarl::CurDay;
+using velmarl::CurMonth;
+using velmarl::CurYear;
+
+LocalDateTime At(int y, int m, int d) {
+    LocalDateTime t;
+    t.Year = static_cast<int16_t>(y);
+    t.Month = static_cast<int16_t>(m);
+    t.Day = static_cast<int16_t>(d);
+    t.Hour = 10;
+    return t;
+}
+
+std::string Cp932(const std::string &utf8) {
+    return platform::Utf8ToCp932(utf8).Bytes;
+}
+
+class CalendarOptionsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        setenv("QMX_FORMS_DIR", QMX_APP_FORMS_DIR, 1);
+        platform::SetMessageBoxHook([this](const platform::MessageBoxCall &call) {
+            boxes.push_back(call.text);
+            return IDNO;
+        });
+    }
+    void TearDown() override {
+        window.reset();
+        platform::SetMessageBoxHook({});
+        AppTest::TearDown();
+    }
+
+    void Start(const LocalDateTime &now) {
+        ASSERT_TRUE(platform::SetClock(now));
+        ASSERT_EQ(velmarl::RunStartup([this](const std::string &m) { boxes.push_back(m); }),
+                  velmarl::StartupOutcome::Run);
+        std::string error;
+        window = velmarl::MainWindow::Create(&error);
+        ASSERT_TRUE(window) << error;
+        window->Show();
+        ASSERT_TRUE(Window());
+        Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    }
+
+    forms::Form &Form() { return window->Form(); }
+    forms::Control &Grid() { return Form()("Grid1"); }
+    forms::Control &Calendar(int i) { return Form()("QMXlndr", i); }
+    bool Ticked(const char *item) { return Form()(item).Bool("Checked"); }
+
+    QWidget *Window() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "FrmMain")
+                return w;
+        return nullptr;
+    }
+    QMenu *OptionMenu() {
+        for (QAction *a : Window()->findChild<QMenuBar *>()->actions())
+            if (a->menu() && a->text() == QString::fromUtf8("ｵﾌﾟｼｮﾝ(&O&ﾗ)"))
+                return a->menu();
+        return nullptr;
+    }
+    // As the user picks the item from the menu.
+    void Pick(const char *caption) {
+        QMenu *menu = OptionMenu();
+        ASSERT_TRUE(menu);
+        for (QAction *a : menu->actions())
+            if (a->text() == QString::fromUtf8(caption)) {
+                a->trigger();
+                QApplication::processEvents();
+                return;
+            }
+        FAIL() << "no item " << caption;
+    }
+    // A grid cell as shown, read without moving the grid's cursor.
+    std::string Cell(int row, int col) {
+        const QTableWidgetItem *item = Window()->findChild<QTableWidget *>("Grid1")->item(row, col);
+        return item ? item->text().toStdString() : std::string();
+    }
+    std::string LabelOf(int row) {
+        const std::string cell = Cell(row, 0);
+        return cell.substr(cell.find('\n') + 2); // after the line end and its blank
+    }
+
+    std::unique_ptr<velmarl::MainWindow> window;
+    std::vector<std::string> boxes;
+};
+
+TEST(CalendarOptionSettings, OnlyTrueTicks) {
+    struct Case {
+        const char *stored;
+        bool ticked;
+    } cases[] = {{nullptr, false}, {"", false},     {"False", false},
+                 {"True", true},   {"true", false}, {"TRUE", false}};
+    for (const Case &c : cases) {
+        testsupport::TempDir windows;
+        testsupport::ScopedEnv env{kWindowsDirVariable, windows.Path()};
+        if (c.stored) {
+            velmarl::WriteIni("VELMARL", "RokuyoAllYears", c.stored);
+            velmarl::WriteIni("VELMARL", "PresentHolidays", c.stored);
+        }
+        EXPECT_EQ(velmarl::ReadRokuyoAllYears(), c.ticked) << (c.stored ? c.stored : "missing");
+        EXPECT_EQ(velmarl::ReadPresentHolidays(), c.ticked) << (c.stored ? c.stored : "missing");
+    }
+}
+
+TEST(CalendarOptionLabels, TablesKeepTheirYearsAndTheTickAddsTheRest) {
+    struct Case {
+        int year, month, day;
+        bool allYears;
+        std::string_view label;
+    } cases[] = {
+        {2026, 1, 1, false, ""},
+        {2026, 1, 1, true, qmx::LunisolarRokuyo(2026, 1, 1)},
+        {1989, 12, 31, true, qmx::LunisolarRokuyo(1989, 12, 31)},
+        {1995, 1, 1, false, "赤口"},
+        {1995, 1, 1, true, "赤口"},
+        {2000, 1, 1, true, "大安"},
+        {1873, 1, 1, true, qmx::LunisolarRokuyo(1873, 1, 1)},
+        {2100, 12, 31, true, qmx::LunisolarRokuyo(2100, 12, 31)},
+        {1872, 12, 31, true, ""},
+        {2101, 1, 1, true, ""},
+    };
+    for (const Case &c : cases) {
+        velmarl::RokuyoLabels labels;
+        labels.fill("stale");
+        velmarl::FillShownRokuyo(c.year, c.month, 31, c.allYears, labels);
+        EXPECT_EQ(labels[c.day], c.label) << c.year << "/" << c.month << "/" << c.day;
+        EXPECT_EQ(labels[0], "");
+    }
+    EXPECT_FALSE(qmx::LunisolarRokuyo(2026, 1, 1).empty());
+}
+
+TEST_F(CalendarOptionsTest, TheItemsFollowTheTimeOptionAndTheOtherItems) {
+    Start(At(2026, 1, 15));
+    QMenu *menu = OptionMenu();
+    ASSERT_TRUE(menu);
+    std::vector<std::string> captions;
+    for (QAction *a : menu->actions())
+        captions.push_back(a->text().toStdString());
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"起動時に時刻を挿入", "六曜を全年表示", "日付変更時刻...",
+                                        "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", "現行の祝日で表示"}));
+}
+
+TEST_F(CalendarOptionsTest, UntickedByDefaultAndStoredAtExit) {
+    Start(At(2026, 1, 15));
+    EXPECT_FALSE(Ticked(velmarl::kRokuyoAllYearsItem));
+    EXPECT_FALSE(Ticked(velmarl::kPresentHolidaysItem));
+    ASSERT_TRUE(Form().Unload());
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "RokuyoAllYears"), "False");
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "PresentHolidays"), "False");
+}
+
+TEST_F(CalendarOptionsTest, TicksComeBackFromTheSettingsAndGoBackToThem) {
+    velmarl::WriteIni("VELMARL", "RokuyoAllYears", "True");
+    velmarl::WriteIni("VELMARL", "PresentHolidays", "True");
+    Start(At(2026, 1, 15));
+    EXPECT_TRUE(Ticked(velmarl::kRokuyoAllYearsItem));
+    EXPECT_TRUE(Ticked(velmarl::kPresentHolidaysItem));
+    Pick("六曜を全年表示");
+    EXPECT_FALSE(Ticked(velmarl::kRokuyoAllYearsItem));
+    ASSERT_TRUE(Form().Unload());
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "RokuyoAllYears"), "False");
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "PresentHolidays"), "True");
+    EXPECT_EQ(velmarl::ReadIni("COMMON", "TimeIns"), "False") << "the time option apart";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CalendarOptionsTest, GridLabelsOf2026ByTheTick) {
+    Start(At(2026, 1, 15));
+    for (int row : {0, 14, 30})
+        EXPECT_EQ(LabelOf(row), "") << row;
+    EXPECT_EQ(Cell(0, 0), "01/01(木)\n ");
+
+    Pick("六曜を全年表示");
+    ASSERT_TRUE(Ticked(velmarl::kRokuyoAllYearsItem));
+    for (int row = 0; row < 31; ++row)
+        EXPECT_EQ(LabelOf(row), qmx::LunisolarRokuyo(2026, 1, row + 1)) << row;
+    EXPECT_FALSE(LabelOf(0).empty());
+
+    // A month loaded later has them too; one of the tables' years keeps the table.
+    ASSERT_TRUE(window->MoveMonth(1));
+    EXPECT_EQ(LabelOf(0), qmx::LunisolarRokuyo(2026, 2, 1));
+    CurYear = 1995;
+    CurMonth = 1;
+    CurDay = 1;
+    window->LoadMonth();
+    EXPECT_EQ(LabelOf(0), "赤口");
+
+    Pick("六曜を全年表示");
+    EXPECT_EQ(LabelOf(0), "赤口");
+}
+
+TEST_F(CalendarOptionsTest, UntickedTheCalendarsKeepTheFixedText) {
+    Start(At(2026, 1, 15));
+    const std::string fixed = velmarl::CalendarSpecialDays(window->Equinox());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Calendar(i).Text("SpecialDays"), fixed) << i;
+}
+
+// Each calendar has the holidays of the month it shows; a month whose holidays
+// are not known keeps the fixed text.
+TEST_F(CalendarOptionsTest, TickedEachCalendarHasTheHolidaysOfItsMonth) {
+    velmarl::WriteIni("VELMARL", "PresentHolidays", "True");
+    struct Case {
+        LocalDateTime today;
+        int shown[3][2]; // year, month of calendars 0..2
+    } cases[] = {
+        {At(2026, 1, 15), {{2025, 12}, {2026, 1}, {2026, 2}}},
+        {At(2026, 5, 3), {{2026, 4}, {2026, 5}, {2026, 6}}},
+        {At(2026, 9, 21), {{2026, 8}, {2026, 9}, {2026, 10}}},
+        {At(2019, 5, 1), {{2019, 4}, {2019, 5}, {2019, 6}}},
+        {At(1948, 1, 10), {{1947, 12}, {1948, 1}, {1948, 2}}},
+        {At(2100, 12, 24), {{2100, 11}, {2100, 12}, {2101, 1}}},
+    };
+    for (const Case &c : cases) {
+        Start(c.today);
+        const std::string fixed = velmarl::CalendarSpecialDays(window->Equinox());
+        for (int i = 0; i < 3; ++i) {
+            const auto [year, month] = c.shown[i];
+            EXPECT_EQ(Calendar(i).Int("Year"), year);
+            EXPECT_EQ(Calendar(i).Int("Month"), month);
+            EXPECT_EQ(Calendar(i).Text("SpecialDays"),
+                      qmx::PresentHolidaysSpecialDays(year, month).value_or(fixed))
+                << year << "/" << month;
+        }
+        window.reset();
+        platform::WithdrawAllTopLevelWindows();
+    }
+}
+
+TEST_F(CalendarOptionsTest, January2026ShowsTodaysHolidays) {
+    velmarl::WriteIni("VELMARL", "PresentHolidays", "True");
+    Start(At(2026, 1, 15));
+    // New Year's Day and Coming-of-Age Day; 15 January back to plain.
+    EXPECT_EQ(Calendar(1).Text("SpecialDays"), "(Sat)B,2026/1/1M,2026/1/12M,2026/1/15K");
+    EXPECT_EQ(Calendar(1).Int("IsSpecialDay"), 1) << "the cursor on 15 January";
+}
+
+TEST_F(CalendarOptionsTest, TogglingKeepsTheDayAndWhatWasTyped) {
+    program.Write("NI202601.VLM", Cp932("<2026/01/20> (火)\r\n書いた\r\n"));
+    Start(At(2026, 1, 20));
+    // As the entry editor leaves it: a day being edited, the month changed.
+    Form()("TxtEditor").Set("Visible", true);
+    Form()("TxtEditor").Set("Text", "書きかけ");
+    velmarl::Dirty = true;
+    // A reload would show this instead of the month as edited.
+    program.Write("NI202601.VLM", Cp932("<2026/01/20> (火)\r\n別の内容\r\n"));
+    const int64_t top = Grid().Int("TopRow"), col = Grid().Int("Col");
+    const std::string before = Calendar(1).Text("SpecialDays");
+
+    for (const char *item : {"六曜を全年表示", "現行の祝日で表示", "六曜を全年表示"}) {
+        Pick(item);
+        EXPECT_EQ(CurYear, 2026) << item;
+        EXPECT_EQ(CurMonth, 1) << item;
+        EXPECT_EQ(CurDay, 20) << item;
+        EXPECT_EQ(Grid().Int("Row"), 19) << item;
+        EXPECT_EQ(Grid().Int("SelStartRow"), 19) << item;
+        EXPECT_EQ(Grid().Int("SelEndRow"), 19) << item;
+        EXPECT_EQ(Grid().Int("TopRow"), top) << item;
+        EXPECT_EQ(Grid().Int("Col"), col) << item;
+        EXPECT_EQ(Cell(19, 1), "書いた\n") << item;
+        EXPECT_TRUE(Form()("TxtEditor").Visible()) << item;
+        EXPECT_EQ(Form()("TxtEditor").Text("Text"), "書きかけ") << item;
+        EXPECT_TRUE(velmarl::Dirty) << item;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Calendar(i).Text("CursorPos"), "2026/1/20") << item;
+        EXPECT_EQ(Calendar(1).Int("Month"), 1) << item;
+    }
+    EXPECT_FALSE(Ticked(velmarl::kRokuyoAllYearsItem));
+    EXPECT_TRUE(Ticked(velmarl::kPresentHolidaysItem));
+    EXPECT_EQ(LabelOf(19), "");
+    EXPECT_NE(Calendar(1).Text("SpecialDays"), before);
+    EXPECT_EQ(Calendar(1).Text("SpecialDays"), qmx::PresentHolidaysSpecialDays(2026, 1));
+    Pick("現行の祝日で表示");
+    EXPECT_EQ(Calendar(1).Text("SpecialDays"), before);
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
