@@ -1,15 +1,25 @@
 #!/bin/sh
 # A screenshot of velmarl's main window on a fresh X display of 1280x800
 # (needs xvfb-run, xdotool and netpbm), with settings and data of its own:
-#   screenshot.sh VELMARL X_CLOSE_WINDOW "YYYY/MM/DD HH:MM" OUT.png
+#   screenshot.sh VELMARL X_CLOSE_WINDOW "YYYY/MM/DD HH:MM" OUT.png [SECTION.KEY=VALUE ...]
+# Each further argument is a setting written before the start, as
+# VELMARL.PresentHolidays=True; give the settings of one section together.
 set -eu
 [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 velmarl=$1 close_window=$2 now=$3 out=$4
+shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/win" "$work/prog" "$work/inst"
 export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
 export QT_QPA_PLATFORM=xcb
+last=
+for setting in "$@"; do
+    section=${setting%%.*}
+    [ "$section" = "$last" ] || printf '[%s]\r\n' "$section" >>"$work/win/VELMAR.INI"
+    printf '%s\r\n' "${setting#*.}" >>"$work/win/VELMAR.INI"
+    last=$section
+done
 printf 'やること\r\n・年賀状\r\n' | iconv -f UTF-8 -t CP932 >"$work/prog/Todo.txt"
 "$velmarl" --now "$now" &
 pid=$!
