@@ -24,6 +24,12 @@
 namespace platform {
 namespace {
 
+QLabel *BuddyLabel(const char *text, QWidget *buddy) {
+    auto *label = new QLabel(QString::fromUtf8(text));
+    label->setBuddy(buddy);
+    return label;
+}
+
 ChooseFontHook &Hook() {
     static ChooseFontHook hook;
     return hook;
@@ -92,9 +98,10 @@ public:
             if (s == 10)
                 size_->addItem("10.5");
         }
-        grid->addWidget(new QLabel(QString::fromUtf8("フォント名(&F):")), 0, 0);
-        grid->addWidget(new QLabel(QString::fromUtf8("スタイル(&Y):")), 0, 1);
-        grid->addWidget(new QLabel(QString::fromUtf8("サイズ(&S):")), 0, 2);
+        // A label shows its access key, and Alt+key reaches the field, only with a buddy.
+        grid->addWidget(BuddyLabel("フォント名(&F):", face_), 0, 0);
+        grid->addWidget(BuddyLabel("スタイル(&Y):", style_), 0, 1);
+        grid->addWidget(BuddyLabel("サイズ(&S):", size_), 0, 2);
         grid->addWidget(face_, 1, 0);
         grid->addWidget(style_, 1, 1);
         grid->addWidget(size_, 1, 2);
@@ -112,7 +119,7 @@ public:
         }
         effectsLayout->addWidget(strikeOut_);
         effectsLayout->addWidget(underline_);
-        effectsLayout->addWidget(new QLabel(QString::fromUtf8("色(&C):")));
+        effectsLayout->addWidget(BuddyLabel("色(&C):", colour_));
         effectsLayout->addWidget(colour_);
         effectsBox->setVisible(effects);
         grid->addWidget(effectsBox, 2, 0);

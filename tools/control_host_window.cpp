@@ -18,6 +18,7 @@
 #include "platform/window_image.h"
 #include "platform/windows.h"
 #include "tools/control_host.h"
+#include "tools/control_host_design.h"
 
 namespace controlhost {
 namespace {
@@ -28,7 +29,9 @@ constexpr int kPanelWidth = 420;
 
 class PropertyPanel : public QWidget {
 public:
-    PropertyPanel(QWidget *parent, ControlHandle control) : QWidget(parent), control_(control) {
+    // designModule: the control library's module when the host designs, else null.
+    PropertyPanel(QWidget *parent, ControlHandle control, HINSTANCE designModule)
+        : QWidget(parent), control_(control) {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new QLabel(QStringLiteral("プロパティ"), this));
@@ -49,7 +52,16 @@ public:
         layout->addWidget(clear);
         connect(clear, &QPushButton::clicked, log_, &QPlainTextEdit::clear);
         connect(table_, &QTableWidget::itemChanged, this, &PropertyPanel::OnValueEdited);
-        BuildRows();
+        if (designModule != nullptr) {
+            refreshing_ = true;
+            SetUpDesignPanel(layout, table_, control_, designModule, [this](const std::string &line) {
+                log_->appendPlainText(QString::fromStdString(line));
+                ScheduleRefresh();
+            });
+            refreshing_ = false;
+        } else {
+            BuildRows();
+        }
         // Paging and selection steps change values without an event.
         auto *poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, &PropertyPanel::Refresh);
@@ -209,7 +221,8 @@ int InteractiveMode(const char *libraryName, const char *className, bool design,
         platform::UnloadControlLibrary(loaded->Library);
         return 1;
     }
-    container.Panel = new PropertyPanel(platform::WindowWidget(container.Frame), container.Control);
+    container.Panel = new PropertyPanel(platform::WindowWidget(container.Frame), container.Control,
+                                        design ? platform::LibraryModule(loaded->Library) : nullptr);
     platform::SetEventListener(container.Control,
                                [](ControlHandle, int event, std::span<const int16_t> arguments) {
                                    if (TheContainer().Panel != nullptr)
