@@ -1,9 +1,12 @@
 // Fonts over fontconfig: the project's face aliases, font enumeration and the
 // installed family a logical font is drawn with.
 //
-// The library keeps its own fontconfig configuration (the system's plus the
-// project's aliases), so aliases hold whatever Qt or the environment loaded,
-// and Qt is only ever handed installed family names.
+// The fonts and the system's rules are those of the process's one fontconfig
+// configuration, the one Qt draws with, so fontconfig reads the system's
+// configuration once. The project's aliases live in a small configuration of
+// their own, applied after the system's rules: the same order as had they been
+// loaded last into the system's configuration, which Qt is left without, so Qt
+// is only ever handed installed family names.
 #include <fontconfig/fontconfig.h>
 
 #include <QFontInfo>
@@ -23,9 +26,13 @@
 
 namespace {
 
-FcConfig *Config() {
+// The process's configuration, built by whichever of Qt and us asks first.
+FcConfig *Config() { return FcConfigGetCurrent(); }
+
+// The project's aliases alone: a handful of rules, no fonts.
+FcConfig *AliasConfig() {
     static FcConfig *config = [] {
-        FcConfig *c = FcInitLoadConfigAndFonts();
+        FcConfig *c = FcConfigCreate();
         if (c != nullptr &&
             !FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8 *>(kFontConfigText), FcTrue)) {
             FcConfigDestroy(c);
@@ -34,6 +41,14 @@ FcConfig *Config() {
         return c;
     }();
     return config;
+}
+
+bool Ready() { return AliasConfig() != nullptr && Config() != nullptr; }
+
+// The system's substitution rules, then the project's aliases.
+void Substitute(FcPattern *p) {
+    FcConfigSubstitute(Config(), p, FcMatchPattern);
+    FcConfigSubstitute(AliasConfig(), p, FcMatchPattern);
 }
 
 bool SameFamily(const std::string &a, const std::string &b) {
@@ -46,7 +61,7 @@ std::vector<std::string> SubstitutedFamilies(const std::string &name) {
     std::vector<std::string> families;
     FcPattern *p = FcPatternCreate();
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.c_str()));
-    FcConfigSubstitute(Config(), p, FcMatchPattern);
+    Substitute(p);
     FcChar8 *value = nullptr;
     for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &value) == FcResultMatch; ++i)
         families.emplace_back(reinterpret_cast<const char *>(value));
@@ -74,11 +89,9 @@ bool Installed(const std::string &family) {
 
 // The installed family a face exists as: itself, or the first installed family
 // that fontconfig's rules put in for this name and not for an unknown one.
-std::string ExistingFamily(const std::string &face) {
-    if (face.empty() || Config() == nullptr) return {};
+std::string FindExistingFamily(const std::string &face, const std::vector<std::string> &unknown) {
     if (Installed(face)) return face;
     const auto named = SubstitutedFamilies(face);
-    const auto unknown = SubstitutedFamilies("qmx-no-such-face");
     std::size_t end = named.size();
     std::size_t u = unknown.size();
     while (end > 0 && u > 1 && named[end - 1] == unknown[u - 1]) {
@@ -88,6 +101,24 @@ std::string ExistingFamily(const std::string &face) {
     for (std::size_t i = 0; i < end; ++i)
         if (!SameFamily(named[i], face) && Installed(named[i])) return named[i];
     return {};
+}
+
+// Each answer is kept: every substitution runs the whole of the system's rules,
+// and the controls ask for the same few faces again and again. The answers go
+// with the configuration they came from.
+std::string ExistingFamily(const std::string &face) {
+    if (face.empty() || !Ready()) return {};
+    static FcConfig *answeredFor = nullptr;
+    static std::vector<std::string> unknown;
+    static std::map<std::string, std::string> answers;
+    if (answeredFor != Config()) {
+        answeredFor = Config();
+        unknown = SubstitutedFamilies("qmx-no-such-face");
+        answers.clear();
+    }
+    auto it = answers.find(face);
+    if (it == answers.end()) it = answers.emplace(face, FindExistingFamily(face, unknown)).first;
+    return it->second;
 }
 
 BYTE CharSetOf(FcPattern *font) {
@@ -180,20 +211,20 @@ std::vector<Entry> AllFamilies() {
 
 namespace platform {
 
-bool LoadFontConfiguration() { return Config() != nullptr; }
+bool LoadFontConfiguration() { return Ready(); }
 
 std::string ResolveFamily(const std::string &face, BYTE charSet) {
     static std::map<std::pair<std::string, int>, std::string> cache;
     const auto key = std::pair(face, int{charSet});
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::string family;
-    if (Config() != nullptr) {
+    if (Ready()) {
         FcPattern *p = FcPatternCreate();
         if (!face.empty()) FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(face.c_str()));
         // An unknown face in the Japanese set still gets a face with Japanese glyphs.
         if (charSet == SHIFTJIS_CHARSET || face.empty())
             FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8 *>("ja"));
-        FcConfigSubstitute(Config(), p, FcMatchPattern);
+        Substitute(p);
         FcDefaultSubstitute(p);
         FcResult result = FcResultNoMatch;
         if (FcPattern *match = FcFontMatch(Config(), p, &result)) {
@@ -250,7 +281,7 @@ QFont RealizeFont(const DcState &s) {
 
 int EnumFontFamilies(HDC dc, const char *family, FONTENUMPROC callback, LPARAM data) {
     (void)dc; // every context shows the same fonts
-    if (callback == nullptr || Config() == nullptr) return 0;
+    if (callback == nullptr || !Ready()) return 0;
     std::vector<Entry> entries;
     if (family == nullptr || family[0] == '\0') {
         entries = AllFamilies();
