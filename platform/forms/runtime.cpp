@@ -24,6 +24,7 @@
 #include "platform/application.h"
 #include "platform/forms/custom_control.h"
 #include "platform/forms/runtime_p.h"
+#include "platform/gdi.h"
 
 namespace forms {
 
@@ -153,6 +154,21 @@ QString Q(std::string_view utf8) {
 }
 std::string U(const QString &text) {
     return text.toStdString();
+}
+
+// Faces the forms name ("ＭＳ 明朝") are drawn with the installed family the
+// platform's aliases give; the control keeps the name it was given.
+void SetFontFamily(QFont &font, std::string_view face) {
+    const QString name = Q(face);
+    static std::set<QString> substituted;
+    if (!name.isEmpty() && substituted.insert(name).second) {
+        char family[128] = {};
+        const std::string faceText(face);
+        if (platform::ResolveFontFamily(faceText.c_str(), family, sizeof family) &&
+            name != QString::fromUtf8(family))
+            QFont::insertSubstitution(name, QString::fromUtf8(family));
+    }
+    font.setFamily(name);
 }
 
 QString FromCrLf(std::string_view text) {
@@ -470,7 +486,7 @@ Result ControlBase::Set(std::string_view p, int index, const Value &value) {
                     p == "FontUnderline" || p == "FontStrikethru")) {
         QFont f = widget_->font();
         if (p == "FontName")
-            f.setFamily(Q(value.AsString()));
+            SetFontFamily(f, value.AsString());
         else if (p == "FontSize") {
             const double size = value.AsDouble();
             if (!(size > 0 && size < 2048))
@@ -755,7 +771,7 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
     if (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic") {
         QFont f = window_->font();
         if (p == "FontName")
-            f.setFamily(Q(value.AsString()));
+            SetFontFamily(f, value.AsString());
         else if (p == "FontSize") {
             const double size = value.AsDouble();
             if (!(size > 0 && size < 2048))
@@ -811,8 +827,7 @@ Result FormImpl::Get(std::string_view p, int, Value &out) const {
         if (!window_->isVisible() && window_->layout())
             window_->layout()->activate();
         out = Value(p == "ScaleWidth" ? ToTwipsX(client_->width()) : ToTwipsY(client_->height()));
-    }
-    else if (p == "WindowState") {
+    } else if (p == "WindowState") {
         const Qt::WindowStates s = window_->windowState();
         out = Value(s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0);
     } else if (p == "Visible")

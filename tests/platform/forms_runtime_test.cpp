@@ -2,6 +2,8 @@
 // toolkit input: geometry in twips, events reaching handlers, swallowed keys,
 // control arrays, menus and their shortcuts, the dialog hooks.
 #include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -163,6 +165,29 @@ TEST(FormsRuntime, BuildsControlsWithTwipsGeometry) {
     EXPECT_GT(form->TextHeight("A"), 0);
     EXPECT_GT(form->TextWidth("あ"), 0);
     EXPECT_GT(forms::ScreenWidth(), 0);
+}
+
+// The faces the forms name are drawn with the fonts the setup installs, and a
+// control still reports the name it was given.
+TEST(FormsRuntime, AliasedFaceNamesDrawWithTheInstalledFamily) {
+    auto form = Build("Form F\n"
+                      "  Control Label L1\n"
+                      "    Caption = \"明朝の見本\"\n"
+                      "    FontName = \"ＭＳ 明朝\"\n"
+                      "  End\n"
+                      "  Control Label L2\n"
+                      "    Caption = \"ゴシックの見本\"\n"
+                      "    FontName = \"ＭＳ ゴシック\"\n"
+                      "  End\n"
+                      "End\n");
+    ASSERT_TRUE(form);
+    EXPECT_EQ((*form)("L1").Text("FontName"), "ＭＳ 明朝");
+    std::map<QString, QString> drawnWith;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *label = qobject_cast<QLabel *>(w))
+            drawnWith[label->text()] = QFontInfo(label->font()).family();
+    EXPECT_EQ(drawnWith[QString::fromUtf8("明朝の見本")], QStringLiteral("IPAMincho"));
+    EXPECT_EQ(drawnWith[QString::fromUtf8("ゴシックの見本")], QStringLiteral("IPAGothic"));
 }
 
 TEST(FormsRuntime, MultiLineTextSpeaksCrLfAndSelections) {
