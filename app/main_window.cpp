@@ -12,6 +12,7 @@
 #include "app/todo_file.h"
 #include "calendar/dates.h"
 #include "platform/clock.h"
+#include "platform/cp932.h"
 #include "platform/forms/services.h"
 
 namespace velmarl {
@@ -108,7 +109,8 @@ std::unique_ptr<MainWindow> MainWindow::Create(std::string *error) {
     return std::unique_ptr<MainWindow>(new MainWindow(std::move(form)));
 }
 
-MainWindow::MainWindow(std::unique_ptr<forms::Form> form) : form_(std::move(form)) {
+MainWindow::MainWindow(std::unique_ptr<forms::Form> form)
+    : form_(std::move(form)), entryEditor_(*form_, month_) {
     Bind();
 }
 
@@ -120,6 +122,9 @@ void MainWindow::Show() {
 
 void MainWindow::Bind() {
     forms::Form &f = *form_;
+    entryEditor_.Bind();
+    BindMenus();
+    f.On("Grid1", "KeyPress", [this](forms::Event &e) { OnGridKeyPress(e); });
     f.On("Form", "Load", [this](forms::Event &) { OnLoad(); });
     f.On("Form", "QueryUnload", [this](forms::Event &e) { OnQueryUnload(e); });
     f.On("Form", "Unload", [this](forms::Event &) { OnUnload(); });
@@ -449,6 +454,11 @@ void MainWindow::KeepRowInMonth() {
 }
 
 void MainWindow::OnGridKeyDown(forms::Event &event) {
+    if (event.keyCode == forms::kKeyReturn) {
+        if (entryEditor_.Start())
+            event.keyCode = 0;
+        return;
+    }
     const int64_t row = Grid().Int("Row");
     const bool up = event.keyCode == forms::kKeyUp || event.keyCode == forms::kKeyPageUp;
     const bool down = event.keyCode == forms::kKeyDown || event.keyCode == forms::kKeyPageDown;
@@ -473,6 +483,16 @@ void MainWindow::OnGridKeyDown(forms::Event &event) {
         pendingFirstRow_ = true;
         Grid().SetFocus();
     }
+}
+
+// Typing over a day starts its edit with the character typed.
+void MainWindow::OnGridKeyPress(forms::Event &event) {
+    const int c = event.keyAscii;
+    if (c < ' ' || c == 0x7F || entryEditor_.Editing() || !entryEditor_.Start())
+        return;
+    Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
+    Dirty = true;
+    event.keyAscii = 0;
 }
 
 void MainWindow::OnGridRowColChange() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/entry_editor.h"
 #include "app/month_file.h"
 #include "platform/forms/forms.h"
 
@@ -63,10 +64,17 @@ public:
     void ApplyRowHeights();
     void LayoutMain();
     bool MoveMonth(int direction); // -1 back, +1 forward; false when nothing moved
+    EntryEditor &Entry() { return entryEditor_; }
+    // mnuToday: the month and day of today (after the day-change hour).
+    void TodayCommand();
+    // mnuPathSet: the month saved, the data-directory dialog, the month of the
+    // directory chosen.
+    void PathSetCommand();
 
 private:
     explicit MainWindow(std::unique_ptr<forms::Form> form);
     void Bind();
+    void BindMenus(); // main_menus.cpp
 
     void OnLoad();
     void OnQueryUnload(forms::Event &event);
@@ -77,6 +85,7 @@ private:
     void OnGridKeyDown(forms::Event &event);
     void OnGridRowColChange();
     void OnGridSelChange();
+    void OnGridKeyPress(forms::Event &event);
 
     void SetCalendarFonts();
     void RestoreGeometry();
@@ -95,6 +104,7 @@ private:
 
     std::unique_ptr<forms::Form> form_;
     MonthFile month_;
+    EntryEditor entryEditor_;
     EquinoxDays equinox_;
     int32_t baseW_ = 0, baseH_ = 0; // twips
     bool suppressGridEvents_ = false;
