@@ -158,8 +158,17 @@ void MainWindow::OnLoad() {
 }
 
 void MainWindow::OnQueryUnload(forms::Event &event) {
-    // Nothing typed may be lost: a save that fails keeps the window open
-    // unless the user chooses to close without it.
+    // Nothing typed may be lost: an entry still being edited is committed
+    // or dropped as the user chooses, and a save that fails keeps the window
+    // open unless the user chooses to close without it.
+    if (entryEditor_.Editing()) {
+        const int answer = forms::MsgBox("編集中の日記があります。確定してから終了しますか？",
+                                         forms::kYesNoCancel | forms::kQuestion);
+        if (answer == forms::kCancel || (answer == forms::kYes && !entryEditor_.Commit())) {
+            event.cancel = true;
+            return;
+        }
+    }
     std::string failures;
     auto collect = [&failures](const std::string &message) {
         failures += (failures.empty() ? "" : "\n\n") + message;

@@ -150,6 +150,32 @@ TEST_F(EntryEditorTest, StartUpTimeIsAddedOncePerMinute) {
     EXPECT_EQ(Editor().Text("Text"), "朝\r\n09:05");
 }
 
+TEST_F(EntryEditorTest, ClosingWhileEditingAsksAboutTheEntry) {
+    struct Case {
+        int answer;
+        bool closed;
+        std::string day3;
+    } cases[] = {{IDCANCEL, false, ""}, {IDNO, true, ""}, {IDYES, true, "夕立"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        Start(At(1995, 5, 3));
+        Key(Qt::Key_Return);
+        Commit(EditorView(), "夕立");
+        answer = c.answer;
+        boxes.clear();
+        EXPECT_EQ(Form().Unload(), c.closed);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("編集中の日記があります"), std::string::npos);
+        EXPECT_EQ(window->Month().DayText[3], c.day3);
+        if (c.closed)
+            EXPECT_EQ(program.Read("NI199505.VLM").find(Cp932("夕立")) != std::string::npos,
+                      !c.day3.empty());
+        else
+            EXPECT_TRUE(Editor().Visible());
+        window.reset();
+    }
+}
+
 TEST_F(EntryEditorTest, EditLockRefusesEdits) {
     Start(At(1995, 5, 3));
     velmarl::EditLock = true;
