@@ -23,5 +23,6 @@ if [ -n "$text" ]; then
     sleep 0.5
 fi
 xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out"
+[ -z "$text" ] || xdotool key Escape # closing mid-edit would ask about the entry
 "$close_window" "$wid"
 wait "$pid"
