@@ -53,7 +53,10 @@ sleep 0.5
 xdotool key ctrl+t
 sleep 0.3
 xdotool key Return
-xdotool type --delay 30 '天気 e2e'
+# Characters beyond the keyboard map are typed through a key xdotool maps for
+# each in turn: slowly, so that the program reads each before the next.
+xdotool type --delay 200 '天気'
+xdotool type --delay 30 ' e2e'
 xdotool key shift+Return
 sleep 0.3
 xdotool key ctrl+f
