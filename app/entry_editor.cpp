@@ -51,7 +51,8 @@ bool EntryEditor::Start() {
     // Over the entry cell: each row above it in view is its height and a
     // grid line of one pixel.
     const int64_t rowHeight = grid.Get("RowHeight", row).AsInt();
-    const int64_t top = grid.Top() + (row - grid.Int("TopRow")) * (rowHeight + forms::TwipsPerPixelY());
+    const int64_t top =
+        grid.Top() + (row - grid.Int("TopRow")) * (rowHeight + forms::TwipsPerPixelY());
     editor.Move(grid.Left() + static_cast<int32_t>(grid.Get("ColWidth", kDateColumn).AsInt()),
                 static_cast<int32_t>(top),
                 static_cast<int32_t>(grid.Get("ColWidth", kEntryColumn).AsInt()),

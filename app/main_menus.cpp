@@ -17,7 +17,8 @@ void MainWindow::BindMenus() {
         DisplayLinesCommand();
         ApplyRowHeights();
     });
-    f.On("mnuStartTime", "Click", [this](forms::Event &) { ToggleStartTime((*form_)("mnuStartTime")); });
+    f.On("mnuStartTime", "Click",
+         [this](forms::Event &) { ToggleStartTime((*form_)("mnuStartTime")); });
     f.On("mnuStartDay", "Click", [](forms::Event &) { DayStartCommand(); });
     f.On("mnuPathSet", "Click", [this](forms::Event &) { PathSetCommand(); });
     f.On("mnuMokuji", "Click", [](forms::Event &) { HelpContentsCommand(); });

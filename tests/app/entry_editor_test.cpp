@@ -79,9 +79,9 @@ TEST_F(EntryEditorTest, EnterOpensTheEditorOverTheRowAndShiftEnterCommits) {
     EXPECT_EQ(Editor().Left(), Grid().Left() + Grid().Get("ColWidth", 0).AsInt());
     EXPECT_EQ(Editor().Width(), Grid().Get("ColWidth", 1).AsInt());
     EXPECT_EQ(Editor().Height(), Grid().Get("RowHeight", 2).AsInt());
-    EXPECT_EQ(Editor().Top(), Grid().Top() + (2 - Grid().Int("TopRow")) *
-                                                 (Grid().Get("RowHeight", 2).AsInt() +
-                                                  forms::TwipsPerPixelY()));
+    EXPECT_EQ(Editor().Top(),
+              Grid().Top() + (2 - Grid().Int("TopRow")) *
+                                 (Grid().Get("RowHeight", 2).AsInt() + forms::TwipsPerPixelY()));
     EXPECT_FALSE(velmarl::Dirty);
 
     Type("rain");
@@ -220,7 +220,8 @@ TEST_F(EntryEditorTest, TheEditorHoldsTheFocusAndTheDay) {
 TEST_F(EntryEditorTest, InputMethodTextReachesTheEditorAndTheToDoBox) {
     Start(At(1995, 5, 3));
     for (QPlainTextEdit *view : {EditorView(), ToDoView()}) {
-        EXPECT_TRUE(view->testAttribute(Qt::WA_InputMethodEnabled)) << view->objectName().toStdString();
+        EXPECT_TRUE(view->testAttribute(Qt::WA_InputMethodEnabled))
+            << view->objectName().toStdString();
         EXPECT_TRUE(view->inputMethodQuery(Qt::ImEnabled).toBool());
     }
     Key(Qt::Key_Return);
@@ -300,10 +301,11 @@ TEST_F(EntryEditorTest, CtrlTFromAnotherMonthLoadsToday) {
 TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
     Start(At(1995, 5, 3, 14, 37));
     std::vector<std::string> asked;
-    platform::SetInputBoxHook([&](const platform::InputBoxCall &call) -> std::optional<std::string> {
-        asked.push_back(call.title);
-        return call.title == "表示行数の入力" ? "2" : "5";
-    });
+    platform::SetInputBoxHook(
+        [&](const platform::InputBoxCall &call) -> std::optional<std::string> {
+            asked.push_back(call.title);
+            return call.title == "表示行数の入力" ? "2" : "5";
+        });
     // Answers the modal dialog that opens with the button captioned so.
     std::string dialogSeen;
     const auto answerDialog = [&](const char *form, const char *button) {
@@ -325,7 +327,9 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
         {"前月", {}, [&] { EXPECT_EQ(CurMonth, 4); }},
         {"今日", {}, [&] { EXPECT_EQ(CurMonth, 5); }},
         {"次月", {}, [&] { EXPECT_EQ(CurMonth, 6); }},
-        {"表示幅...", {}, [&] {
+        {"表示幅...",
+         {},
+         [&] {
              EXPECT_EQ(velmarl::GridRowHeight, 2);
              EXPECT_EQ(Grid().Get("RowHeight", 0).AsInt(),
                        std::lround(Form().TextHeight("A") * 2.0 + forms::TwipsPerPixelY()));
@@ -334,7 +338,9 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
         {"日付変更時刻...", {}, [&] { EXPECT_EQ(velmarl::DayStart, "5"); }},
         {"ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", [&] { answerDialog("frmPathSet", "Cancel"); },
          [&] { EXPECT_EQ(dialogSeen, "frmPathSet"); }},
-        {"目次(&C)", {}, [&] {
+        {"目次(&C)",
+         {},
+         [&] {
              ASSERT_FALSE(boxes.empty());
              EXPECT_NE(boxes.back().find("VELMARL.HLP"), std::string::npos) << boxes.back();
          }},
@@ -347,7 +353,8 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
          },
          [&] {
              EXPECT_EQ(dialogSeen, "frmTimeIns");
-             EXPECT_EQ(Editor().Text("Text"), "14:37\r\n14:30") << "the start-up time, then the dialog's";
+             EXPECT_EQ(Editor().Text("Text"), "14:37\r\n14:30")
+                 << "the start-up time, then the dialog's";
              EditorKey(Qt::Key_Escape);
          }},
         {"終了(&X&ｻ)", {}, [&] { EXPECT_FALSE(Form().IsLoaded()); }},
@@ -374,16 +381,26 @@ TEST_F(EntryEditorTest, CaptionsAndShortcutsOfTheMenuBar) {
         const char *caption;
         int shortcut;
     } items[] = {
-        {"mnuFile", -1, "ﾌｧｲﾙ(&F)", 0},        {"mnuMinas", -1, "前月", 1},
-        {"mnuToday", -1, "今日", 20},           {"mnuPlus", -1, "次月", 6},
-        {"mnuExit", -1, "終了(&X&ｻ)", 0},      {"mnuEdit", -1, "編集(&E)", 0},
-        {"mnuEditItem", 0, "切り抜き(&T&ｶ)", 24}, {"mnuEditItem", 1, "コピー(&C&ｿ)", 3},
-        {"mnuEditItem", 2, "貼り付け(&P&ｾ)", 22}, {"mnu2", -1, "-", 0},
-        {"mnuTime", -1, "時刻の挿入(&T&ｶ)", 0}, {"MnuView", -1, "表示(&D)", 0},
-        {"mnuListWidth", -1, "表示幅...", 0},    {"mnuOption", -1, "ｵﾌﾟｼｮﾝ(&O&ﾗ)", 0},
-        {"mnuStartTime", -1, "起動時に時刻を挿入", 0}, {"mnuStartDay", -1, "日付変更時刻...", 0},
-        {"mnuPathSet", -1, "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", 0}, {"mnuHelp", -1, "ﾍﾙﾌﾟ(&H)", 0},
-        {"mnuMokuji", -1, "目次(&C)", 0},        {"mnu1", -1, "-", 0},
+        {"mnuFile", -1, "ﾌｧｲﾙ(&F)", 0},
+        {"mnuMinas", -1, "前月", 1},
+        {"mnuToday", -1, "今日", 20},
+        {"mnuPlus", -1, "次月", 6},
+        {"mnuExit", -1, "終了(&X&ｻ)", 0},
+        {"mnuEdit", -1, "編集(&E)", 0},
+        {"mnuEditItem", 0, "切り抜き(&T&ｶ)", 24},
+        {"mnuEditItem", 1, "コピー(&C&ｿ)", 3},
+        {"mnuEditItem", 2, "貼り付け(&P&ｾ)", 22},
+        {"mnu2", -1, "-", 0},
+        {"mnuTime", -1, "時刻の挿入(&T&ｶ)", 0},
+        {"MnuView", -1, "表示(&D)", 0},
+        {"mnuListWidth", -1, "表示幅...", 0},
+        {"mnuOption", -1, "ｵﾌﾟｼｮﾝ(&O&ﾗ)", 0},
+        {"mnuStartTime", -1, "起動時に時刻を挿入", 0},
+        {"mnuStartDay", -1, "日付変更時刻...", 0},
+        {"mnuPathSet", -1, "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", 0},
+        {"mnuHelp", -1, "ﾍﾙﾌﾟ(&H)", 0},
+        {"mnuMokuji", -1, "目次(&C)", 0},
+        {"mnu1", -1, "-", 0},
         {"mnuVer", -1, "バージョン情報(&A&ﾁ)...", 0},
     };
     for (const Item &item : items) {
