@@ -13,6 +13,7 @@
 #include "app/todo_file.h"
 #include "calendar/dates.h"
 #include "platform/clock.h"
+#include "platform/cp932.h"
 #include "platform/forms/services.h"
 
 namespace velmarl {
@@ -109,7 +110,8 @@ std::unique_ptr<MainWindow> MainWindow::Create(std::string *error) {
     return std::unique_ptr<MainWindow>(new MainWindow(std::move(form)));
 }
 
-MainWindow::MainWindow(std::unique_ptr<forms::Form> form) : form_(std::move(form)) {
+MainWindow::MainWindow(std::unique_ptr<forms::Form> form)
+    : form_(std::move(form)), entryEditor_(*form_, month_) {
     Bind();
 }
 
@@ -121,6 +123,9 @@ void MainWindow::Show() {
 
 void MainWindow::Bind() {
     forms::Form &f = *form_;
+    entryEditor_.Bind();
+    BindMenus();
+    f.On("Grid1", "KeyPress", [this](forms::Event &e) { OnGridKeyPress(e); });
     f.On("Form", "Load", [this](forms::Event &) { OnLoad(); });
     f.On("Form", "QueryUnload", [this](forms::Event &e) { OnQueryUnload(e); });
     f.On("Form", "Unload", [this](forms::Event &) { OnUnload(); });
@@ -156,8 +161,17 @@ void MainWindow::OnLoad() {
 }
 
 void MainWindow::OnQueryUnload(forms::Event &event) {
-    // Nothing typed may be lost: a save that fails keeps the window open
-    // unless the user chooses to close without it.
+    // Nothing typed may be lost: an entry still being edited is committed
+    // or dropped as the user chooses, and a save that fails keeps the window
+    // open unless the user chooses to close without it.
+    if (entryEditor_.Editing()) {
+        const int answer = forms::MsgBox("編集中の日記があります。確定してから終了しますか？",
+                                         forms::kYesNoCancel | forms::kQuestion);
+        if (answer == forms::kCancel || (answer == forms::kYes && !entryEditor_.Commit())) {
+            event.cancel = true;
+            return;
+        }
+    }
     std::string failures;
     auto collect = [&failures](const std::string &message) {
         failures += (failures.empty() ? "" : "\n\n") + message;
@@ -480,6 +494,11 @@ void MainWindow::KeepRowInMonth() {
 }
 
 void MainWindow::OnGridKeyDown(forms::Event &event) {
+    if (event.keyCode == forms::kKeyReturn) {
+        if (entryEditor_.Start())
+            event.keyCode = 0;
+        return;
+    }
     const int64_t row = Grid().Int("Row");
     const bool up = event.keyCode == forms::kKeyUp || event.keyCode == forms::kKeyPageUp;
     const bool down = event.keyCode == forms::kKeyDown || event.keyCode == forms::kKeyPageDown;
@@ -504,6 +523,16 @@ void MainWindow::OnGridKeyDown(forms::Event &event) {
         pendingFirstRow_ = true;
         Grid().SetFocus();
     }
+}
+
+// Typing over a day starts its edit with the character typed.
+void MainWindow::OnGridKeyPress(forms::Event &event) {
+    const int c = event.keyAscii;
+    if (c < ' ' || c == 0x7F || entryEditor_.Editing() || !entryEditor_.Start())
+        return;
+    Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
+    Dirty = true;
+    event.keyAscii = 0;
 }
 
 void MainWindow::OnGridRowColChange() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/entry_editor.h"
 #include "app/month_file.h"
 #include "platform/forms/forms.h"
 
@@ -66,10 +67,17 @@ public:
     // The date cells again with the six-day labels as the options now give
     // them; the cursor, the selection and the month as edited stay.
     void RefreshDateCells();
+    EntryEditor &Entry() { return entryEditor_; }
+    // mnuToday: the month and day of today (after the day-change hour).
+    void TodayCommand();
+    // mnuPathSet: the month saved, the data-directory dialog, the month of the
+    // directory chosen.
+    void PathSetCommand();
 
 private:
     explicit MainWindow(std::unique_ptr<forms::Form> form);
     void Bind();
+    void BindMenus(); // main_menus.cpp
 
     void OnLoad();
     void OnQueryUnload(forms::Event &event);
@@ -80,6 +88,7 @@ private:
     void OnGridKeyDown(forms::Event &event);
     void OnGridRowColChange();
     void OnGridSelChange();
+    void OnGridKeyPress(forms::Event &event);
 
     void WriteDateCells(); // the six-day labels and the date column of the shown month
     void SetCalendarFonts();
@@ -99,6 +108,7 @@ private:
 
     std::unique_ptr<forms::Form> form_;
     MonthFile month_;
+    EntryEditor entryEditor_;
     EquinoxDays equinox_;
     int32_t baseW_ = 0, baseH_ = 0; // twips
     bool suppressGridEvents_ = false;

@@ -725,6 +725,11 @@ public:
             bar->addAction(action_);
     }
     MenuControl *parentMenu() const { return parent_; }
+    QAction *action() const { return action_; }
+    void RaiseClick() {
+        Event e = MakeEvent("Click");
+        Raise(e);
+    }
 
 protected:
     void ApplyGeometry() override {}
@@ -937,6 +942,20 @@ std::unique_ptr<ControlBase> CreateCustomControl(FormImpl *form, QWidget *parent
     }
     form->ApplySettings(*c, d.properties);
     return c;
+}
+
+void OpenMenusOfShortcut(FormImpl *form, const QKeySequence &pressed) {
+    for (ControlBase *c : form->Menus()) {
+        auto *item = static_cast<MenuControl *>(c);
+        if (item->action()->shortcut().isEmpty() || item->action()->shortcut() != pressed)
+            continue;
+        std::vector<MenuControl *> above;
+        for (MenuControl *m = item->parentMenu(); m; m = m->parentMenu())
+            above.push_back(m);
+        for (auto m = above.rbegin(); m != above.rend(); ++m)
+            (*m)->RaiseClick();
+        return;
+    }
 }
 
 std::unique_ptr<ControlBase> CreateMenu(FormImpl *form, QMenuBar *bar, ControlBase *parentMenu,

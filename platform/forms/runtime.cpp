@@ -8,7 +8,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -285,6 +287,8 @@ Form &ControlBase::Parent() {
 
 void ControlBase::SetWidget(QWidget *w, bool keysAndMouse) {
     widget_ = w;
+    if (w->objectName().isEmpty())
+        w->setObjectName(Q(name_)); // findable by the control's name, as the grid is
     Watch(w, keysAndMouse);
     ApplyGeometry();
 }
@@ -323,23 +327,25 @@ bool ControlBase::Filter(QObject *watched, QEvent *event) {
     const bool keysAndMouse = watched->property("qmxKeysAndMouse").toBool();
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (watched == widget_) {
-            Event e = MakeEvent("GotFocus");
-            Raise(e);
-        }
-        return false;
     case QEvent::FocusOut:
-        if (watched == widget_) {
-            Event e = MakeEvent("LostFocus");
+        // An open menu takes the toolkit's keyboard focus, not a control's.
+        if (watched == widget_ &&
+            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            Event e = MakeEvent(event->type() == QEvent::FocusIn ? "GotFocus" : "LostFocus");
             Raise(e);
         }
         return false;
     case QEvent::ShortcutOverride:
         // The menus' shortcuts come before a text box's own keys (Ctrl+C).
-        if (form_->IsMenuShortcut(static_cast<QKeyEvent *>(event))) {
+        if (auto *key = static_cast<QKeyEvent *>(event); form_->IsMenuShortcut(key)) {
+            OpenMenusOfShortcut(form_, QKeySequence(key->modifiers() | key->key()));
             event->ignore();
             return true;
         }
+        return false;
+    case QEvent::InputMethod:
+        if (keysAndMouse)
+            return InputMethodCommit(watched, static_cast<QInputMethodEvent *>(event));
         return false;
     default:
         break;
@@ -424,6 +430,32 @@ bool ControlBase::Filter(QObject *watched, QEvent *event) {
     default:
         return false;
     }
+}
+
+// The characters an input method commits reach the program as typed ones do,
+// one KeyPress each; a handler may swallow or change them.
+bool ControlBase::InputMethodCommit(QObject *watched, QInputMethodEvent *event) {
+    if (replacing_ || event->commitString().isEmpty())
+        return false;
+    const QList<uint> typed = event->commitString().toUcs4();
+    QList<uint> kept;
+    for (const uint c : typed) {
+        Event press = MakeEvent("KeyPress");
+        press.keyAscii = static_cast<int>(c);
+        Raise(press);
+        if (press.keyAscii > 0 && press.keyAscii <= 0x10FFFF)
+            kept.push_back(static_cast<uint>(press.keyAscii));
+    }
+    if (kept == typed)
+        return false;
+    QInputMethodEvent replaced(event->preeditString(), event->attributes());
+    replaced.setCommitString(QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.data()),
+                                               kept.size()),
+                             event->replacementStart(), event->replacementLength());
+    replacing_ = true;
+    QCoreApplication::sendEvent(watched, &replaced);
+    replacing_ = false;
+    return true;
 }
 
 void ControlBase::ApplyGeometry() {

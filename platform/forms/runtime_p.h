@@ -16,7 +16,9 @@
 
 class QEvent;
 class QEventLoop;
+class QInputMethodEvent;
 class QKeyEvent;
+class QKeySequence;
 class QMenuBar;
 
 namespace forms::detail {
@@ -67,6 +69,7 @@ public:
     Event MakeEvent(const char *name) const;
     // Key, mouse and focus events of the widget become the control's events.
     bool Filter(QObject *watched, QEvent *event);
+    bool InputMethodCommit(QObject *watched, QInputMethodEvent *event);
     // Installs the filter on a widget (and, for scroll areas, their viewport).
     void Watch(QWidget *w, bool keysAndMouse);
 
@@ -105,6 +108,9 @@ std::unique_ptr<ControlBase> CreateCustomControl(FormImpl *form, QWidget *parent
                                                  std::string *error);
 std::unique_ptr<ControlBase> CreateMenu(FormImpl *form, QMenuBar *bar, ControlBase *parentMenu,
                                         const ControlDescription &description);
+// A menu shortcut opens, as far as the program can tell, the menus above its
+// item: their Click comes first, so that the states they set there hold for it.
+void OpenMenusOfShortcut(FormImpl *form, const QKeySequence &pressed);
 // Registers the built-in custom controls (the grid).
 void RegisterBuiltinControls();
 void RegisterGrid();

@@ -17,126 +17,13 @@
 #include "platform/files.h"
 #include "platform/forms/forms.h"
 #include "platform/message_box.h"
-#include "tests/app/app_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
 namespace {
 
 using velmarl::CurDay;
 using velmarl::CurMonth;
 using velmarl::CurYear;
-
-LocalDateTime At(int y, int m, int d, int h = 10, int min = 0) {
-    LocalDateTime t;
-    t.Year = static_cast<int16_t>(y);
-    t.Month = static_cast<int16_t>(m);
-    t.Day = static_cast<int16_t>(d);
-    t.Hour = static_cast<int16_t>(h);
-    t.Minute = static_cast<int16_t>(min);
-    return t;
-}
-
-std::string Cp932(const std::string &utf8) {
-    return platform::Utf8ToCp932(utf8).Bytes;
-}
-
-class MainWindowTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        setenv("QMX_FORMS_DIR", QMX_APP_FORMS_DIR, 1);
-        platform::SetMessageBoxHook([this](const platform::MessageBoxCall &call) {
-            boxes.push_back(call.text);
-            return answer;
-        });
-    }
-    void TearDown() override {
-        window.reset();
-        platform::SetMessageBoxHook({});
-        AppTest::TearDown();
-    }
-
-    // Starts as the program does on the given day; the settings and files
-    // the test wrote before are what the program finds.
-    void Start(const LocalDateTime &now) {
-        ASSERT_TRUE(platform::SetClock(now));
-        ASSERT_EQ(velmarl::RunStartup([this](const std::string &m) { boxes.push_back(m); }),
-                  velmarl::StartupOutcome::Run);
-        std::string error;
-        window = velmarl::MainWindow::Create(&error);
-        ASSERT_TRUE(window) << error;
-        window->Show();
-        QWidget *w = Window();
-        ASSERT_TRUE(w);
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        ASSERT_TRUE(Grid().SetFocus());
-    }
-
-    forms::Form &Form() { return window->Form(); }
-    forms::Control &Grid() { return Form()("Grid1"); }
-    forms::Control &Calendar(int i) { return Form()("QMXlndr", i); }
-
-    QWidget *Window() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "FrmMain")
-                return w;
-        return nullptr;
-    }
-    QTableWidget *GridView() { return Window()->findChild<QTableWidget *>("Grid1"); }
-
-    // The widget lying where the control's twips say.
-    QWidget *WidgetOf(forms::Control &c) {
-        const auto px = [](int32_t twips, int32_t per) {
-            return static_cast<int>(std::lround(static_cast<double>(twips) / per));
-        };
-        const int tx = forms::TwipsPerPixelX(), ty = forms::TwipsPerPixelY();
-        const QRect want(px(c.Left(), tx), px(c.Top(), ty), px(c.Width(), tx), px(c.Height(), ty));
-        for (QWidget *w : Window()->findChildren<QWidget *>())
-            if (w->isVisible() && w->geometry() == want)
-                return w;
-        return nullptr;
-    }
-
-    void Key(Qt::Key key) {
-        QTest::keyClick(GridView(), key);
-        QApplication::processEvents();
-    }
-
-    // A click on a calendar. The control moves its cursor to the day clicked
-    // (MoveCursor); a control that does not leaves the cursor the test set.
-    // Returns the day the control's cursor stood on when the click came.
-    int ClickCalendar(int index, const std::string &cursorPos) {
-        EXPECT_TRUE(Calendar(index).Set("CursorPos", cursorPos));
-        std::string clicked = cursorPos;
-        bool moved = false; // the program's own assignments that follow raise it too
-        Form().On("QMXlndr", "MoveCursor", [&](forms::Event &e) {
-            if (e.index == index && !moved) {
-                moved = true;
-                clicked = Calendar(index).Text("CursorPos");
-            }
-        });
-        QWidget *cal = WidgetOf(Calendar(index));
-        EXPECT_TRUE(cal);
-        if (!cal)
-            return 0;
-        const QPoint at(cal->width() / 2, cal->height() * 3 / 5);
-        QTest::mouseClick(cal, Qt::LeftButton, {}, at);
-        QApplication::processEvents();
-        Form().On("QMXlndr", "MoveCursor", {});
-        return std::stoi(clicked.substr(clicked.rfind('/') + 1));
-    }
-
-    std::string CursorPos(int i) { return Calendar(i).Text("CursorPos"); }
-    std::string DateCell(int row) {
-        Grid().Set("Col", 0);
-        const int keep = static_cast<int>(Grid().Int("Row"));
-        return keep == row ? Grid().Text("Text") : std::string();
-    }
-
-    std::unique_ptr<velmarl::MainWindow> window;
-    std::vector<std::string> boxes;
-    int answer = IDNO;
-};
 
 TEST(Equinox, DaysByYear) {
     struct Case {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real velmarl on an X display (run under xvfb-run): it opens on today's
 # month at 80 % of the screen with no settings file, takes keys and typing,
-# and closing it writes the settings and the to-do file.
+# an entry typed and committed with Shift+Enter is in the month file as CP932
+# once the month is left, and closing it writes the settings and the to-do file.
 #   velmarl_e2e_test.sh VELMARL X_CLOSE_WINDOW [SCREENSHOT.png]
 set -eu
 velmarl=$1
@@ -47,6 +48,19 @@ xdotool key ctrl+End
 xdotool type --delay 20 'call Sato'
 xdotool key Return
 sleep 0.5
+# Back to today's row (Ctrl+T), an entry typed over it and committed, then
+# the next month (Ctrl+F): May is written.
+xdotool key ctrl+t
+sleep 0.3
+xdotool key Return
+# Characters beyond the keyboard map are typed through a key xdotool maps for
+# each in turn: slowly, so that the program reads each before the next.
+xdotool type --delay 200 '天気'
+xdotool type --delay 30 ' e2e'
+xdotool key shift+Return
+sleep 0.3
+xdotool key ctrl+f
+sleep 0.5
 if [ -n "$screenshot" ]; then
     xdotool mousemove --window "$wid" $((WIDTH - 100)) $((HEIGHT / 2)) click 1 # a day of the grid
     xdotool key Down Down
@@ -68,7 +82,13 @@ todo=$(iconv -f CP932 -t UTF-8 <"$work/prog/todo.txt" | od -c | tr -s ' ')
 expected=$(printf '買い物\r\n牛乳\r\ncall Sato\r\n' | od -c | tr -s ' ')
 [ "$todo" = "$expected" ] || fail "todo.txt: $(iconv -f CP932 -t UTF-8 <"$work/prog/todo.txt")"
 [ "$(ls "$work/prog" | sort | tr '\n' ' ')" = "NI199505.VLM todo.txt " ] || fail "files: $(ls "$work/prog")"
-[ "$(md5sum <"$work/prog/NI199505.VLM")" = "$month_before" ] || fail "the month file changed"
+[ "$(md5sum <"$work/prog/NI199505.VLM")" != "$month_before" ] || fail "the month file was not written"
+month=$(iconv -f CP932 -t UTF-8 <"$work/prog/NI199505.VLM" | tr '\r\n' '|#') || fail "the month file is not CP932"
+case "$month" in
+*'<1995/05/03> (水)|#憲法記念日、晴れ|#天気 e2e|#<1995/05/04> (木)|#|#<1995/05/05> (金)|#こどもの日|#'*) ;;
+*) fail "NI199505.VLM: $month" ;;
+esac
+LC_ALL=C grep -qF "$(cp932 '天気 e2e')" "$work/prog/NI199505.VLM" || fail "not CP932 bytes"
 
 ini="$work/win/VELMAR.INI"
 [ -f "$ini" ] || fail "no settings file"

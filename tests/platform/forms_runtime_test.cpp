@@ -336,18 +336,19 @@ TEST(FormsRuntime, MenusWithCaptionsShortcutsAndDisabledParents) {
 
     QWidget *window = WindowOf("FrmEdit");
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    // The menu's Ctrl+C comes before the text box's own copy.
+    // The menu's Ctrl+C comes before the text box's own copy; its menu's
+    // Click comes first, as when the menu is opened.
     ASSERT_TRUE((*form)("TxtEditor").SetFocus());
     QTest::keyClick(Child<QPlainTextEdit>("FrmEdit"), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(clicks, (std::vector<std::string>{"mnuMinas-1", "mnuEditItem1"}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"mnuMinas-1", "mnuEdit-1", "mnuEditItem1"}));
 
     // Under a disabled menu an item's shortcut does nothing.
     (*form)("mnuFile").Set("Enabled", false);
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks.size(), 3u);
     (*form)("mnuFile").Set("Enabled", true);
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(clicks.size(), 3u);
+    EXPECT_EQ(clicks.size(), 4u);
 
     forms::Control &item = (*form)("mnuEditItem", 1);
     item.Set("Checked", true);

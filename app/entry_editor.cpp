@@ -1,0 +1,146 @@
+#include "app/entry_editor.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/program_state.h"
+#include "app/storable_text.h"
+#include "app/time_insert.h"
+#include "platform/forms/services.h"
+
+namespace velmarl {
+namespace {
+
+constexpr int kDateColumn = 0;
+constexpr int kEntryColumn = 1;
+
+} // namespace
+
+EntryEditor::EntryEditor(forms::Form &form, MonthFile &month) : form_(form), month_(month) {}
+
+void EntryEditor::Bind() {
+    form_.On("TxtEditor", "KeyDown", [this](forms::Event &e) { OnKeyDown(e); });
+    // Every character, Enter and Escape too: the month is written when left.
+    form_.On("TxtEditor", "KeyPress", [](forms::Event &) { Dirty = true; });
+    form_.On("TxtEditor", "LostFocus", [this](forms::Event &) { OnLostFocus(); });
+    form_.On("mnuEdit", "Click", [this](forms::Event &) { EditMenuOpened(); });
+    form_.On("mnuEditItem", "Click", [this](forms::Event &e) { EditCommand(e.index); });
+    form_.On("mnuTime", "Click", [this](forms::Event &) { TimeInsertCommand(form_, Editor()); });
+}
+
+bool EntryEditor::Editing() const {
+    const forms::Control *editor = form_.Find("TxtEditor");
+    return editor && editor->Visible();
+}
+
+void EntryEditor::SetFileAndViewMenus(bool enabled) {
+    form_("mnuFile").Set("Enabled", enabled);
+    form_("MnuView").Set("Enabled", enabled);
+}
+
+bool EntryEditor::Start() {
+    if (EditLock)
+        return false;
+    forms::Control &grid = Grid();
+    forms::Control &editor = Editor();
+    SetFileAndViewMenus(false);
+    const int row = static_cast<int>(grid.Int("Row"));
+    grid.Set("SelStartRow", row);
+    grid.Set("SelEndRow", row);
+
+    // Over the entry cell: each row above it in view is its height and a
+    // grid line of one pixel.
+    const int64_t rowHeight = grid.Get("RowHeight", row).AsInt();
+    const int64_t top =
+        grid.Top() + (row - grid.Int("TopRow")) * (rowHeight + forms::TwipsPerPixelY());
+    editor.Move(grid.Left() + static_cast<int32_t>(grid.Get("ColWidth", kDateColumn).AsInt()),
+                static_cast<int32_t>(top),
+                static_cast<int32_t>(grid.Get("ColWidth", kEntryColumn).AsInt()),
+                static_cast<int32_t>(rowHeight));
+
+    const int day = std::clamp(row + 1, 1, kMaxMonthDays);
+    const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
+    editor.Set("Text", text == CrLf ? std::string() : text);
+    editor.Set("SelStart", static_cast<int64_t>(editor.Text("Text").size()));
+    editor.Set("Visible", true);
+    if (form_("mnuStartTime").Bool("Checked"))
+        InsertTimeText(editor, CurrentShortTime());
+    editor.SetFocus();
+    return true;
+}
+
+void EntryEditor::Close() {
+    SetFileAndViewMenus(true);
+    Editor().Set("Visible", false);
+    Editor().Set("Text", "");
+    Grid().SetFocus();
+}
+
+void EntryEditor::Cancel() {
+    Close();
+}
+
+bool EntryEditor::Commit() {
+    const std::string text = Editor().Text("Text");
+    if (!ConfirmStorableEntry(text)) {
+        Editor().SetFocus();
+        return false;
+    }
+    const int day = std::clamp<int>(CurDay, 1, kMaxMonthDays);
+    month_.DayText[static_cast<std::size_t>(day)] = text;
+    forms::Control &grid = Grid();
+    grid.Set("Row", day - 1);
+    grid.Set("Col", kEntryColumn); // the cell of the entry, whichever was current
+    grid.Set("Text", EntryCellText(text));
+    Close();
+    return true;
+}
+
+void EntryEditor::OnKeyDown(forms::Event &event) {
+    if (event.keyCode == forms::kKeyEscape) {
+        Dirty = true; // its character is not delivered once the key is taken
+        Cancel();
+        event.keyCode = 0;
+    } else if (event.keyCode == forms::kKeyReturn && event.shift == forms::kShiftMask) {
+        Dirty = true;
+        Commit();
+        event.keyCode = 0;
+    }
+}
+
+void EntryEditor::OnLostFocus() {
+    // Nothing else takes the focus while an entry is edited; a hidden editor
+    // refuses it, so the focus stays where it went.
+    Editor().SetFocus();
+}
+
+void EntryEditor::EditMenuOpened() {
+    forms::Control &editor = Editor();
+    const bool selection = editor.Int("SelLength") > 0;
+    form_("mnuEditItem", kEditCut).Set("Enabled", selection);
+    form_("mnuEditItem", kEditCopy).Set("Enabled", selection);
+    form_("mnuEditItem", kEditPaste).Set("Enabled", forms::ClipboardHasText() && editor.Visible());
+}
+
+void EntryEditor::EditCommand(int index) {
+    forms::Control &editor = Editor();
+    switch (index) {
+    case kEditCut:
+        forms::ClipboardClear();
+        forms::ClipboardSetText(editor.Text("SelText"));
+        editor.Set("SelText", "");
+        break;
+    case kEditCopy:
+        forms::ClipboardClear();
+        forms::ClipboardSetText(editor.Text("SelText"));
+        break;
+    case kEditPaste:
+        editor.Set("SelText", forms::ClipboardGetText());
+        break;
+    default:
+        return;
+    }
+    Dirty = true;
+}
+
+} // namespace velmarl

@@ -1,0 +1,50 @@
+// The entry editor of FrmMain: the text box TxtEditor laid over the current
+// day's cell while that day's entry is edited, its commit and cancel keys,
+// the focus it holds, and the Edit menu's cut, copy and paste over it.
+#pragma once
+
+#include "app/month_file.h"
+#include "platform/forms/forms.h"
+
+namespace velmarl {
+
+inline constexpr int kEditCut = 0, kEditCopy = 1, kEditPaste = 2;
+
+class EntryEditor {
+public:
+    // month is the shown month, whose DayText the editor commits into.
+    EntryEditor(forms::Form &form, MonthFile &month);
+
+    // Binds TxtEditor's events, the Edit menu and the time insertion item.
+    void Bind();
+
+    bool Editing() const;
+    // Opens the editor over the grid's current row (Enter in the grid); false
+    // when EditLock refuses it. The caller swallows the key.
+    bool Start();
+    // Escape: the entry stays as it was.
+    void Cancel();
+    // Shift+Enter: the editor's text becomes the day's entry, unless the month
+    // file cannot hold some of its characters: the user is then told which and
+    // the editor stays open with the text. True when committed.
+    bool Commit();
+
+    // mnuEdit opening: cut and copy need a selection, paste text on the
+    // clipboard and the editor shown.
+    void EditMenuOpened();
+    void EditCommand(int index);
+
+private:
+    void Close();
+    void SetFileAndViewMenus(bool enabled);
+    void OnKeyDown(forms::Event &event);
+    void OnLostFocus();
+
+    forms::Control &Editor() { return form_("TxtEditor"); }
+    forms::Control &Grid() { return form_("Grid1"); }
+
+    forms::Form &form_;
+    MonthFile &month_;
+};
+
+} // namespace velmarl

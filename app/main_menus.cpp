@@ -1,0 +1,48 @@
+// FrmMain's menu bar: each item's Click reaches its command. The Edit menu
+// and the time insertion item belong to the entry editor (entry_editor.cpp).
+#include "app/main_window.h"
+#include "app/menu_commands.h"
+#include "app/path_set.h"
+#include "app/startup.h"
+
+namespace velmarl {
+
+void MainWindow::BindMenus() {
+    forms::Form &f = *form_;
+    f.On("mnuMinas", "Click", [this](forms::Event &) { MoveMonth(-1); });
+    f.On("mnuToday", "Click", [this](forms::Event &) { TodayCommand(); });
+    f.On("mnuPlus", "Click", [this](forms::Event &) { MoveMonth(1); });
+    f.On("mnuExit", "Click", [this](forms::Event &) { form_->Unload(); });
+    f.On("mnuListWidth", "Click", [this](forms::Event &) {
+        DisplayLinesCommand();
+        ApplyRowHeights();
+    });
+    f.On("mnuStartTime", "Click",
+         [this](forms::Event &) { ToggleStartTime((*form_)("mnuStartTime")); });
+    f.On("mnuStartDay", "Click", [](forms::Event &) { DayStartCommand(); });
+    f.On("mnuPathSet", "Click", [this](forms::Event &) { PathSetCommand(); });
+    f.On("mnuMokuji", "Click", [](forms::Event &) { HelpContentsCommand(); });
+    f.On("mnuVer", "Click", [](forms::Event &) { ShowAbout(); });
+}
+
+void MainWindow::TodayCommand() {
+    if (!SaveMonth())
+        return; // the user was told; the month stays shown with its edits
+    ComputeToday();
+    Editor().Set("Text", "");
+    SetupCalendars();
+    LoadMonth();
+    Grid().SetFocus();
+}
+
+void MainWindow::PathSetCommand() {
+    const bool saved = SaveMonth();
+    ShowPathSet(form_.get());
+    // Reloading would drop the edits that could not be saved: they stay shown,
+    // to be saved with the month into the directory now chosen.
+    if (saved)
+        LoadMonth();
+    Grid().SetFocus();
+}
+
+} // namespace velmarl
