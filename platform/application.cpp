@@ -17,6 +17,9 @@
 namespace platform::windows_internal {
 int PendingEvents();
 }
+namespace platform::application_internal {
+void DeferStandardIcons(QApplication &app);
+}
 
 namespace {
 
@@ -115,6 +118,7 @@ void CreateApplication(int &argc, char **argv) {
     auto *app = new QApplication(argc, argv);
     // The program ends by PostQuitMessage, not when its last window closes.
     app->setQuitOnLastWindowClosed(false);
+    platform::application_internal::DeferStandardIcons(*app);
     if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
         app->installEventFilter(new ExitAfterFirstPaint(app));
 }
