@@ -1,5 +1,6 @@
 // The application object, the display check and the message loop.
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <arpa/inet.h>
@@ -16,6 +17,9 @@
 
 namespace platform::windows_internal {
 int PendingEvents();
+}
+namespace platform::application_internal {
+void DeferStandardIcons(QApplication &app);
 }
 
 namespace {
@@ -115,6 +119,11 @@ void CreateApplication(int &argc, char **argv) {
     auto *app = new QApplication(argc, argv);
     // The program ends by PostQuitMessage, not when its last window closes.
     app->setQuitOnLastWindowClosed(false);
+    platform::application_internal::DeferStandardIcons(*app);
+    // The raster engine hands tall fills (a scroll bar) to the global pool in
+    // pieces; our windows are small, and a thread per piece costs more to
+    // start than it saves, so one worker takes them all.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
         app->installEventFilter(new ExitAfterFirstPaint(app));
 }

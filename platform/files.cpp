@@ -147,7 +147,9 @@ bool ReadWholeFile(const std::string &path, std::string &bytes, int *error) {
     return true;
 }
 
-bool ReplaceFileAtomically(const std::string &path, std::string_view bytes, int *error) {
+namespace {
+
+bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, int *error) {
     if (TakeFailure()) {
         SetError(error, EIO);
         return false;
@@ -178,7 +180,7 @@ bool ReplaceFileAtomically(const std::string &path, std::string_view bytes, int 
         mode = 0666 & ~mask;
     }
     (void)::fchmod(fd, mode); // a mode we cannot set is no reason to lose the text
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
     int saved = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -193,14 +195,26 @@ bool ReplaceFileAtomically(const std::string &path, std::string_view bytes, int 
         SetError(error, saved);
         return false;
     }
-    // The rename itself reaches the disk with the directory.
-    const int dirFd = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    if (durable) {
+        // The rename itself reaches the disk with the directory.
+        const int dirFd = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
     }
     SetError(error, 0);
     return true;
+}
+
+} // namespace
+
+bool ReplaceFileAtomically(const std::string &path, std::string_view bytes, int *error) {
+    return ReplaceFile(path, bytes, true, error);
+}
+
+bool ReplaceShortLivedFile(const std::string &path, std::string_view bytes, int *error) {
+    return ReplaceFile(path, bytes, false, error);
 }
 
 bool RemoveFile(const std::string &path) {

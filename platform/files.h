@@ -38,6 +38,12 @@ PLATFORM_API bool ReadWholeFile(const std::string &path, std::string &bytes, int
 PLATFORM_API bool ReplaceFileAtomically(const std::string &path, std::string_view bytes,
                                         int *error = nullptr);
 
+// The same for a file that means nothing after a crash (it lives as long as its
+// process): readers still see the old or the new file, but nothing waits for
+// the disk.
+PLATFORM_API bool ReplaceShortLivedFile(const std::string &path, std::string_view bytes,
+                                        int *error = nullptr);
+
 PLATFORM_API bool RemoveFile(const std::string &path);
 
 // A system error code as a short Japanese text for messages.

@@ -155,7 +155,7 @@ void WriteOwnRecord() {
         out += "program " + Escape(program) + "\n";
     for (const auto &[key, w] : windows)
         out += "window\t" + Escape(w.first) + "\t" + Escape(w.second) + "\n";
-    ReplaceFileAtomically(RecordPath(), out);
+    ReplaceShortLivedFile(RecordPath(), out);
 }
 
 std::vector<Record> LiveRecords() {

@@ -94,12 +94,22 @@ protected:
         return {};
     }
     void FontChanged() override { Fit(); }
+    void DeferredWork() override {
+        if (fitPending_) {
+            fitPending_ = false;
+            Fit();
+        }
+    }
 
 private:
     // AutoSize: the label is exactly as large as its caption in its font.
     void Fit() {
         if (!autoSize_)
             return;
+        if (Deferring()) {
+            fitPending_ = true;
+            return;
+        }
         const QFontMetrics fm(label_->font());
         int w = 0;
         const QStringList lines = label_->text().split('\n');
@@ -111,6 +121,7 @@ private:
     }
     QLabel *label_;
     bool autoSize_ = false;
+    bool fitPending_ = false;
     int alignment_ = 0;
 };
 

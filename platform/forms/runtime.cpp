@@ -482,6 +482,7 @@ Result ControlBase::Set(std::string_view p, int index, const Value &value) {
         const auto v = static_cast<int32_t>(std::clamp<int64_t>(value.AsInt(), -2000000, 2000000));
         if ((p == "Width" || p == "Height") && v < 0)
             return Error(kErrInvalidValue);
+        ApplyDeferred(); // a size given after AutoSize overrides the fitted one
         (p == "Left" ? left_ : p == "Top" ? top_ : p == "Width" ? width_ : height_) = v;
         ApplyGeometry();
         return {};
@@ -516,7 +517,7 @@ Result ControlBase::Set(std::string_view p, int index, const Value &value) {
         return Error(kErrReadOnly);
     if (widget_ && (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic" ||
                     p == "FontUnderline" || p == "FontStrikethru")) {
-        QFont f = widget_->font();
+        QFont f = pendingFont_ ? *pendingFont_ : widget_->font();
         if (p == "FontName")
             SetFontFamily(f, value.AsString());
         else if (p == "FontSize") {
@@ -532,6 +533,10 @@ Result ControlBase::Set(std::string_view p, int index, const Value &value) {
             f.setUnderline(value.AsBool());
         else
             f.setStrikeOut(value.AsBool());
+        if (deferring_) {
+            pendingFont_ = f;
+            return {};
+        }
         widget_->setFont(f);
         FontChanged();
         return {};
@@ -598,7 +603,7 @@ Result ControlBase::Get(std::string_view p, int index, Value &out) const {
     }
     if (widget_ && (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic" ||
                     p == "FontUnderline" || p == "FontStrikethru")) {
-        const QFont f = widget_->font();
+        const QFont f = pendingFont_ ? *pendingFont_ : widget_->font();
         if (p == "FontName")
             out = Value(U(f.family()));
         else if (p == "FontSize")
@@ -624,6 +629,24 @@ Result ControlBase::Get(std::string_view p, int index, Value &out) const {
         return {};
     }
     return GetOwn(p, index, out);
+}
+
+void ControlBase::ApplyDeferred() {
+    if (!deferring_)
+        return;
+    deferring_ = false;
+    if (pendingFont_) {
+        widget_->setFont(*pendingFont_);
+        pendingFont_.reset();
+        FontChanged();
+    }
+    DeferredWork();
+    deferring_ = true;
+}
+
+void ControlBase::EndDesignedSettings() {
+    ApplyDeferred();
+    deferring_ = false;
 }
 
 Result ControlBase::SetOwn(std::string_view, int, const Value &) {
@@ -678,6 +701,7 @@ void FormImpl::Report(int line, const std::string &what, const Result &result) c
 }
 
 void FormImpl::ApplySettings(ControlBase &control, const std::vector<PropertySetting> &settings) {
+    control.BeginDesignedSettings();
     for (const PropertySetting &s : settings) {
         if (s.name == "MultiLine" || s.name == "ScrollBars")
             continue; // taken when the control was made
@@ -689,6 +713,7 @@ void FormImpl::ApplySettings(ControlBase &control, const std::vector<PropertySet
             Report(s.line, what + "." + s.name, r);
         }
     }
+    control.EndDesignedSettings();
 }
 
 bool FormImpl::Build(const FormDescription &description, std::string *error) {

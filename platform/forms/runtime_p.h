@@ -1,12 +1,14 @@
 // Inside the forms runtime: the classes behind forms::Form and forms::Control.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,10 @@ public:
     bool InputMethodCommit(QObject *watched, QInputMethodEvent *event);
     // Installs the filter on a widget (and, for scroll areas, their viewport).
     void Watch(QWidget *w, bool keysAndMouse);
+    // While a control's designed properties are applied, its font is set once
+    // at the end and its text measured once, not after every property.
+    void BeginDesignedSettings() { deferring_ = true; }
+    void EndDesignedSettings();
 
 protected:
     // A control's own properties; error 438 when it has none of that name.
@@ -79,6 +85,11 @@ protected:
     virtual Result GetOwn(std::string_view property, int index, Value &out) const;
     virtual void ApplyGeometry();
     virtual void FontChanged() {}
+    // Work a control put off while its designed properties were applied.
+    virtual void DeferredWork() {}
+    bool Deferring() const { return deferring_; }
+    // Applies what was put off so far (before a property that depends on it).
+    void ApplyDeferred();
     void SetWidget(QWidget *w, bool keysAndMouse = true);
     // The receiver of the control's signal connections: they end with the
     // control, before its widgets go with their window.
@@ -96,6 +107,10 @@ protected:
     int64_t backColor_ = -1, foreColor_ = -1; // -1: the system's colours
     QObject *bridge_ = nullptr;
     bool replacing_ = false; // sending a character a KeyPress handler changed
+
+private:
+    bool deferring_ = false;
+    std::optional<QFont> pendingFont_;
 };
 
 // Makes a standard control; nullptr for an unknown type. designed holds the
