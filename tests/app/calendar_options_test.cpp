@@ -11,76 +11,17 @@
 #include <gtest/gtest.h>
 
 #include "app/calendar_options.h"
-#include "app/main_window.h"
-#include "app/program_state.h"
 #include "app/settings.h"
-#include "app/startup.h"
 #include "calendar/lunisolar.h"
 #include "calendar/present_holidays.h"
-#include "platform/cp932.h"
-#include "platform/forms/forms.h"
-#include "platform/message_box.h"
-#include "tests/app/app_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
 namespace {
 
-using velmarl::CurDay;
-using velmarl::CurMonth;
-using velmarl::CurYear;
-
-LocalDateTime At(int y, int m, int d) {
-    LocalDateTime t;
-    t.Year = static_cast<int16_t>(y);
-    t.Month = static_cast<int16_t>(m);
-    t.Day = static_cast<int16_t>(d);
-    t.Hour = 10;
-    return t;
-}
-
-std::string Cp932(const std::string &utf8) {
-    return platform::Utf8ToCp932(utf8).Bytes;
-}
-
-class CalendarOptionsTest : public AppTest {
+class CalendarOptionsTest : public MainWindowTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        setenv("QMX_FORMS_DIR", QMX_APP_FORMS_DIR, 1);
-        platform::SetMessageBoxHook([this](const platform::MessageBoxCall &call) {
-            boxes.push_back(call.text);
-            return IDNO;
-        });
-    }
-    void TearDown() override {
-        window.reset();
-        platform::SetMessageBoxHook({});
-        AppTest::TearDown();
-    }
-
-    void Start(const LocalDateTime &now) {
-        ASSERT_TRUE(platform::SetClock(now));
-        ASSERT_EQ(velmarl::RunStartup([this](const std::string &m) { boxes.push_back(m); }),
-                  velmarl::StartupOutcome::Run);
-        std::string error;
-        window = velmarl::MainWindow::Create(&error);
-        ASSERT_TRUE(window) << error;
-        window->Show();
-        ASSERT_TRUE(Window());
-        Window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
-    }
-
-    forms::Form &Form() { return window->Form(); }
-    forms::Control &Grid() { return Form()("Grid1"); }
-    forms::Control &Calendar(int i) { return Form()("QMXlndr", i); }
     bool Ticked(const char *item) { return Form()(item).Bool("Checked"); }
 
-    QWidget *Window() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "FrmMain")
-                return w;
-        return nullptr;
-    }
     QMenu *OptionMenu() {
         for (QAction *a : Window()->findChild<QMenuBar *>()->actions())
             if (a->menu() && a->text() == QString::fromUtf8("ｵﾌﾟｼｮﾝ(&O&ﾗ)"))
@@ -108,9 +49,6 @@ protected:
         const std::string cell = Cell(row, 0);
         return cell.substr(cell.find('\n') + 2); // after the line end and its blank
     }
-
-    std::unique_ptr<velmarl::MainWindow> window;
-    std::vector<std::string> boxes;
 };
 
 TEST(CalendarOptionSettings, OnlyTrueTicks) {
