@@ -52,7 +52,9 @@ HostState &State() {
     return state;
 }
 
-HINSTANCE ModuleOf(LoadedLibrary *library) { return reinterpret_cast<HINSTANCE>(library); }
+HINSTANCE ModuleOf(LoadedLibrary *library) {
+    return reinterpret_cast<HINSTANCE>(library);
+}
 
 std::string Format(const char *pattern, const std::string &argument) {
     std::string text(pattern);
@@ -82,7 +84,9 @@ std::string HostErrorText(int16_t number) {
     }
 }
 
-HostError Error(int16_t number) { return HostError{number, HostErrorText(number)}; }
+HostError Error(int16_t number) {
+    return HostError{number, HostErrorText(number)};
+}
 
 std::size_t FieldWidth(DWORD type) {
     switch (type) {
@@ -107,7 +111,8 @@ bool RecordIsSound(const ControlTypeRecord *record) {
         record->Procedure == nullptr || record->InstanceSize == 0)
         return false;
     if (record->Properties != nullptr) {
-        for (const PropertyDescriptor *const *entry = record->Properties; *entry != nullptr; ++entry) {
+        for (const PropertyDescriptor *const *entry = record->Properties; *entry != nullptr;
+             ++entry) {
             if (IsHostStandardEntry(*entry))
                 continue;
             const PropertyDescriptor &property = **entry;
@@ -182,7 +187,8 @@ HostString ServiceCreateString(WORD owner, const char *text) {
     while (state.NextString == 0 || state.Strings.count(state.NextString) != 0)
         ++state.NextString;
     const HostString handle = state.NextString++;
-    state.Strings.emplace(handle, StoredString{owner, text == nullptr ? std::string() : std::string(text)});
+    state.Strings.emplace(handle,
+                          StoredString{owner, text == nullptr ? std::string() : std::string(text)});
     // A string moves its owner's record, as the host's string space did, so
     // a pointer kept across this call is caught.
     for (auto &[handle_, hosted] : state.Controls)
@@ -191,7 +197,9 @@ HostString ServiceCreateString(WORD owner, const char *text) {
     return handle;
 }
 
-void ServiceFreeString(HostString text) { State().Strings.erase(text); }
+void ServiceFreeString(HostString text) {
+    State().Strings.erase(text);
+}
 
 const char *ServiceStringText(HostString text) {
     const auto &strings = State().Strings;
@@ -205,7 +213,8 @@ int16_t ServiceSetErrorText(int16_t error, const char *text) {
     return error;
 }
 
-intptr_t ServiceModalDialog(HINSTANCE module, const char *templateName, DLGPROC procedure, LPARAM init) {
+intptr_t ServiceModalDialog(HINSTANCE module, const char *templateName, DLGPROC procedure,
+                            LPARAM init) {
     return RunModalDialog(module, templateName, procedure, init);
 }
 
@@ -369,9 +378,10 @@ HostError AssignProperty(ControlHandle control, int index, LPARAM value, bool by
     if ((flags & PROPERTY_CHECK) != 0) {
         state.PendingErrorNumber = 0;
         state.PendingErrorText.clear();
-        const LPARAM checked = type == PROPERTY_TEXT ? reinterpret_cast<LPARAM>(offered.c_str()) : value;
-        const auto refusal = static_cast<int16_t>(SendControlMessage(control, HOST_CHECK_PROPERTY,
-                                                                     static_cast<WPARAM>(index), checked));
+        const LPARAM checked =
+            type == PROPERTY_TEXT ? reinterpret_cast<LPARAM>(offered.c_str()) : value;
+        const auto refusal = static_cast<int16_t>(
+            SendControlMessage(control, HOST_CHECK_PROPERTY, static_cast<WPARAM>(index), checked));
         if (refusal != 0) {
             HostError error{refusal, state.PendingErrorNumber == refusal ? state.PendingErrorText
                                                                          : HostErrorText(refusal)};
@@ -388,7 +398,8 @@ HostError AssignProperty(ControlHandle control, int index, LPARAM value, bool by
     if ((flags & PROPERTY_STORE_FIELD) != 0) {
         if (type == PROPERTY_TEXT) {
             const auto old = static_cast<HostString>(ReadField(*hosted, *property));
-            const HostString stored = offered.empty() ? 0 : ServiceCreateString(HIWORD(control), offered.c_str());
+            const HostString stored =
+                offered.empty() ? 0 : ServiceCreateString(HIWORD(control), offered.c_str());
             if (old != 0)
                 ServiceFreeString(old);
             WriteField(*hosted, *property, static_cast<int32_t>(stored));
@@ -438,10 +449,16 @@ LRESULT DefaultControlProcedure(ControlHandle control, HWND window, UINT message
 
 // --- the host's interface to programs --------------------------------------------
 
-const HostEntry *HostEntryTable() { return Table().data(); }
+const HostEntry *HostEntryTable() {
+    return Table().data();
+}
 
-void SetHostRunTime(bool runTime) { State().RunTime = runTime; }
-bool HostRunTime() { return State().RunTime; }
+void SetHostRunTime(bool runTime) {
+    State().RunTime = runTime;
+}
+bool HostRunTime() {
+    return State().RunTime;
+}
 
 ControlLibrary *LoadControlLibrary(const char *name, HostError *error) {
     HostState &state = State();
@@ -589,30 +606,35 @@ std::string_view HostPropertyName(int code) {
     }
 }
 
-std::string_view HostEventName(int code) { return code == HOST_EVENT_CLICK ? "Click" : ""; }
+std::string_view HostEventName(int code) {
+    return code == HOST_EVENT_CLICK ? "Click" : "";
+}
 
-int FindProperty(const ControlTypeRecord *type, std::string_view name) {
-    const auto properties = PropertyTable(type);
-    for (std::size_t i = 0; i < properties.size(); ++i) {
-        const PropertyDescriptor *property = properties[i];
-        const std::string_view own = IsHostStandardEntry(property) ? HostPropertyName(HostStandardCode(property))
-                                                                    : std::string_view(property->Name);
+namespace {
+
+// The index of the entry called name: a descriptor by its own name, a
+// host-standard entry by the name the host gives its code.
+template <typename Descriptor>
+int FindEntry(std::span<const Descriptor *const> table, std::string_view name,
+              std::string_view (*hostName)(int)) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Descriptor *entry = table[i];
+        const std::string_view own = IsHostStandardEntry(entry) ? hostName(HostStandardCode(entry))
+                                                                : std::string_view(entry->Name);
         if (!own.empty() && own == name)
             return static_cast<int>(i);
     }
     return -1;
 }
 
+} // namespace
+
+int FindProperty(const ControlTypeRecord *type, std::string_view name) {
+    return FindEntry(PropertyTable(type), name, &HostPropertyName);
+}
+
 int FindEvent(const ControlTypeRecord *type, std::string_view name) {
-    const auto events = EventTable(type);
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const EventDescriptor *event = events[i];
-        const std::string_view own = IsHostStandardEntry(event) ? HostEventName(HostStandardCode(event))
-                                                                 : std::string_view(event->Name);
-        if (!own.empty() && own == name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return FindEntry(EventTable(type), name, &HostEventName);
 }
 
 ControlHandle CreateControl(const ControlTypeRecord *type, HWND parent, HostError *error) {
@@ -622,7 +644,8 @@ ControlHandle CreateControl(const ControlTypeRecord *type, HWND parent, HostErro
         registered = registered || known.Record == type;
     if (!registered) {
         if (error != nullptr)
-            *error = HostError{HOST_ERROR_NO_SUCH_CONTROL, "このコントロールの種類は登録されていません。"};
+            *error = HostError{HOST_ERROR_NO_SUCH_CONTROL,
+                               "このコントロールの種類は登録されていません。"};
         return 0;
     }
     // One number per live control; 0 is never a control.
@@ -640,7 +663,8 @@ ControlHandle CreateControl(const ControlTypeRecord *type, HWND parent, HostErro
     if (!CreateControlWindow(*FindHostedControl(control), parent)) {
         state.Controls.erase(control);
         if (error != nullptr)
-            *error = HostError{HOST_ERROR_OUT_OF_MEMORY, "コントロールのウィンドウを作成できません。"};
+            *error =
+                HostError{HOST_ERROR_OUT_OF_MEMORY, "コントロールのウィンドウを作成できません。"};
         return 0;
     }
     return control;
@@ -654,7 +678,9 @@ void DestroyControl(ControlHandle control) {
     State().Controls.erase(control);
 }
 
-bool IsControl(ControlHandle control) { return FindHostedControl(control) != nullptr; }
+bool IsControl(ControlHandle control) {
+    return FindHostedControl(control) != nullptr;
+}
 
 const ControlTypeRecord *TypeOfControl(ControlHandle control) {
     HostedControl *hosted = FindHostedControl(control);
@@ -666,7 +692,9 @@ HWND ControlWindow(ControlHandle control) {
     return hosted == nullptr ? nullptr : hosted->Window;
 }
 
-void *ControlInstance(ControlHandle control) { return ServiceInstanceData(control); }
+void *ControlInstance(ControlHandle control) {
+    return ServiceInstanceData(control);
+}
 
 LRESULT SendControlMessage(ControlHandle control, UINT message, WPARAM wparam, LPARAM lparam) {
     HostedControl *hosted = FindHostedControl(control);
@@ -714,7 +742,8 @@ HostError SetPropertyText(ControlHandle control, int index, std::string_view tex
         return AssignProperty(control, index, static_cast<int32_t>(number), /*byProgram=*/true);
     }
     const std::string copy(text);
-    return AssignProperty(control, index, reinterpret_cast<LPARAM>(copy.c_str()), /*byProgram=*/true);
+    return AssignProperty(control, index, reinterpret_cast<LPARAM>(copy.c_str()),
+                          /*byProgram=*/true);
 }
 
 HostError GetPropertyNumber(ControlHandle control, int index, int32_t &value) {
@@ -726,16 +755,17 @@ HostError GetPropertyNumber(ControlHandle control, int index, int32_t &value) {
         return Error(HOST_ERROR_NO_SUCH_PROPERTY);
     if (IsHostStandardEntry(property)) {
         const auto found = hosted->Standard.find(HostStandardCode(property));
-        value = found == hosted->Standard.end() ? StandardPropertyDefault(*hosted, HostStandardCode(property))
-                                                : found->second;
+        value = found == hosted->Standard.end()
+                    ? StandardPropertyDefault(*hosted, HostStandardCode(property))
+                    : found->second;
         return {};
     }
     const DWORD type = property->Flags & PROPERTY_TYPE_MASK;
     if ((property->Flags & PROPERTY_ASK) != 0) {
         int32_t asked = 0; // the control fills its start: a 16-bit value
-        const auto refusal = static_cast<int16_t>(SendControlMessage(control, HOST_READ_PROPERTY,
-                                                                     static_cast<WPARAM>(index),
-                                                                     reinterpret_cast<LPARAM>(&asked)));
+        const auto refusal = static_cast<int16_t>(
+            SendControlMessage(control, HOST_READ_PROPERTY, static_cast<WPARAM>(index),
+                               reinterpret_cast<LPARAM>(&asked)));
         if (refusal != 0)
             return Error(refusal);
         if (type == PROPERTY_INT16 || type == PROPERTY_BOOL) {
@@ -808,7 +838,11 @@ void RaiseHostStandardEvent(ControlHandle control, int code) {
         }
 }
 
-std::size_t LiveHostStrings() { return State().Strings.size(); }
-std::size_t LiveControls() { return State().Controls.size(); }
+std::size_t LiveHostStrings() {
+    return State().Strings.size();
+}
+std::size_t LiveControls() {
+    return State().Controls.size();
+}
 
 } // namespace platform
