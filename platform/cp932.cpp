@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -141,6 +143,65 @@ void EncodeRun(std::string_view run, Cp932Text &result) {
     }
 }
 
+// True when the two bytes read back as one character, not as a carried byte
+// and another.
+bool ReadAsPair(unsigned char lead, unsigned char trail);
+
+// Characters CP932 holds under two codes (the NEC row 13 and the IBM
+// extensions repeat some): the codes other than the one iconv writes, which
+// an old file may have used.
+const std::map<std::string, std::vector<std::string>> &OtherCodes() {
+    static const std::map<std::string, std::vector<std::string>> codes = [] {
+        std::map<std::string, std::vector<std::string>> found;
+        for (const unsigned lead : {0x87u, 0xEDu, 0xEEu, 0xFAu, 0xFBu, 0xFCu}) {
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail == 0x7F || !ReadAsPair(static_cast<unsigned char>(lead),
+                                                 static_cast<unsigned char>(trail)))
+                    continue;
+                const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+                const std::string character = Cp932ToUtf8(code);
+                Cp932Text written;
+                EncodeRun(character, written);
+                if (written.Unencodable.empty() && written.Bytes != code)
+                    found[character].push_back(code);
+            }
+        }
+        return found;
+    }();
+    return codes;
+}
+
+bool ReadAsPair(unsigned char lead, unsigned char trail) {
+    const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    unsigned char carried = 0;
+    return RawByteAt(Cp932ToUtf8(std::string_view(pair, 2)), carried) == 0;
+}
+
+// A carried byte is followed by the run: when the run's first character as
+// iconv writes it would pair with that byte on reading, write the other code
+// the character has that does not (the file it came from had one).
+void EncodeAfterCarried(unsigned char carried, std::string_view run, Cp932Text &result) {
+    const auto [c, len] = ReadUtf8(run);
+    (void)c;
+    const std::string_view first = run.substr(0, len);
+    Cp932Text firstWritten;
+    EncodeRun(first, firstWritten);
+    if (firstWritten.Unencodable.empty() && !firstWritten.Bytes.empty() &&
+        ReadAsPair(carried, static_cast<unsigned char>(firstWritten.Bytes[0]))) {
+        const auto other = OtherCodes().find(std::string(first));
+        if (other != OtherCodes().end()) {
+            for (const std::string &code : other->second) {
+                if (!ReadAsPair(carried, static_cast<unsigned char>(code[0]))) {
+                    result.Bytes += code;
+                    EncodeRun(run.substr(len), result);
+                    return;
+                }
+            }
+        }
+    }
+    EncodeRun(run, result);
+}
+
 } // namespace
 
 std::string Cp932ToUtf8(std::string_view bytes) {
@@ -183,6 +244,8 @@ std::string Cp932ToUtf8(std::string_view bytes) {
 Cp932Text Utf8ToCp932(std::string_view text) {
     Cp932Text result;
     result.Bytes.reserve(text.size());
+    bool afterCarried = false;
+    unsigned char lastCarried = 0;
     while (!text.empty()) {
         // Carried raw bytes start with 0xEF, which is rare in Japanese text.
         std::size_t pos = 0;
@@ -200,10 +263,16 @@ Cp932Text Utf8ToCp932(std::string_view text) {
                 break;
             ++pos;
         }
-        EncodeRun(text.substr(0, pos), result);
+        const std::string_view run = text.substr(0, pos);
+        if (afterCarried && !run.empty())
+            EncodeAfterCarried(lastCarried, run, result);
+        else
+            EncodeRun(run, result);
         if (pos == text.size())
             break;
         result.Bytes += static_cast<char>(raw);
+        afterCarried = true;
+        lastCarried = raw;
         text.remove_prefix(pos + rawLen);
     }
     return result;

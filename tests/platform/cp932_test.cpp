@@ -56,6 +56,19 @@ TEST(Cp932, InvalidBytesAreCarriedAsPrivateUseCharacters) {
     EXPECT_EQ(Utf8ToCp932(text).Bytes, bytes);
 }
 
+// A carried lead byte before a character with two codes: writing the code
+// iconv prefers would pair it with the carried byte on reading, and the text
+// read back would differ. EE EE is no character, EE BB is one (an IBM
+// extension character in the NEC-selected rows, which iconv writes as FB xx).
+TEST(Cp932, ACarriedLeadByteNeverPairsWithTheCharacterAfterIt) {
+    for (const std::string bytes : {std::string("\xee\xee\xee\xbb"), std::string("\xee\xee\xbb"),
+                                    std::string("x\xee\xee\xee\xbbz")}) {
+        const std::string text = Cp932ToUtf8(bytes);
+        const std::string written = Utf8ToCp932(text).Bytes;
+        EXPECT_EQ(Cp932ToUtf8(written), text) << testing::PrintToString(bytes);
+    }
+}
+
 TEST(Cp932, NulBytesAndLongInputsPass) {
     std::string bytes("\0x\0", 3);
     for (int i = 0; i < 20000; ++i)
