@@ -58,7 +58,7 @@ Form FrmMain
     ForeColor = &H00000000&
     FontName = "System"
   End
-  Custom "GRID.VBX" Grid Grid1
+  Custom "GRID" Grid Grid1
     Left = 3000
     Top = 360
     Width = 6000

@@ -10,7 +10,7 @@
 //     End
 //     Control Label Label1(0)         an element of a control array
 //     End
-//     Custom "QMXLNDR.VBX" QMXCalendar QMXlndr(0)
+//     Custom "QMXLNDR.SO" QMXCalendar QMXlndr(0)
 //       MonthFontName = "ＭＳ ゴシック" a custom control: LIBRARY CLASS NAME
 //     End
 //     Menu mnuFile                    a menu; menus nest up to 8 deep

@@ -1,5 +1,5 @@
 // The grid control: a custom control of the platform, named in a form as
-//   Custom "GRID.VBX" Grid Grid1
+//   Custom "GRID" Grid Grid1
 // and used through forms::Control like any other control.
 //
 // Properties (geometry in twips; rows and columns count from 0):
@@ -17,6 +17,6 @@
 #pragma once
 
 namespace forms {
-inline constexpr const char *kGridLibrary = "GRID.VBX";
+inline constexpr const char *kGridLibrary = "GRID";
 inline constexpr const char *kGridClass = "Grid";
 } // namespace forms

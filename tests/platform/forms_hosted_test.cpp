@@ -71,12 +71,12 @@ TEST(FormsHosted, HostedControlInAForm) {
     hostlink::Entries = platform::HostEntryTable();
     platform::SetHostRunTime(true);
     ASSERT_EQ(HostRegisterControlType(reinterpret_cast<HINSTANCE>(&g_module), &kSampleType), 1);
-    forms::RegisterHostedControlType("SAMPLE.VBX", &kSampleType);
+    forms::RegisterHostedControlType("SAMPLE.SO", &kSampleType);
 
     testing::internal::CaptureStderr();
     std::string error;
     auto form = forms::LoadFormFromText("Form FrmMain\n"
-                                        "  Custom \"sample.vbx\" FormsSample Cal(0)\n"
+                                        "  Custom \"sample.so\" FormsSample Cal(0)\n"
                                         "    Month = 13\n"
                                         "    Label = \"日,月\"\n"
                                         "    Left = 150\n    Top = 300\n"

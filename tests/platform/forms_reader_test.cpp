@@ -26,7 +26,7 @@ TEST(FormReader, ReadsFormControlsArraysCustomAndNestedMenus) {
                        "  Control Label Label1(1)\n"
                        "    Caption = \"分\"   ' minutes\n"
                        "  End\n"
-                       "  Custom \"QMXLNDR.VBX\" QMXCalendar QMXlndr(0)\n"
+                       "  Custom \"QMXLNDR.SO\" QMXCalendar QMXlndr(0)\n"
                        "    WeekLabel = \"日,月,火,水,木,金,土\"\n"
                        "  End\n"
                        "  Menu mnuEdit\n"
@@ -62,7 +62,7 @@ TEST(FormReader, ReadsFormControlsArraysCustomAndNestedMenus) {
     EXPECT_EQ(d.controls[2].index, 1);
     EXPECT_EQ(d.controls[2].properties[0].value.AsString(), "分");
     EXPECT_EQ(d.controls[3].kind, ControlDescription::Kind::Custom);
-    EXPECT_EQ(d.controls[3].library, "QMXLNDR.VBX");
+    EXPECT_EQ(d.controls[3].library, "QMXLNDR.SO");
     EXPECT_EQ(d.controls[3].type, "QMXCalendar");
 
     ASSERT_EQ(d.menus.size(), 1u);

@@ -567,14 +567,14 @@ TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
     std::vector<std::string> asked;
     forms::SetCustomControlLibraryLoader([&](std::string_view library) {
         asked.emplace_back(library);
-        forms::RegisterCustomControlClass("qmxlndr.vbx", "QMXCalendar",
+        forms::RegisterCustomControlClass("qmxlndr.so", "QMXCalendar",
                                           [](const forms::CustomControlSite &site) {
                                               return std::make_unique<FakeControl>(site);
                                           });
         return true;
     });
     const char *text = "Form FrmMain\n"
-                       "  Custom \"QMXLNDR.VBX\" QMXCalendar QMXlndr(0)\n"
+                       "  Custom \"QMXLNDR.SO\" QMXCalendar QMXlndr(0)\n"
                        "    MonthFontName = \"Times New Roman\"\n"
                        "    Month = 5\n"
                        "    BackColor = &H00FFFFFF&\n"
@@ -585,7 +585,7 @@ TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
     auto form = Build(text);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(form);
-    EXPECT_EQ(asked, (std::vector<std::string>{"QMXLNDR.VBX"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"QMXLNDR.SO"}));
     EXPECT_NE(err.find("(3)"), std::string::npos) << err;
     EXPECT_NE(err.find("30012"), std::string::npos) << err;
     EXPECT_NE(err.find("フォント名が正しくありません。"), std::string::npos) << err;

@@ -20,7 +20,7 @@ protected:
         std::string error;
         form = forms::LoadFormFromText("Form FrmMain\n"
                                        "  Width = 9000\n  Height = 7500\n"
-                                       "  Custom \"GRID.VBX\" Grid Grid1\n"
+                                       "  Custom \"GRID\" Grid Grid1\n"
                                        "    Rows = 31\n    Cols = 2\n"
                                        "    FixedRows = 0\n    FixedCols = 0\n"
                                        "    Left = 0\n    Top = 0\n"
