@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "app/text_file_status.h"
 #include <string_view>
 
 namespace velmarl {
@@ -48,21 +50,9 @@ struct MonthFile {
     std::array<std::string, kMaxMonthDays + 1> ReadText;
 };
 
-enum class MonthFileError {
-    None,
-    ReadFailed,  // the file exists and could not be read
-    Unreadable,  // save refused: the file was not read, saving would replace it
-    Unencodable, // save refused: characters the file cannot hold
-    WriteFailed, // the file could not be written; the old one is unchanged
-};
-
-struct MonthFileStatus {
-    MonthFileError Error = MonthFileError::None;
-    std::string Path;
-    int SystemError = 0;
-    std::u32string Characters; // for Unencodable
-    bool Ok() const { return Error == MonthFileError::None; }
-};
+// A month file's read or save result.
+using MonthFileError = TextFileError;
+using MonthFileStatus = TextFileStatus;
 
 // A clear Japanese text for a failure.
 std::string MonthFileMessage(const MonthFileStatus &status);

@@ -74,10 +74,8 @@ std::string TodoFileMessage(const TodoFileStatus &status) {
         return "やることファイル " + status.Path +
                " を読み込めなかったため、上書きせずに保存を中止しました。";
     case TodoFileError::Unencodable: {
-        std::string chars;
-        for (char32_t c : status.Characters)
-            chars += "「" + platform::Utf8Of(c) + "」";
-        return "次の文字はやることファイルに保存できません: " + chars +
+        return "次の文字はやることファイルに保存できません: " +
+               QuotedCharacters(status.Characters) +
                "。これらの文字を書き換えてから保存してください。";
     }
     case TodoFileError::WriteFailed:

@@ -4,23 +4,13 @@
 
 #include <string>
 
+#include "app/text_file_status.h"
+
 namespace velmarl {
 
-enum class TodoFileError {
-    None,
-    ReadFailed,  // the file exists and could not be read
-    Unreadable,  // save refused: the file was not read, saving would replace it
-    Unencodable, // save refused: characters the file cannot hold
-    WriteFailed, // the file could not be written; the old one is unchanged
-};
-
-struct TodoFileStatus {
-    TodoFileError Error = TodoFileError::None;
-    std::string Path;
-    int SystemError = 0;
-    std::u32string Characters; // for Unencodable
-    bool Ok() const { return Error == TodoFileError::None; }
-};
+// The to-do file's read or save result.
+using TodoFileError = TextFileError;
+using TodoFileStatus = TextFileStatus;
 
 // The box's text from the file's bytes: each line followed by CR LF, so a
 // last line without a line end gets one.

@@ -1,0 +1,29 @@
+// What became of reading or writing one of the program's CP932 text files
+// (a month file, the to-do file): one kind of result for both, so that a
+// failure is told the same way wherever it happens.
+#pragma once
+
+#include <string>
+
+namespace velmarl {
+
+enum class TextFileError {
+    None,
+    ReadFailed,  // the file exists and could not be read
+    Unreadable,  // save refused: the file was not read, saving would replace it
+    Unencodable, // save refused: characters the file cannot hold
+    WriteFailed, // the file could not be written; the old one is unchanged
+};
+
+struct TextFileStatus {
+    TextFileError Error = TextFileError::None;
+    std::string Path;
+    int SystemError = 0;
+    std::u32string Characters; // for Unencodable
+    bool Ok() const { return Error == TextFileError::None; }
+};
+
+// The characters of an Unencodable status, each in 「」, for a message.
+std::string QuotedCharacters(const std::u32string &characters);
+
+} // namespace velmarl
