@@ -14,8 +14,8 @@
 #include "app/rokuyo.h"
 #include "app/settings.h"
 #include "app/startup.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/system/clock.h"
+#include "platform/system/files.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
 

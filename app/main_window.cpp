@@ -12,8 +12,8 @@
 #include "app/startup.h"
 #include "app/todo_file.h"
 #include "calendar/dates.h"
-#include "platform/clock.h"
-#include "platform/cp932.h"
+#include "platform/system/clock.h"
+#include "platform/system/cp932.h"
 #include "platform/forms/services.h"
 
 namespace velmarl {

@@ -6,7 +6,7 @@
 #include "app/program_state.h"
 #include "app/settings.h"
 #include "platform/forms/services.h"
-#include "platform/help.h"
+#include "platform/dialogs/help.h"
 
 namespace velmarl {
 namespace {

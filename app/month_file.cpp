@@ -7,8 +7,8 @@
 #include "app/date_text.h"
 #include "app/program_state.h"
 #include "app/settings.h"
-#include "platform/cp932.h"
-#include "platform/files.h"
+#include "platform/system/cp932.h"
+#include "platform/system/files.h"
 
 namespace velmarl {
 namespace {

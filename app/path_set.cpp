@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "app/program_state.h"
-#include "platform/cp932.h"
-#include "platform/files.h"
+#include "platform/system/cp932.h"
+#include "platform/system/files.h"
 #include "platform/forms/services.h"
 
 namespace velmarl {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/places.h"
-#include "platform/profile.h"
+#include "platform/system/places.h"
+#include "platform/system/profile.h"
 
 namespace velmarl {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "app/program_state.h"
 #include "app/settings.h"
-#include "platform/files.h"
-#include "platform/places.h"
+#include "platform/system/files.h"
+#include "platform/system/places.h"
 
 namespace velmarl {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/instances.h"
+#include "platform/system/clock.h"
+#include "platform/system/instances.h"
 
 namespace velmarl {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/program_state.h"
-#include "platform/cp932.h"
+#include "platform/system/cp932.h"
 #include "platform/forms/services.h"
 
 namespace velmarl {

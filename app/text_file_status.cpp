@@ -1,6 +1,6 @@
 #include "app/text_file_status.h"
 
-#include "platform/cp932.h"
+#include "platform/system/cp932.h"
 
 namespace velmarl {
 

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "platform/cp932.h"
-#include "platform/files.h"
+#include "platform/system/cp932.h"
+#include "platform/system/files.h"
 
 namespace velmarl {
 

@@ -8,8 +8,8 @@
 #include "calendar/holidays.h"
 #include "calendar/special_day_rules.h"
 #include "control/calendar_instance.h"
-#include "platform/global_memory.h"
-#include "platform/system_colors.h"
+#include "platform/system/global_memory.h"
+#include "platform/windows/system_colors.h"
 
 namespace qmx {
 namespace {

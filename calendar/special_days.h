@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace qmx {
 

@@ -3,7 +3,7 @@
 
 #include "control/control_model.h"
 #include "control/popup_classes.h"
-#include "platform/dialogs.h"
+#include "platform/dialogs/dialogs.h"
 
 namespace qmx {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "control/library.h"
-#include "platform/windows.h"
+#include "platform/windows/windows.h"
 
 namespace qmx {
 

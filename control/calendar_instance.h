@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/types.h"
 
 namespace qmx {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "control/calendar_instance.h"
-#include "platform/host.h"
-#include "platform/windows.h"
+#include "platform/host/host.h"
+#include "platform/windows/windows.h"
 
 namespace qmx {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/windows.h"
+#include "platform/windows/windows.h"
 
 namespace qmx {
 namespace {

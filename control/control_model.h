@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "control/calendar_instance.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/types.h"
 
 namespace qmx {

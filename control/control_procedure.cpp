@@ -15,10 +15,10 @@
 #include "control/font_dialog.h"
 #include "control/navigation.h"
 #include "control/paint.h"
-#include "platform/clock.h"
-#include "platform/gdi.h"
-#include "platform/global_memory.h"
-#include "platform/windows.h"
+#include "platform/system/clock.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/global_memory.h"
+#include "platform/windows/windows.h"
 
 namespace qmx {
 namespace {

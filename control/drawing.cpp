@@ -6,7 +6,7 @@
 #include <array>
 
 #include "control/calendar_instance.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace qmx {
 namespace {

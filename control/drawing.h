@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/types.h"
 
 namespace qmx {

@@ -8,8 +8,8 @@
 #include "control/calendar_instance.h"
 #include "control/control_model.h"
 #include "control/popup_classes.h"
-#include "platform/dialogs.h"
-#include "platform/windows.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/windows/windows.h"
 
 namespace qmx {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "control/library.h"
-#include "platform/choose_font.h"
-#include "platform/gdi.h"
-#include "platform/host.h"
+#include "platform/dialogs/choose_font.h"
+#include "platform/gdi/gdi.h"
+#include "platform/host/host.h"
 
 namespace qmx {
 

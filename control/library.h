@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/types.h"
 
 #define QMX_EXPORT __attribute__((visibility("default")))

@@ -15,8 +15,8 @@
 #include "control/control_procedure.h"
 #include "control/drawing.h"
 #include "control/paint.h"
-#include "platform/gdi.h"
-#include "platform/windows.h"
+#include "platform/gdi/gdi.h"
+#include "platform/windows/windows.h"
 
 namespace qmx {
 namespace {

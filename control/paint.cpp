@@ -9,9 +9,9 @@
 #include "control/control_access.h"
 #include "control/control_model.h"
 #include "control/drawing.h"
-#include "platform/gdi.h"
-#include "platform/system_colors.h"
-#include "platform/windows.h"
+#include "platform/gdi/gdi.h"
+#include "platform/windows/system_colors.h"
+#include "platform/windows/windows.h"
 
 namespace qmx {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "control/calendar_instance.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/types.h"
 
 namespace qmx {

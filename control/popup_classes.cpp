@@ -2,8 +2,8 @@
 
 #include "control/control_model.h"
 #include "control/library.h"
-#include "platform/gdi.h"
-#include "platform/windows.h"
+#include "platform/gdi/gdi.h"
+#include "platform/windows/windows.h"
 
 namespace qmx {
 namespace {

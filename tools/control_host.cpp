@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_runtime.h"
+#include "platform/host/host_runtime.h"
 #include "tools/control_host.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_runtime.h"
+#include "platform/host/host_runtime.h"
 
 namespace controlhost {
 

@@ -11,9 +11,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/application.h"
-#include "platform/resource_image.h"
-#include "platform/windows.h"
+#include "platform/windows/application.h"
+#include "platform/dialogs/resource_image.h"
+#include "platform/windows/windows.h"
 #include "tools/control_host.h"
 
 namespace controlhost {

@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "platform/host_runtime.h"
+#include "platform/host/host_runtime.h"
 
 class QTableWidget;
 class QVBoxLayout;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <strings.h>
 
-#if __has_include("platform/clock.h")
-#include "platform/clock.h"
+#if __has_include("platform/system/clock.h")
+#include "platform/system/clock.h"
 #define CONTROL_HOST_HAS_CLOCK 1
 #endif
 

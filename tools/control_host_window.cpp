@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/window_image.h"
-#include "platform/windows.h"
+#include "platform/windows/window_image.h"
+#include "platform/windows/windows.h"
 #include "tools/control_host.h"
 #include "tools/control_host_design.h"
 

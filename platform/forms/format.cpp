@@ -1,6 +1,6 @@
 // Japanese date formats and the two-digit number format.
 #include "platform/forms/format.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 #include <algorithm>
 #include <cctype>

@@ -24,7 +24,7 @@ struct DateTime {
     int second = 0;
 };
 
-// The local date and time now, from the platform's clock (platform/clock.h,
+// The local date and time now, from the platform's clock (platform/system/clock.h,
 // which tests can set).
 PLATFORM_API DateTime Now();
 

@@ -8,9 +8,9 @@
 #include <set>
 
 #include "platform/forms/runtime_p.h"
-#include "platform/host_runtime.h"
-#include "platform/window_image.h"
-#include "platform/windows.h"
+#include "platform/host/host_runtime.h"
+#include "platform/windows/window_image.h"
+#include "platform/windows/windows.h"
 
 namespace forms {
 namespace {

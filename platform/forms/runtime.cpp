@@ -23,10 +23,10 @@
 #include <iostream>
 #include <set>
 
-#include "platform/application.h"
+#include "platform/windows/application.h"
 #include "platform/forms/custom_control.h"
 #include "platform/forms/runtime_p.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace forms {
 

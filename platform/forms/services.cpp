@@ -10,8 +10,8 @@
 
 #include "platform/forms/runtime_p.h"
 #include "platform/forms/services.h"
-#include "platform/instances.h"
-#include "platform/message_box.h"
+#include "platform/system/instances.h"
+#include "platform/windows/message_box.h"
 
 namespace forms {
 

@@ -25,7 +25,7 @@ PLATFORM_API std::string AppTitle();
 
 // Shows a modal message box and returns the button pressed; the title is the
 // application's when none is given. Tests answer it with
-// platform::SetMessageBoxHook (platform/message_box.h), which also logs it.
+// platform::SetMessageBoxHook (platform/windows/message_box.h), which also logs it.
 PLATFORM_API int MsgBox(std::string_view prompt, int style = kOkOnly, std::string_view title = {});
 
 // Shows a modal input box; returns the answer, or "" when cancelled (as it is
@@ -40,7 +40,7 @@ PLATFORM_API std::string ClipboardGetText();
 PLATFORM_API bool ClipboardHasText();
 
 // True when another process of this user, started earlier, runs the program
-// named (platform/instances.h); asked once per name, the answer is kept.
+// named (platform/system/instances.h); asked once per name, the answer is kept.
 PLATFORM_API bool PrevInstance(std::string_view program);
 
 } // namespace forms

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/program_state.h"
-#include "platform/clock.h"
-#include "platform/instances.h"
-#include "platform/places.h"
+#include "platform/system/clock.h"
+#include "platform/system/instances.h"
+#include "platform/system/places.h"
 #include "tests/support/temp_dir.h"
 
 class AppTest : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/forms/forms.h"
-#include "platform/message_box.h"
+#include "platform/windows/message_box.h"
 #include "tests/app/app_fixture.h"
 
 class DialogTest : public AppTest {

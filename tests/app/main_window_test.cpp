@@ -13,10 +13,10 @@
 #include "app/program_state.h"
 #include "app/settings.h"
 #include "app/startup.h"
-#include "platform/cp932.h"
-#include "platform/files.h"
+#include "platform/system/cp932.h"
+#include "platform/system/files.h"
 #include "platform/forms/forms.h"
-#include "platform/message_box.h"
+#include "platform/windows/message_box.h"
 #include "tests/app/main_window_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "app/program_state.h"
-#include "platform/cp932.h"
-#include "platform/files.h"
+#include "platform/system/cp932.h"
+#include "platform/system/files.h"
 #include "tests/app/app_fixture.h"
 
 namespace {

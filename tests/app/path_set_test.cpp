@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/program_state.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "tests/app/dialog_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
-#include "platform/profile.h"
+#include "platform/system/files.h"
+#include "platform/system/profile.h"
 #include "tests/app/app_fixture.h"
 
 namespace {

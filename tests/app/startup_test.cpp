@@ -11,7 +11,7 @@
 
 #include "app/program_state.h"
 #include "app/settings.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "tests/app/app_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "app/program_state.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "tests/app/dialog_fixture.h"
 
 namespace {

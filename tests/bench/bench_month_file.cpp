@@ -10,8 +10,8 @@
 
 #include "app/month_file.h"
 #include "app/program_state.h"
-#include "platform/cp932.h"
-#include "platform/files.h"
+#include "platform/system/cp932.h"
+#include "platform/system/files.h"
 
 namespace {
 

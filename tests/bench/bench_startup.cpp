@@ -16,7 +16,7 @@
 
 #include "app/date_text.h"
 #include "app/month_file.h"
-#include "platform/cp932.h"
+#include "platform/system/cp932.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // tables: every index, name, type, flag word, enumeration text and argument.
 #include "control/control_model.h"
 #include "control/library.h"
-#include "platform/host_runtime.h"
-#include "platform/windows.h"
+#include "platform/host/host_runtime.h"
+#include "platform/windows/windows.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "control/calendar_instance.h"
 #include "control/control_model.h"
 #include "control/library.h"
-#include "platform/choose_font.h"
-#include "platform/dialogs.h"
-#include "platform/host_runtime.h"
-#include "platform/windows.h"
+#include "platform/dialogs/choose_font.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/host/host_runtime.h"
+#include "platform/windows/windows.h"
 
 class DesignTimeControl : public ::testing::Test {
 protected:

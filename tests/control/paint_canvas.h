@@ -13,11 +13,11 @@
 #include "control/calendar_instance.h"
 #include "control/control_model.h"
 #include "control/paint.h"
-#include "platform/device_context_private.h"
-#include "platform/gdi.h"
-#include "platform/host_runtime.h"
-#include "platform/system_colors.h"
-#include "platform/windows.h"
+#include "platform/gdi/device_context_private.h"
+#include "platform/gdi/gdi.h"
+#include "platform/host/host_runtime.h"
+#include "platform/windows/system_colors.h"
+#include "platform/windows/windows.h"
 
 namespace paint_canvas {
 

@@ -13,10 +13,10 @@
 #include "control/library.h"
 #include "control/navigation.h"
 #include "control/paint.h"
-#include "platform/gdi.h"
-#include "platform/global_memory.h"
-#include "platform/host_runtime.h"
-#include "platform/windows.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/global_memory.h"
+#include "platform/host/host_runtime.h"
+#include "platform/windows/windows.h"
 
 namespace qmx::testing {
 

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 #include "procedure_fixture.h"
 

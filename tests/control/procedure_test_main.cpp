@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/application.h"
+#include "platform/windows/application.h"
 
 // fontconfig 2.14 loses a few bytes while parsing its configuration files;
 // read by the leak checker of sanitized builds.

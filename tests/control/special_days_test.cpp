@@ -3,10 +3,10 @@
 #include "calendar/special_days.h"
 #include "control/control_model.h"
 #include "control/library.h"
-#include "platform/global_memory.h"
-#include "platform/host_runtime.h"
-#include "platform/system_colors.h"
-#include "platform/windows.h"
+#include "platform/system/global_memory.h"
+#include "platform/host/host_runtime.h"
+#include "platform/windows/system_colors.h"
+#include "platform/windows/windows.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/profile.h"
+#include "platform/system/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char *>(data), size);

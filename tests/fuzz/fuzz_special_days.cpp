@@ -9,7 +9,7 @@
 
 #include "calendar/special_days.h"
 #include "control/calendar_instance.h"
-#include "platform/global_memory.h"
+#include "platform/system/global_memory.h"
 
 PLATFORM_API COLORREF GetSysColor(int index) { return static_cast<COLORREF>(index) * 0x010101u; }
 

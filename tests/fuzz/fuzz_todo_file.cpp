@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/todo_file.h"
-#include "platform/cp932.h"
+#include "platform/system/cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char *>(data), size);

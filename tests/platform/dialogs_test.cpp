@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/choose_font.h"
-#include "platform/dialogs.h"
-#include "platform/resources.h"
-#include "platform/window_image.h"
+#include "platform/dialogs/choose_font.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/resources.h"
+#include "platform/windows/window_image.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/forms.h"
-#include "platform/host_runtime.h"
+#include "platform/host/host_runtime.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Japanese date formats and the two-digit number format.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "platform/forms/format.h"
 
 namespace {

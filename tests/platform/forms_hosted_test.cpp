@@ -8,8 +8,8 @@
 
 #include "platform/forms/custom_control.h"
 #include "platform/forms/forms.h"
-#include "platform/host_runtime.h"
-#include "platform/windows.h"
+#include "platform/host/host_runtime.h"
+#include "platform/windows/windows.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/forms/format.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
-#include "platform/message_box.h"
+#include "platform/windows/message_box.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_context_private.h"
-#include "platform/gdi.h"
+#include "platform/gdi/device_context_private.h"
+#include "platform/gdi/gdi.h"
 
 class GdiImage : public ::testing::Test {
   protected:

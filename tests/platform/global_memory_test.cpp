@@ -1,4 +1,4 @@
-#include "platform/global_memory.h"
+#include "platform/system/global_memory.h"
 
 #include <gtest/gtest.h>
 

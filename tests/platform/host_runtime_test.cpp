@@ -1,7 +1,7 @@
 // The host's side of a custom control, driven by a small control type of the
 // test's own whose procedure records what the host sends it.
-#include "platform/host_runtime.h"
-#include "platform/windows.h"
+#include "platform/host/host_runtime.h"
+#include "platform/windows/windows.h"
 
 #include <gtest/gtest.h>
 

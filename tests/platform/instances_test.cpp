@@ -1,4 +1,4 @@
-#include "platform/instances.h"
+#include "platform/system/instances.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,11 +1,11 @@
-#include "platform/profile.h"
+#include "platform/system/profile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/files.h"
-#include "platform/places.h"
+#include "platform/system/files.h"
+#include "platform/system/places.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

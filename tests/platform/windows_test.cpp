@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_image.h"
-#include "platform/windows.h"
+#include "platform/windows/window_image.h"
+#include "platform/windows/windows.h"
 
 namespace {
 

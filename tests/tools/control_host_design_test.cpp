@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/dialogs.h"
-#include "platform/message_box.h"
-#include "platform/resource_image.h"
-#include "platform/windows.h"
+#include "platform/windows/application.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/windows/message_box.h"
+#include "platform/dialogs/resource_image.h"
+#include "platform/windows/windows.h"
 #include "tools/control_host.h"
 #include "tools/control_host_design.h"
 

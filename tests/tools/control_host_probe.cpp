@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/gdi.h"
-#include "platform/host.h"
-#include "platform/windows.h"
+#include "platform/gdi/gdi.h"
+#include "platform/host/host.h"
+#include "platform/windows/windows.h"
 
 #define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -294,7 +294,7 @@ TEST(ControlHostCalendar, RendersAtTheSizeAskedForAndDumpsItsProperties) {
 namespace {
 
 TEST(ControlHostToday, TheDayIsCheckedAndSetsTheClockForTheRun) {
-#if __has_include("platform/clock.h")
+#if __has_include("platform/system/clock.h")
     Result result = RenderProbe({"--today", "1995/1/15"});
     EXPECT_EQ(result.Exit, 0) << result.Err;
     result = RenderProbe({"--today", "1995/2/29"});

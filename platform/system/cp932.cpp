@@ -1,0 +1,291 @@
+#include "platform/system/cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// One converter per thread and direction: opening one costs more than
+// converting a line, and a converter must not be shared between threads.
+class Converter {
+public:
+    Converter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd_);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as far as it can. Returns 0 when everything was converted, else
+    // the errno of the stop (EILSEQ, EINVAL); in and out are advanced.
+    int Run(const char *&in, std::size_t &inLeft, char *&out, std::size_t &outLeft) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        while (inLeft > 0) {
+            char *src = const_cast<char *>(in);
+            const std::size_t r = iconv(cd_, &src, &inLeft, &out, &outLeft);
+            in = src;
+            if (r != static_cast<std::size_t>(-1))
+                break;
+            return errno;
+        }
+        return 0;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter &Decoder() {
+    thread_local Converter c("UTF-8", "CP932");
+    return c;
+}
+Converter &Encoder() {
+    thread_local Converter c("CP932", "UTF-8");
+    return c;
+}
+
+void AppendUtf8(std::string &out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The code point at the start of text and its length in bytes; an invalid or
+// cut sequence is one byte of U+FFFD.
+std::pair<char32_t, std::size_t> ReadUtf8(std::string_view text) {
+    const auto b0 = static_cast<unsigned char>(text[0]);
+    std::size_t len = 0;
+    char32_t c = 0;
+    char32_t min = 0;
+    if (b0 < 0x80)
+        return {b0, 1};
+    if ((b0 & 0xE0) == 0xC0)
+        len = 2, c = b0 & 0x1F, min = 0x80;
+    else if ((b0 & 0xF0) == 0xE0)
+        len = 3, c = b0 & 0x0F, min = 0x800;
+    else if ((b0 & 0xF8) == 0xF0)
+        len = 4, c = b0 & 0x07, min = 0x10000;
+    else
+        return {0xFFFD, 1};
+    if (text.size() < len)
+        return {0xFFFD, 1};
+    for (std::size_t i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) != 0x80)
+            return {0xFFFD, 1};
+        c = c << 6 | (b & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return {0xFFFD, 1};
+    return {c, len};
+}
+
+// Length of a carried raw byte at the start of text (U+F780..U+F7FF is
+// EF 9E 80..BF or EF 9F 80..BF), else 0.
+std::size_t RawByteAt(std::string_view text, unsigned char &byte) {
+    if (text.size() < 3 || static_cast<unsigned char>(text[0]) != 0xEF)
+        return 0;
+    const auto b1 = static_cast<unsigned char>(text[1]);
+    const auto b2 = static_cast<unsigned char>(text[2]);
+    if ((b1 != 0x9E && b1 != 0x9F) || (b2 & 0xC0) != 0x80)
+        return 0;
+    byte = static_cast<unsigned char>(0x80 + ((b1 - 0x9E) << 6) + (b2 & 0x3F));
+    return 3;
+}
+
+void AddUnencodable(std::u32string &list, char32_t c) {
+    if (list.find(c) == std::u32string::npos)
+        list += c;
+}
+
+// Encodes a text free of carried raw bytes.
+void EncodeRun(std::string_view run, Cp932Text &result) {
+    std::string &out = result.Bytes;
+    Converter &conv = Encoder();
+    while (!run.empty()) {
+        const std::size_t start = out.size();
+        out.resize(start + run.size() * 2 + 8); // CP932 never needs more than UTF-8 did
+        const char *in = run.data();
+        std::size_t inLeft = run.size();
+        char *dst = out.data() + start;
+        std::size_t outLeft = out.size() - start;
+        const int error = conv.Usable() ? conv.Run(in, inLeft, dst, outLeft) : EILSEQ;
+        out.resize(out.size() - outLeft);
+        run.remove_prefix(run.size() - inLeft);
+        if (error == 0)
+            break;
+        if (error == E2BIG)
+            continue;
+        auto [c, len] = ReadUtf8(run);
+        AddUnencodable(result.Unencodable, c);
+        out += '?';
+        run.remove_prefix(len);
+    }
+}
+
+// True when the two bytes read back as one character, not as a carried byte
+// and another.
+bool ReadAsPair(unsigned char lead, unsigned char trail);
+
+// Characters CP932 holds under two codes (the NEC row 13 and the IBM
+// extensions repeat some): the codes other than the one iconv writes, which
+// an old file may have used.
+const std::map<std::string, std::vector<std::string>> &OtherCodes() {
+    static const std::map<std::string, std::vector<std::string>> codes = [] {
+        std::map<std::string, std::vector<std::string>> found;
+        for (const unsigned lead : {0x87u, 0xEDu, 0xEEu, 0xFAu, 0xFBu, 0xFCu}) {
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail == 0x7F || !ReadAsPair(static_cast<unsigned char>(lead),
+                                                 static_cast<unsigned char>(trail)))
+                    continue;
+                const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+                const std::string character = Cp932ToUtf8(code);
+                Cp932Text written;
+                EncodeRun(character, written);
+                if (written.Unencodable.empty() && written.Bytes != code)
+                    found[character].push_back(code);
+            }
+        }
+        return found;
+    }();
+    return codes;
+}
+
+bool ReadAsPair(unsigned char lead, unsigned char trail) {
+    const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    unsigned char carried = 0;
+    return RawByteAt(Cp932ToUtf8(std::string_view(pair, 2)), carried) == 0;
+}
+
+// A carried byte is followed by the run: when the run's first character as
+// iconv writes it would pair with that byte on reading, write the other code
+// the character has that does not (the file it came from had one).
+void EncodeAfterCarried(unsigned char carried, std::string_view run, Cp932Text &result) {
+    const auto [c, len] = ReadUtf8(run);
+    (void)c;
+    const std::string_view first = run.substr(0, len);
+    Cp932Text firstWritten;
+    EncodeRun(first, firstWritten);
+    if (firstWritten.Unencodable.empty() && !firstWritten.Bytes.empty() &&
+        ReadAsPair(carried, static_cast<unsigned char>(firstWritten.Bytes[0]))) {
+        const auto other = OtherCodes().find(std::string(first));
+        if (other != OtherCodes().end()) {
+            for (const std::string &code : other->second) {
+                if (!ReadAsPair(carried, static_cast<unsigned char>(code[0]))) {
+                    result.Bytes += code;
+                    EncodeRun(run.substr(len), result);
+                    return;
+                }
+            }
+        }
+    }
+    EncodeRun(run, result);
+}
+
+} // namespace
+
+std::string Cp932ToUtf8(std::string_view bytes) {
+    std::string out;
+    // Three UTF-8 bytes at most per CP932 byte (half-width kana, carried bytes).
+    out.resize(bytes.size() * 3 + 8);
+    const char *in = bytes.data();
+    std::size_t inLeft = bytes.size();
+    char *dst = out.data();
+    std::size_t outLeft = out.size();
+    Converter &conv = Decoder();
+    while (inLeft > 0) {
+        const int error = conv.Usable() ? conv.Run(in, inLeft, dst, outLeft) : EILSEQ;
+        if (error == 0)
+            break;
+        if (error == E2BIG || outLeft < 4) {
+            const std::size_t used = out.size() - outLeft;
+            out.resize(out.size() * 2 + 8);
+            dst = out.data() + used;
+            outLeft = out.size() - used;
+            if (error == E2BIG)
+                continue;
+        }
+        // Not CP932 here (or a lead byte cut off at the end): carry this one byte
+        // and go on with the next, which may well start a valid character.
+        const auto b = static_cast<unsigned char>(*in);
+        const char32_t carried = b < 0x80 ? b : kCp932RawByteBase + (b - 0x80);
+        std::string one;
+        AppendUtf8(one, carried);
+        std::memcpy(dst, one.data(), one.size());
+        dst += one.size();
+        outLeft -= one.size();
+        ++in;
+        --inLeft;
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+Cp932Text Utf8ToCp932(std::string_view text) {
+    Cp932Text result;
+    result.Bytes.reserve(text.size());
+    bool afterCarried = false;
+    unsigned char lastCarried = 0;
+    while (!text.empty()) {
+        // Carried raw bytes start with 0xEF, which is rare in Japanese text.
+        std::size_t pos = 0;
+        unsigned char raw = 0;
+        std::size_t rawLen = 0;
+        while (true) {
+            const void *hit = std::memchr(text.data() + pos, 0xEF, text.size() - pos);
+            if (!hit) {
+                pos = text.size();
+                break;
+            }
+            pos = static_cast<const char *>(hit) - text.data();
+            rawLen = RawByteAt(text.substr(pos), raw);
+            if (rawLen)
+                break;
+            ++pos;
+        }
+        const std::string_view run = text.substr(0, pos);
+        if (afterCarried && !run.empty())
+            EncodeAfterCarried(lastCarried, run, result);
+        else
+            EncodeRun(run, result);
+        if (pos == text.size())
+            break;
+        result.Bytes += static_cast<char>(raw);
+        afterCarried = true;
+        lastCarried = raw;
+        text.remove_prefix(pos + rawLen);
+    }
+    return result;
+}
+
+std::u32string Cp932CannotHold(std::string_view text) {
+    return Utf8ToCp932(text).Unencodable;
+}
+
+std::string Utf8Of(char32_t c) {
+    std::string out;
+    AppendUtf8(out, c);
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,203 @@
+// The application object, the display check and the message loop.
+#include <QApplication>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <netdb.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/windows/application.h"
+
+namespace platform::windows_internal {
+int PendingEvents();
+}
+namespace platform::application_internal {
+void DeferStandardIcons(QApplication &app);
+}
+
+namespace {
+
+const char NoDisplayMessage[] = "画面（ディスプレイ）に接続できないため、起動できません。"
+                                "環境変数 DISPLAY を確かめてください。";
+const char NoWaylandMessage[] = "画面（Wayland ディスプレイ）に接続できないため、起動できません。"
+                                "環境変数 WAYLAND_DISPLAY を確かめてください。";
+
+bool ConnectUnix(const std::string &path, bool abstract) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    size_t offset = abstract ? 1 : 0;
+    if (path.size() + offset >= sizeof addr.sun_path) {
+        close(fd);
+        return false;
+    }
+    std::memcpy(addr.sun_path + offset, path.data(), path.size());
+    socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() +
+                                           (abstract ? 0 : 1));
+    bool ok = connect(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0;
+    close(fd);
+    return ok;
+}
+
+bool ConnectTcp(const std::string &host, int port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return false;
+    bool ok = false;
+    for (addrinfo *a = found; a != nullptr && !ok; a = a->ai_next) {
+        int fd = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        ok = connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+        close(fd);
+    }
+    freeaddrinfo(found);
+    return ok;
+}
+
+// An X display "[host]:number[.screen]" (or a socket path, as some systems set it).
+bool XDisplayReachable(const char *display) {
+    if (display == nullptr || display[0] == '\0')
+        return false;
+    std::string d = display;
+    if (d[0] == '/')
+        return ConnectUnix(d.substr(0, d.rfind(':')), false) || ConnectUnix(d, false);
+    size_t colon = d.rfind(':');
+    if (colon == std::string::npos)
+        return false;
+    std::string host = d.substr(0, colon);
+    int number = std::atoi(d.c_str() + colon + 1);
+    if (host.empty() || host == "unix") {
+        std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        return ConnectUnix(path, false) || ConnectUnix(path, true);
+    }
+    return ConnectTcp(host, 6000 + number);
+}
+
+bool WaylandReachable() {
+    const char *name = std::getenv("WAYLAND_DISPLAY");
+    std::string socket = name != nullptr && name[0] != '\0' ? name : "wayland-0";
+    if (socket[0] != '/') {
+        const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime == nullptr)
+            return false;
+        socket = std::string(runtime) + "/" + socket;
+    }
+    return ConnectUnix(socket, false);
+}
+
+// For start-up benchmarks (QMX_EXIT_AFTER_FIRST_PAINT set): the program
+// ends as soon as a top-level window has been painted once.
+class ExitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow() && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+
+void CreateApplication(int &argc, char **argv) {
+    auto *app = new QApplication(argc, argv);
+    // The program ends by PostQuitMessage, not when its last window closes.
+    app->setQuitOnLastWindowClosed(false);
+    platform::application_internal::DeferStandardIcons(*app);
+    // The raster engine hands tall fills (a scroll bar) to the global pool in
+    // pieces; our windows are small, and a thread per piece costs more to
+    // start than it saves, so one worker takes them all.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
+        app->installEventFilter(new ExitAfterFirstPaint(app));
+}
+
+} // namespace
+
+namespace platform {
+
+bool DisplayAvailable(const char **reason) {
+    std::string chosen;
+    if (const char *p = std::getenv("QT_QPA_PLATFORM"))
+        chosen = p;
+    // "name:options" and "first;fallback" lists: the first name decides.
+    chosen = chosen.substr(0, chosen.find_first_of(":;"));
+    if (chosen == "offscreen" || chosen == "minimal" || chosen == "vnc" || chosen == "eglfs" ||
+        chosen == "linuxfb" || chosen == "vkkhrdisplay")
+        return true;
+    if (chosen.rfind("wayland", 0) == 0) {
+        if (WaylandReachable())
+            return true;
+        if (reason != nullptr)
+            *reason = NoWaylandMessage;
+        return false;
+    }
+    if (XDisplayReachable(std::getenv("DISPLAY")))
+        return true;
+    if (reason != nullptr)
+        *reason = NoDisplayMessage;
+    return false;
+}
+
+bool InitApplication(int &argc, char **argv) {
+    if (QApplication::instance() != nullptr)
+        return true;
+    const char *reason = nullptr;
+    if (!DisplayAvailable(&reason)) {
+        std::fprintf(stderr, "%s\n", reason);
+        return false;
+    }
+    CreateApplication(argc, argv);
+    return true;
+}
+
+void EnsureApplication() {
+    if (QApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "qmxplatform";
+    static char *argv[] = {name, nullptr};
+    if (!InitApplication(argc, argv))
+        std::exit(1);
+}
+
+int RunMessageLoop() {
+    EnsureApplication();
+    return QApplication::exec();
+}
+
+void PumpMessages() {
+    EnsureApplication();
+    // Bounded, so that a window that keeps posting to itself cannot hang a test.
+    for (int round = 0; round < 1000; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (windows_internal::PendingEvents() == 0)
+            break;
+    }
+}
+
+} // namespace platform
+
+void PostQuitMessage(int exitCode) {
+    platform::EnsureApplication();
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [exitCode] { QCoreApplication::exit(exitCode); });
+}
