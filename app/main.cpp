@@ -2,8 +2,8 @@
 //   velmarl --print-month YEAR/MONTH [--data-dir DIR]   a month as the day grid shows it
 //   velmarl [--now "YYYY/MM/DD HH:MM"]                   the program (clock set for trying it out)
 #include <charconv>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +14,10 @@
 #include "app/rokuyo.h"
 #include "app/settings.h"
 #include "app/startup.h"
-#include "platform/system/clock.h"
-#include "platform/system/files.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
+#include "platform/system/clock.h"
+#include "platform/system/files.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "app/startup.h"
 #include "app/todo_file.h"
 #include "calendar/dates.h"
+#include "platform/forms/services.h"
 #include "platform/system/clock.h"
 #include "platform/system/cp932.h"
-#include "platform/forms/services.h"
 
 namespace velmarl {
 namespace {
@@ -85,8 +85,8 @@ std::optional<EquinoxDays> ComputeEquinoxDays(int year) {
 std::string CalendarSpecialDays(const EquinoxDays &equinox) {
     std::string text = kFixedSpecialDays;
     if (equinox.Spring > 0 && equinox.Autumn > 0)
-        text += ",3/" + std::to_string(equinox.Spring) + "M,9/" + std::to_string(equinox.Autumn) +
-                "M";
+        text +=
+            ",3/" + std::to_string(equinox.Spring) + "M,9/" + std::to_string(equinox.Autumn) + "M";
     return text;
 }
 
@@ -182,9 +182,8 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
         collect(todoFailure);
     if (failures.empty())
         return;
-    const int answer =
-        forms::MsgBox(failures + "\n\n保存しないで終了しますか？",
-                      forms::kYesNo | forms::kExclamation | forms::kDefaultButton2);
+    const int answer = forms::MsgBox(failures + "\n\n保存しないで終了しますか？",
+                                     forms::kYesNo | forms::kExclamation | forms::kDefaultButton2);
     if (answer != forms::kYes)
         event.cancel = true;
 }
@@ -320,8 +319,8 @@ void MainWindow::SetupCalendars() {
 }
 
 void MainWindow::SyncCalendarCursor() {
-    const std::string text = std::to_string(CurYear) + "/" + std::to_string(CurMonth) + "/" +
-                             std::to_string(CurDay);
+    const std::string text =
+        std::to_string(CurYear) + "/" + std::to_string(CurMonth) + "/" + std::to_string(CurDay);
     for (int i = 0; i < kCalendars; ++i)
         Calendar(i).Set("CursorPos", text);
 }
@@ -437,8 +436,8 @@ void MainWindow::ShowDay() {
     const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
     const std::string shown = text == CrLf ? std::string() : text;
     Editor().Set("Text", shown);
-    (*form_)("TxtDate")
-        .Set("Text", month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow());
+    (*form_)("TxtDate").Set("Text",
+                            month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow());
     Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
 }
 
@@ -458,8 +457,8 @@ void MainWindow::ScrollToDay() {
 void MainWindow::ApplyRowHeights() {
     if (GridRowHeight < 1 || GridRowHeight > kMaxGridRowHeight)
         return;
-    const int32_t height =
-        Twips(static_cast<double>(form_->TextHeight("A")) * GridRowHeight + forms::TwipsPerPixelY());
+    const int32_t height = Twips(static_cast<double>(form_->TextHeight("A")) * GridRowHeight +
+                                 forms::TwipsPerPixelY());
     const int64_t rows = Grid().Int("Rows");
     for (int64_t r = 0; r < rows; ++r)
         Grid().Set("RowHeight", static_cast<int>(r), height);

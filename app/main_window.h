@@ -97,8 +97,8 @@ private:
     // Writes the to-do box; false with the reason in message.
     bool SaveTodo(std::string &message);
     bool SaveMonth(const std::function<void(const std::string &)> &tell);
-    void PutGridRow(int row);    // current and selected row, events suppressed
-    void KeepRowInMonth();       // the cursor off the rows past the month's end
+    void PutGridRow(int row); // current and selected row, events suppressed
+    void KeepRowInMonth();    // the cursor off the rows past the month's end
     void UpdateTitle();
     std::string DateBoxText() const;
 

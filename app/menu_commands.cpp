@@ -5,8 +5,8 @@
 
 #include "app/program_state.h"
 #include "app/settings.h"
-#include "platform/forms/services.h"
 #include "platform/dialogs/help.h"
+#include "platform/forms/services.h"
 
 namespace velmarl {
 namespace {

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "app/program_state.h"
+#include "platform/forms/services.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
-#include "platform/forms/services.h"
 
 namespace velmarl {
 namespace {

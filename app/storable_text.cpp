@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/program_state.h"
-#include "platform/system/cp932.h"
 #include "platform/forms/services.h"
+#include "platform/system/cp932.h"
 
 namespace velmarl {
 namespace {

@@ -64,8 +64,9 @@ int16_t ParseSpecialDays(ControlHandle control, const char *text, std::string *r
         return kSpecialDaysInvalid;
     // The stored text is copied before anything can free or move it.
     const std::string given = text != nullptr ? std::string(text)
-                              : instance->SpecialDays != 0 ? std::string(HostStringText(instance->SpecialDays))
-                                                          : std::string();
+                              : instance->SpecialDays != 0
+                                  ? std::string(HostStringText(instance->SpecialDays))
+                                  : std::string();
     if (given.empty())
         return 0;
 
@@ -133,7 +134,8 @@ int16_t CursorMatchesRule(ControlHandle control) {
     const int32_t month = instance->CursorMonth;
     const int32_t day = instance->CursorDay;
     const int weekday = static_cast<int>(DayValue(year, month, day, kDayValueWeekday)); // 0..6
-    for (const SpecialDayRule &rule : LockedRules(instance->SpecialRuleBlock, instance->SpecialRuleCount))
+    for (const SpecialDayRule &rule :
+         LockedRules(instance->SpecialRuleBlock, instance->SpecialRuleCount))
         if (MatchRule(year, month, day, weekday, rule) == 1)
             return 1;
     return 0;
@@ -150,7 +152,8 @@ uint32_t DayTextColor(ControlHandle control, int16_t day, int16_t gridPosition) 
     if (IsFixedHolidayKey(HolidayKey(instance->Month, day), weekday))
         color = ResolveColor(instance->HolidayColor);
     // The last matching rule wins.
-    for (const SpecialDayRule &rule : LockedRules(instance->SpecialRuleBlock, instance->SpecialRuleCount))
+    for (const SpecialDayRule &rule :
+         LockedRules(instance->SpecialRuleBlock, instance->SpecialRuleCount))
         if (MatchRule(instance->Year, instance->Month, day, weekday, rule) == 1)
             color = rule.Color;
     return color;

@@ -17,8 +17,9 @@ constexpr DWORD kReadOnly = PROPERTY_READ_ONLY;
 constexpr DWORD kAsk = PROPERTY_ASK;
 constexpr DWORD kSaved = PROPERTY_SAVED;
 
-constexpr DWORD kChecked = kCheck | kNotice | kRead | kStored;  // checked, noticed, read from the field
-constexpr DWORD kNoticed = kNotice | kRead | kStored;           // noticed, read from the field
+constexpr DWORD kChecked =
+    kCheck | kNotice | kRead | kStored;               // checked, noticed, read from the field
+constexpr DWORD kNoticed = kNotice | kRead | kStored; // noticed, read from the field
 constexpr DWORD kDerived = kHidden | kReadOnly | kRead | kStored; // kept by the control
 
 constexpr const char *kPageBoxTexts = "0 - None\0"
@@ -36,8 +37,8 @@ const PropertyDescriptor kYear = Property("Year", PROPERTY_INT16 | kChecked, QMX
 const PropertyDescriptor kMonth = Property("Month", PROPERTY_INT16 | kChecked, QMX_FIELD(Month));
 const PropertyDescriptor kCursorPos =
     Property("CursorPos", PROPERTY_TEXT | kChecked | kHidden, QMX_FIELD(CursorPos));
-const PropertyDescriptor kPageBox{"PageBox", PROPERTY_ENUM | kNoticed | kSaved, QMX_FIELD(PageBox), 0, 0,
-                                  kPageBoxTexts, 3};
+const PropertyDescriptor kPageBox{
+    "PageBox", PROPERTY_ENUM | kNoticed | kSaved, QMX_FIELD(PageBox), 0, 0, kPageBoxTexts, 3};
 const PropertyDescriptor kSelectDays =
     Property("SelectDays", PROPERTY_BOOL | kNoticed | kSaved, QMX_FIELD(SelectDays));
 const PropertyDescriptor kSpecialDays =
@@ -54,19 +55,26 @@ constexpr DWORD kFontName = PROPERTY_TEXT | kChecked | kHidden | kSaved;
 constexpr DWORD kFontSize = PROPERTY_INT16 | kNoticed | kHidden | kSaved;
 constexpr DWORD kFontStyle = PROPERTY_BOOL | kNoticed | kHidden | kSaved;
 
-const PropertyDescriptor kMonthFontName = Property("MonthFontName", kFontName, QMX_FIELD(MonthFontName));
-const PropertyDescriptor kMonthFontSize = Property("MonthFontSize", kFontSize, QMX_FIELD(MonthFontSize));
-const PropertyDescriptor kMonthFontBold = Property("MonthFontBold", kFontStyle, QMX_FIELD(MonthFontBold));
+const PropertyDescriptor kMonthFontName =
+    Property("MonthFontName", kFontName, QMX_FIELD(MonthFontName));
+const PropertyDescriptor kMonthFontSize =
+    Property("MonthFontSize", kFontSize, QMX_FIELD(MonthFontSize));
+const PropertyDescriptor kMonthFontBold =
+    Property("MonthFontBold", kFontStyle, QMX_FIELD(MonthFontBold));
 const PropertyDescriptor kMonthFontItalic =
     Property("MonthFontItalic", kFontStyle, QMX_FIELD(MonthFontItalic));
 const PropertyDescriptor kMonthFontUnderline =
     Property("MonthFontUnderline", kFontStyle, QMX_FIELD(MonthFontUnderline));
 const PropertyDescriptor kMonthFontStrikethru =
     Property("MonthFontStrikethru", kFontStyle, QMX_FIELD(MonthFontStrikethru));
-const PropertyDescriptor kWeekFontName = Property("WeekFontName", kFontName, QMX_FIELD(WeekFontName));
-const PropertyDescriptor kWeekFontSize = Property("WeekFontSize", kFontSize, QMX_FIELD(WeekFontSize));
-const PropertyDescriptor kWeekFontBold = Property("WeekFontBold", kFontStyle, QMX_FIELD(WeekFontBold));
-const PropertyDescriptor kWeekFontItalic = Property("WeekFontItalic", kFontStyle, QMX_FIELD(WeekFontItalic));
+const PropertyDescriptor kWeekFontName =
+    Property("WeekFontName", kFontName, QMX_FIELD(WeekFontName));
+const PropertyDescriptor kWeekFontSize =
+    Property("WeekFontSize", kFontSize, QMX_FIELD(WeekFontSize));
+const PropertyDescriptor kWeekFontBold =
+    Property("WeekFontBold", kFontStyle, QMX_FIELD(WeekFontBold));
+const PropertyDescriptor kWeekFontItalic =
+    Property("WeekFontItalic", kFontStyle, QMX_FIELD(WeekFontItalic));
 const PropertyDescriptor kWeekFontUnderline =
     Property("WeekFontUnderline", kFontStyle, QMX_FIELD(WeekFontUnderline));
 const PropertyDescriptor kWeekFontStrikethru =
@@ -74,7 +82,8 @@ const PropertyDescriptor kWeekFontStrikethru =
 const PropertyDescriptor kDayFontName = Property("DayFontName", kFontName, QMX_FIELD(DayFontName));
 const PropertyDescriptor kDayFontSize = Property("DayFontSize", kFontSize, QMX_FIELD(DayFontSize));
 const PropertyDescriptor kDayFontBold = Property("DayFontBold", kFontStyle, QMX_FIELD(DayFontBold));
-const PropertyDescriptor kDayFontItalic = Property("DayFontItalic", kFontStyle, QMX_FIELD(DayFontItalic));
+const PropertyDescriptor kDayFontItalic =
+    Property("DayFontItalic", kFontStyle, QMX_FIELD(DayFontItalic));
 const PropertyDescriptor kDayFontUnderline =
     Property("DayFontUnderline", kFontStyle, QMX_FIELD(DayFontUnderline));
 const PropertyDescriptor kDayFontStrikethru =
@@ -92,15 +101,17 @@ const PropertyDescriptor kWeekColor = Property("WeekColor", kColor, QMX_FIELD(We
 const PropertyDescriptor kBackColor = Property("BackColor", kColor, QMX_FIELD(BackColor));
 
 // The field holds the weekday from 0; the control answers the property.
-const PropertyDescriptor kBeginWeek =
-    Property("BeginWeek", PROPERTY_INT16 | kAsk | kHidden | kReadOnly | kStored, QMX_FIELD(BeginWeek));
+const PropertyDescriptor kBeginWeek = Property(
+    "BeginWeek", PROPERTY_INT16 | kAsk | kHidden | kReadOnly | kStored, QMX_FIELD(BeginWeek));
 const PropertyDescriptor kYearVisible =
     Property("YearVisible", PROPERTY_BOOL | kNoticed | kSaved, QMX_FIELD(YearVisible));
 const PropertyDescriptor kWeek = Property("Week", PROPERTY_INT16 | kDerived, QMX_FIELD(Week));
-const PropertyDescriptor kIsHoliday = Property("IsHoliday", PROPERTY_BOOL | kDerived, QMX_FIELD(IsHoliday));
+const PropertyDescriptor kIsHoliday =
+    Property("IsHoliday", PROPERTY_BOOL | kDerived, QMX_FIELD(IsHoliday));
 const PropertyDescriptor kIsSpecialDay =
     Property("IsSpecialDay", PROPERTY_BOOL | kDerived, QMX_FIELD(IsSpecialDay));
-const PropertyDescriptor kAbout = Property("(About)", PROPERTY_TEXT | kRead | kStored, QMX_FIELD(AboutPrompt));
+const PropertyDescriptor kAbout =
+    Property("(About)", PROPERTY_TEXT | kRead | kStored, QMX_FIELD(AboutPrompt));
 
 #undef QMX_FIELD
 
@@ -112,10 +123,13 @@ const EventDescriptor kPrevMonth{"PrevMonth", 0, 0, nullptr, nullptr, 0};
 const EventDescriptor kNextMonth{"NextMonth", 0, 0, nullptr, nullptr, 0};
 const EventDescriptor kMoveCursor{"MoveCursor", 0, 0, nullptr, nullptr, 0};
 const EventDescriptor kClickDay{"ClickDay", 1, 2, kOneInteger, "DayVal As Integer", 0};
-const EventDescriptor kSelectDaysEvent{
-    "SelectDays", 6, 12, kSixIntegers,
-    "SYear AS Integer, SMonth as Integer, SDay as Integer, EYear as Integer, EMonth as Integer, EDay as Integer",
-    0};
+const EventDescriptor kSelectDaysEvent{"SelectDays",
+                                       6,
+                                       12,
+                                       kSixIntegers,
+                                       "SYear AS Integer, SMonth as Integer, SDay as Integer, "
+                                       "EYear as Integer, EMonth as Integer, EDay as Integer",
+                                       0};
 
 } // namespace
 

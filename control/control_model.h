@@ -70,9 +70,8 @@ enum CalendarEvent : uint8_t {
 inline constexpr int kEventCount = 9;
 
 // The host codes of the standard properties at indexes 0..17.
-inline constexpr std::array<int, 18> kHostStandardProperties{-1,  -2,  -6,  -7,  -8,  -9,
-                                                             -11, -21, -22, -23, -26, -29,
-                                                             -10, -12, -3,  -32, -20, -25};
+inline constexpr std::array<int, 18> kHostStandardProperties{
+    -1, -2, -6, -7, -8, -9, -11, -21, -22, -23, -26, -29, -10, -12, -3, -32, -20, -25};
 // The host codes of the standard events at indexes 5..8.
 inline constexpr std::array<int, 4> kHostStandardEvents{-1, -2, -3, -4};
 
@@ -108,6 +107,6 @@ CalendarLibrary &Library();
 
 extern "C" {
 // The control procedure (its messages are handled in control_procedure.cpp).
-__attribute__((visibility("default"))) LRESULT CALENDARCTLPROC(ControlHandle control, HWND window,
-                                                               UINT message, WPARAM wparam, LPARAM lparam);
+__attribute__((visibility("default"))) LRESULT
+CALENDARCTLPROC(ControlHandle control, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 }

@@ -15,8 +15,8 @@
 #include "control/font_dialog.h"
 #include "control/navigation.h"
 #include "control/paint.h"
-#include "platform/system/clock.h"
 #include "platform/gdi/gdi.h"
+#include "platform/system/clock.h"
 #include "platform/system/global_memory.h"
 #include "platform/windows/windows.h"
 

@@ -7,12 +7,15 @@
 
 using qmx::Library;
 
-int16_t LIBENTRY(HINSTANCE module, WORD /*dataSegment*/, WORD /*heapSize*/, const char * /*commandLine*/) {
+int16_t LIBENTRY(HINSTANCE module, WORD /*dataSegment*/, WORD /*heapSize*/,
+                 const char * /*commandLine*/) {
     Library().LibraryInstance = module;
     return 1;
 }
 
-void HOSTENTRIES(const HostEntry *entries) { hostlink::Entries = entries; }
+void HOSTENTRIES(const HostEntry *entries) {
+    hostlink::Entries = entries;
+}
 
 int16_t VBINITCC(WORD /*hostVersion*/, int16_t runTime) {
     auto &library = Library();
@@ -41,4 +44,6 @@ void VBTERMCC() {
     }
 }
 
-int16_t WEP(int16_t /*reason*/) { return 1; }
+int16_t WEP(int16_t /*reason*/) {
+    return 1;
+}

@@ -9,7 +9,8 @@
 #define QMX_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
-QMX_EXPORT int16_t LIBENTRY(HINSTANCE module, WORD dataSegment, WORD heapSize, const char *commandLine);
+QMX_EXPORT int16_t LIBENTRY(HINSTANCE module, WORD dataSegment, WORD heapSize,
+                            const char *commandLine);
 QMX_EXPORT void HOSTENTRIES(const HostEntry *entries);
 // runTime: not 0 when the program runs, 0 at design time.
 QMX_EXPORT int16_t VBINITCC(WORD hostVersion, int16_t runTime);

@@ -23,8 +23,14 @@ int16_t RegisterPopupClass(const char *className, WNDPROC procedure, int backgro
 int16_t RegisterAboutPopupClass() {
     return RegisterPopupClass(kAboutPopupClass, &COPYRIGHTPOPUPWNDPROC, LTGRAY_BRUSH);
 }
-int16_t RegisterFontPopupClass() { return RegisterPopupClass(kFontPopupClass, &FONTSETPOPUPWNDPROC, GRAY_BRUSH); }
-void UnregisterAboutPopupClass() { UnregisterClass(kAboutPopupClass, Library().LibraryInstance); }
-void UnregisterFontPopupClass() { UnregisterClass(kFontPopupClass, Library().LibraryInstance); }
+int16_t RegisterFontPopupClass() {
+    return RegisterPopupClass(kFontPopupClass, &FONTSETPOPUPWNDPROC, GRAY_BRUSH);
+}
+void UnregisterAboutPopupClass() {
+    UnregisterClass(kAboutPopupClass, Library().LibraryInstance);
+}
+void UnregisterFontPopupClass() {
+    UnregisterClass(kFontPopupClass, Library().LibraryInstance);
+}
 
 } // namespace qmx

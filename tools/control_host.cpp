@@ -26,12 +26,15 @@ std::string Hex(unsigned long long value) {
     return text;
 }
 
-std::string Quoted(const char *text) { return text == nullptr ? "0x0" : "\"" + std::string(text) + "\""; }
+std::string Quoted(const char *text) {
+    return text == nullptr ? "0x0" : "\"" + std::string(text) + "\"";
+}
 
 // The exported name of a library function, or its address when it has none.
 std::string FunctionName(ControlProc procedure) {
     Dl_info info{};
-    if (procedure != nullptr && dladdr(reinterpret_cast<void *>(procedure), &info) != 0 && info.dli_sname != nullptr)
+    if (procedure != nullptr && dladdr(reinterpret_cast<void *>(procedure), &info) != 0 &&
+        info.dli_sname != nullptr)
         return info.dli_sname;
     return Hex(reinterpret_cast<uintptr_t>(procedure));
 }
@@ -78,13 +81,15 @@ void Describe(const ControlTypeRecord &type) {
             std::printf("property %zu host %d\n", i, HostStandardCode(property));
             continue;
         }
-        std::string line = "property " + std::to_string(i) + " " + property->Name + " " + TypeName(property->Flags);
+        std::string line = "property " + std::to_string(i) + " " + property->Name + " " +
+                           TypeName(property->Flags);
         char flags[16];
         std::snprintf(flags, sizeof flags, " 0x%08X", static_cast<unsigned>(property->Flags));
         line += flags;
         if (property->EnumTexts != nullptr) {
             std::string texts;
-            for (const char *text = property->EnumTexts; *text != '\0'; text += std::strlen(text) + 1)
+            for (const char *text = property->EnumTexts; *text != '\0';
+                 text += std::strlen(text) + 1)
                 texts += (texts.empty() ? "" : "|") + std::string(text);
             line += " enum=\"" + texts + "\"";
         }
@@ -96,7 +101,8 @@ void Describe(const ControlTypeRecord &type) {
             std::printf("event %zu host %d\n", i, HostStandardCode(event));
             continue;
         }
-        std::string line = "event " + std::to_string(i) + " " + event->Name + " " + std::to_string(event->ArgCount);
+        std::string line = "event " + std::to_string(i) + " " + event->Name + " " +
+                           std::to_string(event->ArgCount);
         if (event->Profile != nullptr)
             line += " \"" + std::string(event->Profile) + "\"";
         std::printf("%s\n", line.c_str());
@@ -116,19 +122,21 @@ int DescribeMode(const char *libraryName, const char *className) {
 int Usage(const std::string &why = "") {
     if (!why.empty())
         std::fprintf(stderr, "control-host: %s\n", why.c_str());
-    std::fprintf(stderr, "使い方: control-host --describe LIBRARY CLASS\n"
-                         "       control-host [--design] [--today YYYY/M/D] LIBRARY CLASS\n"
-                         "       control-host --render FILE.png --size WxH [--set NAME=VALUE]... "
-                         "[--send MESSAGE]... [--events] [--dump] [--today YYYY/M/D] LIBRARY CLASS\n"
-                         "MESSAGE: lbuttondown:X,Y mousemove:X,Y lbuttonup:X,Y keydown:VK keyup:VK "
-                         "shift:down shift:up timer:ID setfocus killfocus\n");
+    std::fprintf(stderr,
+                 "使い方: control-host --describe LIBRARY CLASS\n"
+                 "       control-host [--design] [--today YYYY/M/D] LIBRARY CLASS\n"
+                 "       control-host --render FILE.png --size WxH [--set NAME=VALUE]... "
+                 "[--send MESSAGE]... [--events] [--dump] [--today YYYY/M/D] LIBRARY CLASS\n"
+                 "MESSAGE: lbuttondown:X,Y mousemove:X,Y lbuttonup:X,Y keydown:VK keyup:VK "
+                 "shift:down shift:up timer:ID setfocus killfocus\n");
     return 2;
 }
 
 // "WxH", each 1 to 4096 pixels.
 bool ParseSize(std::string_view text, int &width, int &height) {
     const std::size_t x = text.find('x');
-    if (x == std::string_view::npos || x == 0 || x + 1 == text.size() || x > 4 || text.size() - x - 1 > 4)
+    if (x == std::string_view::npos || x == 0 || x + 1 == text.size() || x > 4 ||
+        text.size() - x - 1 > 4)
         return false;
     auto number = [](std::string_view digits, int &out) {
         out = 0;
@@ -166,7 +174,8 @@ int main(int argc, char **argv) {
             render = true;
         } else if (argument == "--size") {
             if (!value(text) || !ParseSize(text, options.Width, options.Height))
-                return Usage("--size には 1 から 4096 までの幅と高さを WxH の形で指定してください。");
+                return Usage(
+                    "--size には 1 から 4096 までの幅と高さを WxH の形で指定してください。");
             sized = true;
         } else if (argument == "--set") {
             if (!value(text))
@@ -195,8 +204,8 @@ int main(int argc, char **argv) {
         return Usage("LIBRARY と CLASS を指定してください。");
     options.Library = operands[0];
     options.Class = operands[1];
-    const bool headlessOnly = sized || options.Events || options.Dump || !options.Assignments.empty() ||
-                              !options.Messages.empty();
+    const bool headlessOnly = sized || options.Events || options.Dump ||
+                              !options.Assignments.empty() || !options.Messages.empty();
     if (render) {
         if (!sized)
             return Usage("--render には --size WxH も指定してください。");
@@ -206,6 +215,6 @@ int main(int argc, char **argv) {
     }
     if (headlessOnly)
         return Usage("--size, --set, --send, --events, --dump は --render と一緒に使います。");
-    return controlhost::InteractiveMode(options.Library.c_str(), options.Class.c_str(), design, options.Today, argc,
-                                        argv);
+    return controlhost::InteractiveMode(options.Library.c_str(), options.Class.c_str(), design,
+                                        options.Today, argc, argv);
 }

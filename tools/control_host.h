@@ -56,7 +56,7 @@ int RenderMode(const RenderOptions &options, int &argc, char **argv);
 
 // The interactive window; design: the host designs (read-only properties may
 // be assigned, editors may be opened) rather than runs.
-int InteractiveMode(const char *libraryName, const char *className, bool design, const std::string &today,
-                    int &argc, char **argv);
+int InteractiveMode(const char *libraryName, const char *className, bool design,
+                    const std::string &today, int &argc, char **argv);
 
 } // namespace controlhost

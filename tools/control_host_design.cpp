@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/windows/application.h"
 #include "platform/dialogs/resource_image.h"
+#include "platform/windows/application.h"
 #include "platform/windows/windows.h"
 #include "tools/control_host.h"
 

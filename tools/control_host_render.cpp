@@ -47,7 +47,8 @@ std::optional<int> Number(std::string_view text, int low, int high) {
 std::optional<Input> ParseInput(std::string_view text) {
     const std::size_t colon = text.find(':');
     const std::string_view verb = text.substr(0, colon);
-    const std::string_view argument = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+    const std::string_view argument =
+        colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
     const bool hasArgument = colon != std::string_view::npos;
     Input input;
     if (verb == "lbuttondown" || verb == "mousemove" || verb == "lbuttonup") {
@@ -59,7 +60,9 @@ std::optional<Input> ParseInput(std::string_view text) {
         const auto y = Number(argument.substr(comma + 1), -32768, 32767);
         if (!x || !y)
             return std::nullopt;
-        input.Message = verb == "lbuttondown" ? WM_LBUTTONDOWN : verb == "mousemove" ? WM_MOUSEMOVE : WM_LBUTTONUP;
+        input.Message = verb == "lbuttondown" ? WM_LBUTTONDOWN
+                        : verb == "mousemove" ? WM_MOUSEMOVE
+                                              : WM_LBUTTONUP;
         input.X = *x;
         input.Y = *y;
         return input;
@@ -146,7 +149,8 @@ void Deliver(HWND window, const Input &input, bool &leftHeld) {
         // The key state follows the key, as the keyboard's does.
         const bool down = input.Message == WM_KEYDOWN;
         platform::SetKeyStateForTest(input.X, down);
-        SendMessage(window, input.Message, static_cast<WPARAM>(input.X), down ? 1 : static_cast<LPARAM>(0xC0000001u));
+        SendMessage(window, input.Message, static_cast<WPARAM>(input.X),
+                    down ? 1 : static_cast<LPARAM>(0xC0000001u));
         break;
     }
     default:
@@ -184,7 +188,8 @@ int RenderMode(const RenderOptions &options, int &argc, char **argv) {
     }
     for (const std::string &assignment : options.Assignments)
         if (assignment.find('=') == std::string::npos || assignment.front() == '=') {
-            std::fprintf(stderr, "control-host: --set には NAME=VALUE を指定してください: %s\n", assignment.c_str());
+            std::fprintf(stderr, "control-host: --set には NAME=VALUE を指定してください: %s\n",
+                         assignment.c_str());
             return 2;
         }
 
@@ -219,10 +224,11 @@ int RenderMode(const RenderOptions &options, int &argc, char **argv) {
         return 1;
     }
     if (options.Events)
-        platform::SetEventListener(control, [](ControlHandle from, int event, std::span<const int16_t> arguments) {
-            std::printf("%s\n", EventLine(from, event, arguments).c_str());
-            std::fflush(stdout);
-        });
+        platform::SetEventListener(
+            control, [](ControlHandle from, int event, std::span<const int16_t> arguments) {
+                std::printf("%s\n", EventLine(from, event, arguments).c_str());
+                std::fflush(stdout);
+            });
     // A top-level window has no border: its client area is the size asked for.
     MoveWindow(window, 0, 0, options.Width, options.Height, TRUE);
     ShowWindow(window, SW_SHOW); // paints reach only a window that can be seen
@@ -235,7 +241,8 @@ int RenderMode(const RenderOptions &options, int &argc, char **argv) {
         const int index = platform::FindProperty(loaded->Type, name);
         const platform::HostError refused = AssignPropertyText(control, index, value);
         if (refused) {
-            std::fprintf(stderr, "control-host: --set %s: %s\n", assignment.c_str(), RefusalText(refused).c_str());
+            std::fprintf(stderr, "control-host: --set %s: %s\n", assignment.c_str(),
+                         RefusalText(refused).c_str());
             return 1;
         }
         platform::PumpMessages();
@@ -268,9 +275,11 @@ int RenderMode(const RenderOptions &options, int &argc, char **argv) {
     }
 
     const QImage *image = platform::WindowBackingImage(window);
-    const QImage client = image != nullptr ? image->copy(0, 0, options.Width, options.Height) : QImage();
+    const QImage client =
+        image != nullptr ? image->copy(0, 0, options.Width, options.Height) : QImage();
     if (client.isNull() || !client.save(QString::fromStdString(options.Png), "PNG")) {
-        std::fprintf(stderr, "control-host: \"%s\" に画像を書き込めません。\n", options.Png.c_str());
+        std::fprintf(stderr, "control-host: \"%s\" に画像を書き込めません。\n",
+                     options.Png.c_str());
         return 1;
     }
     return 0;

@@ -69,8 +69,9 @@ std::optional<LoadedType> LoadControlType(const char *libraryName, const char *c
     }
     const ControlTypeRecord *type = platform::FindControlType(className);
     if (type == nullptr) {
-        std::fprintf(stderr, "control-host: \"%s\" にコントロールの種類 \"%s\" は登録されていません。\n", libraryName,
-                     className);
+        std::fprintf(stderr,
+                     "control-host: \"%s\" にコントロールの種類 \"%s\" は登録されていません。\n",
+                     libraryName, className);
         platform::UnloadControlLibrary(library);
         return std::nullopt;
     }
@@ -90,7 +91,9 @@ std::string ReadPropertyText(ControlHandle control, int index, platform::HostErr
     platform::HostError failed;
     std::string text;
     const PropertyDescriptor *property = Descriptor(platform::TypeOfControl(control), index);
-    const DWORD type = property == nullptr || IsHostStandardEntry(property) ? 0 : property->Flags & PROPERTY_TYPE_MASK;
+    const DWORD type = property == nullptr || IsHostStandardEntry(property)
+                           ? 0
+                           : property->Flags & PROPERTY_TYPE_MASK;
     if (type == PROPERTY_BOOL || type == PROPERTY_COLOR) {
         int32_t value = 0;
         failed = platform::GetPropertyNumber(control, index, value);
@@ -134,7 +137,8 @@ platform::HostError AssignPropertyText(ControlHandle control, int index, std::st
         return BadValue();
     if (*number < INT32_MIN || *number > UINT32_MAX)
         return {platform::HOST_ERROR_OVERFLOW, "オーバーフローしました。"};
-    return platform::SetPropertyNumber(control, index, static_cast<int32_t>(static_cast<uint32_t>(*number)));
+    return platform::SetPropertyNumber(control, index,
+                                       static_cast<int32_t>(static_cast<uint32_t>(*number)));
 }
 
 std::string RefusalText(const platform::HostError &error) {
@@ -148,7 +152,8 @@ std::string EventLine(ControlHandle control, int event, std::span<const int16_t>
         const EventDescriptor *descriptor = events[event];
         if (!IsHostStandardEntry(descriptor))
             name = descriptor->Name;
-        else if (const auto host = platform::HostEventName(HostStandardCode(descriptor)); !host.empty())
+        else if (const auto host = platform::HostEventName(HostStandardCode(descriptor));
+                 !host.empty())
             name = host;
     }
     std::string line = "event " + name;

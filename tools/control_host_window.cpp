@@ -54,10 +54,11 @@ public:
         connect(table_, &QTableWidget::itemChanged, this, &PropertyPanel::OnValueEdited);
         if (designModule != nullptr) {
             refreshing_ = true;
-            SetUpDesignPanel(layout, table_, control_, designModule, [this](const std::string &line) {
-                log_->appendPlainText(QString::fromStdString(line));
-                ScheduleRefresh();
-            });
+            SetUpDesignPanel(layout, table_, control_, designModule,
+                             [this](const std::string &line) {
+                                 log_->appendPlainText(QString::fromStdString(line));
+                                 ScheduleRefresh();
+                             });
             refreshing_ = false;
         } else {
             BuildRows();
@@ -126,7 +127,8 @@ private:
             return;
         const QTableWidgetItem *nameItem = table_->item(item->row(), 0);
         const int index = nameItem->data(Qt::UserRole).toInt();
-        const platform::HostError refused = AssignPropertyText(control_, index, item->text().toStdString());
+        const platform::HostError refused =
+            AssignPropertyText(control_, index, item->text().toStdString());
         if (refused)
             QMessageBox::warning(this, QStringLiteral("control-host"),
                                  QStringLiteral("%1 に設定できません。\n\nエラー %2\n%3")
@@ -187,8 +189,8 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 } // namespace
 
-int InteractiveMode(const char *libraryName, const char *className, bool design, const std::string &today,
-                    int &argc, char **argv) {
+int InteractiveMode(const char *libraryName, const char *className, bool design,
+                    const std::string &today, int &argc, char **argv) {
     if (!platform::InitApplication(argc, argv))
         return 1;
     if (!today.empty()) {
@@ -208,12 +210,15 @@ int InteractiveMode(const char *libraryName, const char *className, bool design,
     frameClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
     frameClass.lpszClassName = kFrameClass;
     RegisterClass(&frameClass);
-    const std::string caption = std::string("control-host - ") + className + (design ? " [デザイン]" : "");
+    const std::string caption =
+        std::string("control-host - ") + className + (design ? " [デザイン]" : "");
     Container &container = TheContainer();
-    container.Frame = CreateWindow(kFrameClass, caption.c_str(), WS_OVERLAPPEDWINDOW, 80, 80, 760, 420, nullptr,
-                                   nullptr, nullptr, nullptr);
+    container.Frame = CreateWindow(kFrameClass, caption.c_str(), WS_OVERLAPPEDWINDOW, 80, 80, 760,
+                                   420, nullptr, nullptr, nullptr, nullptr);
     platform::HostError error;
-    container.Control = container.Frame != nullptr ? platform::CreateControl(loaded->Type, container.Frame, &error) : 0;
+    container.Control = container.Frame != nullptr
+                            ? platform::CreateControl(loaded->Type, container.Frame, &error)
+                            : 0;
     if (container.Control == 0) {
         std::fprintf(stderr, "control-host: %s\n", RefusalText(error).c_str());
         if (container.Frame != nullptr)
@@ -221,8 +226,9 @@ int InteractiveMode(const char *libraryName, const char *className, bool design,
         platform::UnloadControlLibrary(loaded->Library);
         return 1;
     }
-    container.Panel = new PropertyPanel(platform::WindowWidget(container.Frame), container.Control,
-                                        design ? platform::LibraryModule(loaded->Library) : nullptr);
+    container.Panel =
+        new PropertyPanel(platform::WindowWidget(container.Frame), container.Control,
+                          design ? platform::LibraryModule(loaded->Library) : nullptr);
     platform::SetEventListener(container.Control,
                                [](ControlHandle, int event, std::span<const int16_t> arguments) {
                                    if (TheContainer().Panel != nullptr)

@@ -7,8 +7,8 @@
 
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/dialogs_private.h"
-#include "platform/gdi/gdi.h"
 #include "platform/dialogs/resource_image.h"
+#include "platform/gdi/gdi.h"
 #include "platform/windows/window_image.h"
 
 namespace platform::dialogs_internal {

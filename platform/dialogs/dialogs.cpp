@@ -10,8 +10,8 @@
 
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/dialogs_private.h"
-#include "platform/gdi/gdi.h"
 #include "platform/dialogs/resources.h"
+#include "platform/gdi/gdi.h"
 #include "platform/windows/window_image.h"
 #include "platform/windows/window_private.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/system/files.h"
-#include "platform/windows/message_box.h"
 #include "platform/system/places.h"
+#include "platform/windows/message_box.h"
 
 namespace {
 

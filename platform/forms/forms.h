@@ -143,9 +143,9 @@ PLATFORM_API std::string FormsDirectory();
 
 // Builds a form from NAME.frm in FormsDirectory(), or from a description
 // text. The caller owns the form; it must outlive the handlers running on it
-// (unload it in a handler, destroy it after). Returns nullptr when the description cannot be read; the fault, with
-// its line, is in error. Refused property values are reported on stderr and
-// the form is built without them. The form is not shown and Load is not raised.
+// (unload it in a handler, destroy it after). Returns nullptr when the description cannot be read;
+// the fault, with its line, is in error. Refused property values are reported on stderr and the
+// form is built without them. The form is not shown and Load is not raised.
 PLATFORM_API std::unique_ptr<Form> LoadForm(std::string_view name, std::string *error = nullptr);
 PLATFORM_API std::unique_ptr<Form> LoadFormFromText(std::string_view text,
                                                     std::string *error = nullptr);

@@ -23,10 +23,10 @@
 #include <iostream>
 #include <set>
 
-#include "platform/windows/application.h"
 #include "platform/forms/custom_control.h"
 #include "platform/forms/runtime_p.h"
 #include "platform/gdi/gdi.h"
+#include "platform/windows/application.h"
 
 namespace forms {
 
@@ -449,9 +449,9 @@ bool ControlBase::InputMethodCommit(QObject *watched, QInputMethodEvent *event) 
     if (kept == typed)
         return false;
     QInputMethodEvent replaced(event->preeditString(), event->attributes());
-    replaced.setCommitString(QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.data()),
-                                               kept.size()),
-                             event->replacementStart(), event->replacementLength());
+    replaced.setCommitString(
+        QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.data()), kept.size()),
+        event->replacementStart(), event->replacementLength());
     replacing_ = true;
     QCoreApplication::sendEvent(watched, &replaced);
     replacing_ = false;

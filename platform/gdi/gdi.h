@@ -18,7 +18,8 @@ inline constexpr int LF_FACESIZE = 32;
 
 // The logical-font record, 50 bytes as the system's callers expect.
 struct LOGFONT {
-    int16_t lfHeight; // < 0: character height (em, no internal leading); > 0: cell height; 0: default
+    int16_t
+        lfHeight; // < 0: character height (em, no internal leading); > 0: cell height; 0: default
     int16_t lfWidth;
     int16_t lfEscapement;
     int16_t lfOrientation;
@@ -214,9 +215,9 @@ PLATFORM_API HFONT CreateFont(int height, int width, int escapement, int orienta
                               BYTE outPrecision, BYTE clipPrecision, BYTE quality,
                               BYTE pitchAndFamily, const char *faceName);
 PLATFORM_API HFONT CreateFontIndirect(const LOGFONT *font);
-PLATFORM_API HGDIOBJ GetStockObject(int index); // never counted, never deleted
+PLATFORM_API HGDIOBJ GetStockObject(int index);                      // never counted, never deleted
 PLATFORM_API int GetObject(HGDIOBJ object, int bytes, void *buffer); // bytes copied, 0 on failure
-PLATFORM_API int GetObjectType(HGDIOBJ object);                     // OBJ_*, 0 for no object
+PLATFORM_API int GetObjectType(HGDIOBJ object);                      // OBJ_*, 0 for no object
 // The previously selected object of the same kind, nullptr on failure.
 PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 PLATFORM_API HGDIOBJ GetCurrentObject(HDC dc, int kind);

@@ -27,14 +27,16 @@
 namespace {
 
 // The process's configuration, built by whichever of Qt and us asks first.
-FcConfig *Config() { return FcConfigGetCurrent(); }
+FcConfig *Config() {
+    return FcConfigGetCurrent();
+}
 
 // The project's aliases alone: a handful of rules, no fonts.
 FcConfig *AliasConfig() {
     static FcConfig *config = [] {
         FcConfig *c = FcConfigCreate();
-        if (c != nullptr &&
-            !FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8 *>(kFontConfigText), FcTrue)) {
+        if (c != nullptr && !FcConfigParseAndLoadFromMemory(
+                                c, reinterpret_cast<const FcChar8 *>(kFontConfigText), FcTrue)) {
             FcConfigDestroy(c);
             c = nullptr;
         }
@@ -43,7 +45,9 @@ FcConfig *AliasConfig() {
     return config;
 }
 
-bool Ready() { return AliasConfig() != nullptr && Config() != nullptr; }
+bool Ready() {
+    return AliasConfig() != nullptr && Config() != nullptr;
+}
 
 // The system's substitution rules, then the project's aliases.
 void Substitute(FcPattern *p) {
@@ -53,7 +57,7 @@ void Substitute(FcPattern *p) {
 
 bool SameFamily(const std::string &a, const std::string &b) {
     return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8 *>(a.c_str()),
-                                       reinterpret_cast<const FcChar8 *>(b.c_str())) == 0;
+                              reinterpret_cast<const FcChar8 *>(b.c_str())) == 0;
 }
 
 // The family list fontconfig makes of a name after its substitution rules.
@@ -73,7 +77,8 @@ std::vector<std::string> SubstitutedFamilies(const std::string &name) {
 FcFontSet *ListFamily(const std::string &family) {
     FcPattern *p = FcPatternCreate();
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
-    FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_LANG, FC_SPACING, nullptr);
+    FcObjectSet *os =
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_LANG, FC_SPACING, nullptr);
     FcFontSet *set = FcFontList(Config(), p, os);
     FcObjectSetDestroy(os);
     FcPatternDestroy(p);
@@ -83,14 +88,16 @@ FcFontSet *ListFamily(const std::string &family) {
 bool Installed(const std::string &family) {
     FcFontSet *set = ListFamily(family);
     const bool found = set != nullptr && set->nfont > 0;
-    if (set) FcFontSetDestroy(set);
+    if (set)
+        FcFontSetDestroy(set);
     return found;
 }
 
 // The installed family a face exists as: itself, or the first installed family
 // that fontconfig's rules put in for this name and not for an unknown one.
 std::string FindExistingFamily(const std::string &face, const std::vector<std::string> &unknown) {
-    if (Installed(face)) return face;
+    if (Installed(face))
+        return face;
     const auto named = SubstitutedFamilies(face);
     std::size_t end = named.size();
     std::size_t u = unknown.size();
@@ -99,7 +106,8 @@ std::string FindExistingFamily(const std::string &face, const std::vector<std::s
         --u;
     }
     for (std::size_t i = 0; i < end; ++i)
-        if (!SameFamily(named[i], face) && Installed(named[i])) return named[i];
+        if (!SameFamily(named[i], face) && Installed(named[i]))
+            return named[i];
     return {};
 }
 
@@ -107,7 +115,8 @@ std::string FindExistingFamily(const std::string &face, const std::vector<std::s
 // and the controls ask for the same few faces again and again. The answers go
 // with the configuration they came from.
 std::string ExistingFamily(const std::string &face) {
-    if (face.empty() || !Ready()) return {};
+    if (face.empty() || !Ready())
+        return {};
     static FcConfig *answeredFor = nullptr;
     static std::vector<std::string> unknown;
     static std::map<std::string, std::string> answers;
@@ -117,7 +126,8 @@ std::string ExistingFamily(const std::string &face) {
         answers.clear();
     }
     auto it = answers.find(face);
-    if (it == answers.end()) it = answers.emplace(face, FindExistingFamily(face, unknown)).first;
+    if (it == answers.end())
+        it = answers.emplace(face, FindExistingFamily(face, unknown)).first;
     return it->second;
 }
 
@@ -132,7 +142,8 @@ BYTE CharSetOf(FcPattern *font) {
 void CopyName(char (&field)[LF_FACESIZE], const std::string &name) {
     std::memset(field, 0, sizeof field);
     std::size_t n = std::min<std::size_t>(name.size(), LF_FACESIZE - 1);
-    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
     std::memcpy(field, name.data(), n);
 }
 
@@ -171,11 +182,13 @@ Entry Describe(FcPattern *font, const std::string &face) {
 std::vector<Entry> FamilyEntries(const std::string &installed, const std::string &face) {
     std::vector<Entry> entries;
     FcFontSet *set = ListFamily(installed);
-    if (set == nullptr) return entries;
+    if (set == nullptr)
+        return entries;
     std::set<std::pair<int, int>> seen; // one entry per weight and slant
     for (int i = 0; i < set->nfont; ++i) {
         Entry e = Describe(set->fonts[i], face);
-        if (seen.insert({e.font.lfWeight, e.font.lfItalic}).second) entries.push_back(e);
+        if (seen.insert({e.font.lfWeight, e.font.lfItalic}).second)
+            entries.push_back(e);
     }
     FcFontSetDestroy(set);
     // Regular first, as the first description is the one callers keep.
@@ -189,21 +202,26 @@ std::vector<Entry> FamilyEntries(const std::string &installed, const std::string
 std::vector<Entry> AllFamilies() {
     std::vector<Entry> entries;
     FcPattern *p = FcPatternCreate();
-    FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_LANG, FC_SPACING, nullptr);
+    FcObjectSet *os =
+        FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_LANG, FC_SPACING, nullptr);
     FcFontSet *set = FcFontList(Config(), p, os);
     FcObjectSetDestroy(os);
     FcPatternDestroy(p);
-    if (set == nullptr) return entries;
+    if (set == nullptr)
+        return entries;
     std::map<std::string, Entry> byName;
     for (int i = 0; i < set->nfont; ++i) {
         FcChar8 *family = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch)
+            continue;
         std::string name(reinterpret_cast<const char *>(family));
-        if (name.size() >= LF_FACESIZE) continue;
+        if (name.size() >= LF_FACESIZE)
+            continue;
         byName.emplace(name, Describe(set->fonts[i], name));
     }
     FcFontSetDestroy(set);
-    for (auto &[name, e] : byName) entries.push_back(e);
+    for (auto &[name, e] : byName)
+        entries.push_back(e);
     return entries;
 }
 
@@ -211,16 +229,20 @@ std::vector<Entry> AllFamilies() {
 
 namespace platform {
 
-bool LoadFontConfiguration() { return Ready(); }
+bool LoadFontConfiguration() {
+    return Ready();
+}
 
 std::string ResolveFamily(const std::string &face, BYTE charSet) {
     static std::map<std::pair<std::string, int>, std::string> cache;
     const auto key = std::pair(face, int{charSet});
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
     std::string family;
     if (Ready()) {
         FcPattern *p = FcPatternCreate();
-        if (!face.empty()) FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(face.c_str()));
+        if (!face.empty())
+            FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(face.c_str()));
         // An unknown face in the Japanese set still gets a face with Japanese glyphs.
         if (charSet == SHIFTJIS_CHARSET || face.empty())
             FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8 *>("ja"));
@@ -240,7 +262,8 @@ std::string ResolveFamily(const std::string &face, BYTE charSet) {
 }
 
 bool ResolveFontFamily(const char *face, char *family, std::size_t bytes) {
-    if (face == nullptr || family == nullptr || bytes == 0) return false;
+    if (face == nullptr || family == nullptr || bytes == 0)
+        return false;
     const std::string found = ExistingFamily(face);
     if (found.empty() || found.size() + 1 > bytes) {
         family[0] = '\0';
@@ -254,7 +277,8 @@ QFont RealizeFont(const DcState &s) {
     const LOGFONT &lf = s.font->font;
     QFont font;
     const std::string family = ResolveFamily(lf.lfFaceName, lf.lfCharSet);
-    if (!family.empty()) font.setFamilies({QString::fromStdString(family)});
+    if (!family.empty())
+        font.setFamilies({QString::fromStdString(family)});
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setWeight(QFont::Weight(std::clamp(lf.lfWeight == 0 ? 400 : int{lf.lfWeight}, 100, 900)));
@@ -281,18 +305,21 @@ QFont RealizeFont(const DcState &s) {
 
 int EnumFontFamilies(HDC dc, const char *family, FONTENUMPROC callback, LPARAM data) {
     (void)dc; // every context shows the same fonts
-    if (callback == nullptr || !Ready()) return 0;
+    if (callback == nullptr || !Ready())
+        return 0;
     std::vector<Entry> entries;
     if (family == nullptr || family[0] == '\0') {
         entries = AllFamilies();
     } else {
         const std::string installed = ExistingFamily(family);
-        if (!installed.empty()) entries = FamilyEntries(installed, family);
+        if (!installed.empty())
+            entries = FamilyEntries(installed, family);
     }
     int result = 1;
     for (const auto &e : entries) {
         result = callback(&e.font, &e.metrics, TRUETYPE_FONTTYPE, data);
-        if (result == 0) break;
+        if (result == 0)
+            break;
     }
     return result;
 }

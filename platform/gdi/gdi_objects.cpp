@@ -49,11 +49,13 @@ PlatformGdiObject StockFont(const char *face, int16_t height, int16_t weight, BY
 // Copies a UTF-8 face name into the fixed field without splitting a character.
 void CopyFaceName(char (&field)[LF_FACESIZE], const char *face) {
     std::memset(field, 0, sizeof field);
-    if (face == nullptr) return;
+    if (face == nullptr)
+        return;
     std::size_t n = std::strlen(face);
     if (n > LF_FACESIZE - 1) {
         n = LF_FACESIZE - 1;
-        while (n > 0 && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80)
+            --n;
     }
     std::memcpy(field, face, n);
 }
@@ -72,19 +74,24 @@ bool IsStock(HGDIOBJ object) {
 namespace platform {
 
 bool IsLiveObject(HGDIOBJ object) {
-    if (object == nullptr) return false;
+    if (object == nullptr)
+        return false;
     return IsStock(object) || LiveObjects().count(object) != 0;
 }
 
 void AddSelection(HGDIOBJ object) {
-    if (object != nullptr && !object->stock) ++object->selections;
+    if (object != nullptr && !object->stock)
+        ++object->selections;
 }
 
 void RemoveSelection(HGDIOBJ object) {
-    if (object != nullptr && !object->stock && object->selections > 0) --object->selections;
+    if (object != nullptr && !object->stock && object->selections > 0)
+        --object->selections;
 }
 
-std::size_t LiveGdiObjects() { return LiveObjects().size(); }
+std::size_t LiveGdiObjects() {
+    return LiveObjects().size();
+}
 
 } // namespace platform
 
@@ -103,13 +110,20 @@ std::array<PlatformGdiObject, 17> &StockObjects() {
         s[WHITE_PEN] = StockPen(PS_SOLID, RGB(255, 255, 255));
         s[BLACK_PEN] = StockPen(PS_SOLID, RGB(0, 0, 0));
         s[NULL_PEN] = StockPen(PS_NULL, 0);
-        s[OEM_FIXED_FONT] = StockFont("System", 16, FW_NORMAL, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN);
-        s[ANSI_FIXED_FONT] = StockFont("Liberation Mono", 13, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
-        s[ANSI_VAR_FONT] = StockFont("Liberation Sans", 13, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
-        s[SYSTEM_FONT] = StockFont("System", 16, FW_BOLD, SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS);
-        s[DEVICE_DEFAULT_FONT] = StockFont("System", 16, FW_BOLD, SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS);
-        s[SYSTEM_FIXED_FONT] = StockFont("System", 16, FW_NORMAL, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN);
-        for (auto &o : s) o.stock = true;
+        s[OEM_FIXED_FONT] =
+            StockFont("System", 16, FW_NORMAL, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN);
+        s[ANSI_FIXED_FONT] =
+            StockFont("Liberation Mono", 13, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
+        s[ANSI_VAR_FONT] =
+            StockFont("Liberation Sans", 13, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
+        s[SYSTEM_FONT] =
+            StockFont("System", 16, FW_BOLD, SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS);
+        s[DEVICE_DEFAULT_FONT] =
+            StockFont("System", 16, FW_BOLD, SHIFTJIS_CHARSET, VARIABLE_PITCH | FF_SWISS);
+        s[SYSTEM_FIXED_FONT] =
+            StockFont("System", 16, FW_NORMAL, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN);
+        for (auto &o : s)
+            o.stock = true;
         return s;
     }();
     return stock;
@@ -118,12 +132,14 @@ std::array<PlatformGdiObject, 17> &StockObjects() {
 
 HGDIOBJ GetStockObject(int index) {
     auto &stock = StockObjects();
-    if (index < 0 || index >= static_cast<int>(stock.size()) || stock[index].kind == 0) return nullptr;
+    if (index < 0 || index >= static_cast<int>(stock.size()) || stock[index].kind == 0)
+        return nullptr;
     return &stock[index];
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH *brush) {
-    if (brush == nullptr || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL)) return nullptr;
+    if (brush == nullptr || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL))
+        return nullptr;
     PlatformGdiObject o;
     o.kind = OBJ_BRUSH;
     o.brush = *brush;
@@ -137,16 +153,19 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 }
 
 HPEN CreatePen(int style, int width, COLORREF colour) {
-    if (style < PS_SOLID || style > PS_INSIDEFRAME) return nullptr;
+    if (style < PS_SOLID || style > PS_INSIDEFRAME)
+        return nullptr;
     PlatformGdiObject o;
     o.kind = OBJ_PEN;
-    o.pen = {static_cast<UINT>(style), {static_cast<int16_t>(std::clamp(width, 0, 1000)), 0},
+    o.pen = {static_cast<UINT>(style),
+             {static_cast<int16_t>(std::clamp(width, 0, 1000)), 0},
              colour & 0xFFFFFF};
     return NewObject(o);
 }
 
 HFONT CreateFontIndirect(const LOGFONT *font) {
-    if (font == nullptr) return nullptr;
+    if (font == nullptr)
+        return nullptr;
     PlatformGdiObject o;
     o.kind = OBJ_FONT;
     o.font = *font;
@@ -180,27 +199,42 @@ int GetObjectType(HGDIOBJ object) {
 }
 
 int GetObject(HGDIOBJ object, int bytes, void *buffer) {
-    if (!platform::IsLiveObject(object) || bytes < 0) return 0;
+    if (!platform::IsLiveObject(object) || bytes < 0)
+        return 0;
     const void *source = nullptr;
     int size = 0;
     switch (object->kind) {
-    case OBJ_BRUSH: source = &object->brush; size = sizeof(LOGBRUSH); break;
-    case OBJ_PEN: source = &object->pen; size = sizeof(LOGPEN); break;
-    case OBJ_FONT: source = &object->font; size = sizeof(LOGFONT); break;
-    default: return 0;
+    case OBJ_BRUSH:
+        source = &object->brush;
+        size = sizeof(LOGBRUSH);
+        break;
+    case OBJ_PEN:
+        source = &object->pen;
+        size = sizeof(LOGPEN);
+        break;
+    case OBJ_FONT:
+        source = &object->font;
+        size = sizeof(LOGFONT);
+        break;
+    default:
+        return 0;
     }
-    if (buffer == nullptr) return size;
+    if (buffer == nullptr)
+        return size;
     const int n = std::min(bytes, size);
     std::memcpy(buffer, source, static_cast<std::size_t>(n));
     return n;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    if (object == nullptr) return FALSE;
-    if (IsStock(object)) return TRUE;
+    if (object == nullptr)
+        return FALSE;
+    if (IsStock(object))
+        return TRUE;
     auto &live = LiveObjects();
     auto it = live.find(object);
-    if (it == live.end() || object->selections > 0) return FALSE;
+    if (it == live.end() || object->selections > 0)
+        return FALSE;
     live.erase(it);
     delete object;
     return TRUE;

@@ -14,34 +14,48 @@ namespace {
 using platform::DcState;
 
 // Floor and ceiling of a / b for b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+    return -FloorDiv(-a, b);
+}
 
-QRgb ToRgb(COLORREF c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-COLORREF FromRgb(QRgb p) { return RGB(qRed(p), qGreen(p), qBlue(p)); }
+QRgb ToRgb(COLORREF c) {
+    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+COLORREF FromRgb(QRgb p) {
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
 
 // Combines pen or brush bits with the destination by a binary raster
 // operation; R2 code − 1 is the truth table over (pen, destination).
 uint32_t ApplyRop2(int rop, uint32_t pen, uint32_t dst) {
     const int f = rop - 1;
     uint32_t r = 0;
-    if (f & 1) r |= ~pen & ~dst;
-    if (f & 2) r |= ~pen & dst;
-    if (f & 4) r |= pen & ~dst;
-    if (f & 8) r |= pen & dst;
+    if (f & 1)
+        r |= ~pen & ~dst;
+    if (f & 2)
+        r |= ~pen & dst;
+    if (f & 4)
+        r |= pen & ~dst;
+    if (f & 8)
+        r |= pen & dst;
     return r;
 }
 
 // Writes into the context's image within its clip.
 class Raster {
-  public:
+public:
     Raster(HDC dc, int rop) : image_(*dc->image), clip_(dc->state.clip), rop_(rop) {
-        direct_ = image_.format() == QImage::Format_RGB32 || image_.format() == QImage::Format_ARGB32 ||
+        direct_ = image_.format() == QImage::Format_RGB32 ||
+                  image_.format() == QImage::Format_ARGB32 ||
                   image_.format() == QImage::Format_ARGB32_Premultiplied;
     }
 
     void Put(int x, int y, COLORREF colour) {
-        if (!clip_.contains(x, y)) return;
+        if (!clip_.contains(x, y))
+            return;
         const uint32_t pen = ToRgb(colour) & 0xFFFFFF;
         if (direct_) {
             auto *p = reinterpret_cast<QRgb *>(image_.scanLine(y)) + x;
@@ -54,10 +68,12 @@ class Raster {
 
     // Pixels l <= x < r on row y.
     void Span(int l, int r, int y, COLORREF colour) {
-        if (y < clip_.top() || y > clip_.bottom()) return;
+        if (y < clip_.top() || y > clip_.bottom())
+            return;
         l = std::max(l, clip_.left());
         r = std::min(r, clip_.right() + 1);
-        if (l >= r) return;
+        if (l >= r)
+            return;
         if (direct_) {
             // One row look-up for the whole span: fills are most of a paint.
             const uint32_t pen = ToRgb(colour) & 0xFFFFFF;
@@ -66,10 +82,12 @@ class Raster {
                 std::fill(row + l, row + r, 0xFF000000u | pen);
                 return;
             }
-            for (int x = l; x < r; ++x) row[x] = 0xFF000000u | (ApplyRop2(rop_, pen, row[x] & 0xFFFFFF) & 0xFFFFFF);
+            for (int x = l; x < r; ++x)
+                row[x] = 0xFF000000u | (ApplyRop2(rop_, pen, row[x] & 0xFFFFFF) & 0xFFFFFF);
             return;
         }
-        for (int x = l; x < r; ++x) Put(x, y, colour);
+        for (int x = l; x < r; ++x)
+            Put(x, y, colour);
     }
 
     void Invert(int x, int y) {
@@ -79,7 +97,7 @@ class Raster {
         rop_ = saved;
     }
 
-  private:
+private:
     QImage &image_;
     QRect clip_;
     int rop_;
@@ -100,10 +118,12 @@ const std::vector<int> &StylePattern(UINT style) {
 
 bool StyleOn(const std::vector<int> &pattern, int step) {
     int period = 0;
-    for (int n : pattern) period += n;
+    for (int n : pattern)
+        period += n;
     int at = step % period;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (at < pattern[i]) return i % 2 == 0;
+        if (at < pattern[i])
+            return i % 2 == 0;
         at -= pattern[i];
     }
     return true;
@@ -123,13 +143,15 @@ void PenPixel(HDC dc, Raster &raster, const LOGPEN &pen, int x, int y) {
     }
     const int from = -(width - 1) / 2;
     for (int dy = from; dy < from + width; ++dy)
-        for (int dx = from; dx < from + width; ++dx) raster.Put(x + dx, y + dy, pen.lopnColor);
+        for (int dx = from; dx < from + width; ++dx)
+            raster.Put(x + dx, y + dy, pen.lopnColor);
 }
 
 // A line in device pixels, start drawn, end not.
 void DeviceLine(HDC dc, Raster &raster, int x0, int y0, int x1, int y1) {
     const LOGPEN &pen = dc->state.pen->pen;
-    if (pen.lopnStyle == PS_NULL) return;
+    if (pen.lopnStyle == PS_NULL)
+        return;
     const int dx = x1 - x0, dy = y1 - y0;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
@@ -152,19 +174,24 @@ struct DevicePoint {
     int x, y;
 };
 
-DevicePoint ToDevice(const DcState &s, int x, int y) { return {platform::MapX(s, x), platform::MapY(s, y)}; }
+DevicePoint ToDevice(const DcState &s, int x, int y) {
+    return {platform::MapX(s, x), platform::MapY(s, y)};
+}
 
 void FillPolygon(Raster &raster, const std::vector<DevicePoint> &v, COLORREF colour) {
-    const auto [lo, hi] = std::minmax_element(v.begin(), v.end(),
-                                              [](auto a, auto b) { return a.y < b.y; });
+    const auto [lo, hi] =
+        std::minmax_element(v.begin(), v.end(), [](auto a, auto b) { return a.y < b.y; });
     std::vector<int64_t> xs;
     for (int y = lo->y; y < hi->y; ++y) {
         xs.clear();
         for (std::size_t k = 0; k < v.size(); ++k) {
             DevicePoint a = v[k], b = v[(k + 1) % v.size()];
-            if (a.y == b.y) continue;
-            if (a.y > b.y) std::swap(a, b);
-            if (y < a.y || y >= b.y) continue;
+            if (a.y == b.y)
+                continue;
+            if (a.y > b.y)
+                std::swap(a, b);
+            if (y < a.y || y >= b.y)
+                continue;
             // ceil of the crossing at the integer y itself.
             const int64_t num = int64_t{a.x} * (b.y - a.y) + int64_t{y - a.y} * (b.x - a.x);
             xs.push_back(CeilDiv(num, b.y - a.y));
@@ -175,40 +202,56 @@ void FillPolygon(Raster &raster, const std::vector<DevicePoint> &v, COLORREF col
     }
 }
 
-bool HasBrush(const DcState &s) { return s.brush->brush.lbStyle != BS_NULL; }
-bool HasPen(const DcState &s) { return s.pen->pen.lopnStyle != PS_NULL; }
+bool HasBrush(const DcState &s) {
+    return s.brush->brush.lbStyle != BS_NULL;
+}
+bool HasPen(const DcState &s) {
+    return s.pen->pen.lopnStyle != PS_NULL;
+}
 
 } // namespace
 
 int FillRect(HDC dc, const RECT *rect, HBRUSH brush) {
-    if (!platform::IsLiveDC(dc) || rect == nullptr || GetObjectType(brush) != OBJ_BRUSH) return 0;
-    if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-    if (brush->brush.lbStyle == BS_NULL) return 1;
+    if (!platform::IsLiveDC(dc) || rect == nullptr || GetObjectType(brush) != OBJ_BRUSH)
+        return 0;
+    if (rect->right <= rect->left || rect->bottom <= rect->top)
+        return 1;
+    if (brush->brush.lbStyle == BS_NULL)
+        return 1;
     auto a = ToDevice(dc->state, rect->left, rect->top);
     auto b = ToDevice(dc->state, rect->right, rect->bottom);
-    if (a.x > b.x) std::swap(a.x, b.x);
-    if (a.y > b.y) std::swap(a.y, b.y);
+    if (a.x > b.x)
+        std::swap(a.x, b.x);
+    if (a.y > b.y)
+        std::swap(a.y, b.y);
     Raster raster(dc, R2_COPYPEN); // a fill copies its brush whatever the pen mix
-    for (int y = a.y; y < b.y; ++y) raster.Span(a.x, b.x, y, brush->brush.lbColor);
+    for (int y = a.y; y < b.y; ++y)
+        raster.Span(a.x, b.x, y, brush->brush.lbColor);
     return 1;
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
-    if (!platform::IsLiveDC(dc)) return FALSE;
+    if (!platform::IsLiveDC(dc))
+        return FALSE;
     const auto &s = dc->state;
     auto a = ToDevice(s, left, top);
     auto b = ToDevice(s, right, bottom);
-    if (a.x > b.x) std::swap(a.x, b.x);
-    if (a.y > b.y) std::swap(a.y, b.y);
-    if (b.x - a.x < 2 || b.y - a.y < 2) return TRUE;
+    if (a.x > b.x)
+        std::swap(a.x, b.x);
+    if (a.y > b.y)
+        std::swap(a.y, b.y);
+    if (b.x - a.x < 2 || b.y - a.y < 2)
+        return TRUE;
     Raster raster(dc, s.rop2);
     if (!HasPen(s)) {
         if (HasBrush(s))
-            for (int y = a.y; y < b.y - 1; ++y) raster.Span(a.x, b.x - 1, y, s.brush->brush.lbColor);
+            for (int y = a.y; y < b.y - 1; ++y)
+                raster.Span(a.x, b.x - 1, y, s.brush->brush.lbColor);
         return TRUE;
     }
     if (HasBrush(s))
-        for (int y = a.y + 1; y < b.y - 1; ++y) raster.Span(a.x + 1, b.x - 1, y, s.brush->brush.lbColor);
+        for (int y = a.y + 1; y < b.y - 1; ++y)
+            raster.Span(a.x + 1, b.x - 1, y, s.brush->brush.lbColor);
     dc->styleStep = 0;
     const int r = b.x - 1, btm = b.y - 1;
     DeviceLine(dc, raster, a.x, a.y, r, a.y);
@@ -219,9 +262,11 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, POINT *previous) {
-    if (!platform::IsLiveDC(dc)) return FALSE;
+    if (!platform::IsLiveDC(dc))
+        return FALSE;
     auto &s = dc->state;
-    if (previous) *previous = {static_cast<int16_t>(s.penX), static_cast<int16_t>(s.penY)};
+    if (previous)
+        *previous = {static_cast<int16_t>(s.penX), static_cast<int16_t>(s.penY)};
     s.penX = x;
     s.penY = y;
     dc->styleStep = 0;
@@ -230,12 +275,14 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT *previous) {
 
 DWORD MoveTo(HDC dc, int x, int y) {
     POINT p{};
-    if (!MoveToEx(dc, x, y, &p)) return 0;
+    if (!MoveToEx(dc, x, y, &p))
+        return 0;
     return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
-    if (!platform::IsLiveDC(dc)) return FALSE;
+    if (!platform::IsLiveDC(dc))
+        return FALSE;
     auto &s = dc->state;
     const auto a = ToDevice(s, s.penX, s.penY);
     const auto b = ToDevice(s, x, y);
@@ -247,7 +294,8 @@ BOOL LineTo(HDC dc, int x, int y) {
 }
 
 BOOL Polyline(HDC dc, const POINT *points, int count) {
-    if (!platform::IsLiveDC(dc) || points == nullptr || count < 2) return FALSE;
+    if (!platform::IsLiveDC(dc) || points == nullptr || count < 2)
+        return FALSE;
     const auto &s = dc->state;
     Raster raster(dc, s.rop2);
     dc->styleStep = 0;
@@ -260,13 +308,16 @@ BOOL Polyline(HDC dc, const POINT *points, int count) {
 }
 
 BOOL Polygon(HDC dc, const POINT *points, int count) {
-    if (!platform::IsLiveDC(dc) || points == nullptr || count < 2) return FALSE;
+    if (!platform::IsLiveDC(dc) || points == nullptr || count < 2)
+        return FALSE;
     const auto &s = dc->state;
     std::vector<DevicePoint> v;
     v.reserve(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k) v.push_back(ToDevice(s, points[k].x, points[k].y));
+    for (int k = 0; k < count; ++k)
+        v.push_back(ToDevice(s, points[k].x, points[k].y));
     Raster raster(dc, s.rop2);
-    if (HasBrush(s)) FillPolygon(raster, v, s.brush->brush.lbColor);
+    if (HasBrush(s))
+        FillPolygon(raster, v, s.brush->brush.lbColor);
     if (HasPen(s)) {
         dc->styleStep = 0;
         for (std::size_t k = 0; k < v.size(); ++k) {
@@ -278,41 +329,52 @@ BOOL Polygon(HDC dc, const POINT *points, int count) {
 }
 
 void DrawFocusRect(HDC dc, const RECT *rect) {
-    if (!platform::IsLiveDC(dc) || rect == nullptr) return;
+    if (!platform::IsLiveDC(dc) || rect == nullptr)
+        return;
     auto a = ToDevice(dc->state, rect->left, rect->top);
     auto b = ToDevice(dc->state, rect->right, rect->bottom);
-    if (a.x > b.x) std::swap(a.x, b.x);
-    if (a.y > b.y) std::swap(a.y, b.y);
+    if (a.x > b.x)
+        std::swap(a.x, b.x);
+    if (a.y > b.y)
+        std::swap(a.y, b.y);
     const int l = a.x, t = a.y, r = b.x, btm = b.y;
-    if (r <= l || btm <= t) return;
+    if (r <= l || btm <= t)
+        return;
     Raster raster(dc, R2_NOT);
     // Every other frame pixel, counted from the top-right corner; each pixel
     // once, so a second call restores the picture.
     auto invert = [&](int x, int y) {
-        if (((r - 1 - x) + (y - t)) % 2 == 0) raster.Invert(x, y);
+        if (((r - 1 - x) + (y - t)) % 2 == 0)
+            raster.Invert(x, y);
     };
     for (int x = l; x < r; ++x) {
         invert(x, t);
-        if (btm - 1 != t) invert(x, btm - 1);
+        if (btm - 1 != t)
+            invert(x, btm - 1);
     }
     for (int y = t + 1; y < btm - 1; ++y) {
         invert(l, y);
-        if (r - 1 != l) invert(r - 1, y);
+        if (r - 1 != l)
+            invert(r - 1, y);
     }
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
-    if (!platform::IsLiveDC(dc)) return 0xFFFFFFFF;
+    if (!platform::IsLiveDC(dc))
+        return 0xFFFFFFFF;
     const auto p = ToDevice(dc->state, x, y);
-    if (!dc->state.clip.contains(p.x, p.y)) return 0xFFFFFFFF;
+    if (!dc->state.clip.contains(p.x, p.y))
+        return 0xFFFFFFFF;
     Raster raster(dc, R2_COPYPEN);
     raster.Put(p.x, p.y, colour);
     return colour & 0xFFFFFF;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
-    if (!platform::IsLiveDC(dc)) return 0xFFFFFFFF;
+    if (!platform::IsLiveDC(dc))
+        return 0xFFFFFFFF;
     const auto p = ToDevice(dc->state, x, y);
-    if (!dc->state.clip.contains(p.x, p.y)) return 0xFFFFFFFF;
+    if (!dc->state.clip.contains(p.x, p.y))
+        return 0xFFFFFFFF;
     return FromRgb(dc->image->pixel(p.x, p.y));
 }

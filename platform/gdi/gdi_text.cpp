@@ -15,10 +15,13 @@ namespace {
 
 using platform::DcState;
 
-bool CanDrawText() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
+bool CanDrawText() {
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
 
 QString Decode(const char *text, int count) {
-    if (count < 0) count = static_cast<int>(std::strlen(text));
+    if (count < 0)
+        count = static_cast<int>(std::strlen(text));
     return QString::fromUtf8(text, count);
 }
 
@@ -33,7 +36,8 @@ Line StripPrefix(const QString &s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'&' && i + 1 < s.size()) {
             ++i;
-            if (s[i] != u'&') line.mnemonic = static_cast<int>(line.text.size());
+            if (s[i] != u'&')
+                line.mnemonic = static_cast<int>(line.text.size());
         } else if (s[i] == u'&') {
             continue;
         }
@@ -46,7 +50,9 @@ QString ExpandTabs(const QString &s) {
     QString out;
     for (QChar c : s) {
         if (c == u'\t') {
-            do out += u' '; while (out.size() % 8 != 0);
+            do
+                out += u' ';
+            while (out.size() % 8 != 0);
         } else {
             out += c;
         }
@@ -63,7 +69,8 @@ std::vector<QString> WrapParagraph(const QString &p, const QFontMetrics &fm, int
     qsizetype lastSpace = -1;
     for (QChar c : p) {
         current += c;
-        if (c == u' ') lastSpace = current.size() - 1;
+        if (c == u' ')
+            lastSpace = current.size() - 1;
         if (fm.horizontalAdvance(current) > width && current.size() > 1) {
             if (lastSpace > 0) {
                 lines.push_back(current.left(lastSpace));
@@ -88,13 +95,15 @@ std::vector<Line> LayoutLines(const QString &text, UINT format, const QFontMetri
         paragraphs.push_back(t);
     } else {
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        for (const auto &p : t.split(u'\n')) paragraphs.push_back(p);
+        for (const auto &p : t.split(u'\n'))
+            paragraphs.push_back(p);
     }
     std::vector<Line> lines;
     for (const auto &p : paragraphs) {
         const Line stripped = (format & DT_NOPREFIX) ? Line{p, -1} : StripPrefix(p);
         if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
-            for (const auto &w : WrapParagraph(stripped.text, fm, width)) lines.push_back({w, -1});
+            for (const auto &w : WrapParagraph(stripped.text, fm, width))
+                lines.push_back({w, -1});
         } else {
             lines.push_back(stripped);
         }
@@ -105,13 +114,16 @@ std::vector<Line> LayoutLines(const QString &text, UINT format, const QFontMetri
 QRect DeviceRect(const DcState &s, const RECT &r) {
     int l = platform::MapX(s, r.left), t = platform::MapY(s, r.top);
     int rr = platform::MapX(s, r.right), b = platform::MapY(s, r.bottom);
-    if (l > rr) std::swap(l, rr);
-    if (t > b) std::swap(t, b);
+    if (l > rr)
+        std::swap(l, rr);
+    if (t > b)
+        std::swap(t, b);
     return QRect(l, t, rr - l, b - t);
 }
 
 void FillOpaque(QPainter &painter, const DcState &s, const QRect &box) {
-    if (s.bkMode == OPAQUE) painter.fillRect(box, platform::ToQColor(s.bkColour));
+    if (s.bkMode == OPAQUE)
+        painter.fillRect(box, platform::ToQColor(s.bkColour));
 }
 
 void PreparePainter(QPainter &painter, const DcState &s, const QFont &font, const QRect &clip) {
@@ -125,7 +137,8 @@ void PreparePainter(QPainter &painter, const DcState &s, const QFont &font, cons
 } // namespace
 
 int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
-    if (!platform::IsLiveDC(dc) || text == nullptr || rect == nullptr || !CanDrawText()) return 0;
+    if (!platform::IsLiveDC(dc) || text == nullptr || rect == nullptr || !CanDrawText())
+        return 0;
     const DcState &s = dc->state;
     const QFont font = platform::RealizeFont(s);
     const QFontMetrics fm(font);
@@ -136,7 +149,8 @@ int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
 
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const auto &l : lines) widest = std::max(widest, fm.horizontalAdvance(l.text));
+        for (const auto &l : lines)
+            widest = std::max(widest, fm.horizontalAdvance(l.text));
         if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE) || widest < box.width())
             rect->right = static_cast<int16_t>(rect->left + platform::UnscaleX(s, widest));
         rect->bottom = static_cast<int16_t>(rect->top + platform::UnscaleY(s, textHeight));
@@ -151,7 +165,8 @@ int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
             top = box.bottom() + 1 - lineHeight;
     }
     const QRect clip = (format & DT_NOCLIP) ? s.clip : s.clip.intersected(box);
-    if (clip.isEmpty()) return platform::UnscaleY(s, textHeight);
+    if (clip.isEmpty())
+        return platform::UnscaleY(s, textHeight);
 
     QPainter painter(dc->image);
     PreparePainter(painter, s, font, clip);
@@ -167,7 +182,8 @@ int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
         if (l.mnemonic >= 0) {
             const int from = x + fm.horizontalAdvance(l.text.left(l.mnemonic));
             const int to = x + fm.horizontalAdvance(l.text.left(l.mnemonic + 1));
-            painter.fillRect(QRect(from, top + fm.ascent() + 1, to - from, 1), platform::ToQColor(s.textColour));
+            painter.fillRect(QRect(from, top + fm.ascent() + 1, to - from, 1),
+                             platform::ToQColor(s.textColour));
         }
         top += lineHeight;
     }
@@ -175,13 +191,15 @@ int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
 }
 
 BOOL TextOut(HDC dc, int x, int y, const char *text, int count) {
-    if (!platform::IsLiveDC(dc) || text == nullptr || !CanDrawText()) return FALSE;
+    if (!platform::IsLiveDC(dc) || text == nullptr || !CanDrawText())
+        return FALSE;
     const DcState &s = dc->state;
     const QFont font = platform::RealizeFont(s);
     const QFontMetrics fm(font);
     const QString t = Decode(text, count);
     const int dx = platform::MapX(s, x), dy = platform::MapY(s, y);
-    if (s.clip.isEmpty()) return TRUE;
+    if (s.clip.isEmpty())
+        return TRUE;
     QPainter painter(dc->image);
     PreparePainter(painter, s, font, s.clip);
     FillOpaque(painter, s, QRect(dx, dy, fm.horizontalAdvance(t), fm.ascent() + fm.descent()));
@@ -190,22 +208,26 @@ BOOL TextOut(HDC dc, int x, int y, const char *text, int count) {
 }
 
 BOOL GetTextExtentPoint(HDC dc, const char *text, int count, SIZE *size) {
-    if (!platform::IsLiveDC(dc) || text == nullptr || size == nullptr || !CanDrawText()) return FALSE;
+    if (!platform::IsLiveDC(dc) || text == nullptr || size == nullptr || !CanDrawText())
+        return FALSE;
     const DcState &s = dc->state;
     const QFontMetrics fm(platform::RealizeFont(s));
-    size->cx = static_cast<int16_t>(platform::UnscaleX(s, fm.horizontalAdvance(Decode(text, count))));
+    size->cx =
+        static_cast<int16_t>(platform::UnscaleX(s, fm.horizontalAdvance(Decode(text, count))));
     size->cy = static_cast<int16_t>(platform::UnscaleY(s, fm.ascent() + fm.descent()));
     return TRUE;
 }
 
 DWORD GetTextExtent(HDC dc, const char *text, int count) {
     SIZE size{};
-    if (!GetTextExtentPoint(dc, text, count, &size)) return 0;
+    if (!GetTextExtentPoint(dc, text, count, &size))
+        return 0;
     return MAKELONG(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy));
 }
 
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC *tm) {
-    if (!platform::IsLiveDC(dc) || tm == nullptr || !CanDrawText()) return FALSE;
+    if (!platform::IsLiveDC(dc) || tm == nullptr || !CanDrawText())
+        return FALSE;
     const DcState &s = dc->state;
     const QFont font = platform::RealizeFont(s);
     const QFontMetrics fm(font);
@@ -236,10 +258,13 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC *tm) {
 }
 
 int GetTextFace(HDC dc, int bytes, char *face) {
-    if (!platform::IsLiveDC(dc) || face == nullptr || bytes <= 0) return 0;
+    if (!platform::IsLiveDC(dc) || face == nullptr || bytes <= 0)
+        return 0;
     const char *name = dc->state.font->font.lfFaceName;
-    int n = static_cast<int>(std::min<std::size_t>(std::strlen(name), static_cast<std::size_t>(bytes - 1)));
-    while (n > 0 && name[n] != '\0' && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    int n = static_cast<int>(
+        std::min<std::size_t>(std::strlen(name), static_cast<std::size_t>(bytes - 1)));
+    while (n > 0 && name[n] != '\0' && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
     std::memcpy(face, name, static_cast<std::size_t>(n));
     face[n] = '\0';
     return n;

@@ -37,19 +37,19 @@ inline constexpr DWORD PROPERTY_BOOL = 4;  // 16-bit, 0 or not 0
 inline constexpr DWORD PROPERTY_COLOR = 5; // 32-bit 0x00BBGGRR, top bit: system colour
 inline constexpr DWORD PROPERTY_ENUM = 6;  // 8-bit
 
-inline constexpr DWORD PROPERTY_STORE_FIELD = 0x200;  // the host stores a new value into the field
-inline constexpr DWORD PROPERTY_NOTICE = 0x400;       // HOST_PROPERTY_CHANGED after storing
-inline constexpr DWORD PROPERTY_HIDDEN = 0x800;       // not in the property window
-inline constexpr DWORD PROPERTY_READ_ONLY = 0x1000;   // read-only while the program runs
-inline constexpr DWORD PROPERTY_READ_FIELD = 0x2000;  // the host reads the field
-inline constexpr DWORD PROPERTY_ASK = 0x4000;         // the host asks with HOST_READ_PROPERTY
-inline constexpr DWORD PROPERTY_CHECK = 0x8000;       // HOST_CHECK_PROPERTY before storing
-inline constexpr DWORD PROPERTY_SAVED = 0x10000;      // saved with the form
+inline constexpr DWORD PROPERTY_STORE_FIELD = 0x200; // the host stores a new value into the field
+inline constexpr DWORD PROPERTY_NOTICE = 0x400;      // HOST_PROPERTY_CHANGED after storing
+inline constexpr DWORD PROPERTY_HIDDEN = 0x800;      // not in the property window
+inline constexpr DWORD PROPERTY_READ_ONLY = 0x1000;  // read-only while the program runs
+inline constexpr DWORD PROPERTY_READ_FIELD = 0x2000; // the host reads the field
+inline constexpr DWORD PROPERTY_ASK = 0x4000;        // the host asks with HOST_READ_PROPERTY
+inline constexpr DWORD PROPERTY_CHECK = 0x8000;      // HOST_CHECK_PROPERTY before storing
+inline constexpr DWORD PROPERTY_SAVED = 0x10000;     // saved with the form
 
 struct PropertyDescriptor {
     const char *Name;
     DWORD Flags;
-    BYTE Field;      // byte offset of the value in the instance record
+    BYTE Field; // byte offset of the value in the instance record
     BYTE Extra;
     DWORD Default;
     const char *EnumTexts; // consecutive zero-terminated texts ended by an empty one, or null
@@ -108,7 +108,7 @@ struct ControlTypeRecord {
     WORD ToolboxBitmap;
     const char *DefaultName;
     const char *ClassName;
-    const char *ParentClassName; // null: the control's window class is its own
+    const char *ParentClassName;                 // null: the control's window class is its own
     const PropertyDescriptor *const *Properties; // ended by null
     const EventDescriptor *const *Events;        // ended by null
     BYTE DefaultProperty;
@@ -166,7 +166,8 @@ template <typename Entry> Entry Service(int number) {
 // The twelve services. A library calls them only after the host handed it
 // its table.
 inline int16_t HostRegisterControlType(HINSTANCE module, const ControlTypeRecord *record) {
-    return hostlink::Service<HostRegisterControlTypeEntry>(HOST_REGISTER_CONTROL_TYPE)(module, record);
+    return hostlink::Service<HostRegisterControlTypeEntry>(HOST_REGISTER_CONTROL_TYPE)(module,
+                                                                                       record);
 }
 // The record can move whenever the host creates a string: ask anew after one.
 inline void *HostInstanceData(ControlHandle control) {
@@ -174,8 +175,8 @@ inline void *HostInstanceData(ControlHandle control) {
 }
 inline LRESULT HostDefaultProcedure(ControlHandle control, HWND window, UINT message, WPARAM wparam,
                                     LPARAM lparam) {
-    return hostlink::Service<HostDefaultProcedureEntry>(HOST_DEFAULT_PROCEDURE)(control, window, message,
-                                                                                 wparam, lparam);
+    return hostlink::Service<HostDefaultProcedureEntry>(HOST_DEFAULT_PROCEDURE)(
+        control, window, message, wparam, lparam);
 }
 // arguments: pointers to the 16-bit arguments, last argument first; null: none.
 inline int16_t HostRaiseEvent(ControlHandle control, WORD event, void *arguments) {
@@ -200,8 +201,8 @@ inline int16_t HostSetErrorText(int16_t error, const char *text) {
 }
 inline intptr_t HostModalDialog(HINSTANCE module, const char *templateName, DLGPROC procedure,
                                 LPARAM init) {
-    return hostlink::Service<HostModalDialogEntry>(HOST_MODAL_DIALOG)(module, templateName, procedure,
-                                                                       init);
+    return hostlink::Service<HostModalDialogEntry>(HOST_MODAL_DIALOG)(module, templateName,
+                                                                      procedure, init);
 }
 inline void HostClientRect(ControlHandle control, RECT *rect) {
     hostlink::Service<HostClientRectEntry>(HOST_CLIENT_RECT)(control, rect);

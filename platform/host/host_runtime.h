@@ -60,7 +60,8 @@ PLATFORM_API const ControlTypeRecord *FindControlType(std::string_view className
 PLATFORM_API std::vector<const ControlTypeRecord *> ControlTypesOf(HINSTANCE module);
 
 // Entries of a type's tables (ended by null in the record).
-PLATFORM_API std::span<const PropertyDescriptor *const> PropertyTable(const ControlTypeRecord *type);
+PLATFORM_API std::span<const PropertyDescriptor *const>
+PropertyTable(const ControlTypeRecord *type);
 PLATFORM_API std::span<const EventDescriptor *const> EventTable(const ControlTypeRecord *type);
 // The index of a property or event by name (host-standard ones by their host
 // names), or -1.
@@ -73,7 +74,8 @@ PLATFORM_API std::string_view HostEventName(int code);
 // Creates a control: a zero-filled instance record of the type's size and,
 // when the window layer is there, its window (child of parent, or a top-level
 // window when parent is null). 0 with the error filled on failure.
-PLATFORM_API ControlHandle CreateControl(const ControlTypeRecord *type, HWND parent, HostError *error);
+PLATFORM_API ControlHandle CreateControl(const ControlTypeRecord *type, HWND parent,
+                                         HostError *error);
 // Destroys the window (the control frees what it owns) and frees the record.
 PLATFORM_API void DestroyControl(ControlHandle control);
 PLATFORM_API bool IsControl(ControlHandle control);
@@ -99,7 +101,8 @@ PLATFORM_API HWND OpenPropertyEditor(ControlHandle control, int index);
 // Event handlers of the program. Arguments come in the order of the event's
 // profile. A handler for one event, and one listener for every event (the
 // container's event log); setting an empty function removes it.
-using EventHandler = std::function<void(ControlHandle control, int event, std::span<const int16_t> arguments)>;
+using EventHandler =
+    std::function<void(ControlHandle control, int event, std::span<const int16_t> arguments)>;
 PLATFORM_API void SetEventHandler(ControlHandle control, int event, EventHandler handler);
 PLATFORM_API void SetEventListener(ControlHandle control, EventHandler listener);
 // Raises a host-standard event (by its code, e.g. HOST_EVENT_CLICK) of a control

@@ -24,7 +24,8 @@ LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         // The control is named in the creation parameter; from here on its
         // messages reach its procedure.
         const auto *create = reinterpret_cast<const CREATESTRUCT *>(lparam);
-        const auto control = static_cast<ControlHandle>(reinterpret_cast<uintptr_t>(create->lpCreateParams));
+        const auto control =
+            static_cast<ControlHandle>(reinterpret_cast<uintptr_t>(create->lpCreateParams));
         if (HostedControl *hosted = FindHostedControl(control)) {
             hosted->Window = window;
             controls[window] = control;
@@ -69,7 +70,9 @@ int ScreenPixelsPerInch() {
     return perInch > 0 ? perInch : 96;
 }
 
-int TwipsToPixels(int32_t twips) { return static_cast<int>(twips * ScreenPixelsPerInch() / 1440); }
+int TwipsToPixels(int32_t twips) {
+    return static_cast<int>(twips * ScreenPixelsPerInch() / 1440);
+}
 
 int32_t Standard(const HostedControl &hosted, int code, int32_t fallback) {
     const auto found = hosted.Standard.find(code);
@@ -83,8 +86,9 @@ bool CreateControlWindow(HostedControl &hosted, HWND parent) {
     if (!EnsureWindowClass(type))
         return false;
     const DWORD style = type.WindowStyle | (parent != nullptr ? WS_CHILD | WS_VISIBLE : 0);
-    const HWND window = CreateWindow(type.ClassName, "", style, 0, 0, 0, 0, parent, nullptr, nullptr,
-                                     reinterpret_cast<void *>(static_cast<uintptr_t>(hosted.Handle)));
+    const HWND window =
+        CreateWindow(type.ClassName, "", style, 0, 0, 0, 0, parent, nullptr, nullptr,
+                     reinterpret_cast<void *>(static_cast<uintptr_t>(hosted.Handle)));
     return window != nullptr && FindHostedControl(hosted.Handle) != nullptr;
 }
 
@@ -94,7 +98,8 @@ void DestroyControlWindow(HostedControl &hosted) {
     hosted.Window = nullptr;
 }
 
-LRESULT DefaultWindowMessage(ControlHandle, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT DefaultWindowMessage(ControlHandle, HWND window, UINT message, WPARAM wparam,
+                             LPARAM lparam) {
     return window != nullptr ? DefWindowProc(window, message, wparam, lparam) : 0;
 }
 
@@ -110,7 +115,8 @@ void InvalidateControl(const HostedControl &hosted, const RECT *rect, BOOL erase
 }
 
 // A control's dialog has no owner of its own: it is modal to the application.
-intptr_t RunModalDialog(HINSTANCE module, const char *templateName, DLGPROC procedure, LPARAM init) {
+intptr_t RunModalDialog(HINSTANCE module, const char *templateName, DLGPROC procedure,
+                        LPARAM init) {
     return DialogBoxParam(module, templateName, nullptr, procedure, init);
 }
 
@@ -128,7 +134,8 @@ void StandardPropertyChanged(HostedControl &hosted, int code) {
                    TwipsToPixels(Standard(hosted, HOST_PROPERTY_HEIGHT, 0)), TRUE);
         break;
     case HOST_PROPERTY_VISIBLE:
-        ShowWindow(hosted.Window, Standard(hosted, HOST_PROPERTY_VISIBLE, -1) != 0 ? SW_SHOW : SW_HIDE);
+        ShowWindow(hosted.Window,
+                   Standard(hosted, HOST_PROPERTY_VISIBLE, -1) != 0 ? SW_SHOW : SW_HIDE);
         break;
     default:
         break;

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "platform/types.h"
 #include "platform/windows/application.h"
 #include "platform/windows/keyboard.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/messages.h"
 #include "platform/windows/system_colors.h"
-#include "platform/types.h"
 
 struct PlatformMenu;
 using HMENU = PlatformMenu *;

@@ -16,8 +16,8 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "app/startup.h"
-#include "platform/system/cp932.h"
 #include "platform/forms/forms.h"
+#include "platform/system/cp932.h"
 #include "platform/windows/message_box.h"
 #include "tests/app/app_fixture.h"
 

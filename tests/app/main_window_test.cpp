@@ -13,9 +13,9 @@
 #include "app/program_state.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "platform/forms/forms.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
-#include "platform/forms/forms.h"
 #include "platform/windows/message_box.h"
 #include "tests/app/main_window_fixture.h"
 
@@ -30,10 +30,14 @@ TEST(Equinox, DaysByYear) {
         int year;
         std::optional<velmarl::EquinoxDays> days;
     } cases[] = {
-        {1899, std::nullopt}, {1900, velmarl::EquinoxDays{21, 23}},
-        {1979, velmarl::EquinoxDays{21, 24}}, {1980, velmarl::EquinoxDays{20, 23}},
-        {1995, velmarl::EquinoxDays{21, 23}}, {2012, velmarl::EquinoxDays{20, 22}},
-        {2078, velmarl::EquinoxDays{20, 22}}, {2079, std::nullopt},
+        {1899, std::nullopt},
+        {1900, velmarl::EquinoxDays{21, 23}},
+        {1979, velmarl::EquinoxDays{21, 24}},
+        {1980, velmarl::EquinoxDays{20, 23}},
+        {1995, velmarl::EquinoxDays{21, 23}},
+        {2012, velmarl::EquinoxDays{20, 22}},
+        {2078, velmarl::EquinoxDays{20, 22}},
+        {2079, std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(velmarl::ComputeEquinoxDays(c.year), c.days) << c.year;
@@ -96,8 +100,10 @@ TEST_F(MainWindowTest, AYearPastTheTableKeepsTheDaysLastComputed) {
     Key(Qt::Key_Down); // into January 2079
     EXPECT_EQ(CurYear, 2079);
     EXPECT_EQ(window->Equinox(), of2078);
-    EXPECT_TRUE(Calendar(1).Text("SpecialDays").ends_with(velmarl::CalendarSpecialDays(of2078).substr(
-        std::string(velmarl::kFixedSpecialDays).size())));
+    EXPECT_TRUE(Calendar(1)
+                    .Text("SpecialDays")
+                    .ends_with(velmarl::CalendarSpecialDays(of2078).substr(
+                        std::string(velmarl::kFixedSpecialDays).size())));
 }
 
 TEST_F(MainWindowTest, GridKeysCrossMonthEnds) {
@@ -123,14 +129,14 @@ TEST_F(MainWindowTest, GridKeysCrossMonthEnds) {
         EXPECT_EQ(Grid().Int("Row"), c.day - 1);
         EXPECT_EQ(Grid().Int("SelStartRow"), c.day - 1);
         EXPECT_FALSE(window->PendingFirstRow() || window->PendingLastRow());
-        const std::string date = std::to_string(c.year) + "/" + std::to_string(c.month) + "/" +
-                                 std::to_string(c.day);
+        const std::string date =
+            std::to_string(c.year) + "/" + std::to_string(c.month) + "/" + std::to_string(c.day);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(CursorPos(i), date);
         EXPECT_EQ(Calendar(1).Int("Month"), c.month);
-        EXPECT_TRUE(Form()("TxtDate").Text("Text").starts_with(
-            std::to_string(c.year) + "年" + std::to_string(c.month) + "月" +
-            std::to_string(c.day) + "日  "));
+        EXPECT_TRUE(Form()("TxtDate").Text("Text").starts_with(std::to_string(c.year) + "年" +
+                                                               std::to_string(c.month) + "月" +
+                                                               std::to_string(c.day) + "日  "));
         // One more step moves inside the new month.
         Key(c.key == Qt::Key_Down || c.key == Qt::Key_PageDown ? Qt::Key_Down : Qt::Key_Up);
         EXPECT_EQ(CurMonth, c.month);

@@ -20,7 +20,9 @@ bool ClassExists(const char *name) {
     WNDCLASS found{};
     return GetClassInfo(qmx::Library().LibraryInstance, name, &found) != 0;
 }
-bool PopupClassesExist() { return ClassExists("CopyrightPopup") && ClassExists("FontsetPopup"); }
+bool PopupClassesExist() {
+    return ClassExists("CopyrightPopup") && ClassExists("FontsetPopup");
+}
 
 std::vector<std::string> EnumTexts(const char *texts) {
     std::vector<std::string> list;
@@ -52,7 +54,8 @@ TEST(CalendarRegistration, TheRecordCarriesTheValuesOfItsTable) {
 }
 
 TEST(CalendarRegistration, EntriesZeroToSeventeenAreTheHostsByCode) {
-    const int codes[] = {-1, -2, -6, -7, -8, -9, -11, -21, -22, -23, -26, -29, -10, -12, -3, -32, -20, -25};
+    const int codes[] = {-1,  -2,  -6,  -7,  -8,  -9, -11, -21, -22,
+                         -23, -26, -29, -10, -12, -3, -32, -20, -25};
     for (int i = 0; i < 18; ++i) {
         const PropertyDescriptor *entry = qmx::CalendarControlType.Properties[i];
         ASSERT_TRUE(IsHostStandardEntry(entry)) << i;
@@ -146,7 +149,8 @@ TEST(CalendarRegistration, EventsMatchTheTable) {
         {"MoveCursor", 0, 0, nullptr},
         {"ClickDay", 1, 2, "DayVal As Integer"},
         {"SelectDays", 6, 12,
-         "SYear AS Integer, SMonth as Integer, SDay as Integer, EYear as Integer, EMonth as Integer, "
+         "SYear AS Integer, SMonth as Integer, SDay as Integer, EYear as Integer, EMonth as "
+         "Integer, "
          "EDay as Integer"},
     };
     for (int i = 0; i < 5; ++i) {
@@ -179,23 +183,79 @@ TEST(CalendarInstanceRecord, FieldsArePackedInTheirOrder) {
         std::size_t Offset;
         std::size_t Width;
     };
-#define F(name, width) Field{#name, FIELD(name), width}
+#define F(name, width)                                                                             \
+    Field {                                                                                        \
+#name, FIELD(name), width                                                                  \
+    }
     const Field fields[] = {
-        F(Year, 2), F(Month, 2), F(CursorPos, 4), F(PageBox, 1), F(SelectDays, 2), F(SpecialDays, 4),
-        F(MonthLabel, 4), F(WeekLabel, 4), F(BackColor, 4), F(HolidayColor, 4), F(MonthColor, 4),
-        F(MonthFontName, 4), F(MonthFontSize, 2), F(MonthFontItalic, 2), F(MonthFontBold, 2),
-        F(MonthFontUnderline, 2), F(MonthFontStrikethru, 2), F(WeekColor, 4), F(WeekFontSize, 2),
-        F(WeekFontName, 4), F(WeekFontItalic, 2), F(WeekFontBold, 2), F(WeekFontUnderline, 2),
-        F(WeekFontStrikethru, 2), F(DayColor, 4), F(DayFontSize, 2), F(DayFontName, 4), F(DayFontItalic, 2),
-        F(DayFontBold, 2), F(DayFontUnderline, 2), F(DayFontStrikethru, 2), F(MDays, 2), F(BeginWeek, 2),
-        F(YearVisible, 2), F(IsHoliday, 2), F(IsSpecialDay, 2), F(Week, 2), F(AboutPrompt, 4),
-        F(FontSettingsPrompt, 4), F(CursorYear, 2), F(CursorMonth, 2), F(CursorDay, 2), F(DayFontCharSet, 1),
-        F(MonthFontCharSet, 1), F(WeekFontCharSet, 1), F(FullRepaintPending, 1), F(RepaintScope, 2),
-        F(ClientRect, 8), F(ClientRectTwips, 8), F(PrevBoxRect, 8), F(NextBoxRect, 8), F(HasFocus, 1),
-        F(RangeStartYear, 2), F(RangeStartMonth, 2), F(RangeStartDay, 2), F(RangeEndYear, 2),
-        F(RangeEndMonth, 2), F(RangeEndDay, 2), F(SelectEnd, 2), F(SelectAnchor, 2), F(SelectDrawnEnd, 2),
-        F(AutoPageTimerOn, 1), F(SelectShown, 1), F(LastHit, 1), F(PressedItem, 1), F(KeySelectMoved, 2),
-        F(SpecialRuleBlock, sizeof(HGLOBAL)), F(SpecialRuleCount, 2),
+        F(Year, 2),
+        F(Month, 2),
+        F(CursorPos, 4),
+        F(PageBox, 1),
+        F(SelectDays, 2),
+        F(SpecialDays, 4),
+        F(MonthLabel, 4),
+        F(WeekLabel, 4),
+        F(BackColor, 4),
+        F(HolidayColor, 4),
+        F(MonthColor, 4),
+        F(MonthFontName, 4),
+        F(MonthFontSize, 2),
+        F(MonthFontItalic, 2),
+        F(MonthFontBold, 2),
+        F(MonthFontUnderline, 2),
+        F(MonthFontStrikethru, 2),
+        F(WeekColor, 4),
+        F(WeekFontSize, 2),
+        F(WeekFontName, 4),
+        F(WeekFontItalic, 2),
+        F(WeekFontBold, 2),
+        F(WeekFontUnderline, 2),
+        F(WeekFontStrikethru, 2),
+        F(DayColor, 4),
+        F(DayFontSize, 2),
+        F(DayFontName, 4),
+        F(DayFontItalic, 2),
+        F(DayFontBold, 2),
+        F(DayFontUnderline, 2),
+        F(DayFontStrikethru, 2),
+        F(MDays, 2),
+        F(BeginWeek, 2),
+        F(YearVisible, 2),
+        F(IsHoliday, 2),
+        F(IsSpecialDay, 2),
+        F(Week, 2),
+        F(AboutPrompt, 4),
+        F(FontSettingsPrompt, 4),
+        F(CursorYear, 2),
+        F(CursorMonth, 2),
+        F(CursorDay, 2),
+        F(DayFontCharSet, 1),
+        F(MonthFontCharSet, 1),
+        F(WeekFontCharSet, 1),
+        F(FullRepaintPending, 1),
+        F(RepaintScope, 2),
+        F(ClientRect, 8),
+        F(ClientRectTwips, 8),
+        F(PrevBoxRect, 8),
+        F(NextBoxRect, 8),
+        F(HasFocus, 1),
+        F(RangeStartYear, 2),
+        F(RangeStartMonth, 2),
+        F(RangeStartDay, 2),
+        F(RangeEndYear, 2),
+        F(RangeEndMonth, 2),
+        F(RangeEndDay, 2),
+        F(SelectEnd, 2),
+        F(SelectAnchor, 2),
+        F(SelectDrawnEnd, 2),
+        F(AutoPageTimerOn, 1),
+        F(SelectShown, 1),
+        F(LastHit, 1),
+        F(PressedItem, 1),
+        F(KeySelectMoved, 2),
+        F(SpecialRuleBlock, sizeof(HGLOBAL)),
+        F(SpecialRuleCount, 2),
     };
 #undef F
     std::size_t expected = 0;

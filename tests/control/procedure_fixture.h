@@ -14,8 +14,8 @@
 #include "control/navigation.h"
 #include "control/paint.h"
 #include "platform/gdi/gdi.h"
-#include "platform/system/global_memory.h"
 #include "platform/host/host_runtime.h"
+#include "platform/system/global_memory.h"
 #include "platform/windows/windows.h"
 
 namespace qmx::testing {

@@ -3,8 +3,8 @@
 #include "calendar/special_days.h"
 #include "control/control_model.h"
 #include "control/library.h"
-#include "platform/system/global_memory.h"
 #include "platform/host/host_runtime.h"
+#include "platform/system/global_memory.h"
 #include "platform/windows/system_colors.h"
 #include "platform/windows/windows.h"
 
@@ -47,16 +47,20 @@ protected:
         VBTERMCC();
         platform::FailNextGlobalAllocations(0);
     }
-    CalendarInstance &Instance() { return *static_cast<CalendarInstance *>(HostInstanceData(control)); }
+    CalendarInstance &Instance() {
+        return *static_cast<CalendarInstance *>(HostInstanceData(control));
+    }
 
     void ShowMonth(int16_t year, int16_t month) {
         Instance().Year = year;
         Instance().Month = month;
-        Instance().BeginWeek = static_cast<int16_t>(qmx::DayValue(year, month, 1, qmx::kDayValueWeekday));
+        Instance().BeginWeek =
+            static_cast<int16_t>(qmx::DayValue(year, month, 1, qmx::kDayValueWeekday));
     }
     // The colour painting asks for: grid position BeginWeek + day - 1.
     uint32_t Colour(int16_t day) {
-        return qmx::DayTextColor(control, day, static_cast<int16_t>(Instance().BeginWeek + day - 1));
+        return qmx::DayTextColor(control, day,
+                                 static_cast<int16_t>(Instance().BeginWeek + day - 1));
     }
     std::vector<qmx::SpecialDayRule> Rules() {
         std::vector<qmx::SpecialDayRule> rules;
@@ -77,15 +81,17 @@ protected:
     std::size_t blocksBefore = 0;
 };
 
-bool SameRules(const std::vector<qmx::SpecialDayRule> &a, const std::vector<qmx::SpecialDayRule> &b) {
+bool SameRules(const std::vector<qmx::SpecialDayRule> &a,
+               const std::vector<qmx::SpecialDayRule> &b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto &x = a[i];
         const auto &y = b[i];
-        if (x.Kind != y.Kind || x.Color != y.Color || x.FromYear != y.FromYear || x.FromMonth != y.FromMonth ||
-            x.FromDay != y.FromDay || x.ToYear != y.ToYear || x.ToMonth != y.ToMonth || x.ToDay != y.ToDay ||
-            x.Weekday != y.Weekday || x.WeekMask != y.WeekMask || x.AlternateWeeks != y.AlternateWeeks)
+        if (x.Kind != y.Kind || x.Color != y.Color || x.FromYear != y.FromYear ||
+            x.FromMonth != y.FromMonth || x.FromDay != y.FromDay || x.ToYear != y.ToYear ||
+            x.ToMonth != y.ToMonth || x.ToDay != y.ToDay || x.Weekday != y.Weekday ||
+            x.WeekMask != y.WeekMask || x.AlternateWeeks != y.AlternateWeeks)
             return false;
     }
     return true;
@@ -127,7 +133,8 @@ TEST_F(SpecialDays, TheProgramsValueColoursEveryDayAsPainted) {
     };
     for (const Case &c : cases) {
         ShowMonth(c.Year, c.Month);
-        EXPECT_EQ(Colour(c.Day), c.Colour) << c.Year << "/" << c.Month << "/" << c.Day << ": " << c.Why;
+        EXPECT_EQ(Colour(c.Day), c.Colour)
+            << c.Year << "/" << c.Month << "/" << c.Day << ": " << c.Why;
     }
 }
 
@@ -139,7 +146,7 @@ TEST_F(SpecialDays, SystemColoursAreResolvedRuleColoursAreNot) {
     EXPECT_EQ(Colour(6), GetSysColor(COLOR_WINDOWTEXT));
     EXPECT_EQ(Colour(5), GetSysColor(COLOR_HIGHLIGHT)); // a Sunday
     EXPECT_EQ(Colour(3), 0xFFFF00u);                    // cyan
-    Instance().DayColor = 0x12345678u;                 // no top bit: the low 24 bits
+    Instance().DayColor = 0x12345678u;                  // no top bit: the low 24 bits
     EXPECT_EQ(Colour(6), 0x345678u);
 }
 
@@ -149,7 +156,7 @@ TEST_F(SpecialDays, TheLaterOfTwoMatchingRulesGivesTheColourAndEitherMakesTheDay
     EXPECT_EQ(Colour(15), kGreen); // a Sunday the 15th
     EXPECT_EQ(Colour(16), kRed);   // the 16th: only the holiday table
     ShowMonth(1995, 2);
-    EXPECT_EQ(Colour(15), kRed);   // a Wednesday the 15th: the first rule alone
+    EXPECT_EQ(Colour(15), kRed); // a Wednesday the 15th: the first rule alone
     EXPECT_EQ(Colour(14), kBlack);
 
     Instance().CursorYear = 1995;
@@ -189,7 +196,7 @@ TEST_F(SpecialDays, RefusalsEmptyTextsAndAllocationFailuresKeepTheOldList) {
     const Case cases[] = {
         {"", false, 0, nullptr},
         {"(Sat)B,1/1M,1/3x,5/5M", false, 30015, "1/3X"}, // the third rule, in capitals
-        {"(Sat)B,,1/1M", false, 30015, ""},               // an empty rule
+        {"(Sat)B,,1/1M", false, 30015, ""},              // an empty rule
         {",", false, 30015, ""},
         {"1/1", false, 30015, "1/1"}, // no colour letter
         {"(Sat)B,1/1M", true, 7, nullptr},
@@ -226,7 +233,8 @@ TEST_F(SpecialDays, ATrailingCommaChangesNothing) {
 }
 
 TEST_F(SpecialDays, RulesOfThirtyTwoCharactersAreRefusedAtAnyReading) {
-    const std::string rule31 = "1995/1/1M" + std::string(22, 'Q'); // whatever follows the letter is ignored
+    const std::string rule31 =
+        "1995/1/1M" + std::string(22, 'Q'); // whatever follows the letter is ignored
     const std::string rule32 = rule31 + "Q";
     ASSERT_EQ(rule31.size(), 31u);
     std::string refused;
@@ -254,7 +262,8 @@ TEST_F(SpecialDays, TextsBeyondTheLongestStoredFormAreRefusedAtTheRuleThatDoesNo
 }
 
 TEST_F(SpecialDays, WithoutATextTheStoredTextIsRead) {
-    ASSERT_EQ(HostSetProperty(control, qmx::kPropSpecialDays, reinterpret_cast<LPARAM>("(Sat)B")), 0);
+    ASSERT_EQ(HostSetProperty(control, qmx::kPropSpecialDays, reinterpret_cast<LPARAM>("(Sat)B")),
+              0);
     ASSERT_EQ(Parse(nullptr), 0);
     EXPECT_EQ(+Instance().SpecialRuleCount, 1);
     ShowMonth(1995, 2);
@@ -262,10 +271,14 @@ TEST_F(SpecialDays, WithoutATextTheStoredTextIsRead) {
 }
 
 TEST_F(SpecialDays, DestructionLeavesNoStringAndNoRuleBlock) {
-    ASSERT_EQ(HostSetProperty(control, qmx::kPropSpecialDays, reinterpret_cast<LPARAM>(kProgramsRules)), 0);
-    ASSERT_EQ(HostSetProperty(control, qmx::kPropMonthLabel, reinterpret_cast<LPARAM>(qmx::kDefaultMonthLabel)),
+    ASSERT_EQ(
+        HostSetProperty(control, qmx::kPropSpecialDays, reinterpret_cast<LPARAM>(kProgramsRules)),
+        0);
+    ASSERT_EQ(HostSetProperty(control, qmx::kPropMonthLabel,
+                              reinterpret_cast<LPARAM>(qmx::kDefaultMonthLabel)),
               0);
-    ASSERT_EQ(HostSetProperty(control, qmx::kPropAbout, reinterpret_cast<LPARAM>(qmx::kEditorPrompt)), 0);
+    ASSERT_EQ(
+        HostSetProperty(control, qmx::kPropAbout, reinterpret_cast<LPARAM>(qmx::kEditorPrompt)), 0);
     ASSERT_EQ(Parse(nullptr), 0);
     EXPECT_GT(platform::LiveHostStrings(), stringsBefore); // creation makes strings of its own too
     EXPECT_EQ(platform::LiveGlobalBlocks(), blocksBefore + 1);

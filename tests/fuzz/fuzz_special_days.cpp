@@ -11,7 +11,9 @@
 #include "control/calendar_instance.h"
 #include "platform/system/global_memory.h"
 
-PLATFORM_API COLORREF GetSysColor(int index) { return static_cast<COLORREF>(index) * 0x010101u; }
+PLATFORM_API COLORREF GetSysColor(int index) {
+    return static_cast<COLORREF>(index) * 0x010101u;
+}
 
 namespace {
 
@@ -20,8 +22,12 @@ std::string storedText;
 constexpr ControlHandle kControl = 0x00010000;
 constexpr HostString kStored = 1;
 
-void *InstanceData(ControlHandle control) { return control == kControl ? &instance : nullptr; }
-const char *StringText(HostString text) { return text == kStored ? storedText.c_str() : ""; }
+void *InstanceData(ControlHandle control) {
+    return control == kControl ? &instance : nullptr;
+}
+const char *StringText(HostString text) {
+    return text == kStored ? storedText.c_str() : "";
+}
 
 const HostEntry *FakeHost() {
     static HostEntry entries[HOST_ENTRY_COUNT] = {};

@@ -61,8 +61,8 @@ TEST(Cp932, InvalidBytesAreCarriedAsPrivateUseCharacters) {
 // read back would differ. EE EE is no character, EE BB is one (an IBM
 // extension character in the NEC-selected rows, which iconv writes as FB xx).
 TEST(Cp932, ACarriedLeadByteNeverPairsWithTheCharacterAfterIt) {
-    for (const std::string bytes : {std::string("\xee\xee\xee\xbb"), std::string("\xee\xee\xbb"),
-                                    std::string("x\xee\xee\xee\xbbz")}) {
+    for (const std::string &bytes : {std::string("\xee\xee\xee\xbb"), std::string("\xee\xee\xbb"),
+                                     std::string("x\xee\xee\xee\xbbz")}) {
         const std::string text = Cp932ToUtf8(bytes);
         const std::string written = Utf8ToCp932(text).Bytes;
         EXPECT_EQ(Cp932ToUtf8(written), text) << testing::PrintToString(bytes);

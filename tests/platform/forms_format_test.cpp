@@ -1,8 +1,8 @@
 // The Japanese date formats and the two-digit number format.
 #include <gtest/gtest.h>
 
-#include "platform/system/clock.h"
 #include "platform/forms/format.h"
+#include "platform/system/clock.h"
 
 namespace {
 

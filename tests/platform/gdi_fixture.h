@@ -12,7 +12,7 @@
 #include "platform/gdi/gdi.h"
 
 class GdiImage : public ::testing::Test {
-  protected:
+protected:
     static constexpr COLORREF kGrey = RGB(192, 192, 192);
 
     void SetUp() override { Reset(64, 48); }
@@ -23,7 +23,8 @@ class GdiImage : public ::testing::Test {
     }
 
     void Reset(int w, int h) {
-        if (dc) platform::DeleteImageDC(dc);
+        if (dc)
+            platform::DeleteImageDC(dc);
         image = QImage(w, h, QImage::Format_RGB32);
         image.fill(qRgb(192, 192, 192));
         dc = platform::CreateImageDC(&image, nullptr);
@@ -39,7 +40,8 @@ class GdiImage : public ::testing::Test {
         std::vector<std::pair<int, int>> v;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                if (At(x, y) != kGrey) v.emplace_back(x, y);
+                if (At(x, y) != kGrey)
+                    v.emplace_back(x, y);
         return v;
     }
 
@@ -50,11 +52,20 @@ class GdiImage : public ::testing::Test {
             std::string row;
             for (int x = x0; x <= x1; ++x) {
                 switch (At(x, y)) {
-                case RGB(255, 255, 255): row += 'W'; break;
-                case RGB(0, 0, 0): row += '#'; break;
-                case RGB(128, 128, 128): row += 'o'; break;
-                case RGB(192, 192, 192): row += '.'; break;
-                default: row += '?';
+                case RGB(255, 255, 255):
+                    row += 'W';
+                    break;
+                case RGB(0, 0, 0):
+                    row += '#';
+                    break;
+                case RGB(128, 128, 128):
+                    row += 'o';
+                    break;
+                case RGB(192, 192, 192):
+                    row += '.';
+                    break;
+                default:
+                    row += '?';
                 }
             }
             rows.push_back(row);

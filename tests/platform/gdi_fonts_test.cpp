@@ -40,7 +40,8 @@ TEST_F(GdiFonts, FacesExistWhenInstalledOrAliased) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.face);
         LOGFONT found{};
-        const int result = EnumFontFamilies(dc, c.face, KeepFirst, reinterpret_cast<LPARAM>(&found));
+        const int result =
+            EnumFontFamilies(dc, c.face, KeepFirst, reinterpret_cast<LPARAM>(&found));
         EXPECT_EQ(found.lfFaceName[0] != '\0', c.exists);
         EXPECT_EQ(result, c.exists ? 0 : 1) << "the callback's 0 ends the enumeration";
         if (c.exists) {

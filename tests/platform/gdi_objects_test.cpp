@@ -10,7 +10,8 @@ class GdiObjects : public GdiImage {};
 TEST_F(GdiObjects, EveryCreatedObjectIsCountedUntilDeleted) {
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     HPEN pen = CreatePen(PS_SOLID, 0, RGB(4, 5, 6));
-    HFONT font = CreateFont(-240, 0, 0, 0, 700, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    HFONT font =
+        CreateFont(-240, 0, 0, 0, 700, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
     ASSERT_TRUE(brush && pen && font);
     EXPECT_EQ(platform::LiveGdiObjects(), 3u);
     GetStockObject(WHITE_BRUSH);

@@ -54,10 +54,12 @@ TEST_F(GdiShapes, PolylineDrawsEachJointOnceAndNotTheLastPoint) {
     const POINT pts[] = {{2, 2}, {6, 2}, {6, 5}, {2, 5}};
     Polyline(dc, pts, 4);
     Pixels expected;
-    for (int x = 2; x <= 6; ++x) expected.emplace_back(x, 2);
+    for (int x = 2; x <= 6; ++x)
+        expected.emplace_back(x, 2);
     expected.emplace_back(6, 3);
     expected.emplace_back(6, 4);
-    for (int x = 3; x <= 6; ++x) expected.emplace_back(x, 5);
+    for (int x = 3; x <= 6; ++x)
+        expected.emplace_back(x, 5);
     EXPECT_EQ(Changed(), expected);
     EXPECT_EQ(At(2, 2), RGB(63, 63, 63));
 }
@@ -193,7 +195,8 @@ TEST_F(GdiShapes, FocusRectInvertsAlternatePixelsAndASecondCallRestores) {
     DrawFocusRect(dc, &r);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 12; ++x) {
-            const bool frame = (y == 2 || y == 5) ? (x >= 2 && x <= 7) : (y > 2 && y < 5 && (x == 2 || x == 7));
+            const bool frame =
+                (y == 2 || y == 5) ? (x >= 2 && x <= 7) : (y > 2 && y < 5 && (x == 2 || x == 7));
             const bool inverted = frame && ((7 - x) + (y - 2)) % 2 == 0;
             EXPECT_EQ(At(x, y), inverted ? RGB(63, 63, 63) : kGrey) << x << "," << y;
         }

@@ -5,7 +5,9 @@
 
 // fontconfig 2.14 loses a few bytes while parsing its configuration files;
 // read by the leak checker of sanitized builds.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

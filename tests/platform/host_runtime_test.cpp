@@ -14,29 +14,57 @@ namespace {
 
 #pragma pack(push, 1)
 struct ProbeInstance {
-    int16_t Number;    // checked and noticed
-    HostString Text;   // checked and noticed
-    uint8_t Choice;    // enumeration 0..2
-    int16_t Derived;   // read-only
-    int16_t Asked;     // answered by the control: Derived + 100
-    uint32_t Colour;   // stored only
+    int16_t Number;  // checked and noticed
+    HostString Text; // checked and noticed
+    uint8_t Choice;  // enumeration 0..2
+    int16_t Derived; // read-only
+    int16_t Asked;   // answered by the control: Derived + 100
+    uint32_t Colour; // stored only
 };
 #pragma pack(pop)
 
 constexpr DWORD kStoredRead = PROPERTY_STORE_FIELD | PROPERTY_READ_FIELD;
-const PropertyDescriptor kNumber{"Number", PROPERTY_INT16 | kStoredRead | PROPERTY_CHECK | PROPERTY_NOTICE,
-                                 offsetof(ProbeInstance, Number), 0, 0, nullptr, 0};
-const PropertyDescriptor kText{"Text", PROPERTY_TEXT | kStoredRead | PROPERTY_CHECK | PROPERTY_NOTICE,
-                               offsetof(ProbeInstance, Text), 0, 0, nullptr, 0};
-const PropertyDescriptor kChoice{"Choice", PROPERTY_ENUM | kStoredRead, offsetof(ProbeInstance, Choice), 0, 0,
-                                 "a\0b\0c\0", 2};
-const PropertyDescriptor kDerived{"Derived", PROPERTY_INT16 | kStoredRead | PROPERTY_READ_ONLY,
-                                  offsetof(ProbeInstance, Derived), 0, 0, nullptr, 0};
-const PropertyDescriptor kAsked{"Asked", PROPERTY_INT16 | PROPERTY_STORE_FIELD | PROPERTY_ASK,
-                                offsetof(ProbeInstance, Asked), 0, 0, nullptr, 0};
-const PropertyDescriptor kColour{"Colour", PROPERTY_COLOR | kStoredRead, offsetof(ProbeInstance, Colour), 0, 0,
-                                 nullptr, 0};
-enum { kIndexName, kIndexNumber, kIndexText, kIndexChoice, kIndexDerived, kIndexAsked, kIndexColour };
+const PropertyDescriptor kNumber{"Number",
+                                 PROPERTY_INT16 | kStoredRead | PROPERTY_CHECK | PROPERTY_NOTICE,
+                                 offsetof(ProbeInstance, Number),
+                                 0,
+                                 0,
+                                 nullptr,
+                                 0};
+const PropertyDescriptor kText{"Text",
+                               PROPERTY_TEXT | kStoredRead | PROPERTY_CHECK | PROPERTY_NOTICE,
+                               offsetof(ProbeInstance, Text),
+                               0,
+                               0,
+                               nullptr,
+                               0};
+const PropertyDescriptor kChoice{
+    "Choice", PROPERTY_ENUM | kStoredRead, offsetof(ProbeInstance, Choice), 0, 0, "a\0b\0c\0", 2};
+const PropertyDescriptor kDerived{"Derived",
+                                  PROPERTY_INT16 | kStoredRead | PROPERTY_READ_ONLY,
+                                  offsetof(ProbeInstance, Derived),
+                                  0,
+                                  0,
+                                  nullptr,
+                                  0};
+const PropertyDescriptor kAsked{"Asked",
+                                PROPERTY_INT16 | PROPERTY_STORE_FIELD | PROPERTY_ASK,
+                                offsetof(ProbeInstance, Asked),
+                                0,
+                                0,
+                                nullptr,
+                                0};
+const PropertyDescriptor kColour{
+    "Colour", PROPERTY_COLOR | kStoredRead, offsetof(ProbeInstance, Colour), 0, 0, nullptr, 0};
+enum {
+    kIndexName,
+    kIndexNumber,
+    kIndexText,
+    kIndexChoice,
+    kIndexDerived,
+    kIndexAsked,
+    kIndexColour
+};
 const PropertyDescriptor *const kProperties[] = {HostStandardProperty(HOST_PROPERTY_NAME),
                                                  &kNumber,
                                                  &kText,
@@ -48,8 +76,10 @@ const PropertyDescriptor *const kProperties[] = {HostStandardProperty(HOST_PROPE
 
 constexpr WORD kThreeIntegers[] = {EVENT_ARG_INT16, EVENT_ARG_INT16, EVENT_ARG_INT16};
 const EventDescriptor kPlain{"Plain", 0, 0, nullptr, nullptr, 0};
-const EventDescriptor kTriple{"Triple", 3, 6, kThreeIntegers, "A As Integer, B As Integer, C As Integer", 0};
-const EventDescriptor *const kEvents[] = {&kPlain, &kTriple, HostStandardEvent(HOST_EVENT_CLICK), nullptr};
+const EventDescriptor kTriple{
+    "Triple", 3, 6, kThreeIntegers, "A As Integer, B As Integer, C As Integer", 0};
+const EventDescriptor *const kEvents[] = {&kPlain, &kTriple, HostStandardEvent(HOST_EVENT_CLICK),
+                                          nullptr};
 
 struct Sent {
     UINT Message;
@@ -91,7 +121,8 @@ LRESULT ProbeProc(ControlHandle control, HWND window, UINT message, WPARAM wpara
         sent.push_back({message, 0, std::to_string(GET_X_LPARAM(lparam))});
         break;
     case WM_NCDESTROY: // the control frees its strings, as a real one does
-        if (auto *instance = static_cast<ProbeInstance *>(HostInstanceData(control)); instance->Text != 0) {
+        if (auto *instance = static_cast<ProbeInstance *>(HostInstanceData(control));
+            instance->Text != 0) {
             HostFreeString(instance->Text);
             instance->Text = 0;
         }
@@ -100,8 +131,10 @@ LRESULT ProbeProc(ControlHandle control, HWND window, UINT message, WPARAM wpara
     return HostDefaultProcedure(control, window, message, wparam, lparam);
 }
 
-const ControlTypeRecord kProbeType{0x0200,      0,       &ProbeProc, 0,        0, sizeof(ProbeInstance), 0,
-                                   "Probe",     "HostProbe", nullptr, kProperties, kEvents, 1, 2, 255};
+const ControlTypeRecord kProbeType{
+    0x0200, 0,       &ProbeProc,  0,       0,           sizeof(ProbeInstance),
+    0,      "Probe", "HostProbe", nullptr, kProperties, kEvents,
+    1,      2,       255};
 
 class HostRuntime : public ::testing::Test {
 protected:
@@ -118,7 +151,9 @@ protected:
         platform::DestroyControl(control);
         EXPECT_EQ(platform::LiveHostStrings(), stringsBefore);
     }
-    ProbeInstance &Instance() { return *static_cast<ProbeInstance *>(platform::ControlInstance(control)); }
+    ProbeInstance &Instance() {
+        return *static_cast<ProbeInstance *>(platform::ControlInstance(control));
+    }
 
     ControlHandle control = 0;
     std::size_t stringsBefore = 0;
@@ -166,12 +201,10 @@ TEST_F(HostRuntime, TextsBecomeHostStringsOwnedByTheHost) {
     EXPECT_EQ(+Instance().Text, 0u); // an empty text is no string
     EXPECT_EQ(platform::LiveHostStrings(), before);
 
-    const std::vector<Sent> expected{{HOST_CHECK_PROPERTY, kIndexText, "first"},
-                                     {HOST_PROPERTY_CHANGED, kIndexText, "first"},
-                                     {HOST_CHECK_PROPERTY, kIndexText, "second"},
-                                     {HOST_PROPERTY_CHANGED, kIndexText, "second"},
-                                     {HOST_CHECK_PROPERTY, kIndexText, ""},
-                                     {HOST_PROPERTY_CHANGED, kIndexText, ""}};
+    const std::vector<Sent> expected{
+        {HOST_CHECK_PROPERTY, kIndexText, "first"},  {HOST_PROPERTY_CHANGED, kIndexText, "first"},
+        {HOST_CHECK_PROPERTY, kIndexText, "second"}, {HOST_PROPERTY_CHANGED, kIndexText, "second"},
+        {HOST_CHECK_PROPERTY, kIndexText, ""},       {HOST_PROPERTY_CHANGED, kIndexText, ""}};
     EXPECT_EQ(sent, expected);
 }
 
@@ -248,11 +281,12 @@ TEST_F(HostRuntime, AnAskedPropertyIsAnsweredByTheControl) {
 TEST_F(HostRuntime, EventsReachTheProgramsHandlersWithArgumentsInProfileOrder) {
     std::vector<std::vector<int16_t>> heard;
     std::vector<int> logged;
-    platform::SetEventHandler(control, 1, [&](ControlHandle from, int event, std::span<const int16_t> args) {
-        EXPECT_EQ(from, control);
-        EXPECT_EQ(event, 1);
-        heard.emplace_back(args.begin(), args.end());
-    });
+    platform::SetEventHandler(control, 1,
+                              [&](ControlHandle from, int event, std::span<const int16_t> args) {
+                                  EXPECT_EQ(from, control);
+                                  EXPECT_EQ(event, 1);
+                                  heard.emplace_back(args.begin(), args.end());
+                              });
     platform::SetEventListener(control, [&](ControlHandle, int event, std::span<const int16_t>) {
         logged.push_back(event);
     });
@@ -313,7 +347,8 @@ TEST_F(HostRuntime, TheControlsWindowDeliversItsMessagesToTheControlProcedure) {
     control = platform::CreateControl(&kProbeType, nullptr, nullptr); // for TearDown
 }
 
-TEST_F(HostRuntime, TheDefaultProcedureRaisesClickWhenTheLeftButtonIsReleasedOverThePressedControl) {
+TEST_F(HostRuntime,
+       TheDefaultProcedureRaisesClickWhenTheLeftButtonIsReleasedOverThePressedControl) {
     const HWND window = platform::ControlWindow(control);
     ASSERT_NE(window, nullptr);
     MoveWindow(window, 0, 0, 40, 30, TRUE);
@@ -355,7 +390,8 @@ TEST_F(HostRuntime, TheDefaultProcedureRaisesClickWhenTheLeftButtonIsReleasedOve
 
 TEST(HostRegistration, RecordsTheHostWouldWriteOutsideOfAreRefused) {
     hostlink::Entries = platform::HostEntryTable();
-    const PropertyDescriptor outside{"Outside", PROPERTY_COLOR | PROPERTY_STORE_FIELD, 2, 0, 0, nullptr, 0};
+    const PropertyDescriptor outside{
+        "Outside", PROPERTY_COLOR | PROPERTY_STORE_FIELD, 2, 0, 0, nullptr, 0};
     const PropertyDescriptor *const properties[] = {&outside, nullptr};
     ControlTypeRecord record = kProbeType;
     record.ClassName = "HostProbeOutside";

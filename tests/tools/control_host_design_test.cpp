@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/application.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/windows/message_box.h"
 #include "platform/dialogs/resource_image.h"
+#include "platform/windows/application.h"
+#include "platform/windows/message_box.h"
 #include "platform/windows/windows.h"
 #include "tools/control_host.h"
 #include "tools/control_host_design.h"

@@ -16,48 +16,95 @@ namespace {
 
 #pragma pack(push, 1)
 struct ProbeInstance {
-    int16_t Number;  // checked: at most 100
-    int16_t Flag;    // Boolean
-    uint32_t Shade;  // the painted colour
+    int16_t Number;   // checked: at most 100
+    int16_t Flag;     // Boolean
+    uint32_t Shade;   // the painted colour
     HostString Label; // checked: "bad" is refused
-    uint8_t Choice;  // 0..2
-    int16_t Derived; // read-only
-    int16_t Asked;   // answered by the control: Number * 2
+    uint8_t Choice;   // 0..2
+    int16_t Derived;  // read-only
+    int16_t Asked;    // answered by the control: Number * 2
 };
 #pragma pack(pop)
 
 constexpr DWORD kField = PROPERTY_STORE_FIELD | PROPERTY_READ_FIELD;
-const PropertyDescriptor kNumber{"Number", PROPERTY_INT16 | kField | PROPERTY_CHECK | PROPERTY_NOTICE,
-                                 offsetof(ProbeInstance, Number), 0, 0, nullptr, 0};
-const PropertyDescriptor kFlag{"Flag", PROPERTY_BOOL | kField | PROPERTY_NOTICE, offsetof(ProbeInstance, Flag), 0, 0,
-                               nullptr, 0};
-const PropertyDescriptor kShade{"Shade", PROPERTY_COLOR | kField | PROPERTY_NOTICE, offsetof(ProbeInstance, Shade), 0,
-                                0, nullptr, 0};
-const PropertyDescriptor kLabel{"Label", PROPERTY_TEXT | kField | PROPERTY_CHECK | PROPERTY_NOTICE,
-                                offsetof(ProbeInstance, Label), 0, 0, nullptr, 0};
-const PropertyDescriptor kChoice{"Choice", PROPERTY_ENUM | kField, offsetof(ProbeInstance, Choice), 0, 0,
-                                 "a\0b\0c\0", 2};
-const PropertyDescriptor kDerived{"Derived", PROPERTY_INT16 | kField | PROPERTY_READ_ONLY,
-                                  offsetof(ProbeInstance, Derived), 0, 0, nullptr, 0};
-const PropertyDescriptor kAsked{"Asked", PROPERTY_INT16 | PROPERTY_STORE_FIELD | PROPERTY_ASK,
-                                offsetof(ProbeInstance, Asked), 0, 0, nullptr, 0};
+const PropertyDescriptor kNumber{"Number",
+                                 PROPERTY_INT16 | kField | PROPERTY_CHECK | PROPERTY_NOTICE,
+                                 offsetof(ProbeInstance, Number),
+                                 0,
+                                 0,
+                                 nullptr,
+                                 0};
+const PropertyDescriptor kFlag{
+    "Flag", PROPERTY_BOOL | kField | PROPERTY_NOTICE, offsetof(ProbeInstance, Flag), 0, 0, nullptr,
+    0};
+const PropertyDescriptor kShade{"Shade",
+                                PROPERTY_COLOR | kField | PROPERTY_NOTICE,
+                                offsetof(ProbeInstance, Shade),
+                                0,
+                                0,
+                                nullptr,
+                                0};
+const PropertyDescriptor kLabel{"Label",
+                                PROPERTY_TEXT | kField | PROPERTY_CHECK | PROPERTY_NOTICE,
+                                offsetof(ProbeInstance, Label),
+                                0,
+                                0,
+                                nullptr,
+                                0};
+const PropertyDescriptor kChoice{
+    "Choice", PROPERTY_ENUM | kField, offsetof(ProbeInstance, Choice), 0, 0, "a\0b\0c\0", 2};
+const PropertyDescriptor kDerived{"Derived",
+                                  PROPERTY_INT16 | kField | PROPERTY_READ_ONLY,
+                                  offsetof(ProbeInstance, Derived),
+                                  0,
+                                  0,
+                                  nullptr,
+                                  0};
+const PropertyDescriptor kAsked{"Asked",
+                                PROPERTY_INT16 | PROPERTY_STORE_FIELD | PROPERTY_ASK,
+                                offsetof(ProbeInstance, Asked),
+                                0,
+                                0,
+                                nullptr,
+                                0};
 enum { kIndexNumber = 4, kIndexShade = 6, kIndexLabel = 7, kIndexAsked = 10 };
 const PropertyDescriptor *const kProperties[] = {
-    HostStandardProperty(HOST_PROPERTY_NAME), HostStandardProperty(HOST_PROPERTY_INDEX),
-    HostStandardProperty(HOST_PROPERTY_VISIBLE), HostStandardProperty(-21), // -21: no name, not listed
-    &kNumber, &kFlag, &kShade, &kLabel, &kChoice, &kDerived, &kAsked, nullptr};
+    HostStandardProperty(HOST_PROPERTY_NAME),
+    HostStandardProperty(HOST_PROPERTY_INDEX),
+    HostStandardProperty(HOST_PROPERTY_VISIBLE),
+    HostStandardProperty(-21), // -21: no name, not listed
+    &kNumber,
+    &kFlag,
+    &kShade,
+    &kLabel,
+    &kChoice,
+    &kDerived,
+    &kAsked,
+    nullptr};
 
 constexpr WORD kInts[] = {EVENT_ARG_INT16, EVENT_ARG_INT16, EVENT_ARG_INT16};
 const EventDescriptor kChanged{"Changed", 1, 2, kInts, "Index As Integer", 0};
 const EventDescriptor kPressed{"Pressed", 2, 4, kInts, "X As Integer, Y As Integer", 0};
 const EventDescriptor kReleased{"Released", 2, 4, kInts, "X As Integer, Y As Integer", 0};
-const EventDescriptor kMoved{"Moved", 3, 6, kInts, "X As Integer, Y As Integer, Held As Integer", 0};
-const EventDescriptor kKey{"Key", 3, 6, kInts, "Down As Integer, Code As Integer, Shift As Integer", 0};
+const EventDescriptor kMoved{"Moved", 3, 6, kInts, "X As Integer, Y As Integer, Held As Integer",
+                             0};
+const EventDescriptor kKey{"Key", 3, 6, kInts, "Down As Integer, Code As Integer, Shift As Integer",
+                           0};
 const EventDescriptor kTick{"Tick", 1, 2, kInts, "Id As Integer", 0};
 const EventDescriptor kFocus{"Focus", 1, 2, kInts, "Has As Integer", 0};
-enum { kChangedEvent, kPressedEvent, kReleasedEvent, kMovedEvent, kKeyEvent, kTickEvent, kFocusEvent };
-const EventDescriptor *const kEvents[] = {&kChanged, &kPressed, &kReleased, &kMoved, &kKey, &kTick, &kFocus,
-                                          HostStandardEvent(HOST_EVENT_CLICK), nullptr};
+enum {
+    kChangedEvent,
+    kPressedEvent,
+    kReleasedEvent,
+    kMovedEvent,
+    kKeyEvent,
+    kTickEvent,
+    kFocusEvent
+};
+const EventDescriptor *const kEvents[] = {
+    &kChanged, &kPressed, &kReleased, &kMoved,
+    &kKey,     &kTick,    &kFocus,    HostStandardEvent(HOST_EVENT_CLICK),
+    nullptr};
 
 constexpr UINT_PTR kProbeTimer = 444;
 
@@ -101,7 +148,8 @@ LRESULT ProbeProc(ControlHandle control, HWND window, UINT message, WPARAM wpara
     case HOST_CHECK_PROPERTY:
         if (wparam == kIndexNumber && static_cast<int16_t>(lparam) > 100)
             return HostSetErrorText(30010, "指定可能な範囲は、Number ≦ 100 です。");
-        if (wparam == kIndexLabel && std::string_view(reinterpret_cast<const char *>(lparam)) == "bad")
+        if (wparam == kIndexLabel &&
+            std::string_view(reinterpret_cast<const char *>(lparam)) == "bad")
             return HostSetErrorText(30015, "指定文字列中に誤りがあります。\n \"bad\"");
         return 0;
     case HOST_PROPERTY_CHANGED:
@@ -142,8 +190,10 @@ LRESULT ProbeProc(ControlHandle control, HWND window, UINT message, WPARAM wpara
     return HostDefaultProcedure(control, window, message, wparam, lparam);
 }
 
-const ControlTypeRecord kProbeType{0x0200,     0,           &ProbeProc, 0,        0, sizeof(ProbeInstance), 0,
-                                   "Probe",    "HostProbe", nullptr,    kProperties, kEvents, 4, 7, 255};
+const ControlTypeRecord kProbeType{
+    0x0200, 0,       &ProbeProc,  0,       0,           sizeof(ProbeInstance),
+    0,      "Probe", "HostProbe", nullptr, kProperties, kEvents,
+    4,      7,       255};
 HINSTANCE module = nullptr;
 
 } // namespace
@@ -152,7 +202,13 @@ PROBE_EXPORT int16_t LIBENTRY(HINSTANCE instance, WORD, WORD, const char *) {
     module = instance;
     return 1;
 }
-PROBE_EXPORT void HOSTENTRIES(const HostEntry *entries) { hostlink::Entries = entries; }
-PROBE_EXPORT int16_t VBINITCC(WORD, int16_t) { return HostRegisterControlType(module, &kProbeType); }
+PROBE_EXPORT void HOSTENTRIES(const HostEntry *entries) {
+    hostlink::Entries = entries;
+}
+PROBE_EXPORT int16_t VBINITCC(WORD, int16_t) {
+    return HostRegisterControlType(module, &kProbeType);
+}
 PROBE_EXPORT void VBTERMCC() {}
-PROBE_EXPORT int16_t WEP(int16_t) { return 1; }
+PROBE_EXPORT int16_t WEP(int16_t) {
+    return 1;
+}

@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <tuple>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char **environ;
@@ -98,13 +98,15 @@ TEST(ControlHostArguments, MistakesGiveTheUsageAndStatus2BeforeAnythingRuns) {
         {{"--render", kPng, "--size", "4097x10", probe, "HostProbe"}, "--size"},
         {{"--render", kPng, "--size", "10*10", probe, "HostProbe"}, "--size"},
         {{"--render", kPng, "--size"}, "--size"},
-        {{"--render", kPng, "--size", "10x10", "--set", "Number", probe, "HostProbe"}, "NAME=VALUE"},
+        {{"--render", kPng, "--size", "10x10", "--set", "Number", probe, "HostProbe"},
+         "NAME=VALUE"},
         {{"--render", kPng, "--size", "10x10", "--set", "=1", probe, "HostProbe"}, "NAME=VALUE"},
         {{"--dump", probe, "HostProbe"}, "--render"},
         {{"--size", "10x10", probe, "HostProbe"}, "--render"},
         {{"--render", kPng, "--size", "10x10", "--design", probe, "HostProbe"}, "--design"},
         {{"--render", kPng, "--size", "10x10", "--colour", probe, "HostProbe"}, "--colour"},
-        {{"--render", kPng, "--size", "10x10", "--today", "1995-1-1", probe, "HostProbe"}, "--today"},
+        {{"--render", kPng, "--size", "10x10", "--today", "1995-1-1", probe, "HostProbe"},
+         "--today"},
         {{"--render", kPng, "--size", "10x10", "--today", "1995/1", probe, "HostProbe"}, "--today"},
     };
     for (const Case &c : cases) {
@@ -120,9 +122,9 @@ TEST(ControlHostArguments, MistakesGiveTheUsageAndStatus2BeforeAnythingRuns) {
 
 TEST(ControlHostArguments, EveryMalformedMessageIsRefusedByName) {
     for (const char *message : {"lbuttondown", "lbuttondown:1", "lbuttondown:1,", "lbuttondown:x,1",
-                                "mousemove:1,40000", "lbuttonup:1;2", "keydown:", "keydown:x", "keyup:0",
-                                "keydown:256", "shift", "shift:sideways", "timer:", "timer:-1", "setfocus:1",
-                                "killfocus:now", "rbuttondown:1,1", ""}) {
+                                "mousemove:1,40000", "lbuttonup:1;2", "keydown:", "keydown:x",
+                                "keyup:0", "keydown:256", "shift", "shift:sideways", "timer:",
+                                "timer:-1", "setfocus:1", "killfocus:now", "rbuttondown:1,1", ""}) {
         const Result result = RenderProbe({"--send", message});
         EXPECT_EQ(result.Exit, 2) << message;
         EXPECT_NE(result.Err.find("--send"), std::string::npos) << message << result.Err;
@@ -130,7 +132,8 @@ TEST(ControlHostArguments, EveryMalformedMessageIsRefusedByName) {
 }
 
 TEST(ControlHostArguments, ALibraryOrClassThatIsNotThereFailsWithStatus1) {
-    Result result = RunHost({"--render", kPng, "--size", "10x10", "libno-such-library.so", "HostProbe"});
+    Result result =
+        RunHost({"--render", kPng, "--size", "10x10", "libno-such-library.so", "HostProbe"});
     EXPECT_EQ(result.Exit, 1);
     EXPECT_NE(result.Err.find("読み込めません"), std::string::npos) << result.Err;
     result = RunHost({"--render", kPng, "--size", "10x10", PROBE_LIBRARY, "NoSuchClass"});
@@ -158,27 +161,38 @@ TEST(ControlHostRefusals, ARefusalPrintsItsNumberAndTextAndEndsTheRunWithStatus1
     for (const Case &c : cases) {
         const Result result = RenderProbe({"--set", c.Assignment});
         EXPECT_EQ(result.Exit, 1) << c.Assignment;
-        EXPECT_NE(result.Err.find(std::string("--set ") + c.Assignment + ": " + c.Refusal), std::string::npos)
-            << c.Assignment << "\n" << result.Err;
+        EXPECT_NE(result.Err.find(std::string("--set ") + c.Assignment + ": " + c.Refusal),
+                  std::string::npos)
+            << c.Assignment << "\n"
+            << result.Err;
     }
 }
 
 TEST(ControlHostRefusals, AssignmentsAreMadeInOrderAndNoneAfterARefusal) {
     std::remove(kPng.c_str());
-    const Result result = RenderProbe({"--events", "--set", "Number=5", "--set", "Number=101", "--set", "Number=7",
-                                       "--send", "setfocus"});
+    const Result result = RenderProbe({"--events", "--set", "Number=5", "--set", "Number=101",
+                                       "--set", "Number=7", "--send", "setfocus"});
     EXPECT_EQ(result.Exit, 1);
     EXPECT_EQ(Lines(result.Out), (std::vector<std::string>{"event Changed 4"})); // Number=5 only
     EXPECT_TRUE(QImage(QString::fromStdString(kPng)).isNull()) << "no picture after a refusal";
 }
 
 TEST(ControlHostDump, EveryReadablePropertyInTheFormSetTakes) {
-    const Result result = RenderProbe({"--set", "Number=-12", "--set", "Flag=True", "--set", "Shade=0x00336699",
-                                       "--set", "Label=二行の\tテキスト", "--set", "Choice=2", "--dump"});
+    const Result result =
+        RenderProbe({"--set", "Number=-12", "--set", "Flag=True", "--set", "Shade=0x00336699",
+                     "--set", "Label=二行の\tテキスト", "--set", "Choice=2", "--dump"});
     ASSERT_EQ(result.Exit, 0) << result.Err;
     const std::vector<std::string> expected{
-        "Name=",         "Index=0",        "Visible=-1",   "Number=-12", "Flag=True", "Shade=0x00336699",
-        "Label=二行の\tテキスト", "Choice=2", "Derived=7", "Asked=-24",
+        "Name=",
+        "Index=0",
+        "Visible=-1",
+        "Number=-12",
+        "Flag=True",
+        "Shade=0x00336699",
+        "Label=二行の\tテキスト",
+        "Choice=2",
+        "Derived=7",
+        "Asked=-24",
     };
     EXPECT_EQ(Lines(result.Out), expected);
 
@@ -199,46 +213,45 @@ TEST(ControlHostDump, BooleansAndColoursAreReadInEveryWrittenForm) {
         const char *Dumped;
     };
     const Case cases[] = {
-        {"Flag=true", "Flag=True"},   {"Flag=FALSE", "Flag=False"},      {"Flag=1", "Flag=True"},
-        {"Flag=0", "Flag=False"},     {"Shade=0xff", "Shade=0x000000FF"}, {"Shade=255", "Shade=0x000000FF"},
-        {"Shade=0x80000005", "Shade=0x80000005"}, {"Number=010", "Number=10"},
+        {"Flag=true", "Flag=True"},
+        {"Flag=FALSE", "Flag=False"},
+        {"Flag=1", "Flag=True"},
+        {"Flag=0", "Flag=False"},
+        {"Shade=0xff", "Shade=0x000000FF"},
+        {"Shade=255", "Shade=0x000000FF"},
+        {"Shade=0x80000005", "Shade=0x80000005"},
+        {"Number=010", "Number=10"},
     };
     for (const Case &c : cases) {
         const Result result = RenderProbe({"--set", c.Assignment, "--dump"});
         ASSERT_EQ(result.Exit, 0) << c.Assignment << result.Err;
         const auto lines = Lines(result.Out);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), c.Dumped), lines.end()) << c.Assignment << "\n" << result.Out;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.Dumped), lines.end())
+            << c.Assignment << "\n"
+            << result.Out;
     }
 }
 
 TEST(ControlHostEvents, EachRaisedEventIsOneLineInTheOrderRaised) {
-    const Result result = RenderProbe({"--events",        "--set",          "Flag=True",     "--send",
-                                       "setfocus",        "--send",         "lbuttondown:3,4", "--send",
-                                       "mousemove:5,6",   "--send",         "timer:444",     "--send",
-                                       "lbuttonup:5,6",   "--send",         "mousemove:7,8", "--send",
-                                       "lbuttondown:1,1", "--send",         "lbuttonup:25,1", "--send",
-                                       "shift:down",      "--send",         "keydown:39",    "--send",
-                                       "shift:up",        "--send",         "keyup:39",      "--send",
-                                       "keydown:16",      "--send",         "keydown:37",    "--send",
-                                       "keyup:16",        "--send",         "timer:7",       "--send",
-                                       "killfocus"});
+    const Result result = RenderProbe(
+        {"--events",        "--set",  "Flag=True",     "--send", "setfocus",        "--send",
+         "lbuttondown:3,4", "--send", "mousemove:5,6", "--send", "timer:444",       "--send",
+         "lbuttonup:5,6",   "--send", "mousemove:7,8", "--send", "lbuttondown:1,1", "--send",
+         "lbuttonup:25,1",  "--send", "shift:down",    "--send", "keydown:39",      "--send",
+         "shift:up",        "--send", "keyup:39",      "--send", "keydown:16",      "--send",
+         "keydown:37",      "--send", "keyup:16",      "--send", "timer:7",         "--send",
+         "killfocus"});
     ASSERT_EQ(result.Exit, 0) << result.Err;
     const std::vector<std::string> expected{
-        "event Changed 5",
-        "event Focus 1",
-        "event Pressed 3 4",
-        "event Moved 5 6 1",
+        "event Changed 5",     "event Focus 1",     "event Pressed 3 4", "event Moved 5 6 1",
         "event Tick 444", // the control's own timer, fired
         "event Released 5 6",
         "event Click", // after the control's own handling of the release
-        "event Moved 7 8 0",
-        "event Pressed 1 1",
+        "event Moved 7 8 0",   "event Pressed 1 1",
         "event Released 25 1", // outside the 20-pixel-wide control: no click
-        "event Key 1 39 1",
-        "event Key 0 39 0",
+        "event Key 1 39 1",    "event Key 0 39 0",
         "event Key 1 16 1", // a key-down holds its key
-        "event Key 1 37 1",
-        "event Key 0 16 0",
+        "event Key 1 37 1",    "event Key 0 16 0",
         "event Tick 7", // no such timer: the bare message
         "event Focus 0",
     };
@@ -246,13 +259,15 @@ TEST(ControlHostEvents, EachRaisedEventIsOneLineInTheOrderRaised) {
 }
 
 TEST(ControlHostEvents, WithoutTheOptionNothingIsPrinted) {
-    const Result result = RenderProbe({"--set", "Number=1", "--send", "lbuttondown:1,1", "--send", "lbuttonup:1,1"});
+    const Result result =
+        RenderProbe({"--set", "Number=1", "--send", "lbuttondown:1,1", "--send", "lbuttonup:1,1"});
     ASSERT_EQ(result.Exit, 0) << result.Err;
     EXPECT_EQ(result.Out, "");
 }
 
 TEST(ControlHostPicture, ThePngIsTheClientAreaAtExactlyTheSizeAskedFor) {
-    for (const auto &[size, width, height] : {std::tuple{"1x1", 1, 1}, {"17x5", 17, 5}, {"300x250", 300, 250}}) {
+    for (const auto &[size, width, height] :
+         {std::tuple{"1x1", 1, 1}, {"17x5", 17, 5}, {"300x250", 300, 250}}) {
         std::remove(kPng.c_str());
         const Result result = RenderProbe({"--set", "Shade=0x0000FF00"}, size);
         ASSERT_EQ(result.Exit, 0) << size << result.Err;
@@ -261,13 +276,16 @@ TEST(ControlHostPicture, ThePngIsTheClientAreaAtExactlyTheSizeAskedFor) {
         EXPECT_EQ(image.width(), width) << size;
         EXPECT_EQ(image.height(), height) << size;
         // The paint that followed the assignment happened, over every pixel.
-        for (const QPoint at : {QPoint(0, 0), QPoint(width - 1, height - 1), QPoint(width / 2, height / 2)})
-            EXPECT_EQ(image.pixelColor(at), QColor(0, 255, 0)) << size << " " << at.x() << "," << at.y();
+        for (const QPoint at :
+             {QPoint(0, 0), QPoint(width - 1, height - 1), QPoint(width / 2, height / 2)})
+            EXPECT_EQ(image.pixelColor(at), QColor(0, 255, 0))
+                << size << " " << at.x() << "," << at.y();
     }
 }
 
 TEST(ControlHostPicture, AFileThatCannotBeWrittenFailsWithStatus1) {
-    const Result result = RunHost({"--render", "/nonexistent-folder/x.png", "--size", "4x4", PROBE_LIBRARY, "HostProbe"});
+    const Result result = RunHost(
+        {"--render", "/nonexistent-folder/x.png", "--size", "4x4", PROBE_LIBRARY, "HostProbe"});
     EXPECT_EQ(result.Exit, 1);
     EXPECT_NE(result.Err.find("書き込めません"), std::string::npos) << result.Err;
 }
@@ -276,15 +294,16 @@ TEST(ControlHostPicture, AFileThatCannotBeWrittenFailsWithStatus1) {
 // still be on their way: only what the host itself guarantees is held here.
 TEST(ControlHostCalendar, RendersAtTheSizeAskedForAndDumpsItsProperties) {
     std::remove(kPng.c_str());
-    const Result result =
-        RunHost({"--render", kPng, "--size", "300x250", "--set", "Year=1995", "--set", "SelectDays=True", "--set",
-             "BackColor=0x00C0C0C0", "--dump", QMXLNDR_LIBRARY, "QMXCalendar"});
+    const Result result = RunHost({"--render", kPng, "--size", "300x250", "--set", "Year=1995",
+                                   "--set", "SelectDays=True", "--set", "BackColor=0x00C0C0C0",
+                                   "--dump", QMXLNDR_LIBRARY, "QMXCalendar"});
     ASSERT_EQ(result.Exit, 0) << result.Err;
     const QImage image(QString::fromStdString(kPng));
     EXPECT_EQ(image.size(), QSize(300, 250));
     const auto lines = Lines(result.Out);
     for (const char *line : {"Year=1995", "SelectDays=True", "BackColor=0x00C0C0C0", "Name="})
-        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << result.Out;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n"
+                                                                            << result.Out;
     for (const std::string &line : lines)
         EXPECT_NE(line.find('='), std::string::npos) << line;
 }
@@ -311,7 +330,8 @@ TEST(ControlHostToday, TheDayIsCheckedAndSetsTheClockForTheRun) {
 // The calendar's own checks: skipped while its control procedure has not landed.
 TEST(ControlHostCalendar, TheCalendarsRefusalsComeWithTheirNumbersAndTexts) {
     auto render = [](const std::string &assignment) {
-        return RunHost({"--render", kPng, "--size", "100x95", "--set", assignment, QMXLNDR_LIBRARY, "QMXCalendar"});
+        return RunHost({"--render", kPng, "--size", "100x95", "--set", assignment, QMXLNDR_LIBRARY,
+                        "QMXCalendar"});
     };
     if (render("Year=0").Exit == 0)
         GTEST_SKIP() << "the calendar does not check its properties yet";
@@ -324,30 +344,36 @@ TEST(ControlHostCalendar, TheCalendarsRefusalsComeWithTheirNumbersAndTexts) {
         {"Year=10000", "30010 指定可能な範囲は、1 ≦ Year ≦ 9999 です。"},
         {"Month=13", "30011 範囲外の値が設定されました。"},
         {"CursorPos=3/10", "30012 設定内容に誤りがあります。"},
-        {"MonthLabel=1,2,3,4,5,6,7,8,9,10,11",
-         "30013 月表示域の文字列の設定に誤りがあります。\n１月から１２月までの文字列を指定してください。"},
-        {"WeekLabel=日,月,火,水,木,金",
-         "30014 曜日表示域の文字列の設定に誤りがあります。\n,日曜日から土曜日までの文字列を指定してください。"},
+        {"MonthLabel=1,2,3,4,5,6,7,8,9,10,11", "30013 "
+                                               "月表示域の文字列の設定に誤りがあります。\n１月から"
+                                               "１２月までの文字列を指定してください。"},
+        {"WeekLabel=日,月,火,水,木,金", "30014 "
+                                        "曜日表示域の文字列の設定に誤りがあります。\n,"
+                                        "日曜日から土曜日までの文字列を指定してください。"},
         {"DayFontName=NoSuchFontFace", "30020 フォント名の指定に誤りがあります。"},
     };
     for (const Case &c : cases) {
         const Result result = render(c.Assignment);
         EXPECT_EQ(result.Exit, 1) << c.Assignment;
-        EXPECT_NE(result.Err.find(std::string("--set ") + c.Assignment + ": " + c.Refusal), std::string::npos)
-            << c.Assignment << "\n" << result.Err;
+        EXPECT_NE(result.Err.find(std::string("--set ") + c.Assignment + ": " + c.Refusal),
+                  std::string::npos)
+            << c.Assignment << "\n"
+            << result.Err;
     }
 }
 
 TEST(ControlHostCalendar, AClickOnADayEndsWithTheHostsClick) {
-    const Result result = RunHost({"--render", kPng, "--size", "300x250", "--set", "Year=1995", "--set", "Month=1",
-                                   "--set", "CursorPos=1995/1/1", "--events", "--send", "lbuttondown:150,150",
-                                   "--send", "lbuttonup:150,150", QMXLNDR_LIBRARY, "QMXCalendar"});
+    const Result result =
+        RunHost({"--render", kPng, "--size", "300x250", "--set", "Year=1995", "--set", "Month=1",
+                 "--set", "CursorPos=1995/1/1", "--events", "--send", "lbuttondown:150,150",
+                 "--send", "lbuttonup:150,150", QMXLNDR_LIBRARY, "QMXCalendar"});
     ASSERT_EQ(result.Exit, 0) << result.Err;
     const auto lines = Lines(result.Out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "event Click");
-    const auto clickDay = std::find_if(lines.begin(), lines.end(),
-                                       [](const std::string &line) { return line.starts_with("event ClickDay "); });
+    const auto clickDay = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
+        return line.starts_with("event ClickDay ");
+    });
     if (clickDay == lines.end())
         GTEST_SKIP() << "the calendar does not handle the mouse yet";
     EXPECT_EQ(clickDay + 2, lines.end()) << result.Out; // ClickDay, then Click
