@@ -52,7 +52,7 @@ protected:
         QTableWidget *view = GridView();
         QPlainTextEdit *editor = EditorView();
         ASSERT_TRUE(editor && editor->isVisible());
-        EXPECT_EQ(CurDay, day);
+        EXPECT_EQ(CurDay(), day);
         EXPECT_EQ(view->currentRow(), day - 1);
         const QModelIndex cell = view->model()->index(day - 1, 1);
         const QRect drawn = view->visualRect(cell);
@@ -87,15 +87,15 @@ TEST_F(GridLayoutTest, TheEditorOpensOverTheDayItEdits) {
         Key(Qt::Key_Up);
         Key(Qt::Key_Up);
         Key(Qt::Key_Up);
-        ASSERT_EQ(CurMonth, 5);
+        ASSERT_EQ(CurMonth(), 5);
         Enter();
         ExpectEditorOverEntryCell(29);
         window.reset();
         // A day of the next month clicked in the bottom calendar.
         StartShaped(s, At(1995, 5, 3));
         ClickCalendar(2, "1995/6/29");
-        ASSERT_EQ(CurMonth, 6);
-        const int clicked = CurDay;
+        ASSERT_EQ(CurMonth(), 6);
+        const int clicked = CurDay();
         Enter();
         ExpectEditorOverEntryCell(clicked);
         window.reset();

@@ -22,7 +22,7 @@ namespace {
 
 using paint_canvas::Canvas;
 using paint_canvas::kHighlight;
-using paint_canvas::kReleasedButton;
+using testsupport::kReleasedPageBox;
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -127,12 +127,12 @@ TEST_F(Paint, FullPaintFillsEverythingAndDrawsBothButtons) {
     EXPECT_EQ(C().FullRepaintPending, 0);
     EXPECT_EQ(canvas.Count(C().ClientRect, kUntouched), 0);
 
-    EXPECT_EQ(canvas.Picture(0, 73, 21, 94), kReleasedButton);
+    EXPECT_EQ(canvas.Picture(0, 73, 21, 94), kReleasedPageBox);
     // The Next button's frame and bevel.
     const auto next = canvas.Picture(78, 73, 99, 94);
-    EXPECT_EQ(next[1], kReleasedButton[1]);
-    EXPECT_EQ(next[2], kReleasedButton[2]);
-    EXPECT_EQ(next[19], kReleasedButton[19]);
+    EXPECT_EQ(next[1], kReleasedPageBox[1]);
+    EXPECT_EQ(next[2], kReleasedPageBox[2]);
+    EXPECT_EQ(next[19], kReleasedPageBox[19]);
     // Without SelectDays and YearVisible no line crosses the client area.
     for (int y : {19, 27, 82})
         EXPECT_LT(canvas.Count(RECT{11, static_cast<int16_t>(y), 89, static_cast<int16_t>(y + 1)},
