@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kCalendars = 3;
 constexpr int kGridRows = 31;
+constexpr int kGridCols = 2;
+constexpr int kDateCol = 0;
+constexpr int kEntryCol = 1;
 constexpr int kMinimised = 1;
 constexpr int kMaxGridRowHeight = 8;
 // Layout in base units (the size of "W" in the label's font).
@@ -35,6 +38,11 @@ int32_t Twips(double value) {
     if (!(value < kRuntimeLimit))
         return kRuntimeLimit;
     return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// The grid's index of a cell for TextArray.
+int Cell(int row, int col) {
+    return row * kGridCols + col;
 }
 
 // The day of a date text, or nothing.
@@ -393,13 +401,10 @@ void MainWindow::LoadMonth() {
 void MainWindow::LoadMonth(int year, int month) {
     suppressGridEvents_ = true;
     forms::Control &grid = Grid();
-    for (int row = 0; row < kGridRows; ++row) {
-        grid.Set("Row", row);
-        for (int col = 0; col < 2; ++col) {
-            grid.Set("Col", col);
-            grid.Set("Text", "");
-        }
-    }
+    // Cells are filled by position: the current cell moves once, at the end.
+    for (int row = 0; row < kGridRows; ++row)
+        for (int col = 0; col < kGridCols; ++col)
+            grid.Set("TextArray", Cell(row, col), "");
     // The middle calendar shows this month, so its MDays is the model's day count.
     const MonthFileStatus status = LoadMonthFile(month_, DataPath, year, month);
     const int16_t days = month_.Days;
@@ -413,11 +418,9 @@ void MainWindow::LoadMonth(int year, int month) {
         SyncCalendarCursor();
     }
     month_.Dirty = false;
-    grid.Set("Col", 1);
-    for (int d = 1; d <= days; ++d) {
-        grid.Set("Row", d - 1);
-        grid.Set("Text", EntryCellText(month_.DayText[d]));
-    }
+    for (int d = 1; d <= days; ++d)
+        grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
+    grid.Set("Col", kEntryCol);
     ScrollToDay();
     grid.Set("Visible", true);
     suppressGridEvents_ = false;
@@ -430,26 +433,13 @@ void MainWindow::WriteDateCells() {
     FillShownRokuyo(CurYear(), CurMonth(), MonthDays(), OptionTicked(*form_, kRokuyoAllYearsItem),
                     rokuyoLabel_);
     forms::Control &grid = Grid();
-    grid.Set("Col", 0);
-    for (int d = 1; d <= MonthDays(); ++d) {
-        grid.Set("Row", d - 1);
-        grid.Set("Text", DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
-    }
+    for (int d = 1; d <= MonthDays(); ++d)
+        grid.Set("TextArray", Cell(d - 1, kDateCol),
+                 DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
 }
 
 void MainWindow::RefreshDateCells() {
-    forms::Control &grid = Grid();
-    const bool was = suppressGridEvents_;
-    suppressGridEvents_ = true;
-    const int64_t row = grid.Int("Row"), col = grid.Int("Col"), top = grid.Int("TopRow");
-    const int64_t selStart = grid.Int("SelStartRow"), selEnd = grid.Int("SelEndRow");
-    WriteDateCells();
-    grid.Set("Row", row);
-    grid.Set("Col", col);
-    grid.Set("TopRow", top);
-    grid.Set("SelStartRow", selStart);
-    grid.Set("SelEndRow", selEnd);
-    suppressGridEvents_ = was;
+    WriteDateCells(); // by position: the cursor, top row and selection stay
 }
 
 bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell) {
