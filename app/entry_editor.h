@@ -32,6 +32,10 @@ public:
     // the editor stays open with the text. True when committed.
     bool Commit();
 
+    // Lays the editor over the current cell as the grid shows it (at the
+    // start of an edit, and again when the window's layout changes).
+    void Place();
+
     // mnuEdit opening: cut and copy need a selection, paste text on the
     // clipboard and the editor shown.
     void EditMenuOpened();

@@ -270,10 +270,20 @@ void MainWindow::LayoutMain() {
     (*form_)("TxtToDo").Set("Height", Twips(static_cast<double>(clientH - calendars)));
     Grid().Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
     Grid().Set("Height", Twips(static_cast<double>(clientH - date.Height())));
-    const int32_t dateColumn = baseW_ * kDateColumnWidth;
-    Grid().Set("ColWidth", 0, dateColumn);
-    Grid().Set("ColWidth", 1, Twips(static_cast<double>(Grid().Width() - dateColumn)));
-    ApplyRowHeights();
+    Grid().Set("ColWidth", 0, baseW_ * kDateColumnWidth);
+    ApplyRowHeights(); // and the entry column after them
+    if (entryEditor_.Editing())
+        entryEditor_.Place();
+}
+
+void MainWindow::FitEntryColumn() {
+    // The entry column fills the grid up to its vertical scroll bar: as wide
+    // as the grid itself it would lie under the bar and bring a horizontal
+    // scroll bar that shows nothing.
+    forms::Control &grid = Grid();
+    const int64_t lines = grid.Bool("GridLines") ? 2 * forms::TwipsPerPixelX() : 0;
+    const int64_t width = grid.Int("ClientWidth") - grid.Get("ColWidth", 0).AsInt() - lines;
+    grid.Set("ColWidth", 1, std::max<int64_t>(0, width));
 }
 
 void MainWindow::UpdateTitle() {
@@ -472,6 +482,7 @@ void MainWindow::ApplyRowHeights() {
     const int64_t rows = Grid().Int("Rows");
     for (int64_t r = 0; r < rows; ++r)
         Grid().Set("RowHeight", static_cast<int>(r), height);
+    FitEntryColumn(); // the rows' heights decide whether the grid needs its vertical bar
 }
 
 bool MainWindow::MoveMonth(int direction) {

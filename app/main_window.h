@@ -81,6 +81,7 @@ public:
     void ShowDay();
     void ScrollToDay();
     void ApplyRowHeights();
+    void FitEntryColumn();
     void LayoutMain();
     bool MoveMonth(int direction); // -1 back, +1 forward; false when nothing moved
     // The date cells again with the six-day labels as the options now give

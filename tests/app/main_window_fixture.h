@@ -33,7 +33,7 @@ LocalDateTime At(int y, int m, int d, int h = 10, int min = 0) {
     return t;
 }
 
-std::string Cp932(const std::string &utf8) {
+[[maybe_unused]] std::string Cp932(const std::string &utf8) {
     return platform::Utf8ToCp932(utf8).Bytes;
 }
 
