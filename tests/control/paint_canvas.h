@@ -158,6 +158,16 @@ public:
     }
 
     // The fonts the program designs for its calendars.
+    // Text small enough to stay inside the cells of the 100 x 95 canvas, so
+    // that fills and lines read back clear of it.
+    void UseSmallFonts() {
+        for (Text t : {Text::MonthFontName, Text::WeekFontName, Text::DayFontName})
+            SetText(t, "ＭＳ ゴシック");
+        auto &c = Instance();
+        c.MonthFontSize = c.WeekFontSize = c.DayFontSize = 4;
+        c.MonthFontCharSet = c.WeekFontCharSet = c.DayFontCharSet = SHIFTJIS_CHARSET;
+    }
+
     void UseProgramFonts() {
         SetText(Text::MonthFontName, "ＭＳ ゴシック");
         SetText(Text::WeekFontName, "ＭＳ ゴシック");

@@ -301,7 +301,8 @@ TEST(ControlHostCalendar, RendersAtTheSizeAskedForAndDumpsItsProperties) {
     const QImage image(QString::fromStdString(kPng));
     EXPECT_EQ(image.size(), QSize(300, 250));
     const auto lines = Lines(result.Out);
-    for (const char *line : {"Year=1995", "SelectDays=True", "BackColor=0x00C0C0C0", "Name="})
+    for (const char *line : {"Year=1995", "SelectDays=True", "BackColor=0x00C0C0C0",
+                             "Name=", "Left=0", "Top=0", "Width=4500", "Height=3750"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n"
                                                                             << result.Out;
     for (const std::string &line : lines)
