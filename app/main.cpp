@@ -1,5 +1,7 @@
 // velmarl: the diary program.
 //   velmarl --print-month YEAR/MONTH [--data-dir DIR]   a month as the day grid shows it
+//   velmarl --search TEXT | --export-ics FILE | --export-text FILE [--data-dir DIR]
+//                                                        the whole diary (diary_commands.h)
 //   velmarl [--now "YYYY/MM/DD HH:MM"]                   the program (clock set for trying it out)
 #include <charconv>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "app/calendar_options.h"
+#include "app/diary_commands.h"
 #include "app/main_window.h"
 #include "app/month_file.h"
 #include "app/rokuyo.h"
@@ -30,6 +33,12 @@ int Usage(const std::string &problem) {
     std::fputs("使い方:\n"
                "  velmarl --print-month 年/月 [--data-dir フォルダー]  "
                "その月の日記を一覧表示します\n"
+               "  velmarl --search 文字列 [--data-dir フォルダー]       "
+               "日記全体から文字列を含む行を探します\n"
+               "  velmarl --export-ics ファイル [--data-dir フォルダー] "
+               "日記を iCalendar ファイルに書き出します\n"
+               "  velmarl --export-text ファイル [--data-dir フォルダー] "
+               "日記を UTF-8 のテキストに書き出します\n"
                "  velmarl [--now \"年/月/日 時:分\"]                  "
                "時計を指定して起動します\n",
                stderr);
@@ -117,11 +126,18 @@ int RunProgram(int argc, char **argv) {
 int main(int argc, char **argv) {
     std::optional<std::string> printMonth;
     std::optional<std::string> dataDir;
+    // One of the whole-diary modes: its option and its argument.
+    std::optional<std::pair<std::string, std::string>> diaryMode;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--print-month" && hasValue) {
             printMonth = argv[++i];
+        } else if ((arg == "--search" || arg == "--export-ics" || arg == "--export-text") &&
+                   hasValue) {
+            if (diaryMode || printMonth)
+                return Usage("一度に指定できるのは一つの動作だけです: " + std::string(arg));
+            diaryMode = {std::string(arg), argv[++i]};
         } else if (arg == "--data-dir" && hasValue) {
             dataDir = argv[++i];
         } else if (arg == "--now" && hasValue) {
@@ -134,9 +150,23 @@ int main(int argc, char **argv) {
             return Usage("分からない引数です: " + std::string(arg));
         }
     }
+    if (printMonth && diaryMode)
+        return Usage("一度に指定できるのは一つの動作だけです: --print-month");
     if (printMonth)
         return PrintMonth(*printMonth, dataDir);
+    if (diaryMode) {
+        // Reads only: the settings are neither upgraded nor written here.
+        const std::string dataPath =
+            dataDir ? platform::WithTrailingSeparator(*dataDir) : velmarl::StartupDataPath();
+        const auto &[mode, value] = *diaryMode;
+        if (mode == "--search")
+            return velmarl::SearchCommand(value, dataPath);
+        if (mode == "--export-ics")
+            return velmarl::ExportIcsCommand(value, dataPath);
+        return velmarl::ExportTextCommand(value, dataPath);
+    }
     if (dataDir)
-        return Usage("--data-dir は --print-month と一緒に指定してください");
+        return Usage("--data-dir は --print-month、--search、--export-ics、--export-text "
+                     "と一緒に指定してください");
     return RunProgram(argc, argv);
 }
