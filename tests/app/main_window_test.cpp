@@ -270,7 +270,11 @@ TEST_F(MainWindowTest, MouseUpGivesRowsTheirHeightBack) {
 TEST_F(MainWindowTest, ClockTickShowsTheTimeInTheDateBox) {
     Start(At(1995, 5, 3, 9, 5));
     platform::SetClock(At(1995, 5, 3, 9, 6));
-    QTest::qWait(3200);
+    // The designed tick is three seconds of real time; a shorter one runs the
+    // same handler without the wait.
+    ASSERT_TRUE(Form()("Timer1").Set("Interval", 1));
+    for (int i = 0; i < 200 && Form()("TxtDate").Text("Text") != "1995年5月3日  09:06"; ++i)
+        QTest::qWait(5);
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "1995年5月3日  09:06");
 }
 
