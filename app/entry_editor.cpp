@@ -15,8 +15,9 @@ constexpr int kEntryColumn = 1;
 
 } // namespace
 
-EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay)
-    : form_(form), month_(month), curDay_(cursorDay) {}
+EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay,
+                         const ProgramState &state)
+    : form_(form), month_(month), curDay_(cursorDay), state_(state) {}
 
 void EntryEditor::Bind() {
     form_.On("TxtEditor", "KeyDown", [this](forms::Event &e) { OnKeyDown(e); });
@@ -39,7 +40,7 @@ void EntryEditor::SetFileAndViewMenus(bool enabled) {
 }
 
 bool EntryEditor::Start() {
-    if (EditLock)
+    if (state_.EditLock)
         return false;
     forms::Control &grid = Grid();
     forms::Control &editor = Editor();

@@ -176,7 +176,7 @@ TEST_F(EntryEditorTest, ClosingWhileEditingAsksAboutTheEntry) {
 
 TEST_F(EntryEditorTest, EditLockRefusesEdits) {
     Start(At(1995, 5, 3));
-    velmarl::EditLock = true;
+    state.EditLock = true;
     Key(Qt::Key_Return);
     QTest::keyClicks(GridView(), "a");
     EXPECT_FALSE(Editor().Visible());
@@ -356,12 +356,12 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
         {"表示幅...",
          {},
          [&] {
-             EXPECT_EQ(velmarl::GridRowHeight, 2);
+             EXPECT_EQ(state.GridRowHeight, 2);
              EXPECT_EQ(Grid().Get("RowHeight", 0).AsInt(),
                        std::lround(Form().TextHeight("A") * 2.0 + forms::TwipsPerPixelY()));
          }},
         {"起動時に時刻を挿入", {}, [&] { EXPECT_TRUE(Form()("mnuStartTime").Bool("Checked")); }},
-        {"日付変更時刻...", {}, [&] { EXPECT_EQ(velmarl::DayStart, "5"); }},
+        {"日付変更時刻...", {}, [&] { EXPECT_EQ(state.DayStart, "5"); }},
         {"ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", [&] { answerDialog("frmPathSet", "Cancel"); },
          [&] { EXPECT_EQ(dialogSeen, "frmPathSet"); }},
         {"目次(&C)",

@@ -137,7 +137,7 @@ TEST_F(GridLayoutTest, TheEntryColumnEndsAtTheVerticalScrollBar) {
         StartShaped(s, At(1995, 5, 3));
         for (int lines : {s.rowLines, 8, 1}) {
             SCOPED_TRACE(lines);
-            velmarl::GridRowHeight = static_cast<int16_t>(lines); // as the display-lines command
+            state.GridRowHeight = static_cast<int16_t>(lines); // as the display-lines command
             window->ApplyRowHeights();
             QApplication::processEvents();
             QTableWidget *view = GridView();
