@@ -21,7 +21,7 @@ protected:
         AppTest::SetUp();
         platform::SetMessageBoxHook({});
         platform::ClearMessageBoxLog();
-        velmarl::AppDir = program.Path() + "/";
+        state.AppDir = program.Path() + "/";
     }
     void TearDown() override {
         platform::SetMessageBoxHook({});
