@@ -4,6 +4,7 @@
 
 #include "app/program_state.h"
 #include "app/settings.h"
+#include "base/ascii.h"
 #include "platform/system/files.h"
 #include "platform/system/places.h"
 
@@ -20,14 +21,6 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
             break;
     }
     return text.substr(0, i);
-}
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 } // namespace
@@ -48,7 +41,7 @@ int CountFamilyWindows(const std::vector<platform::TopLevelWindowInfo> &windows)
         if (end == std::string::npos)
             end = titles.size();
         const std::string_view word = std::string_view(titles).substr(pos, end - pos);
-        if (!word.empty() && kFamilyList.find(UpperAscii(word)) != std::string_view::npos)
+        if (!word.empty() && kFamilyList.find(base::UpperAscii(word)) != std::string_view::npos)
             ++count;
         pos = end + 1;
     }
