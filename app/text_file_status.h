@@ -23,7 +23,9 @@ struct TextFileStatus {
     bool Ok() const { return Error == TextFileError::None; }
 };
 
-// The characters of an Unencodable status, each in 「」, for a message.
-std::string QuotedCharacters(const std::u32string &characters);
+// Characters a file cannot hold, listed for a message: each as 「c」(U+XXXX)
+// (an invisible one by its code alone), at most the first 20, then how many
+// more there are.
+std::string ListedCharacters(const std::u32string &characters);
 
 } // namespace velmarl
