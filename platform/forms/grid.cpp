@@ -47,6 +47,12 @@ private:
 
 class GridControl : public CustomControl {
 public:
+    bool RaisesEvent(std::string_view e) const override {
+        static constexpr std::string_view kEvents[] = {"RowColChange", "SelChange", "KeyDown",
+                                                       "KeyPress",     "KeyUp",     "MouseDown",
+                                                       "MouseUp",      "Click",     "DblClick"};
+        return std::ranges::find(kEvents, e) != std::end(kEvents);
+    }
     explicit GridControl(const CustomControlSite &site) : site_(site) {
         view_ = new GridView(this, site.parent);
         view_->setObjectName(Q(site.name));

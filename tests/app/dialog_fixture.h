@@ -24,6 +24,8 @@ protected:
         state.AppDir = program.Path() + "/";
     }
     void TearDown() override {
+        // Every handler the program binds names a control and event its form has.
+        EXPECT_EQ(forms::BindingFaults(), std::vector<std::string>{});
         platform::SetMessageBoxHook({});
         AppTest::TearDown();
     }

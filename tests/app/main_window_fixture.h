@@ -48,6 +48,8 @@ protected:
         });
     }
     void TearDown() override {
+        // Every handler the program binds names a control and event its form has.
+        EXPECT_EQ(forms::BindingFaults(), std::vector<std::string>{});
         window.reset();
         platform::SetMessageBoxHook({});
         AppTest::TearDown();
