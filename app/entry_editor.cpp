@@ -80,12 +80,24 @@ void EntryEditor::Cancel() {
     Close();
 }
 
-bool EntryEditor::Commit() {
+bool EntryEditor::Commit(bool saveNow) {
     const std::string text = Editor().Text("Text");
     if (!ConfirmStorableEntry(text)) {
         Editor().SetFocus();
         return false;
     }
+    Store(text);
+    if (saveNow && saveMonth_)
+        saveMonth_();
+    return true;
+}
+
+void EntryEditor::CommitWithoutAsking() {
+    Dirty = true;
+    Store(Editor().Text("Text"));
+}
+
+void EntryEditor::Store(const std::string &text) {
     const int day = std::clamp<int>(CurDay, 1, kMaxMonthDays);
     month_.DayText[static_cast<std::size_t>(day)] = text;
     forms::Control &grid = Grid();
@@ -93,7 +105,6 @@ bool EntryEditor::Commit() {
     grid.Set("Col", kEntryColumn); // the cell of the entry, whichever was current
     grid.Set("Text", EntryCellText(text));
     Close();
-    return true;
 }
 
 void EntryEditor::OnKeyDown(forms::Event &event) {

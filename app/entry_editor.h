@@ -3,6 +3,9 @@
 // the focus it holds, and the Edit menu's cut, copy and paste over it.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "app/month_file.h"
 #include "platform/forms/forms.h"
 
@@ -26,8 +29,15 @@ public:
     void Cancel();
     // Shift+Enter: the editor's text becomes the day's entry, unless the month
     // file cannot hold some of its characters: the user is then told which and
-    // the editor stays open with the text. True when committed.
-    bool Commit();
+    // the editor stays open with the text. True when committed. With saveNow
+    // the month file is written at once (the committed hook), so that nothing
+    // committed waits for the month to be left.
+    bool Commit(bool saveNow = true);
+    // The text the caller found storable becomes the day's entry; no message,
+    // no save (an ending program saves next).
+    void CommitWithoutAsking();
+    // Runs after each commit with saveNow: the window saves the month.
+    void OnCommitted(std::function<void()> saveMonth) { saveMonth_ = std::move(saveMonth); }
 
     // mnuEdit opening: cut and copy need a selection, paste text on the
     // clipboard and the editor shown.
@@ -43,8 +53,11 @@ private:
     forms::Control &Editor() { return form_("TxtEditor"); }
     forms::Control &Grid() { return form_("Grid1"); }
 
+    void Store(const std::string &text);
+
     forms::Form &form_;
     MonthFile &month_;
+    std::function<void()> saveMonth_;
 };
 
 } // namespace velmarl

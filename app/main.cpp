@@ -72,6 +72,14 @@ int PrintMonth(std::string_view yearMonth, const std::optional<std::string> &dat
         return kUsageExit;
     }
     // Reads only: the settings are neither upgraded nor written here.
+    if (!dataDir) {
+        const std::string configured = velmarl::ConfiguredDataPath();
+        if (!configured.empty() && !platform::IsDirectory(configured)) {
+            std::fprintf(stderr, "velmarl: 設定されている日記のフォルダー %s が見つかりません。\n",
+                         configured.c_str());
+            return 1;
+        }
+    }
     const std::string dataPath =
         dataDir ? platform::WithTrailingSeparator(*dataDir) : velmarl::StartupDataPath();
     velmarl::MonthFile model;
@@ -100,7 +108,10 @@ int RunProgram(int argc, char **argv) {
     const auto tell = [](const std::string &message) {
         forms::MsgBox(message, forms::kExclamation);
     };
-    if (velmarl::RunStartup(tell) == velmarl::StartupOutcome::End)
+    const auto ask = [](const std::string &question) {
+        return forms::MsgBox(question, forms::kYesNo | forms::kExclamation) == forms::kYes;
+    };
+    if (velmarl::RunStartup(tell, ask) == velmarl::StartupOutcome::End)
         return 0;
     std::string error;
     std::unique_ptr<velmarl::MainWindow> window = velmarl::MainWindow::Create(&error);
@@ -108,8 +119,12 @@ int RunProgram(int argc, char **argv) {
         forms::MsgBox("メインウィンドウを作れませんでした: " + error, forms::kCritical);
         return 1;
     }
+    velmarl::MainWindow *shown = window.get();
+    forms::OnEndFromOutside([shown](forms::EndReason) { shown->EndFromOutside(); });
     window->Show();
-    return forms::Run();
+    const int status = forms::Run();
+    forms::OnEndFromOutside({});
+    return status;
 }
 
 } // namespace

@@ -73,6 +73,12 @@ public:
     // mnuPathSet: the month saved, the data-directory dialog, the month of the
     // directory chosen.
     void PathSetCommand();
+    // The program is ended from outside (a signal, the session's end, the
+    // display lost): the month, the to-do box and the settings are saved as a
+    // close saves them, without asking. An entry being edited is committed when
+    // the month file can hold it, else kept in a recovery file beside the
+    // month file. Failures go to stderr: no window may be shown now.
+    void EndFromOutside();
 
 private:
     explicit MainWindow(std::unique_ptr<forms::Form> form);
@@ -117,6 +123,10 @@ private:
     bool reselect_ = false; // the selection must follow a row put back after a month switch
     std::string todoPath_;
     bool todoUnreadable_ = false;
+    // The box's text as read or last written: an unchanged box is not written,
+    // so the file keeps its bytes exactly.
+    std::string todoSaved_;
+    void WriteExitSettings(bool askWindowSystem);
 };
 
 } // namespace velmarl

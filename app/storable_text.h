@@ -17,4 +17,7 @@ std::string UnholdableMessage(const std::u32string &characters, std::string_view
 // box) and false is returned: the editor then stays open with the text.
 bool ConfirmStorableEntry(std::string_view text);
 
+// What ConfirmStorableEntry accepts, asking nothing.
+bool EntryStorable(std::string_view text);
+
 } // namespace velmarl
