@@ -11,17 +11,18 @@
 namespace velmarl {
 namespace {
 
-constexpr int kDateColumn = 0;
 constexpr int kEntryColumn = 1;
 
 } // namespace
 
-EntryEditor::EntryEditor(forms::Form &form, MonthFile &month) : form_(form), month_(month) {}
+EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay,
+                         const ProgramState &state)
+    : form_(form), month_(month), curDay_(cursorDay), state_(state) {}
 
 void EntryEditor::Bind() {
     form_.On("TxtEditor", "KeyDown", [this](forms::Event &e) { OnKeyDown(e); });
     // Every character, Enter and Escape too: the month is written when left.
-    form_.On("TxtEditor", "KeyPress", [](forms::Event &) { Dirty = true; });
+    form_.On("TxtEditor", "KeyPress", [this](forms::Event &) { month_.Dirty = true; });
     form_.On("TxtEditor", "LostFocus", [this](forms::Event &) { OnLostFocus(); });
     form_.On("mnuEdit", "Click", [this](forms::Event &) { EditMenuOpened(); });
     form_.On("mnuEditItem", "Click", [this](forms::Event &e) { EditCommand(e.index); });
@@ -39,7 +40,7 @@ void EntryEditor::SetFileAndViewMenus(bool enabled) {
 }
 
 bool EntryEditor::Start() {
-    if (EditLock)
+    if (state_.EditLock)
         return false;
     forms::Control &grid = Grid();
     forms::Control &editor = Editor();
@@ -47,16 +48,15 @@ bool EntryEditor::Start() {
     const int row = static_cast<int>(grid.Int("Row"));
     grid.Set("SelStartRow", row);
     grid.Set("SelEndRow", row);
-
-    // Over the entry cell: each row above it in view is its height and a
-    // grid line of one pixel.
-    const int64_t rowHeight = grid.Get("RowHeight", row).AsInt();
-    const int64_t top =
-        grid.Top() + (row - grid.Int("TopRow")) * (rowHeight + forms::TwipsPerPixelY());
-    editor.Move(grid.Left() + static_cast<int32_t>(grid.Get("ColWidth", kDateColumn).AsInt()),
-                static_cast<int32_t>(top),
-                static_cast<int32_t>(grid.Get("ColWidth", kEntryColumn).AsInt()),
-                static_cast<int32_t>(rowHeight));
+    grid.Set("Col", kEntryColumn); // the editor lies over the entry, whichever cell was current
+    // The day is brought into view first (the wheel may have scrolled it
+    // away), so that the user sees the day the text will be committed to.
+    if (!grid.Get("RowIsVisible", row).AsBool()) {
+        const int64_t step = grid.Get("RowHeight", row).AsInt() + forms::TwipsPerPixelY();
+        const int64_t visible = std::max<int64_t>(1, grid.Height() / std::max<int64_t>(1, step));
+        grid.Set("TopRow", std::max<int64_t>(0, row - (visible - 1) / 2));
+    }
+    Place();
 
     const int day = std::clamp(row + 1, 1, kMaxMonthDays);
     const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
@@ -67,6 +67,17 @@ bool EntryEditor::Start() {
         InsertTimeText(editor, CurrentShortTime());
     editor.SetFocus();
     return true;
+}
+
+void EntryEditor::Place() {
+    // Where the grid shows the cell, not where rows of a nominal height
+    // would put it: rounding of row heights to pixels and a top row the
+    // view has moved leave no drift.
+    forms::Control &grid = Grid();
+    Editor().Move(grid.Left() + static_cast<int32_t>(grid.Int("CellLeft")),
+                  grid.Top() + static_cast<int32_t>(grid.Int("CellTop")),
+                  static_cast<int32_t>(grid.Int("CellWidth")),
+                  static_cast<int32_t>(grid.Int("CellHeight")));
 }
 
 void EntryEditor::Close() {
@@ -82,7 +93,8 @@ void EntryEditor::Cancel() {
 
 bool EntryEditor::Commit(bool saveNow) {
     const std::string text = Editor().Text("Text");
-    if (!ConfirmStorableEntry(text)) {
+    if (!ConfirmStorableEntry(text) ||
+        !ConfirmNoDayHeader(text, month_.Year, month_.Month, month_.Days)) {
         Editor().SetFocus();
         return false;
     }
@@ -93,12 +105,12 @@ bool EntryEditor::Commit(bool saveNow) {
 }
 
 void EntryEditor::CommitWithoutAsking() {
-    Dirty = true;
+    month_.Dirty = true;
     Store(Editor().Text("Text"));
 }
 
 void EntryEditor::Store(const std::string &text) {
-    const int day = std::clamp<int>(CurDay, 1, kMaxMonthDays);
+    const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
     month_.DayText[static_cast<std::size_t>(day)] = text;
     forms::Control &grid = Grid();
     grid.Set("Row", day - 1);
@@ -109,11 +121,11 @@ void EntryEditor::Store(const std::string &text) {
 
 void EntryEditor::OnKeyDown(forms::Event &event) {
     if (event.keyCode == forms::kKeyEscape) {
-        Dirty = true; // its character is not delivered once the key is taken
+        month_.Dirty = true; // its character is not delivered once the key is taken
         Cancel();
         event.keyCode = 0;
     } else if (event.keyCode == forms::kKeyReturn && event.shift == forms::kShiftMask) {
-        Dirty = true;
+        month_.Dirty = true;
         Commit();
         event.keyCode = 0;
     }
@@ -151,7 +163,7 @@ void EntryEditor::EditCommand(int index) {
     default:
         return;
     }
-    Dirty = true;
+    month_.Dirty = true;
 }
 
 } // namespace velmarl

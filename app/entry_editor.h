@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/month_file.h"
+#include "app/program_state.h"
 #include "platform/forms/forms.h"
 
 namespace velmarl {
@@ -15,8 +16,10 @@ inline constexpr int kEditCut = 0, kEditCopy = 1, kEditPaste = 2;
 
 class EntryEditor {
 public:
-    // month is the shown month, whose DayText the editor commits into.
-    EntryEditor(forms::Form &form, MonthFile &month);
+    // month is the shown month, whose DayText the editor commits into, on
+    // the day cursorDay (the main window's) names; state gives EditLock.
+    EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay,
+                const ProgramState &state);
 
     // Binds TxtEditor's events, the Edit menu and the time insertion item.
     void Bind();
@@ -39,6 +42,10 @@ public:
     // Runs after each commit with saveNow: the window saves the month.
     void OnCommitted(std::function<void()> saveMonth) { saveMonth_ = std::move(saveMonth); }
 
+    // Lays the editor over the current cell as the grid shows it (at the
+    // start of an edit, and again when the window's layout changes).
+    void Place();
+
     // mnuEdit opening: cut and copy need a selection, paste text on the
     // clipboard and the editor shown.
     void EditMenuOpened();
@@ -57,6 +64,8 @@ private:
 
     forms::Form &form_;
     MonthFile &month_;
+    const int16_t &curDay_;
+    const ProgramState &state_;
     std::function<void()> saveMonth_;
 };
 

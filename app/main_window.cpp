@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kCalendars = 3;
 constexpr int kGridRows = 31;
+constexpr int kGridCols = 2;
+constexpr int kDateCol = 0;
+constexpr int kEntryCol = 1;
 constexpr int kMinimised = 1;
 constexpr int kMaxGridRowHeight = 8;
 // Layout in base units (the size of "W" in the label's font).
@@ -40,6 +43,11 @@ int32_t Twips(double value) {
     return static_cast<int32_t>(std::nearbyint(value));
 }
 
+// The grid's index of a cell for TextArray.
+int Cell(int row, int col) {
+    return row * kGridCols + col;
+}
+
 // The day of a date text, or nothing.
 std::optional<int> DayOf(const std::string &dateText) {
     qmx::DateParts parts;
@@ -48,24 +56,22 @@ std::optional<int> DayOf(const std::string &dateText) {
     return parts.Day;
 }
 
-void StepMonth(int direction) {
-    CurMonth = static_cast<int16_t>(CurMonth + direction);
-    if (CurMonth < 1) {
-        CurMonth = 12;
-        --CurYear;
-    } else if (CurMonth > 12) {
-        CurMonth = 1;
-        ++CurYear;
-    }
+struct YearMonth {
+    int year, month;
+};
+
+// The month direction months away (-1 or +1) from year/month.
+YearMonth StepMonth(int year, int month, int direction) {
+    month += direction;
+    if (month < 1)
+        return {year - 1, 12};
+    if (month > 12)
+        return {year + 1, 1};
+    return {year, month};
 }
 
 void Tell(const std::string &message) {
     forms::MsgBox(message, forms::kExclamation);
-}
-
-std::string ShortTimeNow() {
-    const LocalDateTime now = AdjustedNow();
-    return ShortTimeText(now.Hour, now.Minute);
 }
 
 } // namespace
@@ -98,7 +104,7 @@ std::string MainWindowTitle() {
     return "ベルマー -［ " + TitleDate(now.Year, now.Month, now.Day) + " ］";
 }
 
-std::unique_ptr<MainWindow> MainWindow::Create(std::string *error) {
+std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string *error) {
     std::unique_ptr<forms::Form> form = forms::LoadForm("FrmMain", error);
     if (!form)
         return nullptr;
@@ -110,11 +116,11 @@ std::unique_ptr<MainWindow> MainWindow::Create(std::string *error) {
             return nullptr;
         }
     }
-    return std::unique_ptr<MainWindow>(new MainWindow(std::move(form)));
+    return std::unique_ptr<MainWindow>(new MainWindow(std::move(form), state));
 }
 
-MainWindow::MainWindow(std::unique_ptr<forms::Form> form)
-    : form_(std::move(form)), entryEditor_(*form_, month_) {
+MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
+    : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state) {
     Bind();
 }
 
@@ -149,7 +155,7 @@ void MainWindow::Bind() {
 // ---------------------------------------------------------------- load and unload
 
 void MainWindow::OnLoad() {
-    AppDir = ProgramDir();
+    state_.AppDir = ProgramDir();
     form_->Set("Caption", MainWindowTitle());
     for (int i = 1; i < kCalendars; ++i)
         form_->LoadElement("QMXlndr", i);
@@ -157,8 +163,10 @@ void MainWindow::OnLoad() {
     RestoreGeometry();
     LayoutMain();
     LoadCalendarOptions(*form_); // before the calendars and the grid that show them
-    SetupCalendars();
-    LoadMonth();
+    const LocalDateTime today = AdjustedNow(state_.DayStart);
+    curDay_ = today.Day;
+    SetupCalendars(today.Year, today.Month);
+    LoadMonth(today.Year, today.Month);
     LoadTodo();
     (*form_)("mnuStartTime").Set("Checked", ReadIni("COMMON", "TimeIns") == "True");
     Editor().Set("Visible", false);
@@ -217,7 +225,7 @@ void MainWindow::WriteExitSettings(bool askWindowSystem) {
                         Twips(NumericValue(ReadIni("VELMARL", "Height")))};
         }
     }
-    WriteShutdownSettings(geometry, (*form_)("mnuStartTime").Bool("Checked"));
+    WriteShutdownSettings(state_, geometry, (*form_)("mnuStartTime").Bool("Checked"));
     WriteCalendarOptions(*form_);
 }
 
@@ -226,16 +234,16 @@ void MainWindow::EndFromOutside() {
     const auto collect = [&failures](const std::string &message) {
         failures += (failures.empty() ? "" : "\n") + message;
     };
-    const std::string monthPath = DataPath + month_.FileName;
+    const std::string monthPath = state_.DataPath + month_.FileName;
     if (entryEditor_.Editing()) {
         const std::string text = Editor().Text("Text");
-        if (EntryStorable(text)) {
+        if (EntryStorable(text, month_.Year, month_.Month, month_.Days)) {
             entryEditor_.CommitWithoutAsking();
         } else {
             std::string keptAs;
-            const int day = std::clamp<int>(CurDay, 1, kMaxMonthDays);
-            const std::string kept = "<" + std::to_string(CurYear) + "/" +
-                                     std::to_string(CurMonth) + "/" + std::to_string(day) +
+            const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
+            const std::string kept = "<" + std::to_string(CurYear()) + "/" +
+                                     std::to_string(CurMonth()) + "/" + std::to_string(day) +
                                      "> の編集中の日記 (日記のファイルに保存できない文字を"
                                      "含むため、ここに残しました)\r\n" +
                                      text;
@@ -251,7 +259,7 @@ void MainWindow::EndFromOutside() {
     const std::string todo = (*form_)("TxtToDo").Text("Text");
     if (!todoUnreadable_ && todo != todoSaved_ && !platform::Cp932CannotHold(todo).empty()) {
         if (todoPath_.empty())
-            todoPath_ = TodoFilePath(AppDir);
+            todoPath_ = TodoFilePath(state_.AppDir);
         std::string keptAs;
         int error = 0;
         if (platform::KeepRecoveryText(todoPath_, todo, &keptAs, &error)) {
@@ -335,10 +343,20 @@ void MainWindow::LayoutMain() {
     (*form_)("TxtToDo").Set("Height", Twips(static_cast<double>(clientH - calendars)));
     Grid().Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
     Grid().Set("Height", Twips(static_cast<double>(clientH - date.Height())));
-    const int32_t dateColumn = baseW_ * kDateColumnWidth;
-    Grid().Set("ColWidth", 0, dateColumn);
-    Grid().Set("ColWidth", 1, Twips(static_cast<double>(Grid().Width() - dateColumn)));
-    ApplyRowHeights();
+    Grid().Set("ColWidth", 0, baseW_ * kDateColumnWidth);
+    ApplyRowHeights(); // and the entry column after them
+    if (entryEditor_.Editing())
+        entryEditor_.Place();
+}
+
+void MainWindow::FitEntryColumn() {
+    // The entry column fills the grid up to its vertical scroll bar: as wide
+    // as the grid itself it would lie under the bar and bring a horizontal
+    // scroll bar that shows nothing.
+    forms::Control &grid = Grid();
+    const int64_t lines = grid.Bool("GridLines") ? 2 * forms::TwipsPerPixelX() : 0;
+    const int64_t width = grid.Int("ClientWidth") - grid.Get("ColWidth", 0).AsInt() - lines;
+    grid.Set("ColWidth", 1, std::max<int64_t>(0, width));
 }
 
 void MainWindow::UpdateTitle() {
@@ -357,27 +375,41 @@ void MainWindow::OnTimer() {
     (*form_)("TxtDate").Set("Text", DateBoxText());
 }
 
+std::string MainWindow::ShortTimeNow() const {
+    const LocalDateTime now = AdjustedNow(state_.DayStart);
+    return ShortTimeText(now.Hour, now.Minute);
+}
+
 std::string MainWindow::DateBoxText() const {
-    const int day = std::clamp<int>(CurDay, 0, kMaxMonthDays);
+    const int day = std::clamp<int>(curDay_, 0, kMaxMonthDays);
     return month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow();
 }
 
 // ---------------------------------------------------------------- calendars
 
+bool MainWindow::GoToDate(int year, int month, int day) {
+    if (!SaveMonth())
+        return false; // the user was told; the month stays shown with its edits
+    Editor().Set("Text", "");
+    curDay_ = static_cast<int16_t>(day);
+    SetupCalendars(year, month);
+    LoadMonth(year, month); // puts the cursor on the day and scrolls to it
+    Grid().SetFocus();
+    return true;
+}
+
 void MainWindow::SetupCalendars() {
-    if (const std::optional<EquinoxDays> days = ComputeEquinoxDays(CurYear))
+    SetupCalendars(CurYear(), CurMonth());
+}
+
+void MainWindow::SetupCalendars(int year, int month) {
+    if (const std::optional<EquinoxDays> days = ComputeEquinoxDays(year))
         equinox_ = *days; // other years keep the days last computed
     int years[kCalendars], months[kCalendars];
     for (int i = 0; i < kCalendars; ++i) {
-        years[i] = CurYear;
-        months[i] = CurMonth + (i - 1);
-        if (months[i] < 1) {
-            months[i] = 12;
-            --years[i];
-        } else if (months[i] > 12) {
-            months[i] = 1;
-            ++years[i];
-        }
+        const YearMonth shown = StepMonth(year, month, i - 1);
+        years[i] = shown.year;
+        months[i] = shown.month;
     }
     const std::string special = CalendarSpecialDays(equinox_);
     const bool present = OptionTicked(*form_, kPresentHolidaysItem);
@@ -388,12 +420,17 @@ void MainWindow::SetupCalendars() {
         Calendar(i).Set("Year", years[i]);
         Calendar(i).Set("Month", months[i]);
     }
-    SyncCalendarCursor();
+    // The middle calendar shows the month that is loading, perhaps not yet
+    // the model's.
+    const std::string text =
+        std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(curDay_);
+    for (int i = 0; i < kCalendars; ++i)
+        Calendar(i).Set("CursorPos", text);
 }
 
 void MainWindow::SyncCalendarCursor() {
-    const std::string text =
-        std::to_string(CurYear) + "/" + std::to_string(CurMonth) + "/" + std::to_string(CurDay);
+    const std::string text = std::to_string(CurYear()) + "/" + std::to_string(CurMonth()) + "/" +
+                             std::to_string(curDay_);
     for (int i = 0; i < kCalendars; ++i)
         Calendar(i).Set("CursorPos", text);
 }
@@ -407,27 +444,23 @@ void MainWindow::OnCalendarClick(int index) {
     }
     const std::optional<int> day = DayOf(Calendar(index).Text("CursorPos"));
     if (index == 1) {
-        if (day && *day <= MonthDays)
+        if (day && *day <= MonthDays())
             Grid().Set("Row", *day - 1); // its cell-change handler takes the day
         ScrollToDay();
         Grid().SetFocus();
         return;
     }
-    if (!SaveMonth()) {
+    const YearMonth to = StepMonth(CurYear(), CurMonth(), index == 0 ? -1 : 1);
+    if (!GoToDate(to.year, to.month, day ? *day : curDay_)) {
         SyncCalendarCursor();
         return;
     }
-    StepMonth(index == 0 ? -1 : 1);
-    Editor().Set("Text", "");
-    if (day)
-        CurDay = static_cast<int16_t>(*day);
-    SetupCalendars();
-    LoadMonth();
-    Grid().Set("Row", CurDay - 1);
-    const int64_t rowHeight = Grid().Get("RowHeight", CurDay - 1).AsInt();
+    // A click centres the day by whole rows.
+    Grid().Set("Row", curDay_ - 1);
+    const int64_t rowHeight = Grid().Get("RowHeight", curDay_ - 1).AsInt();
     if (rowHeight > 0) {
         const int64_t visible = Grid().Height() / rowHeight;
-        Grid().Set("TopRow", std::max<int64_t>(0, CurDay - visible / 2));
+        Grid().Set("TopRow", std::max<int64_t>(0, curDay_ - visible / 2));
     }
     Grid().SetFocus();
 }
@@ -435,33 +468,32 @@ void MainWindow::OnCalendarClick(int index) {
 // ---------------------------------------------------------------- the month and the grid
 
 void MainWindow::LoadMonth() {
+    LoadMonth(CurYear(), CurMonth());
+}
+
+void MainWindow::LoadMonth(int year, int month) {
     suppressGridEvents_ = true;
     forms::Control &grid = Grid();
-    for (int row = 0; row < kGridRows; ++row) {
-        grid.Set("Row", row);
-        for (int col = 0; col < 2; ++col) {
-            grid.Set("Col", col);
-            grid.Set("Text", "");
-        }
-    }
+    // Cells are filled by position: the current cell moves once, at the end.
+    for (int row = 0; row < kGridRows; ++row)
+        for (int col = 0; col < kGridCols; ++col)
+            grid.Set("TextArray", Cell(row, col), "");
     // The middle calendar shows this month, so its MDays is the model's day count.
-    const MonthFileStatus status = LoadMonthFile(month_, DataPath, CurYear, CurMonth);
-    MonthDays = month_.Days;
+    const MonthFileStatus status = LoadMonthFile(month_, state_.DataPath, year, month);
+    const int16_t days = month_.Days;
 
     grid.Set("Visible", false);
     WriteDateCells();
     // A day the month does not have becomes its last, and the calendars'
     // cursor follows, which would otherwise stand on no day.
-    if (CurDay > MonthDays || CurDay < 1) {
-        CurDay = CurDay < 1 ? int16_t{1} : MonthDays;
+    if (curDay_ > days || curDay_ < 1) {
+        curDay_ = curDay_ < 1 ? int16_t{1} : days;
         SyncCalendarCursor();
     }
-    Dirty = false;
-    grid.Set("Col", 1);
-    for (int d = 1; d <= MonthDays; ++d) {
-        grid.Set("Row", d - 1);
-        grid.Set("Text", EntryCellText(month_.DayText[d]));
-    }
+    month_.Dirty = false;
+    for (int d = 1; d <= days; ++d)
+        grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
+    grid.Set("Col", kEntryCol);
     ScrollToDay();
     grid.Set("Visible", true);
     suppressGridEvents_ = false;
@@ -471,33 +503,20 @@ void MainWindow::LoadMonth() {
 }
 
 void MainWindow::WriteDateCells() {
-    FillShownRokuyo(CurYear, CurMonth, MonthDays, OptionTicked(*form_, kRokuyoAllYearsItem),
-                    RokuyoLabel);
+    FillShownRokuyo(CurYear(), CurMonth(), MonthDays(), OptionTicked(*form_, kRokuyoAllYearsItem),
+                    rokuyoLabel_);
     forms::Control &grid = Grid();
-    grid.Set("Col", 0);
-    for (int d = 1; d <= MonthDays; ++d) {
-        grid.Set("Row", d - 1);
-        grid.Set("Text", DateCellText(CurYear, CurMonth, d, RokuyoLabel[d]));
-    }
+    for (int d = 1; d <= MonthDays(); ++d)
+        grid.Set("TextArray", Cell(d - 1, kDateCol),
+                 DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
 }
 
 void MainWindow::RefreshDateCells() {
-    forms::Control &grid = Grid();
-    const bool was = suppressGridEvents_;
-    suppressGridEvents_ = true;
-    const int64_t row = grid.Int("Row"), col = grid.Int("Col"), top = grid.Int("TopRow");
-    const int64_t selStart = grid.Int("SelStartRow"), selEnd = grid.Int("SelEndRow");
-    WriteDateCells();
-    grid.Set("Row", row);
-    grid.Set("Col", col);
-    grid.Set("TopRow", top);
-    grid.Set("SelStartRow", selStart);
-    grid.Set("SelEndRow", selEnd);
-    suppressGridEvents_ = was;
+    WriteDateCells(); // by position: the cursor, top row and selection stay
 }
 
 bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell) {
-    return velmarl::SaveMonth(month_, DataPath, tell);
+    return velmarl::SaveMonth(month_, state_.DataPath, tell);
 }
 
 bool MainWindow::SaveMonth() {
@@ -516,36 +535,32 @@ void MainWindow::ShowDay() {
 
 void MainWindow::ScrollToDay() {
     forms::Control &grid = Grid();
-    const int row = CurDay - 1;
+    const int row = curDay_ - 1;
     const int64_t rowHeight = std::max<int64_t>(1, grid.Get("RowHeight", row).AsInt());
     const double visible = static_cast<double>(grid.Height()) / static_cast<double>(rowHeight);
-    const double top = std::max(0.0, std::nearbyint(CurDay - visible / 2));
+    const double top = std::max(0.0, std::nearbyint(curDay_ - visible / 2));
     if (!grid.Set("TopRow", static_cast<int64_t>(top)))
-        grid.Set("TopRow", static_cast<int64_t>(std::nearbyint(MonthDays - visible)));
+        grid.Set("TopRow", static_cast<int64_t>(std::nearbyint(MonthDays() - visible)));
     grid.Set("Row", row);
     grid.Set("SelStartRow", row);
     grid.Set("SelEndRow", row);
 }
 
 void MainWindow::ApplyRowHeights() {
-    if (GridRowHeight < 1 || GridRowHeight > kMaxGridRowHeight)
+    const int16_t lines = state_.GridRowHeight;
+    if (lines < 1 || lines > kMaxGridRowHeight)
         return;
-    const int32_t height = Twips(static_cast<double>(form_->TextHeight("A")) * GridRowHeight +
-                                 forms::TwipsPerPixelY());
+    const int32_t height =
+        Twips(static_cast<double>(form_->TextHeight("A")) * lines + forms::TwipsPerPixelY());
     const int64_t rows = Grid().Int("Rows");
     for (int64_t r = 0; r < rows; ++r)
         Grid().Set("RowHeight", static_cast<int>(r), height);
+    FitEntryColumn(); // the rows' heights decide whether the grid needs its vertical bar
 }
 
 bool MainWindow::MoveMonth(int direction) {
-    if (!SaveMonth())
-        return false;
-    StepMonth(direction);
-    Editor().Set("Text", "");
-    SetupCalendars();
-    LoadMonth();
-    Grid().SetFocus();
-    return true;
+    const YearMonth to = StepMonth(CurYear(), CurMonth(), direction);
+    return GoToDate(to.year, to.month, curDay_);
 }
 
 void MainWindow::PutGridRow(int row) {
@@ -558,10 +573,10 @@ void MainWindow::PutGridRow(int row) {
 }
 
 void MainWindow::KeepRowInMonth() {
-    if (Grid().Int("Row") + 1 <= MonthDays)
+    if (Grid().Int("Row") + 1 <= MonthDays())
         return;
-    PutGridRow(MonthDays - 1);
-    CurDay = MonthDays;
+    PutGridRow(MonthDays() - 1);
+    curDay_ = MonthDays();
     SyncCalendarCursor();
 }
 
@@ -575,25 +590,13 @@ void MainWindow::OnGridKeyDown(forms::Event &event) {
     const bool up = event.keyCode == forms::kKeyUp || event.keyCode == forms::kKeyPageUp;
     const bool down = event.keyCode == forms::kKeyDown || event.keyCode == forms::kKeyPageDown;
     if (up && row == 0) {
-        if (!SaveMonth())
-            return;
-        StepMonth(-1);
-        Editor().Set("Text", "");
-        SetupCalendars();
-        CurDay = kMaxMonthDays; // LoadMonth clamps it to the last day
-        LoadMonth();
-        pendingLastRow_ = true;
-        Grid().SetFocus();
-    } else if (down && row + 1 >= MonthDays) {
-        if (!SaveMonth())
-            return;
-        StepMonth(1);
-        Editor().Set("Text", "");
-        SetupCalendars();
-        CurDay = 1;
-        LoadMonth();
-        pendingFirstRow_ = true;
-        Grid().SetFocus();
+        const YearMonth to = StepMonth(CurYear(), CurMonth(), -1);
+        if (GoToDate(to.year, to.month, kMaxMonthDays)) // the month's last day
+            pendingLastRow_ = true;
+    } else if (down && row + 1 >= MonthDays()) {
+        const YearMonth to = StepMonth(CurYear(), CurMonth(), 1);
+        if (GoToDate(to.year, to.month, 1))
+            pendingFirstRow_ = true;
     }
 }
 
@@ -603,7 +606,7 @@ void MainWindow::OnGridKeyPress(forms::Event &event) {
     if (c < ' ' || c == 0x7F || entryEditor_.Editing() || !entryEditor_.Start())
         return;
     Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
-    Dirty = true;
+    month_.Dirty = true;
     event.keyAscii = 0;
 }
 
@@ -611,7 +614,7 @@ void MainWindow::OnGridRowColChange() {
     if (suppressGridEvents_)
         return;
     if (Editor().Visible()) {
-        PutGridRow(CurDay - 1); // the cursor cannot leave the day being edited
+        PutGridRow(curDay_ - 1); // the cursor cannot leave the day being edited
         return;
     }
     KeepRowInMonth();
@@ -629,10 +632,10 @@ void MainWindow::OnGridRowColChange() {
     }
     if (pendingLastRow_) {
         pendingLastRow_ = false;
-        PutGridRow(MonthDays - 1);
+        PutGridRow(MonthDays() - 1);
         ScrollToDay();
     }
-    CurDay = static_cast<int16_t>(Grid().Int("Row") + 1);
+    curDay_ = static_cast<int16_t>(Grid().Int("Row") + 1);
     (*form_)("TxtDate").Set("Text", DateBoxText());
     SyncCalendarCursor();
 }
@@ -654,7 +657,7 @@ void MainWindow::OnGridSelChange() {
 void MainWindow::LoadTodo() {
     forms::Control &box = (*form_)("TxtToDo");
     box.Set("Text", "");
-    todoPath_ = TodoFilePath(AppDir);
+    todoPath_ = TodoFilePath(state_.AppDir);
     std::string text;
     const TodoFileStatus status = LoadTodoFile(todoPath_, text);
     todoUnreadable_ = !status.Ok();
@@ -667,7 +670,7 @@ void MainWindow::LoadTodo() {
 
 bool MainWindow::SaveTodo(std::string &message) {
     if (todoPath_.empty())
-        todoPath_ = TodoFilePath(AppDir);
+        todoPath_ = TodoFilePath(state_.AppDir);
     const std::string text = (*form_)("TxtToDo").Text("Text");
     if (text == todoSaved_)
         return true; // unchanged: the file keeps its bytes as read

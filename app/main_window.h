@@ -12,6 +12,8 @@
 
 #include "app/entry_editor.h"
 #include "app/month_file.h"
+#include "app/program_state.h"
+#include "app/rokuyo.h"
 #include "platform/forms/forms.h"
 
 namespace velmarl {
@@ -41,27 +43,45 @@ std::string MainWindowTitle();
 class MainWindow {
 public:
     // Builds FrmMain and binds its handlers; nullptr with the fault in error
-    // when the description cannot be read.
-    static std::unique_ptr<MainWindow> Create(std::string *error = nullptr);
+    // when the description cannot be read. state (set up by RunStartup) must
+    // outlive the window, which reads and changes it.
+    static std::unique_ptr<MainWindow> Create(ProgramState &state, std::string *error = nullptr);
     ~MainWindow();
 
     forms::Form &Form() { return *form_; }
     // Loads the window (its load handler lays it out and shows it).
     void Show();
 
+    // The shown month: the model holds its year, month, days and Dirty; the
+    // window holds the cursor day.
     const MonthFile &Month() const { return month_; }
+    MonthFile &Month() { return month_; }
+    int16_t CurYear() const { return month_.Year; }
+    int16_t CurMonth() const { return month_.Month; }
+    int16_t MonthDays() const { return month_.Days; }
+    int16_t CurDay() const { return curDay_; }
+    // The six-day labels of the shown month, element d for day d.
+    const RokuyoLabels &RokuyoLabel() const { return rokuyoLabel_; }
     EquinoxDays Equinox() const { return equinox_; }
     bool PendingFirstRow() const { return pendingFirstRow_; }
     bool PendingLastRow() const { return pendingLastRow_; }
 
+    // Shows another day: the shown month saved (when edited), the editor
+    // cleared, the calendars set up for year/month, the month loaded and the
+    // cursor placed on day (a day the month lacks becomes its last; the
+    // calendars follow). False, with nothing moved, when the save failed (the
+    // user was told).
+    bool GoToDate(int year, int month, int day);
+
     // The operations other parts of the program call.
     void SetupCalendars();
     void SyncCalendarCursor();
-    void LoadMonth();
+    void LoadMonth(); // the shown month again from its file
     bool SaveMonth(); // false when the month could not be saved (the user was told)
     void ShowDay();
     void ScrollToDay();
     void ApplyRowHeights();
+    void FitEntryColumn();
     void LayoutMain();
     bool MoveMonth(int direction); // -1 back, +1 forward; false when nothing moved
     // The date cells again with the six-day labels as the options now give
@@ -81,7 +101,7 @@ public:
     void EndFromOutside();
 
 private:
-    explicit MainWindow(std::unique_ptr<forms::Form> form);
+    MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state);
     void Bind();
     void BindMenus(); // main_menus.cpp
 
@@ -96,6 +116,8 @@ private:
     void OnGridSelChange();
     void OnGridKeyPress(forms::Event &event);
 
+    void SetupCalendars(int year, int month);
+    void LoadMonth(int year, int month);
     void WriteDateCells(); // the six-day labels and the date column of the shown month
     void SetCalendarFonts();
     void RestoreGeometry();
@@ -107,13 +129,17 @@ private:
     void KeepRowInMonth();    // the cursor off the rows past the month's end
     void UpdateTitle();
     std::string DateBoxText() const;
+    std::string ShortTimeNow() const; // "Short Time" of the time the program counts in
 
     forms::Control &Calendar(int index) { return (*form_)("QMXlndr", index); }
     forms::Control &Grid() { return (*form_)("Grid1"); }
     forms::Control &Editor() { return (*form_)("TxtEditor"); }
 
     std::unique_ptr<forms::Form> form_;
+    ProgramState &state_;
     MonthFile month_;
+    int16_t curDay_ = 0; // the cursor day of the shown month
+    RokuyoLabels rokuyoLabel_;
     EntryEditor entryEditor_;
     EquinoxDays equinox_;
     int32_t baseW_ = 0, baseH_ = 0; // twips

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/text_file_status.h"
@@ -33,6 +34,10 @@ std::string DayHeader(int year, int month, int day);
 // year and 7-8 the two-digit month; the day is the number in characters 10-11.
 int HeaderDay(std::string_view line, int year, int month, int monthDays);
 
+// The first line of a day's text (UTF-8) that the month file would read back as
+// a day header of year/month, or nothing: such a line cannot be stored as text.
+std::optional<std::string> DayHeaderLine(std::string_view text, int year, int month, int monthDays);
+
 // The entry column of the grid: the first 256 characters of a day's text.
 std::string EntryCellText(std::string_view dayText);
 // The date column: "mm/dd(aaa)", CR LF, a blank and the six-day label.
@@ -48,6 +53,8 @@ struct MonthFile {
     std::string FileName;
     // The file exists but could not be read: the month must not be saved over it.
     bool Unreadable = false;
+    // Edited since it was loaded: SaveMonth writes it.
+    bool Dirty = false;
 
     // Each day as read, bytes and text, so that a day not edited is written
     // back byte for byte whatever it holds.
@@ -62,7 +69,7 @@ using MonthFileStatus = TextFileStatus;
 // A clear Japanese text for a failure.
 std::string MonthFileMessage(const MonthFileStatus &status);
 
-// Empties the model for a month (dates, long dates; no text).
+// Empties the model for a month (dates, long dates; no text; not Dirty).
 void ResetMonth(MonthFile &model, int year, int month, int days);
 
 // Reads a month file's bytes into a model set up by ResetMonth.

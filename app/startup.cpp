@@ -89,7 +89,8 @@ std::string StartupDataPath() {
     return path;
 }
 
-std::string ChooseDataPath(const std::function<void(const std::string &)> &tell,
+std::string ChooseDataPath(ProgramState &state,
+                           const std::function<void(const std::string &)> &tell,
                            const std::function<bool(const std::string &)> &ask) {
     const std::string configured = ConfiguredDataPath();
     const std::string programDir = platform::WithTrailingSeparator(platform::ProgramDirectory());
@@ -108,7 +109,7 @@ std::string ChooseDataPath(const std::function<void(const std::string &)> &tell,
         return programDir;
     if (!ask)
         tell(missing + "日記は読み取り専用で開きます。");
-    EditLock = true;
+    state.EditLock = true;
     return configured;
 }
 
@@ -129,7 +130,7 @@ bool IsMonthFileName(std::string_view name) {
 
 } // namespace
 
-std::vector<std::string> CleanLeftoverFiles() {
+std::vector<std::string> CleanLeftoverFiles(const std::string &dataPath) {
     std::vector<std::string> kept;
     const auto clean = [&kept](const std::string &path) {
         for (std::string &k : platform::CleanLeftoverTemporaries(path))
@@ -137,16 +138,16 @@ std::vector<std::string> CleanLeftoverFiles() {
     };
     clean(platform::ProfilePath(kSettingsFile));
     clean(TodoFilePath(ProgramDir()));
-    if (!DataPath.empty() && platform::IsDirectory(DataPath)) {
+    if (!dataPath.empty() && platform::IsDirectory(dataPath)) {
         std::set<std::string> months;
-        for (const std::string &name : platform::ListDirectory(DataPath)) {
+        for (const std::string &name : platform::ListDirectory(dataPath)) {
             const std::optional<std::string> of = platform::TemporaryOf(name);
             const std::string base = of ? *of : name;
             if (IsMonthFileName(base))
                 months.insert(base);
         }
         for (const std::string &name : months)
-            clean(DataPath + name);
+            clean(dataPath + name);
     }
     return kept;
 }
@@ -176,18 +177,11 @@ std::string TodoFilePath(const std::string &dir) {
     return platform::ResolveFileNoCase(dir, kTodoFile);
 }
 
-LocalDateTime AdjustedNow() {
+LocalDateTime AdjustedNow(std::string_view dayStart) {
     const LocalDateTime now = platform::CurrentLocalTime();
-    if (now.Hour < NumericValue(DayStart))
+    if (now.Hour < NumericValue(dayStart))
         return platform::AddDays(now, -1);
     return now;
-}
-
-void ComputeToday() {
-    const LocalDateTime today = AdjustedNow();
-    CurYear = today.Year;
-    CurMonth = today.Month;
-    CurDay = today.Day;
 }
 
 int16_t ReadGridRowHeight() {
@@ -202,7 +196,7 @@ std::string ReadDayStart() {
     return value.empty() ? "0" : value;
 }
 
-StartupOutcome RunStartup(const std::function<void(const std::string &)> &tell,
+StartupOutcome RunStartup(ProgramState &state, const std::function<void(const std::string &)> &tell,
                           const std::function<bool(const std::string &)> &ask) {
     PublishApplicationWindow();
     // The election is decided by the instance lock; a start that won does not
@@ -215,8 +209,8 @@ StartupOutcome RunStartup(const std::function<void(const std::string &)> &tell,
             return w.Program == kProgramName && w.ProcessId != self;
         });
     }
-    EditLock = CountFamilyWindows(windows) >= 2;
-    if (EditLock)
+    state.EditLock = CountFamilyWindows(windows) >= 2;
+    if (state.EditLock)
         tell(kFamilyRunningMessage);
     if (another) {
         tell(kAlreadyRunningMessage);
@@ -227,26 +221,27 @@ StartupOutcome RunStartup(const std::function<void(const std::string &)> &tell,
     MigrateSettings();
     // The program directory holds the to-do file and, by default, the diary.
     platform::MakeDirectories(platform::ProgramDirectory());
-    DataPath = ChooseDataPath(tell, ask);
-    // The day-change hour is read before today is computed, so that it counts
-    // from the first day shown.
-    DayStart = ReadDayStart();
-    ComputeToday();
-    GridRowHeight = ReadGridRowHeight();
-    if (const std::string message = LeftoverFilesMessage(CleanLeftoverFiles()); !message.empty())
+    state.DataPath = ChooseDataPath(state, tell, ask);
+    // The day-change hour is read before the main window loads, so that it
+    // counts from the first day shown.
+    state.DayStart = ReadDayStart();
+    state.GridRowHeight = ReadGridRowHeight();
+    if (const std::string message = LeftoverFilesMessage(CleanLeftoverFiles(state.DataPath));
+        !message.empty())
         tell(message);
     return StartupOutcome::Run;
 }
 
-void WriteShutdownSettings(const WindowGeometry &geometry, bool timeIns) {
+void WriteShutdownSettings(const ProgramState &state, const WindowGeometry &geometry,
+                           bool timeIns) {
     WriteIni("VELMARL", "Top", NumberText(geometry.Top));
     WriteIni("VELMARL", "Left", NumberText(geometry.Left));
     WriteIni("VELMARL", "Width", NumberText(geometry.Width));
     WriteIni("VELMARL", "Height", NumberText(geometry.Height));
     WriteIni("COMMON", "TimeIns", timeIns ? "True" : "False");
-    WriteIni("VELMARL", "GridRowHeight", NumberText(GridRowHeight));
-    WriteIni("COMMON", "DayStart", DayStart);
-    WriteIni("COMMON", "DataPath", DataPath);
+    WriteIni("VELMARL", "GridRowHeight", NumberText(state.GridRowHeight));
+    WriteIni("COMMON", "DayStart", state.DayStart);
+    WriteIni("COMMON", "DataPath", state.DataPath);
 }
 
 } // namespace velmarl

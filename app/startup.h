@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program_state.h"
 #include "platform/system/clock.h"
 #include "platform/system/instances.h"
 
@@ -47,14 +48,16 @@ std::string StartupDataPath();
 // missing (an unmounted drive) is told: with ask, the user chooses the
 // program directory (yes) or a read-only diary in the missing one (EditLock
 // set, so the settings keep naming it); without ask the diary is read-only.
-std::string ChooseDataPath(const std::function<void(const std::string &)> &tell,
+std::string ChooseDataPath(ProgramState &state,
+                           const std::function<void(const std::string &)> &tell,
                            const std::function<bool(const std::string &)> &ask);
 
 // Temporaries that saves cut off by a kill left beside the settings file, the
 // to-do file and the month files of DataPath, with no running process owning
-// them: removed, or kept under a visible name when they may hold newer text.
+// them (month files of dataPath): removed, or kept under a visible name when
+// they may hold newer text.
 // Returns the kept files.
-std::vector<std::string> CleanLeftoverFiles();
+std::vector<std::string> CleanLeftoverFiles(const std::string &dataPath);
 // The message naming kept files; empty when there are none.
 std::string LeftoverFilesMessage(const std::vector<std::string> &kept);
 
@@ -65,10 +68,10 @@ std::string ProgramDir();
 // The to-do file in dir (AppDir), found whatever the case of its name.
 std::string TodoFilePath(const std::string &dir);
 
-// The current date and time, less one day before the day-change hour DayStart.
-LocalDateTime AdjustedNow();
-// CurYear, CurMonth, CurDay := the date of AdjustedNow.
-void ComputeToday();
+// The current date and time, less one day before the day-change hour
+// dayStart (DayStart): its date is today for the program (the first day
+// shown, mnuToday).
+LocalDateTime AdjustedNow(std::string_view dayStart);
 
 // GridRowHeight as the settings give it: 4 when missing, below 1 or not a
 // 16-bit number.
@@ -78,10 +81,11 @@ std::string ReadDayStart();
 
 enum class StartupOutcome { Run, End };
 
-// The start-up procedure up to loading the main window. Messages go to tell
-// (a message box in the program). End means: end at once, nothing written.
-// ask puts a yes/no question (true: yes); without it the safe answer is taken.
-StartupOutcome RunStartup(const std::function<void(const std::string &)> &tell,
+// The start-up procedure up to loading the main window: state is set from the
+// settings. Messages go to tell (a message box in the program). End means: end
+// at once, nothing written. ask puts a yes/no question (true: yes); without it
+// the safe answer is taken.
+StartupOutcome RunStartup(ProgramState &state, const std::function<void(const std::string &)> &tell,
                           const std::function<bool(const std::string &)> &ask = {});
 
 // The main window's normal geometry in twips.
@@ -90,6 +94,6 @@ struct WindowGeometry {
 };
 
 // Unload step 4: the settings, written in this order.
-void WriteShutdownSettings(const WindowGeometry &geometry, bool timeIns);
+void WriteShutdownSettings(const ProgramState &state, const WindowGeometry &geometry, bool timeIns);
 
 } // namespace velmarl

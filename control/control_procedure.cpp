@@ -7,7 +7,6 @@
 
 #include "calendar/dates.h"
 #include "calendar/holidays.h"
-#include "calendar/special_days.h"
 #include "control/about_box.h"
 #include "control/calendar_instance.h"
 #include "control/control_access.h"
@@ -15,6 +14,7 @@
 #include "control/font_dialog.h"
 #include "control/navigation.h"
 #include "control/paint.h"
+#include "control/special_days.h"
 #include "platform/gdi/gdi.h"
 #include "platform/system/clock.h"
 #include "platform/system/global_memory.h"
@@ -109,7 +109,7 @@ void OnKillFocus(ControlHandle control, HWND window) {
     // The Shift release of a keyboard selection will not reach us now: end the
     // selection here, so that the range is reported and CursorPos, IsHoliday
     // and Week describe the date the cursor moved to.
-    if (Calendar(control)->KeySelectMoved != 0)
+    if (KeySelectionMoved(*Calendar(control)))
         OnKeyUp(control, dc, VK_SHIFT);
     CalendarInstance *calendar = Calendar(control);
     if (calendar == nullptr)

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 
 #include "platform/forms/grid.h"
@@ -37,6 +38,8 @@ public:
     void updateGeometries() override;
     bool event(QEvent *event) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // The scroll range from the rows' sizes now, not at the next turn of the loop.
+    void RefreshGeometries() { QTableWidget::updateGeometries(); }
 
 private:
     GridControl *grid_;
@@ -44,6 +47,12 @@ private:
 
 class GridControl : public CustomControl {
 public:
+    bool RaisesEvent(std::string_view e) const override {
+        static constexpr std::string_view kEvents[] = {"RowColChange", "SelChange", "KeyDown",
+                                                       "KeyPress",     "KeyUp",     "MouseDown",
+                                                       "MouseUp",      "Click",     "DblClick"};
+        return std::ranges::find(kEvents, e) != std::end(kEvents);
+    }
     explicit GridControl(const CustomControlSite &site) : site_(site) {
         view_ = new GridView(this, site.parent);
         view_->setObjectName(Q(site.name));
@@ -145,6 +154,19 @@ public:
         return item;
     }
 
+    void SetCellText(int row, int col, const std::string &text) {
+        QTableWidgetItem *item = view_->item(row, col);
+        if (!item && text.empty())
+            return; // an empty cell is no item
+        item = Item(row, col);
+        item->setData(kTextRole, Q(text));
+        item->setText(FromCrLf(text));
+    }
+    std::string CellText(int row, int col) const {
+        const QTableWidgetItem *item = view_->item(row, col);
+        return item ? U(item->data(kTextRole).toString()) : std::string();
+    }
+
     void SetRows(int rows) {
         const int old = view_->rowCount();
         view_->setRowCount(rows);
@@ -222,9 +244,17 @@ public:
         if (p == "TopRow") {
             if (n < 0 || n >= rows)
                 return Error(kErrInvalidValue);
+            if (view_->isVisible()) {
+                // Shown, its range is made fresh now: the row that ends up at
+                // the top (the last rows' first, for a row below them) is the
+                // one the view shows and TopRow reports at once.
+                view_->RefreshGeometries();
+                view_->verticalScrollBar()->setValue(static_cast<int>(n));
+                pendingTop_ = -1;
+                return {};
+            }
             pendingTop_ = static_cast<int>(n);
-            if (!view_->isVisible())
-                hiddenTop_ = pendingTop_;
+            hiddenTop_ = pendingTop_;
             ApplyPendingTop(false);
             return {};
         }
@@ -251,10 +281,15 @@ public:
             const int row = view_->currentRow(), col = view_->currentColumn();
             if (row < 0 || col < 0)
                 return Error(kErrInvalidValue);
-            QTableWidgetItem *item = Item(row, col);
-            const std::string text = v.AsString();
-            item->setData(kTextRole, Q(text));
-            item->setText(FromCrLf(text));
+            SetCellText(row, col, v.AsString());
+            return {};
+        }
+        if (p == "TextArray") {
+            // A cell by position: the current cell stays where it is, so
+            // filling a month neither scrolls nor raises RowColChange.
+            if (index < 0 || cols == 0 || index / cols >= rows)
+                return Error(kErrInvalidValue);
+            SetCellText(index / cols, index % cols, v.AsString());
             return {};
         }
         if (p == "ColWidth" || p == "RowHeight") {
@@ -331,14 +366,29 @@ public:
         else if (p == "SelEndCol")
             out = Value(block_.endCol);
         else if (p == "Text") {
-            const QTableWidgetItem *item = view_->item(view_->currentRow(), view_->currentColumn());
-            out = Value(item ? U(item->data(kTextRole).toString()) : std::string());
+            out = Value(CellText(view_->currentRow(), view_->currentColumn()));
+        } else if (p == "TextArray") {
+            if (index < 0 || cols == 0 || index / cols >= rows)
+                return Error(kErrInvalidValue);
+            out = Value(CellText(index / cols, index % cols));
         } else if (p == "ColWidth" || p == "RowHeight") {
             const bool isRow = p == "RowHeight";
             if (index < 0 || index >= (isRow ? rows : cols))
                 return Error(kErrInvalidValue);
             out = Value(isRow ? rowHeights_[index] : colWidths_[index]);
-        } else if (p == "GridLines")
+        } else if (p == "CellLeft" || p == "CellTop" || p == "CellWidth" || p == "CellHeight") {
+            const QRect cell = CellRect();
+            out = Value(p == "CellLeft"    ? ToTwipsX(cell.left())
+                        : p == "CellTop"   ? ToTwipsY(cell.top())
+                        : p == "CellWidth" ? ToTwipsX(cell.width())
+                                           : ToTwipsY(cell.height()));
+        } else if (p == "RowIsVisible") {
+            if (index < 0 || index >= rows)
+                return Error(kErrInvalidValue);
+            out = Value(RowIsVisible(index));
+        } else if (p == "ClientWidth")
+            out = Value(ToTwipsX(ColumnsRoom()));
+        else if (p == "GridLines")
             out = Value(gridLines_);
         else if (p == "HighLight")
             out = Value(highLight_);
@@ -350,6 +400,50 @@ public:
     }
 
     bool applying_ = false;
+
+    // The current cell inside the grid, in pixels from the grid's outer
+    // corner, without its grid line, cut where the view's client area ends.
+    QRect CellRect() const {
+        const int row = view_->currentRow(), col = view_->currentColumn();
+        if (row < 0 || col < 0 || !view_->isVisible())
+            return {};
+        view_->RefreshGeometries();
+        const QRect cell = view_->visualRect(view_->model()->index(row, col))
+                               .intersected(view_->viewport()->rect());
+        if (cell.isEmpty())
+            return {};
+        return cell.translated(view_->viewport()->mapTo(view_, QPoint(0, 0)));
+    }
+
+    // The row lies wholly inside the client area as the view now stands.
+    bool RowIsVisible(int row) const {
+        if (!view_->isVisible())
+            return false;
+        view_->RefreshGeometries();
+        const int top = view_->rowViewportPosition(row);
+        return view_->viewport()->height() > 0 && top >= 0 &&
+               top + view_->rowHeight(row) - Line() <= view_->viewport()->height();
+    }
+
+    // The width, in pixels, the columns and their grid lines can fill
+    // without a horizontal scroll bar: the inside of the frame less the
+    // vertical scroll bar the rows' heights need. Known while the grid is
+    // hidden too, from its outer size, so that a program lays its columns
+    // out before it is shown.
+    int ColumnsRoom() const {
+        const int frame = 2 * view_->frameWidth();
+        const int width = view_->width() - frame, height = view_->height() - frame;
+        int rowsHeight = 0;
+        for (int r = 0; r < view_->rowCount() && rowsHeight <= height; ++r)
+            rowsHeight += view_->rowHeight(r);
+        const bool vertical =
+            view_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+            (view_->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && rowsHeight > height);
+        const int bar = vertical ? view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                               view_->verticalScrollBar())
+                                 : 0;
+        return std::max(0, width - bar);
+    }
 
     // The user's key or mouse press: the view moves the cell and the selection
     // inside it; SelChange is raised after RowColChange.
@@ -457,17 +551,39 @@ void GridView::updateGeometries() {
     grid_->ApplyPendingTop(true);
 }
 
-// The grid scrolls sideways only to bring a column into view that is out of
-// it altogether: a column wider than the view is not pushed aside by a
-// pixel offset whenever the current cell moves up or down.
+// The grid scrolls only as far as a cell needs: a cell in view scrolls
+// nothing, a row out of view moves the vertical bar alone, and the sideways
+// bar moves only for a column out of view altogether (a column wider than the
+// view is not pushed aside whenever the current cell moves up or down). Every
+// change of a scroll bar costs a round trip to the display server.
 void GridView::scrollTo(const QModelIndex &index, ScrollHint hint) {
-    QScrollBar *sideways = horizontalScrollBar();
-    const int before = sideways->value();
-    const int left = columnViewportPosition(index.column());
-    const bool inView = left < viewport()->width() && left + columnWidth(index.column()) > 0;
-    QTableWidget::scrollTo(index, hint);
-    if (inView)
-        sideways->setValue(before);
+    if (!index.isValid())
+        return;
+    const int row = index.row(), col = index.column();
+    const int left = columnViewportPosition(col);
+    const bool columnInView = left < viewport()->width() && left + columnWidth(col) > 0;
+    if (hint != EnsureVisible || !columnInView || verticalScrollMode() != ScrollPerItem) {
+        QTableWidget::scrollTo(index, hint);
+        return;
+    }
+    const int top = rowViewportPosition(row);
+    const int height = viewport()->height();
+    if (top >= 0 && top + rowHeight(row) <= height)
+        return;
+    QHeaderView *rows = verticalHeader();
+    int first = rows->visualIndex(row); // the scroll bar counts visual rows
+    if (top >= 0) {
+        // Below the view: the first row that still leaves this one whole.
+        int used = rowHeight(row);
+        while (first > 0) {
+            const int above = rows->sectionSize(rows->logicalIndex(first - 1));
+            if (used + above > height)
+                break;
+            used += above;
+            --first;
+        }
+    }
+    verticalScrollBar()->setValue(first);
 }
 
 bool GridView::event(QEvent *event) {

@@ -150,8 +150,9 @@ TEST(EndingChild, DISABLED_RunsUntilEnded) {
     setenv("QMX_FORMS_DIR", QMX_APP_FORMS_DIR, 1);
     platform::SetMessageBoxHook([](const platform::MessageBoxCall &) { return IDNO; });
     ASSERT_TRUE(platform::SetClock(At(1995, 5, 3)));
-    ASSERT_EQ(velmarl::RunStartup([](const std::string &) {}), velmarl::StartupOutcome::Run);
-    std::unique_ptr<velmarl::MainWindow> window = velmarl::MainWindow::Create();
+    velmarl::ProgramState state;
+    ASSERT_EQ(velmarl::RunStartup(state, [](const std::string &) {}), velmarl::StartupOutcome::Run);
+    std::unique_ptr<velmarl::MainWindow> window = velmarl::MainWindow::Create(state);
     ASSERT_TRUE(window);
     window->Show();
     QWidget *w = nullptr;

@@ -75,17 +75,11 @@ TEST_F(EntryEditorTest, EnterOpensTheEditorOverTheRowAndShiftEnterCommits) {
     EXPECT_FALSE(Form()("mnuFile").Bool("Enabled"));
     EXPECT_FALSE(Form()("MnuView").Bool("Enabled"));
     EXPECT_TRUE(Form()("mnuEdit").Bool("Enabled"));
-    // Over the entry cell of 3 May.
-    EXPECT_EQ(Editor().Left(), Grid().Left() + Grid().Get("ColWidth", 0).AsInt());
-    EXPECT_EQ(Editor().Width(), Grid().Get("ColWidth", 1).AsInt());
-    EXPECT_EQ(Editor().Height(), Grid().Get("RowHeight", 2).AsInt());
-    EXPECT_EQ(Editor().Top(),
-              Grid().Top() + (2 - Grid().Int("TopRow")) *
-                                 (Grid().Get("RowHeight", 2).AsInt() + forms::TwipsPerPixelY()));
-    EXPECT_FALSE(velmarl::Dirty);
+    // Over the entry cell of 3 May: grid_layout_test.cpp measures where.
+    EXPECT_FALSE(Dirty());
 
     Type("rain");
-    EXPECT_TRUE(velmarl::Dirty);
+    EXPECT_TRUE(Dirty());
     EditorKey(Qt::Key_Return); // a line break inside the entry
     Type("x");
     EXPECT_TRUE(Editor().Visible());
@@ -102,7 +96,7 @@ TEST_F(EntryEditorTest, EnterOpensTheEditorOverTheRowAndShiftEnterCommits) {
     Key(Qt::Key_Up);
     Key(Qt::Key_Up);
     Key(Qt::Key_Up); // into April
-    EXPECT_EQ(CurMonth, 4);
+    EXPECT_EQ(CurMonth(), 4);
     EXPECT_NE(program.Read("NI199505.VLM").find(Cp932("<1995/05/03> (水)\r\nrain\r\nx\r\n")),
               std::string::npos);
 }
@@ -113,7 +107,7 @@ TEST_F(EntryEditorTest, TypingOverADayStartsItsEdit) {
     Type("b"); // the editor has the focus now
     ASSERT_TRUE(Editor().Visible());
     EXPECT_EQ(Editor().Text("Text"), "ab");
-    EXPECT_TRUE(velmarl::Dirty);
+    EXPECT_TRUE(Dirty());
 }
 
 TEST_F(EntryEditorTest, EscapeAfterTypingLeavesTheEntryButSetsDirty) {
@@ -128,7 +122,7 @@ TEST_F(EntryEditorTest, EscapeAfterTypingLeavesTheEntryButSetsDirty) {
     EXPECT_TRUE(Form()("mnuFile").Bool("Enabled"));
     EXPECT_EQ(window->Month().DayText[3], "晴れ\r\n");
     EXPECT_EQ(EntryCell(2), "晴れ\r\n");
-    EXPECT_TRUE(velmarl::Dirty) << "the month is written again when left";
+    EXPECT_TRUE(Dirty()) << "the month is written again when left";
     ASSERT_TRUE(window->MoveMonth(1));
     EXPECT_EQ(program.Read("NI199505.VLM").substr(0, 40),
               Cp932("<1995/05/01> (月)\r\n\r\n<1995/05/02> (火)\r\n\r\n").substr(0, 40));
@@ -178,11 +172,11 @@ TEST_F(EntryEditorTest, ClosingWhileEditingAsksAboutTheEntry) {
 
 TEST_F(EntryEditorTest, EditLockRefusesEdits) {
     Start(At(1995, 5, 3));
-    velmarl::EditLock = true;
+    state.EditLock = true;
     Key(Qt::Key_Return);
     QTest::keyClicks(GridView(), "a");
     EXPECT_FALSE(Editor().Visible());
-    EXPECT_FALSE(velmarl::Dirty);
+    EXPECT_FALSE(Dirty());
     EXPECT_TRUE(Form()("mnuFile").Bool("Enabled"));
 }
 
@@ -199,6 +193,34 @@ TEST_F(EntryEditorTest, TextTheMonthFileCannotHoldKeepsTheEditorOpen) {
     EXPECT_FALSE(Form()("mnuFile").Bool("Enabled"));
 }
 
+TEST_F(EntryEditorTest, ALineThatWouldReadAsADayHeaderKeepsTheEditorOpen) {
+    Start(At(1995, 5, 3));
+    Key(Qt::Key_Return);
+    Type("note");
+    EditorKey(Qt::Key_Return);
+    Type("<1995/05/10> dentist");
+    EditorKey(Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("「<1995/05/10> dentist」"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(Editor().Visible());
+    EXPECT_EQ(Editor().Text("Text"), "note\r\n<1995/05/10> dentist");
+    EXPECT_EQ(window->Month().DayText[3], "");
+    EXPECT_FALSE(Form()("mnuFile").Bool("Enabled"));
+    // Mended (a blank before it), the entry is committed and comes back whole.
+    QTest::keyClick(EditorView(), Qt::Key_Home);
+    Type(" ");
+    EditorKey(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(Editor().Visible());
+    EXPECT_EQ(window->Month().DayText[3], "note\r\n <1995/05/10> dentist");
+    EXPECT_EQ(boxes.size(), 1u);
+    // A header of another month is ordinary text.
+    Key(Qt::Key_Return);
+    Editor().Set("Text", "<1995/06/10> dentist");
+    EditorKey(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(Editor().Visible());
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(EntryEditorTest, TheEditorHoldsTheFocusAndTheDay) {
     Start(At(1995, 5, 3));
     Key(Qt::Key_Return);
@@ -209,12 +231,12 @@ TEST_F(EntryEditorTest, TheEditorHoldsTheFocusAndTheDay) {
     EXPECT_EQ(Grid().Int("Row"), 2);
     // Ctrl+F (next month) does nothing: the File menu is disabled.
     EditorKey(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(CurMonth, 5);
+    EXPECT_EQ(CurMonth(), 5);
     EXPECT_TRUE(Editor().Visible());
     EditorKey(Qt::Key_Escape);
     // Once the edit is over it steps the month.
     QTest::keyClick(GridView(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(CurMonth, 6);
+    EXPECT_EQ(CurMonth(), 6);
 }
 
 TEST_F(EntryEditorTest, InputMethodTextReachesTheEditorAndTheToDoBox) {
@@ -227,7 +249,7 @@ TEST_F(EntryEditorTest, InputMethodTextReachesTheEditorAndTheToDoBox) {
     Key(Qt::Key_Return);
     Commit(EditorView(), "日記");
     EXPECT_EQ(Editor().Text("Text"), "日記");
-    EXPECT_TRUE(velmarl::Dirty);
+    EXPECT_TRUE(Dirty());
     EditorKey(Qt::Key_Escape);
     Form()("TxtToDo").SetFocus();
     Form()("TxtToDo").Set("Text", "");
@@ -253,7 +275,7 @@ TEST_F(EntryEditorTest, EditMenuStatesAndCommands) {
 
     Key(Qt::Key_Return);
     Type("abcd");
-    velmarl::Dirty = false;
+    Dirty() = false;
     EXPECT_EQ(opened(), (State{false, false, true}));
     forms::ClipboardClear();
     EXPECT_EQ(opened(), (State{false, false, false}));
@@ -265,7 +287,7 @@ TEST_F(EntryEditorTest, EditMenuStatesAndCommands) {
     EditorKey(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(forms::ClipboardGetText(), "bc");
     EXPECT_EQ(Editor().Text("Text"), "abcd");
-    EXPECT_TRUE(velmarl::Dirty);
+    EXPECT_TRUE(Dirty());
     EditorKey(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(forms::ClipboardGetText(), "bc");
     EXPECT_EQ(Editor().Text("Text"), "ad");
@@ -288,11 +310,11 @@ TEST_F(EntryEditorTest, CtrlTFromAnotherMonthLoadsToday) {
     Start(At(1995, 5, 3));
     Key(Qt::Key_PageDown);
     ASSERT_TRUE(window->MoveMonth(1));
-    ASSERT_EQ(CurMonth, 6);
+    ASSERT_EQ(CurMonth(), 6);
     QTest::keyClick(GridView(), Qt::Key_T, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_EQ(CurMonth, 5);
-    EXPECT_EQ(CurDay, 3);
+    EXPECT_EQ(CurMonth(), 5);
+    EXPECT_EQ(CurDay(), 3);
     EXPECT_EQ(Grid().Int("Row"), 2);
     EXPECT_EQ(CursorPos(1), "1995/5/3");
     EXPECT_TRUE(Grid().HasFocus());
@@ -324,18 +346,18 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
         std::function<void()> before;
         std::function<void()> check;
     } cases[] = {
-        {"前月", {}, [&] { EXPECT_EQ(CurMonth, 4); }},
-        {"今日", {}, [&] { EXPECT_EQ(CurMonth, 5); }},
-        {"次月", {}, [&] { EXPECT_EQ(CurMonth, 6); }},
+        {"前月", {}, [&] { EXPECT_EQ(CurMonth(), 4); }},
+        {"今日", {}, [&] { EXPECT_EQ(CurMonth(), 5); }},
+        {"次月", {}, [&] { EXPECT_EQ(CurMonth(), 6); }},
         {"表示幅...",
          {},
          [&] {
-             EXPECT_EQ(velmarl::GridRowHeight, 2);
+             EXPECT_EQ(state.GridRowHeight, 2);
              EXPECT_EQ(Grid().Get("RowHeight", 0).AsInt(),
                        std::lround(Form().TextHeight("A") * 2.0 + forms::TwipsPerPixelY()));
          }},
         {"起動時に時刻を挿入", {}, [&] { EXPECT_TRUE(Form()("mnuStartTime").Bool("Checked")); }},
-        {"日付変更時刻...", {}, [&] { EXPECT_EQ(velmarl::DayStart, "5"); }},
+        {"日付変更時刻...", {}, [&] { EXPECT_EQ(state.DayStart, "5"); }},
         {"ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", [&] { answerDialog("frmPathSet", "Cancel"); },
          [&] { EXPECT_EQ(dialogSeen, "frmPathSet"); }},
         {"目次(&C)",

@@ -23,10 +23,6 @@
 
 namespace {
 
-using velmarl::CurDay;
-using velmarl::CurMonth;
-using velmarl::CurYear;
-
 LocalDateTime At(int y, int m, int d, int h = 10, int min = 0) {
     LocalDateTime t;
     t.Year = static_cast<int16_t>(y);
@@ -37,7 +33,7 @@ LocalDateTime At(int y, int m, int d, int h = 10, int min = 0) {
     return t;
 }
 
-std::string Cp932(const std::string &utf8) {
+[[maybe_unused]] std::string Cp932(const std::string &utf8) {
     return platform::Utf8ToCp932(utf8).Bytes;
 }
 
@@ -52,6 +48,8 @@ protected:
         });
     }
     void TearDown() override {
+        // Every handler the program binds names a control and event its form has.
+        EXPECT_EQ(forms::BindingFaults(), std::vector<std::string>{});
         window.reset();
         platform::SetMessageBoxHook({});
         AppTest::TearDown();
@@ -61,10 +59,10 @@ protected:
     // the test wrote before are what the program finds.
     void Start(const LocalDateTime &now) {
         ASSERT_TRUE(platform::SetClock(now));
-        ASSERT_EQ(velmarl::RunStartup([this](const std::string &m) { boxes.push_back(m); }),
+        ASSERT_EQ(velmarl::RunStartup(state, [this](const std::string &m) { boxes.push_back(m); }),
                   velmarl::StartupOutcome::Run);
         std::string error;
-        window = velmarl::MainWindow::Create(&error);
+        window = velmarl::MainWindow::Create(state, &error);
         ASSERT_TRUE(window) << error;
         window->Show();
         QWidget *w = Window();
@@ -73,6 +71,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         ASSERT_TRUE(Grid().SetFocus());
     }
+
+    // The shown month and the cursor day as the window holds them.
+    int CurYear() const { return window->CurYear(); }
+    int CurMonth() const { return window->CurMonth(); }
+    int CurDay() const { return window->CurDay(); }
+    bool &Dirty() { return window->Month().Dirty; }
 
     forms::Form &Form() { return window->Form(); }
     forms::Control &Grid() { return Form()("Grid1"); }

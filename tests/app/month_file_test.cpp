@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/program_state.h"
 #include "platform/system/cp932.h"
@@ -80,7 +81,7 @@ TEST_F(MonthFiles, SaveOfAMonthWithAbcOnDay3) {
     EXPECT_EQ(month.Days, 31);
     EXPECT_EQ(month.LongDate[3], "1995年5月3日");
     month.DayText[3] = "abc";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     std::string expected;
     for (int d = 1; d <= 31; ++d)
@@ -97,7 +98,7 @@ TEST_F(MonthFiles, SaveOfAMonthWithAbcOnDay3) {
 TEST_F(MonthFiles, ALeapFebruaryHas29Headers) {
     velmarl::LoadMonthFile(month, dataPath, 2000, 2);
     EXPECT_EQ(month.Days, 29);
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     const std::string bytes = data.Read("NI200002.VLM");
     EXPECT_NE(bytes.find(Header(2000, 2, 29)), std::string::npos);
@@ -110,7 +111,7 @@ TEST_F(MonthFiles, LoadAndSaveWithoutEditsWritesNothing) {
     ::chmod((data / "NI199505.VLM").c_str(), 0444);
     const auto before = std::filesystem::last_write_time(data / "NI199505.VLM");
     ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5).Ok());
-    velmarl::Dirty = false; // as LoadMonth leaves it
+    EXPECT_FALSE(month.Dirty); // a load leaves it unedited
     EXPECT_TRUE(Save());
     EXPECT_EQ(std::filesystem::last_write_time(data / "NI199505.VLM"), before);
     EXPECT_EQ(data.Read("NI199505.VLM"), file);
@@ -142,7 +143,7 @@ TEST_F(MonthFiles, AnEditChangesOnlyTheEditedDayWhateverTheOtherDaysHold) {
     EXPECT_EQ(month.DayText[3], "last day without end\r\n");
 
     month.DayText[2] = "edited 日記\r\n";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     std::string expected = "written before the headers\r\n" + Header(1995, 5, 1) +
                            "bad \xff\x80\x82\r\n\x87\x9a and \x81\xe6\nnul " +
@@ -158,7 +159,7 @@ TEST_F(MonthFiles, InvalidBytesInAnEditedDayComeBackToo) {
     data.Write("NI199505.VLM", Header(1995, 5, 1) + "a\xff\x82 b\r\n");
     velmarl::LoadMonthFile(month, dataPath, 1995, 5);
     month.DayText[1] += "more\r\n";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     EXPECT_EQ(data.Read("NI199505.VLM").rfind(Header(1995, 5, 1) + "a\xff\x82 b\r\nmore\r\n<", 0),
               0u);
@@ -173,11 +174,60 @@ TEST_F(MonthFiles, HeadersOutsideTheMonthAreTextAndARepeatedDayKeepsBothParts) {
     EXPECT_EQ(month.DayText[28], "a\r\n<1995/02/29> (x)\r\nb\r\n<1995/02/00>\r\nc\r\n");
     EXPECT_EQ(month.DayText[1], "one\r\n");
     month.DayText[2] = "new";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     MonthFile again;
     velmarl::LoadMonthFile(again, dataPath, 1995, 2);
     EXPECT_EQ(again.DayText[28], month.DayText[28]); // nothing lost
+}
+
+// The lines an entry may not hold are exactly those that would not come back:
+// every text the check lets through reads back unchanged on its day.
+TEST_F(MonthFiles, LinesInTheFormOfADayHeaderAreFoundAndAllOthersSurvive) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> found;
+    } cases[] = {
+        {"<1995/05/10> dentist", "<1995/05/10> dentist"},
+        {"morning\r\n<1995/05/31>\r\nevening", "<1995/05/31>"},
+        {"a\n<1995/05/01> (月)", "<1995/05/01> (月)"}, // a lone LF ends a line too
+        {"a\r<1995/05/02>x\r\n", "<1995/05/02>x"},     // and a lone CR
+        {"<1995/05/10> <1995/05/11>", "<1995/05/10> <1995/05/11>"},
+        {" <1995/05/10> dentist", std::nullopt}, // not at the line's start
+        {"<1995/06/10> another month", std::nullopt},
+        {"<1994/05/10> another year", std::nullopt},
+        {"<1995/05/00> no such day", std::nullopt},
+        {"<1995/05/32>", std::nullopt},
+        {"<1995/5/10> short", std::nullopt},
+        {"<歯医者/05/10>", std::nullopt},
+        {"x<1995/05/10>", std::nullopt},
+        {"", std::nullopt},
+        {"\r\n\r\n", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(velmarl::DayHeaderLine(c.text, 1995, 5, 31), c.found);
+        if (c.found)
+            continue;
+        velmarl::ResetMonth(month, 1995, 5, 31);
+        month.DayText[3] = c.text;
+        month.Dirty = true;
+        ASSERT_TRUE(Save());
+        MonthFile again;
+        velmarl::LoadMonthFile(again, dataPath, 1995, 5);
+        // What the file gives back: lines ended by CR LF.
+        std::string expected = c.text;
+        for (std::size_t i = 0; (i = expected.find_first_of("\r\n", i)) != std::string::npos;) {
+            const bool pair = expected.compare(i, 2, "\r\n") == 0;
+            expected.replace(i, pair ? 2 : 1, "\r\n");
+            i += 2;
+        }
+        if (!expected.ends_with("\r\n"))
+            expected += "\r\n";
+        EXPECT_EQ(again.DayText[3], expected);
+    }
+    EXPECT_EQ(velmarl::DayHeaderLine("<1995/02/29>", 1995, 2, 28), std::nullopt);
+    EXPECT_EQ(velmarl::DayHeaderLine("<1996/02/29>", 1996, 2, 29), "<1996/02/29>");
 }
 
 TEST_F(MonthFiles, AFileIsFoundAndSavedUnderTheNameItHas) {
@@ -186,7 +236,7 @@ TEST_F(MonthFiles, AFileIsFoundAndSavedUnderTheNameItHas) {
     EXPECT_EQ(month.DayText[1], "lower\r\n");
     EXPECT_EQ(month.FileName, "ni199505.vlm");
     month.DayText[1] = "changed\r\n";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     EXPECT_EQ(data.Names(), std::vector<std::string>{"ni199505.vlm"});
     EXPECT_EQ(data.Read("ni199505.vlm").substr(0, Header(1995, 5, 1).size() + 9),
@@ -198,14 +248,14 @@ TEST_F(MonthFiles, AFailedSaveIsToldAndKeepsTheText) {
     data.Write("NI199505.VLM", file);
     velmarl::LoadMonthFile(month, dataPath, 1995, 5);
     month.DayText[1] = "typed\r\n";
-    velmarl::Dirty = true;
+    month.Dirty = true;
 
     platform::FailNextFileReplacements(1);
     EXPECT_FALSE(Save());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("保存できませんでした"), std::string::npos) << told[0];
     EXPECT_EQ(month.DayText[1], "typed\r\n");
-    EXPECT_TRUE(velmarl::Dirty);
+    EXPECT_TRUE(month.Dirty);
     EXPECT_EQ(data.Read("NI199505.VLM"), file);
     EXPECT_EQ(data.Names(), std::vector<std::string>{"NI199505.VLM"});
 
@@ -222,7 +272,7 @@ TEST_F(MonthFiles, AFailedSaveIsToldAndKeepsTheText) {
 TEST_F(MonthFiles, CharactersTheFileCannotHoldStopTheSave) {
     velmarl::LoadMonthFile(month, dataPath, 1995, 5);
     month.DayText[4] = "café 😀\r\n";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     EXPECT_FALSE(Save());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("「é」「😀」"), std::string::npos) << told[0];
@@ -237,7 +287,7 @@ TEST_F(MonthFiles, AFileThatCouldNotBeReadIsNeverSavedOver) {
     EXPECT_NE(velmarl::MonthFileMessage(read).find("読み込めませんでした"), std::string::npos);
     EXPECT_TRUE(month.Unreadable);
     month.DayText[1] = "typed";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     EXPECT_FALSE(Save());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("上書きせず"), std::string::npos);
@@ -250,7 +300,7 @@ TEST_F(MonthFiles, AFileThatCouldNotBeReadIsNeverSavedOver) {
 TEST_F(MonthFiles, UnreadableModelIsRefused) {
     velmarl::ResetMonth(month, 1995, 5, 31);
     month.Unreadable = true;
-    velmarl::Dirty = true;
+    month.Dirty = true;
     EXPECT_FALSE(Save());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("上書きせず"), std::string::npos);

@@ -28,7 +28,7 @@ LocalDateTime At(int y, int mo, int d, int h, int mi) {
 
 using Startup = AppTest;
 
-TEST_F(Startup, ComputeTodayCountsHoursBeforeTheDayChangeAsTheDayBefore) {
+TEST_F(Startup, TodayCountsHoursBeforeTheDayChangeAsTheDayBefore) {
     struct Case {
         const char *DayStart;
         LocalDateTime Now;
@@ -44,13 +44,13 @@ TEST_F(Startup, ComputeTodayCountsHoursBeforeTheDayChangeAsTheDayBefore) {
         {"", At(1995, 1, 1, 0, 0), 1995, 1, 1},
     };
     for (const Case &c : cases) {
-        velmarl::DayStart = c.DayStart;
+        state.DayStart = c.DayStart;
         platform::SetClock(c.Now);
-        velmarl::ComputeToday();
-        EXPECT_EQ(velmarl::CurYear, c.Y) << c.DayStart;
-        EXPECT_EQ(velmarl::CurMonth, c.M) << c.DayStart;
-        EXPECT_EQ(velmarl::CurDay, c.D) << c.DayStart;
-        EXPECT_EQ(velmarl::AdjustedNow().Hour, c.Now.Hour); // only the date moves
+        const LocalDateTime today = velmarl::AdjustedNow(state.DayStart);
+        EXPECT_EQ(today.Year, c.Y) << c.DayStart;
+        EXPECT_EQ(today.Month, c.M) << c.DayStart;
+        EXPECT_EQ(today.Day, c.D) << c.DayStart;
+        EXPECT_EQ(today.Hour, c.Now.Hour); // only the date moves
     }
 }
 
@@ -58,13 +58,13 @@ TEST_F(Startup, TheDayChangeHourCountsFromTheFirstDayShown) {
     velmarl::WriteIni("COMMON", "DayStart", "3");
     platform::SetClock(At(1995, 3, 1, 2, 30));
     std::vector<std::string> told;
-    ASSERT_EQ(velmarl::RunStartup([&](const std::string &m) { told.push_back(m); }),
+    ASSERT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
               velmarl::StartupOutcome::Run);
     EXPECT_TRUE(told.empty());
-    EXPECT_EQ(velmarl::DayStart, "3");
-    EXPECT_EQ(velmarl::CurMonth, 2);
-    EXPECT_EQ(velmarl::CurDay, 28);
-    EXPECT_FALSE(velmarl::EditLock);
+    EXPECT_EQ(state.DayStart, "3");
+    EXPECT_EQ(velmarl::AdjustedNow(state.DayStart).Month, 2);
+    EXPECT_EQ(velmarl::AdjustedNow(state.DayStart).Day, 28);
+    EXPECT_FALSE(state.EditLock);
 }
 
 TEST(FamilyCheck, CountingRules) {
@@ -124,10 +124,10 @@ TEST_F(Startup, ASecondLaunchIsToldTwiceAndEnds) {
         },
         false);
     const auto [second, told] = InChild(
-        [] {
+        [this] {
             std::string told;
             const auto outcome =
-                velmarl::RunStartup([&](const std::string &m) { told += m + "|"; });
+                velmarl::RunStartup(state, [&](const std::string &m) { told += m + "|"; });
             return told + (outcome == velmarl::StartupOutcome::End ? "end" : "run");
         },
         true);
@@ -138,7 +138,7 @@ TEST_F(Startup, ASecondLaunchIsToldTwiceAndEnds) {
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
     std::vector<std::string> messages;
-    EXPECT_EQ(velmarl::RunStartup([&](const std::string &m) { messages.push_back(m); }),
+    EXPECT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { messages.push_back(m); }),
               velmarl::StartupOutcome::Run);
     EXPECT_TRUE(messages.empty());
 }
@@ -147,10 +147,10 @@ TEST_F(Startup, AFamilyProgramRunningLocksEditing) {
     static int sibling;
     platform::PublishTopLevelWindow(&sibling, platform::kHostApplicationClass, "VMKYOU");
     std::vector<std::string> told;
-    EXPECT_EQ(velmarl::RunStartup([&](const std::string &m) { told.push_back(m); }),
+    EXPECT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
               velmarl::StartupOutcome::Run);
     EXPECT_EQ(told, std::vector<std::string>{velmarl::kFamilyRunningMessage});
-    EXPECT_TRUE(velmarl::EditLock);
+    EXPECT_TRUE(state.EditLock);
 }
 
 TEST_F(Startup, DataPathComesFromTheSettingsOrFallsBackToTheProgramDirectory) {
@@ -190,10 +190,10 @@ TEST_F(Startup, GridRowHeightFromTheSettings) {
 }
 
 TEST_F(Startup, ShutdownWritesTheSettingsInOrder) {
-    velmarl::GridRowHeight = 3;
-    velmarl::DayStart = "4";
-    velmarl::DataPath = "/home/u/日記/";
-    velmarl::WriteShutdownSettings({-15, 1200, 9000, 6000}, true);
+    state.GridRowHeight = 3;
+    state.DayStart = "4";
+    state.DataPath = "/home/u/日記/";
+    velmarl::WriteShutdownSettings(state, {-15, 1200, 9000, 6000}, true);
     EXPECT_EQ(windows.Read("VELMAR.INI"), "[VELMARL]\r\n"
                                           "Top=-15\r\n"
                                           "Left= 1200\r\n"
@@ -226,9 +226,9 @@ TEST_F(Startup, OfTwoStartsAtOnceExactlyOneRunsWithEditingAllowed) {
                 char c;
                 (void)::read(go[0], &c, 1);
                 platform::WithdrawAllTopLevelWindows(); // the parent's, copied by fork
-                const auto outcome = velmarl::RunStartup([](const std::string &) {});
+                const auto outcome = velmarl::RunStartup(state, [](const std::string &) {});
                 const char r = outcome == velmarl::StartupOutcome::End ? 'e'
-                               : velmarl::EditLock                     ? 'l'
+                               : state.EditLock                        ? 'l'
                                                                        : 'r';
                 (void)::write(results[1], &r, 1);
                 ::pause();
@@ -260,18 +260,19 @@ TEST_F(Startup, AMissingDataDirectoryIsToldAndNeverReplacedSilently) {
     for (const bool usesProgramDir : {false, true}) {
         velmarl::WriteIni("COMMON", "DataPath", missing);
         std::vector<std::string> asked, told;
-        ASSERT_EQ(velmarl::RunStartup([&](const std::string &m) { told.push_back(m); },
-                                      [&](const std::string &q) {
-                                          asked.push_back(q);
-                                          return usesProgramDir;
-                                      }),
+        ASSERT_EQ(velmarl::RunStartup(
+                      state, [&](const std::string &m) { told.push_back(m); },
+                      [&](const std::string &q) {
+                          asked.push_back(q);
+                          return usesProgramDir;
+                      }),
                   velmarl::StartupOutcome::Run);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_NE(asked[0].find(missing), std::string::npos) << asked[0];
         EXPECT_TRUE(told.empty());
-        EXPECT_EQ(velmarl::DataPath, usesProgramDir ? programDir : missing);
-        EXPECT_EQ(velmarl::EditLock, !usesProgramDir) << "read-only unless the user chose";
-        velmarl::WriteShutdownSettings({0, 0, 9000, 6000}, false);
+        EXPECT_EQ(state.DataPath, usesProgramDir ? programDir : missing);
+        EXPECT_EQ(state.EditLock, !usesProgramDir) << "read-only unless the user chose";
+        velmarl::WriteShutdownSettings(state, {0, 0, 9000, 6000}, false);
         EXPECT_TRUE(velmarl::EndSettings().empty());
         EXPECT_EQ(velmarl::ReadIni("COMMON", "DataPath"), usesProgramDir ? programDir : missing);
         EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing made in its place";
@@ -280,12 +281,12 @@ TEST_F(Startup, AMissingDataDirectoryIsToldAndNeverReplacedSilently) {
     // Without a way to ask: read-only, and told so.
     velmarl::WriteIni("COMMON", "DataPath", missing);
     std::vector<std::string> told;
-    ASSERT_EQ(velmarl::RunStartup([&](const std::string &m) { told.push_back(m); }),
+    ASSERT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
               velmarl::StartupOutcome::Run);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("読み取り専用"), std::string::npos) << told[0];
-    EXPECT_TRUE(velmarl::EditLock);
-    EXPECT_EQ(velmarl::DataPath, missing);
+    EXPECT_TRUE(state.EditLock);
+    EXPECT_EQ(state.DataPath, missing);
 }
 
 TEST_F(Startup, LeftoversOfACutOffSaveAreClearedOrNamedToTheUser) {
@@ -301,7 +302,7 @@ TEST_F(Startup, LeftoversOfACutOffSaveAreClearedOrNamedToTheUser) {
     windows.Write(".VELMAR.INI." + d + ".dddddd", "[COMMON]\r\n");  // no file yet: kept
     program.Write(".NI199505.VLM." + d + ".recovery", "an entry");  // from an ending
     std::vector<std::string> told;
-    ASSERT_EQ(velmarl::RunStartup([&](const std::string &m) { told.push_back(m); }),
+    ASSERT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
               velmarl::StartupOutcome::Run);
     ASSERT_EQ(told.size(), 1u);
     const std::string &m = told[0];
@@ -319,7 +320,7 @@ TEST_F(Startup, LeftoversOfACutOffSaveAreClearedOrNamedToTheUser) {
     platform::WithdrawAllTopLevelWindows();
     velmarl::EndSettings();
     told.clear();
-    ASSERT_EQ(velmarl::RunStartup([&](const std::string &m) { told.push_back(m); }),
+    ASSERT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
               velmarl::StartupOutcome::Run);
     EXPECT_TRUE(told.empty());
 }

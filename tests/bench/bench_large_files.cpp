@@ -58,6 +58,7 @@ void BM_SettingsStartAndExit(benchmark::State &state) {
     const Place &p = ThePlace();
     ::setenv(kWindowsDirVariable, (p.root / "bigwin").c_str(), 1);
     ::setenv(kProgramDirVariable, (p.root / "prog").c_str(), 1);
+    velmarl::ProgramState settings;
     for (auto _ : state) {
         velmarl::BeginSettings();
         velmarl::MigrateSettings();
@@ -67,7 +68,7 @@ void BM_SettingsStartAndExit(benchmark::State &state) {
         for (const char *key : {"Top", "Top", "Left", "Width", "Height"})
             benchmark::DoNotOptimize(velmarl::ReadIni("VELMARL", key));
         benchmark::DoNotOptimize(velmarl::ReadIni("COMMON", "TimeIns"));
-        velmarl::WriteShutdownSettings({600, 900, 12000, 9000}, false);
+        velmarl::WriteShutdownSettings(settings, {600, 900, 12000, 9000}, false);
         velmarl::WriteIni("VELMARL", "RokuyoAllYears", "False");
         velmarl::WriteIni("VELMARL", "PresentHolidays", "False");
         if (!velmarl::EndSettings().empty())
