@@ -207,24 +207,18 @@ void MainWindow::OnUnload() {
     WriteExitSettings(true);
     if (const std::string failure = EndSettings(); !failure.empty())
         Tell(failure);
+    if (searchWindow_ && searchWindow_->Form().IsLoaded())
+        searchWindow_->Form().Unload(); // the program ends with its main window
 }
 
 void MainWindow::WriteExitSettings(bool askWindowSystem) {
-    WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
-    if (form_->Int("WindowState") != 0) {
-        if (askWindowSystem) {
-            form_->Set("WindowState", 0);
-            forms::DoEvents(); // the normal geometry comes back from the window system
-            geometry = {form_->Top(), form_->Left(), form_->Width(), form_->Height()};
-        } else if (!ReadIni("VELMARL", "Top").empty()) {
-            // Nothing may be asked of the window system now: the stored normal
-            // geometry stays.
-            geometry = {Twips(NumericValue(ReadIni("VELMARL", "Top"))),
-                        Twips(NumericValue(ReadIni("VELMARL", "Left"))),
-                        Twips(NumericValue(ReadIni("VELMARL", "Width"))),
-                        Twips(NumericValue(ReadIni("VELMARL", "Height")))};
-        }
+    // Ending from outside nothing may be asked of the window system: the
+    // geometry is taken as it stands.
+    if (askWindowSystem && form_->Int("WindowState") != 0) {
+        form_->Set("WindowState", 0);
+        forms::DoEvents(); // the normal geometry comes back from the window system
     }
+    const WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
     WriteShutdownSettings(state_, geometry, (*form_)("mnuStartTime").Bool("Checked"));
     WriteCalendarOptions(*form_);
 }
@@ -298,10 +292,10 @@ void MainWindow::RestoreGeometry() {
     baseH_ = std::max<int32_t>(1, base.Height());
 
     if (!ReadIni("VELMARL", "Top").empty()) {
-        form_->Set("Top", Twips(NumericValue(ReadIni("VELMARL", "Top"))));
-        form_->Set("Left", Twips(NumericValue(ReadIni("VELMARL", "Left"))));
-        form_->Set("Width", Twips(NumericValue(ReadIni("VELMARL", "Width"))));
-        form_->Set("Height", Twips(NumericValue(ReadIni("VELMARL", "Height"))));
+        form_->Set("Top", Twips(LeadingNumber(ReadIni("VELMARL", "Top"))));
+        form_->Set("Left", Twips(LeadingNumber(ReadIni("VELMARL", "Left"))));
+        form_->Set("Width", Twips(LeadingNumber(ReadIni("VELMARL", "Width"))));
+        form_->Set("Height", Twips(LeadingNumber(ReadIni("VELMARL", "Height"))));
     } else {
         const int32_t screenW = forms::ScreenWidth(), screenH = forms::ScreenHeight();
         const int32_t width = Twips(0.8 * screenW), height = Twips(0.8 * screenH);
