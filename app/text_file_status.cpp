@@ -6,6 +6,12 @@
 
 namespace velmarl {
 
+std::string SizeText(std::size_t bytes) {
+    if (bytes >= (std::size_t{1} << 20))
+        return std::to_string(bytes >> 20) + " MB";
+    return std::to_string((bytes + 1023) >> 10) + " KB";
+}
+
 namespace {
 
 constexpr std::size_t kMaxListed = 20;
