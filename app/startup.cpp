@@ -112,7 +112,7 @@ namespace {
 bool IsMonthFileName(std::string_view name) {
     if (name.size() != 12)
         return false;
-    const std::string upper = UpperAscii(name);
+    const std::string upper = base::UpperAscii(name);
     if (upper.compare(0, 2, "NI") != 0 || upper.compare(8, 4, ".VLM") != 0)
         return false;
     for (std::size_t i = 2; i < 8; ++i)
