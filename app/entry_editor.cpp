@@ -16,12 +16,13 @@ constexpr int kEntryColumn = 1;
 
 } // namespace
 
-EntryEditor::EntryEditor(forms::Form &form, MonthFile &month) : form_(form), month_(month) {}
+EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay)
+    : form_(form), month_(month), curDay_(cursorDay) {}
 
 void EntryEditor::Bind() {
     form_.On("TxtEditor", "KeyDown", [this](forms::Event &e) { OnKeyDown(e); });
     // Every character, Enter and Escape too: the month is written when left.
-    form_.On("TxtEditor", "KeyPress", [](forms::Event &) { Dirty = true; });
+    form_.On("TxtEditor", "KeyPress", [this](forms::Event &) { month_.Dirty = true; });
     form_.On("TxtEditor", "LostFocus", [this](forms::Event &) { OnLostFocus(); });
     form_.On("mnuEdit", "Click", [this](forms::Event &) { EditMenuOpened(); });
     form_.On("mnuEditItem", "Click", [this](forms::Event &e) { EditCommand(e.index); });
@@ -86,7 +87,7 @@ bool EntryEditor::Commit() {
         Editor().SetFocus();
         return false;
     }
-    const int day = std::clamp<int>(CurDay, 1, kMaxMonthDays);
+    const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
     month_.DayText[static_cast<std::size_t>(day)] = text;
     forms::Control &grid = Grid();
     grid.Set("Row", day - 1);
@@ -98,11 +99,11 @@ bool EntryEditor::Commit() {
 
 void EntryEditor::OnKeyDown(forms::Event &event) {
     if (event.keyCode == forms::kKeyEscape) {
-        Dirty = true; // its character is not delivered once the key is taken
+        month_.Dirty = true; // its character is not delivered once the key is taken
         Cancel();
         event.keyCode = 0;
     } else if (event.keyCode == forms::kKeyReturn && event.shift == forms::kShiftMask) {
-        Dirty = true;
+        month_.Dirty = true;
         Commit();
         event.keyCode = 0;
     }
@@ -140,7 +141,7 @@ void EntryEditor::EditCommand(int index) {
     default:
         return;
     }
-    Dirty = true;
+    month_.Dirty = true;
 }
 
 } // namespace velmarl

@@ -12,8 +12,9 @@ inline constexpr int kEditCut = 0, kEditCopy = 1, kEditPaste = 2;
 
 class EntryEditor {
 public:
-    // month is the shown month, whose DayText the editor commits into.
-    EntryEditor(forms::Form &form, MonthFile &month);
+    // month is the shown month, whose DayText the editor commits into, on
+    // the day cursorDay (the main window's) names.
+    EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay);
 
     // Binds TxtEditor's events, the Edit menu and the time insertion item.
     void Bind();
@@ -45,6 +46,7 @@ private:
 
     forms::Form &form_;
     MonthFile &month_;
+    const int16_t &curDay_;
 };
 
 } // namespace velmarl

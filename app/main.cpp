@@ -1,97 +1,15 @@
-// velmarl: the diary program.
-//   velmarl --print-month YEAR/MONTH [--data-dir DIR]   a month as the day grid shows it
-//   velmarl [--now "YYYY/MM/DD HH:MM"]                   the program (clock set for trying it out)
-#include <charconv>
-#include <cstdio>
+// velmarl: the diary program. A command line naming a mode runs it without a
+// window (command_line_modes.h lists them); otherwise the main window opens.
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "app/calendar_options.h"
+#include "app/command_line_modes.h"
 #include "app/main_window.h"
-#include "app/month_file.h"
-#include "app/rokuyo.h"
-#include "app/settings.h"
 #include "app/startup.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
-#include "platform/system/clock.h"
-#include "platform/system/files.h"
 
 namespace {
-
-constexpr int kUsageExit = 2;
-constexpr int kFirstYear = 1;
-constexpr int kLastYear = 9999;
-
-int Usage(const std::string &problem) {
-    std::fprintf(stderr, "velmarl: %s\n", problem.c_str());
-    std::fputs("使い方:\n"
-               "  velmarl --print-month 年/月 [--data-dir フォルダー]  "
-               "その月の日記を一覧表示します\n"
-               "  velmarl [--now \"年/月/日 時:分\"]                  "
-               "時計を指定して起動します\n",
-               stderr);
-    return kUsageExit;
-}
-
-std::optional<int> ReadInt(std::string_view text) {
-    int value = 0;
-    const char *end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc{} || ptr != end)
-        return std::nullopt;
-    return value;
-}
-
-// Each CR LF of an entry as the two characters \n, so a day stays on one line.
-std::string OneLine(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            out += "\\n";
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-int PrintMonth(std::string_view yearMonth, const std::optional<std::string> &dataDir) {
-    const std::size_t slash = yearMonth.find('/');
-    const std::optional<int> year = ReadInt(yearMonth.substr(0, slash));
-    const std::optional<int> month =
-        slash == std::string_view::npos ? std::nullopt : ReadInt(yearMonth.substr(slash + 1));
-    if (!year || !month)
-        return Usage("年/月 の形で指定してください: " + std::string(yearMonth));
-    if (*year < kFirstYear || *year > kLastYear || *month < 1 || *month > 12) {
-        std::fprintf(stderr, "velmarl: 年は %d から %d、月は 1 から 12 で指定してください: %s\n",
-                     kFirstYear, kLastYear, std::string(yearMonth).c_str());
-        return kUsageExit;
-    }
-    // Reads only: the settings are neither upgraded nor written here.
-    const std::string dataPath =
-        dataDir ? platform::WithTrailingSeparator(*dataDir) : velmarl::StartupDataPath();
-    velmarl::MonthFile model;
-    const velmarl::MonthFileStatus status = velmarl::LoadMonthFile(model, dataPath, *year, *month);
-    if (!status.Ok()) {
-        std::fprintf(stderr, "velmarl: %s\n", velmarl::MonthFileMessage(status).c_str());
-        return 1;
-    }
-    velmarl::RokuyoLabels labels;
-    velmarl::FillShownRokuyo(*year, *month, model.Days, velmarl::ReadRokuyoAllYears(), labels);
-    std::string out;
-    for (int d = 1; d <= model.Days; ++d) {
-        std::string date = velmarl::DateCellText(*year, *month, d, labels[d]);
-        const std::size_t crlf = date.find("\r\n");
-        date.replace(crlf, 2, " ");
-        out += date + "\t" + OneLine(velmarl::EntryCellText(model.DayText[d])) + "\n";
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
 
 int RunProgram(int argc, char **argv) {
     if (!forms::StartRuntime(argc, argv))
@@ -115,28 +33,7 @@ int RunProgram(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-    std::optional<std::string> printMonth;
-    std::optional<std::string> dataDir;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--print-month" && hasValue) {
-            printMonth = argv[++i];
-        } else if (arg == "--data-dir" && hasValue) {
-            dataDir = argv[++i];
-        } else if (arg == "--now" && hasValue) {
-            const std::optional<LocalDateTime> now = platform::ParseClockText(argv[++i]);
-            if (!now)
-                return Usage("日時は \"年/月/日 時:分\" の形で指定してください: " +
-                             std::string(argv[i]));
-            platform::SetClock(*now, true);
-        } else {
-            return Usage("分からない引数です: " + std::string(arg));
-        }
-    }
-    if (printMonth)
-        return PrintMonth(*printMonth, dataDir);
-    if (dataDir)
-        return Usage("--data-dir は --print-month と一緒に指定してください");
+    if (const std::optional<int> status = velmarl::RunCommandLine(argc, argv))
+        return *status;
     return RunProgram(argc, argv);
 }

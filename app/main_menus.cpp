@@ -26,13 +26,8 @@ void MainWindow::BindMenus() {
 }
 
 void MainWindow::TodayCommand() {
-    if (!SaveMonth())
-        return; // the user was told; the month stays shown with its edits
-    ComputeToday();
-    Editor().Set("Text", "");
-    SetupCalendars();
-    LoadMonth();
-    Grid().SetFocus();
+    const LocalDateTime today = AdjustedNow();
+    GoToDate(today.Year, today.Month, today.Day);
 }
 
 void MainWindow::PathSetCommand() {

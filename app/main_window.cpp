@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kCalendars = 3;
 constexpr int kGridRows = 31;
+constexpr int kGridCols = 2;
+constexpr int kDateCol = 0;
+constexpr int kEntryCol = 1;
 constexpr int kMinimised = 1;
 constexpr int kMaxGridRowHeight = 8;
 // Layout in base units (the size of "W" in the label's font).
@@ -37,6 +40,11 @@ int32_t Twips(double value) {
     return static_cast<int32_t>(std::nearbyint(value));
 }
 
+// The grid's index of a cell for TextArray.
+int Cell(int row, int col) {
+    return row * kGridCols + col;
+}
+
 // The day of a date text, or nothing.
 std::optional<int> DayOf(const std::string &dateText) {
     qmx::DateParts parts;
@@ -45,15 +53,18 @@ std::optional<int> DayOf(const std::string &dateText) {
     return parts.Day;
 }
 
-void StepMonth(int direction) {
-    CurMonth = static_cast<int16_t>(CurMonth + direction);
-    if (CurMonth < 1) {
-        CurMonth = 12;
-        --CurYear;
-    } else if (CurMonth > 12) {
-        CurMonth = 1;
-        ++CurYear;
-    }
+struct YearMonth {
+    int year, month;
+};
+
+// The month direction months away (-1 or +1) from year/month.
+YearMonth StepMonth(int year, int month, int direction) {
+    month += direction;
+    if (month < 1)
+        return {year - 1, 12};
+    if (month > 12)
+        return {year + 1, 1};
+    return {year, month};
 }
 
 void Tell(const std::string &message) {
@@ -111,7 +122,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(std::string *error) {
 }
 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form)
-    : form_(std::move(form)), entryEditor_(*form_, month_) {
+    : form_(std::move(form)), entryEditor_(*form_, month_, curDay_) {
     Bind();
 }
 
@@ -151,8 +162,10 @@ void MainWindow::OnLoad() {
     RestoreGeometry();
     LayoutMain();
     LoadCalendarOptions(*form_); // before the calendars and the grid that show them
-    SetupCalendars();
-    LoadMonth();
+    const LocalDateTime today = AdjustedNow();
+    curDay_ = today.Day;
+    SetupCalendars(today.Year, today.Month);
+    LoadMonth(today.Year, today.Month);
     LoadTodo();
     (*form_)("mnuStartTime").Set("Checked", ReadIni("COMMON", "TimeIns") == "True");
     Editor().Set("Visible", false);
@@ -285,26 +298,35 @@ void MainWindow::OnTimer() {
 }
 
 std::string MainWindow::DateBoxText() const {
-    const int day = std::clamp<int>(CurDay, 0, kMaxMonthDays);
+    const int day = std::clamp<int>(curDay_, 0, kMaxMonthDays);
     return month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow();
 }
 
 // ---------------------------------------------------------------- calendars
 
+bool MainWindow::GoToDate(int year, int month, int day) {
+    if (!SaveMonth())
+        return false; // the user was told; the month stays shown with its edits
+    Editor().Set("Text", "");
+    curDay_ = static_cast<int16_t>(day);
+    SetupCalendars(year, month);
+    LoadMonth(year, month); // puts the cursor on the day and scrolls to it
+    Grid().SetFocus();
+    return true;
+}
+
 void MainWindow::SetupCalendars() {
-    if (const std::optional<EquinoxDays> days = ComputeEquinoxDays(CurYear))
+    SetupCalendars(CurYear(), CurMonth());
+}
+
+void MainWindow::SetupCalendars(int year, int month) {
+    if (const std::optional<EquinoxDays> days = ComputeEquinoxDays(year))
         equinox_ = *days; // other years keep the days last computed
     int years[kCalendars], months[kCalendars];
     for (int i = 0; i < kCalendars; ++i) {
-        years[i] = CurYear;
-        months[i] = CurMonth + (i - 1);
-        if (months[i] < 1) {
-            months[i] = 12;
-            --years[i];
-        } else if (months[i] > 12) {
-            months[i] = 1;
-            ++years[i];
-        }
+        const YearMonth shown = StepMonth(year, month, i - 1);
+        years[i] = shown.year;
+        months[i] = shown.month;
     }
     const std::string special = CalendarSpecialDays(equinox_);
     const bool present = OptionTicked(*form_, kPresentHolidaysItem);
@@ -315,12 +337,17 @@ void MainWindow::SetupCalendars() {
         Calendar(i).Set("Year", years[i]);
         Calendar(i).Set("Month", months[i]);
     }
-    SyncCalendarCursor();
+    // The middle calendar shows the month that is loading, perhaps not yet
+    // the model's.
+    const std::string text =
+        std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(curDay_);
+    for (int i = 0; i < kCalendars; ++i)
+        Calendar(i).Set("CursorPos", text);
 }
 
 void MainWindow::SyncCalendarCursor() {
-    const std::string text =
-        std::to_string(CurYear) + "/" + std::to_string(CurMonth) + "/" + std::to_string(CurDay);
+    const std::string text = std::to_string(CurYear()) + "/" + std::to_string(CurMonth()) + "/" +
+                             std::to_string(curDay_);
     for (int i = 0; i < kCalendars; ++i)
         Calendar(i).Set("CursorPos", text);
 }
@@ -334,27 +361,23 @@ void MainWindow::OnCalendarClick(int index) {
     }
     const std::optional<int> day = DayOf(Calendar(index).Text("CursorPos"));
     if (index == 1) {
-        if (day && *day <= MonthDays)
+        if (day && *day <= MonthDays())
             Grid().Set("Row", *day - 1); // its cell-change handler takes the day
         ScrollToDay();
         Grid().SetFocus();
         return;
     }
-    if (!SaveMonth()) {
+    const YearMonth to = StepMonth(CurYear(), CurMonth(), index == 0 ? -1 : 1);
+    if (!GoToDate(to.year, to.month, day ? *day : curDay_)) {
         SyncCalendarCursor();
         return;
     }
-    StepMonth(index == 0 ? -1 : 1);
-    Editor().Set("Text", "");
-    if (day)
-        CurDay = static_cast<int16_t>(*day);
-    SetupCalendars();
-    LoadMonth();
-    Grid().Set("Row", CurDay - 1);
-    const int64_t rowHeight = Grid().Get("RowHeight", CurDay - 1).AsInt();
+    // A click centres the day by whole rows.
+    Grid().Set("Row", curDay_ - 1);
+    const int64_t rowHeight = Grid().Get("RowHeight", curDay_ - 1).AsInt();
     if (rowHeight > 0) {
         const int64_t visible = Grid().Height() / rowHeight;
-        Grid().Set("TopRow", std::max<int64_t>(0, CurDay - visible / 2));
+        Grid().Set("TopRow", std::max<int64_t>(0, curDay_ - visible / 2));
     }
     Grid().SetFocus();
 }
@@ -362,33 +385,32 @@ void MainWindow::OnCalendarClick(int index) {
 // ---------------------------------------------------------------- the month and the grid
 
 void MainWindow::LoadMonth() {
+    LoadMonth(CurYear(), CurMonth());
+}
+
+void MainWindow::LoadMonth(int year, int month) {
     suppressGridEvents_ = true;
     forms::Control &grid = Grid();
-    for (int row = 0; row < kGridRows; ++row) {
-        grid.Set("Row", row);
-        for (int col = 0; col < 2; ++col) {
-            grid.Set("Col", col);
-            grid.Set("Text", "");
-        }
-    }
+    // Cells are filled by position: the current cell moves once, at the end.
+    for (int row = 0; row < kGridRows; ++row)
+        for (int col = 0; col < kGridCols; ++col)
+            grid.Set("TextArray", Cell(row, col), "");
     // The middle calendar shows this month, so its MDays is the model's day count.
-    const MonthFileStatus status = LoadMonthFile(month_, DataPath, CurYear, CurMonth);
-    MonthDays = month_.Days;
+    const MonthFileStatus status = LoadMonthFile(month_, DataPath, year, month);
+    const int16_t days = month_.Days;
 
     grid.Set("Visible", false);
     WriteDateCells();
     // A day the month does not have becomes its last, and the calendars'
     // cursor follows, which would otherwise stand on no day.
-    if (CurDay > MonthDays || CurDay < 1) {
-        CurDay = CurDay < 1 ? int16_t{1} : MonthDays;
+    if (curDay_ > days || curDay_ < 1) {
+        curDay_ = curDay_ < 1 ? int16_t{1} : days;
         SyncCalendarCursor();
     }
-    Dirty = false;
-    grid.Set("Col", 1);
-    for (int d = 1; d <= MonthDays; ++d) {
-        grid.Set("Row", d - 1);
-        grid.Set("Text", EntryCellText(month_.DayText[d]));
-    }
+    month_.Dirty = false;
+    for (int d = 1; d <= days; ++d)
+        grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
+    grid.Set("Col", kEntryCol);
     ScrollToDay();
     grid.Set("Visible", true);
     suppressGridEvents_ = false;
@@ -398,29 +420,16 @@ void MainWindow::LoadMonth() {
 }
 
 void MainWindow::WriteDateCells() {
-    FillShownRokuyo(CurYear, CurMonth, MonthDays, OptionTicked(*form_, kRokuyoAllYearsItem),
-                    RokuyoLabel);
+    FillShownRokuyo(CurYear(), CurMonth(), MonthDays(), OptionTicked(*form_, kRokuyoAllYearsItem),
+                    rokuyoLabel_);
     forms::Control &grid = Grid();
-    grid.Set("Col", 0);
-    for (int d = 1; d <= MonthDays; ++d) {
-        grid.Set("Row", d - 1);
-        grid.Set("Text", DateCellText(CurYear, CurMonth, d, RokuyoLabel[d]));
-    }
+    for (int d = 1; d <= MonthDays(); ++d)
+        grid.Set("TextArray", Cell(d - 1, kDateCol),
+                 DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
 }
 
 void MainWindow::RefreshDateCells() {
-    forms::Control &grid = Grid();
-    const bool was = suppressGridEvents_;
-    suppressGridEvents_ = true;
-    const int64_t row = grid.Int("Row"), col = grid.Int("Col"), top = grid.Int("TopRow");
-    const int64_t selStart = grid.Int("SelStartRow"), selEnd = grid.Int("SelEndRow");
-    WriteDateCells();
-    grid.Set("Row", row);
-    grid.Set("Col", col);
-    grid.Set("TopRow", top);
-    grid.Set("SelStartRow", selStart);
-    grid.Set("SelEndRow", selEnd);
-    suppressGridEvents_ = was;
+    WriteDateCells(); // by position: the cursor, top row and selection stay
 }
 
 bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell) {
@@ -443,12 +452,12 @@ void MainWindow::ShowDay() {
 
 void MainWindow::ScrollToDay() {
     forms::Control &grid = Grid();
-    const int row = CurDay - 1;
+    const int row = curDay_ - 1;
     const int64_t rowHeight = std::max<int64_t>(1, grid.Get("RowHeight", row).AsInt());
     const double visible = static_cast<double>(grid.Height()) / static_cast<double>(rowHeight);
-    const double top = std::max(0.0, std::nearbyint(CurDay - visible / 2));
+    const double top = std::max(0.0, std::nearbyint(curDay_ - visible / 2));
     if (!grid.Set("TopRow", static_cast<int64_t>(top)))
-        grid.Set("TopRow", static_cast<int64_t>(std::nearbyint(MonthDays - visible)));
+        grid.Set("TopRow", static_cast<int64_t>(std::nearbyint(MonthDays() - visible)));
     grid.Set("Row", row);
     grid.Set("SelStartRow", row);
     grid.Set("SelEndRow", row);
@@ -465,14 +474,8 @@ void MainWindow::ApplyRowHeights() {
 }
 
 bool MainWindow::MoveMonth(int direction) {
-    if (!SaveMonth())
-        return false;
-    StepMonth(direction);
-    Editor().Set("Text", "");
-    SetupCalendars();
-    LoadMonth();
-    Grid().SetFocus();
-    return true;
+    const YearMonth to = StepMonth(CurYear(), CurMonth(), direction);
+    return GoToDate(to.year, to.month, curDay_);
 }
 
 void MainWindow::PutGridRow(int row) {
@@ -485,10 +488,10 @@ void MainWindow::PutGridRow(int row) {
 }
 
 void MainWindow::KeepRowInMonth() {
-    if (Grid().Int("Row") + 1 <= MonthDays)
+    if (Grid().Int("Row") + 1 <= MonthDays())
         return;
-    PutGridRow(MonthDays - 1);
-    CurDay = MonthDays;
+    PutGridRow(MonthDays() - 1);
+    curDay_ = MonthDays();
     SyncCalendarCursor();
 }
 
@@ -502,25 +505,13 @@ void MainWindow::OnGridKeyDown(forms::Event &event) {
     const bool up = event.keyCode == forms::kKeyUp || event.keyCode == forms::kKeyPageUp;
     const bool down = event.keyCode == forms::kKeyDown || event.keyCode == forms::kKeyPageDown;
     if (up && row == 0) {
-        if (!SaveMonth())
-            return;
-        StepMonth(-1);
-        Editor().Set("Text", "");
-        SetupCalendars();
-        CurDay = kMaxMonthDays; // LoadMonth clamps it to the last day
-        LoadMonth();
-        pendingLastRow_ = true;
-        Grid().SetFocus();
-    } else if (down && row + 1 >= MonthDays) {
-        if (!SaveMonth())
-            return;
-        StepMonth(1);
-        Editor().Set("Text", "");
-        SetupCalendars();
-        CurDay = 1;
-        LoadMonth();
-        pendingFirstRow_ = true;
-        Grid().SetFocus();
+        const YearMonth to = StepMonth(CurYear(), CurMonth(), -1);
+        if (GoToDate(to.year, to.month, kMaxMonthDays)) // the month's last day
+            pendingLastRow_ = true;
+    } else if (down && row + 1 >= MonthDays()) {
+        const YearMonth to = StepMonth(CurYear(), CurMonth(), 1);
+        if (GoToDate(to.year, to.month, 1))
+            pendingFirstRow_ = true;
     }
 }
 
@@ -530,7 +521,7 @@ void MainWindow::OnGridKeyPress(forms::Event &event) {
     if (c < ' ' || c == 0x7F || entryEditor_.Editing() || !entryEditor_.Start())
         return;
     Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
-    Dirty = true;
+    month_.Dirty = true;
     event.keyAscii = 0;
 }
 
@@ -538,7 +529,7 @@ void MainWindow::OnGridRowColChange() {
     if (suppressGridEvents_)
         return;
     if (Editor().Visible()) {
-        PutGridRow(CurDay - 1); // the cursor cannot leave the day being edited
+        PutGridRow(curDay_ - 1); // the cursor cannot leave the day being edited
         return;
     }
     KeepRowInMonth();
@@ -556,10 +547,10 @@ void MainWindow::OnGridRowColChange() {
     }
     if (pendingLastRow_) {
         pendingLastRow_ = false;
-        PutGridRow(MonthDays - 1);
+        PutGridRow(MonthDays() - 1);
         ScrollToDay();
     }
-    CurDay = static_cast<int16_t>(Grid().Int("Row") + 1);
+    curDay_ = static_cast<int16_t>(Grid().Int("Row") + 1);
     (*form_)("TxtDate").Set("Text", DateBoxText());
     SyncCalendarCursor();
 }

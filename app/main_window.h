@@ -12,6 +12,7 @@
 
 #include "app/entry_editor.h"
 #include "app/month_file.h"
+#include "app/rokuyo.h"
 #include "platform/forms/forms.h"
 
 namespace velmarl {
@@ -49,15 +50,31 @@ public:
     // Loads the window (its load handler lays it out and shows it).
     void Show();
 
+    // The shown month: the model holds its year, month, days and Dirty; the
+    // window holds the cursor day.
     const MonthFile &Month() const { return month_; }
+    MonthFile &Month() { return month_; }
+    int16_t CurYear() const { return month_.Year; }
+    int16_t CurMonth() const { return month_.Month; }
+    int16_t MonthDays() const { return month_.Days; }
+    int16_t CurDay() const { return curDay_; }
+    // The six-day labels of the shown month, element d for day d.
+    const RokuyoLabels &RokuyoLabel() const { return rokuyoLabel_; }
     EquinoxDays Equinox() const { return equinox_; }
     bool PendingFirstRow() const { return pendingFirstRow_; }
     bool PendingLastRow() const { return pendingLastRow_; }
 
+    // Shows another day: the shown month saved (when edited), the editor
+    // cleared, the calendars set up for year/month, the month loaded and the
+    // cursor placed on day (a day the month lacks becomes its last; the
+    // calendars follow). False, with nothing moved, when the save failed (the
+    // user was told).
+    bool GoToDate(int year, int month, int day);
+
     // The operations other parts of the program call.
     void SetupCalendars();
     void SyncCalendarCursor();
-    void LoadMonth();
+    void LoadMonth(); // the shown month again from its file
     bool SaveMonth(); // false when the month could not be saved (the user was told)
     void ShowDay();
     void ScrollToDay();
@@ -90,6 +107,8 @@ private:
     void OnGridSelChange();
     void OnGridKeyPress(forms::Event &event);
 
+    void SetupCalendars(int year, int month);
+    void LoadMonth(int year, int month);
     void WriteDateCells(); // the six-day labels and the date column of the shown month
     void SetCalendarFonts();
     void RestoreGeometry();
@@ -108,6 +127,8 @@ private:
 
     std::unique_ptr<forms::Form> form_;
     MonthFile month_;
+    int16_t curDay_ = 0; // the cursor day of the shown month
+    RokuyoLabels rokuyoLabel_;
     EntryEditor entryEditor_;
     EquinoxDays equinox_;
     int32_t baseW_ = 0, baseH_ = 0; // twips

@@ -87,6 +87,7 @@ void ResetMonth(MonthFile &m, int year, int month, int days) {
     }
     m.FileName = MonthFileName(year, month);
     m.Unreadable = false;
+    m.Dirty = false;
 }
 
 void ParseMonthFile(MonthFile &m, std::string_view bytes) {
@@ -245,7 +246,7 @@ std::string MonthFileMessage(const MonthFileStatus &status) {
 
 bool SaveMonth(const MonthFile &month, const std::string &dataPath,
                const std::function<void(const std::string &)> &tell) {
-    if (!Dirty)
+    if (!month.Dirty)
         return true;
     const MonthFileStatus status = SaveMonthFile(month, dataPath);
     if (status.Ok())

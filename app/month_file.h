@@ -43,6 +43,8 @@ struct MonthFile {
     std::string FileName;
     // The file exists but could not be read: the month must not be saved over it.
     bool Unreadable = false;
+    // Edited since it was loaded: SaveMonth writes it.
+    bool Dirty = false;
 
     // Each day as read, bytes and text, so that a day not edited is written
     // back byte for byte whatever it holds.
@@ -57,7 +59,7 @@ using MonthFileStatus = TextFileStatus;
 // A clear Japanese text for a failure.
 std::string MonthFileMessage(const MonthFileStatus &status);
 
-// Empties the model for a month (dates, long dates; no text).
+// Empties the model for a month (dates, long dates; no text; not Dirty).
 void ResetMonth(MonthFile &model, int year, int month, int days);
 
 // Reads a month file's bytes into a model set up by ResetMonth.

@@ -9,14 +9,8 @@ namespace velmarl {
 inline std::string DataPath; // data directory, always with a trailing separator
 inline std::string AppDir;   // program directory with a trailing separator
 inline const std::string CrLf = "\r\n";
-inline int16_t CurYear = 0; // the month shown and the selected day
-inline int16_t CurMonth = 0;
-inline int16_t CurDay = 0;
-inline int16_t MonthDays = 0;      // 28..31, days of the shown month
 inline std::string DayStart = "0"; // day-change hour as entered
 inline int16_t GridRowHeight = 4;  // text lines per grid row, 1..8
 inline bool EditLock = false;      // another program of the family was running at start-up
-inline bool Dirty = false;         // the shown month was edited since it was loaded
-inline std::string TimeResult;     // result of the time dialog
 
 } // namespace velmarl

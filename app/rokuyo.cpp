@@ -4,8 +4,6 @@
 
 namespace velmarl {
 
-RokuyoLabels RokuyoLabel;
-
 namespace {
 
 constexpr int kYears = kRokuyoLastYear - kRokuyoFirstYear + 1;
@@ -146,10 +144,6 @@ void FillRokuyo(int year, int month, int days, RokuyoLabels &labels) {
         if (c >= '0' && c <= '5')
             labels[d] = kRokuyoNames[c - '0'];
     }
-}
-
-void FillRokuyo(int year, int month, int days) {
-    FillRokuyo(year, month, days, RokuyoLabel);
 }
 
 } // namespace velmarl

@@ -30,12 +30,8 @@ std::string_view RokuyoTable(int year);
 // label stay empty.
 using RokuyoLabels = std::array<std::string, 32>;
 
-// The program's labels of the shown month.
-extern RokuyoLabels RokuyoLabel;
-
-// Fills RokuyoLabel for days 1..days of the month.
-void FillRokuyo(int year, int month, int days);
-// The same into a caller's array.
+// Fills labels for days 1..days of the month (the main window's RokuyoLabel
+// for the shown month); every other element is emptied.
 void FillRokuyo(int year, int month, int days, RokuyoLabels &labels);
 
 } // namespace velmarl

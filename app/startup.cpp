@@ -98,13 +98,6 @@ LocalDateTime AdjustedNow() {
     return now;
 }
 
-void ComputeToday() {
-    const LocalDateTime today = AdjustedNow();
-    CurYear = today.Year;
-    CurMonth = today.Month;
-    CurDay = today.Day;
-}
-
 int16_t ReadGridRowHeight() {
     const double value = NumericValue(ReadIni("VELMARL", "GridRowHeight"));
     if (!(value >= 1) || value >= 32767.5)
@@ -131,10 +124,9 @@ StartupOutcome RunStartup(const std::function<void(const std::string &)> &tell) 
     DataPath = StartupDataPath();
     // The program directory holds the to-do file and, by default, the diary.
     platform::MakeDirectories(platform::ProgramDirectory());
-    // The day-change hour is read before today is computed, so that it counts
-    // from the first day shown.
+    // The day-change hour is read before the main window loads, so that it
+    // counts from the first day shown.
     DayStart = ReadDayStart();
-    ComputeToday();
     GridRowHeight = ReadGridRowHeight();
     return StartupOutcome::Run;
 }

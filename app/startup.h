@@ -46,10 +46,9 @@ std::string ProgramDir();
 // The to-do file in dir (AppDir), found whatever the case of its name.
 std::string TodoFilePath(const std::string &dir);
 
-// The current date and time, less one day before the day-change hour DayStart.
+// The current date and time, less one day before the day-change hour DayStart:
+// its date is today for the program (the first day shown, mnuToday).
 LocalDateTime AdjustedNow();
-// CurYear, CurMonth, CurDay := the date of AdjustedNow.
-void ComputeToday();
 
 // GridRowHeight as the settings give it: 4 when missing, below 1 or not a
 // 16-bit number.

@@ -115,8 +115,8 @@ void InsertTimeText(forms::Control &editor, std::string_view t) {
     editor.Set("SelStart", EditorLength(text));
 }
 
-void BindTimeIns(forms::Form &dialog, const forms::Control *owner) {
-    dialog.On("Form", "Load", [&dialog, owner](forms::Event &) {
+void BindTimeIns(forms::Form &dialog, const forms::Control *owner, std::string &TimeResult) {
+    dialog.On("Form", "Load", [&dialog, owner, &TimeResult](forms::Event &) {
         // Closed by its close box, the dialog answers as Cancel does.
         TimeResult.clear();
         LayOut(dialog, owner);
@@ -127,15 +127,15 @@ void BindTimeIns(forms::Form &dialog, const forms::Control *owner) {
     // Again once shown: only then is the frame known that the outer size includes.
     dialog.On("Form", "Activate", [&dialog, owner](forms::Event &) { LayOut(dialog, owner); });
     dialog.On("Form", "KeyDown", [&dialog](forms::Event &e) { TimeInsKeyDown(dialog, e); });
-    dialog.On("CmdOk", "Click", [&dialog](forms::Event &) {
+    dialog.On("CmdOk", "Click", [&dialog, &TimeResult](forms::Event &) {
         TimeResult = dialog("LblHour").Text("Caption") + ":" + dialog("LblMin").Text("Caption");
         dialog.Unload();
     });
-    dialog.On("Command1", "Click", [&dialog](forms::Event &) {
+    dialog.On("Command1", "Click", [&dialog, &TimeResult](forms::Event &) {
         TimeResult = CurrentShortTime();
         dialog.Unload();
     });
-    dialog.On("CmdCancel", "Click", [&dialog](forms::Event &) {
+    dialog.On("CmdCancel", "Click", [&dialog, &TimeResult](forms::Event &) {
         TimeResult.clear();
         dialog.Unload();
     });
@@ -148,7 +148,8 @@ std::string ShowTimeIns(const forms::Control *owner) {
         forms::MsgBox("時刻入力の画面を開けません。\r\n" + error, forms::kExclamation);
         return {};
     }
-    BindTimeIns(*dialog, owner);
+    std::string TimeResult;
+    BindTimeIns(*dialog, owner, TimeResult);
     dialog->ShowModal();
     dialog->Unload();
     return TimeResult;

@@ -26,9 +26,10 @@ void InsertTimeText(forms::Control &editor, std::string_view t);
 // Binds frmTimeIns's handlers; its Load lays the dialog out over owner (the
 // main window; nullptr centres it on the screen) and shows the current hour
 // and the minute cut down to a multiple of 10.
-void BindTimeIns(forms::Form &dialog, const forms::Control *owner);
+// The dialog's answer goes to TimeResult: "hh:nn", or "" when cancelled.
+void BindTimeIns(forms::Form &dialog, const forms::Control *owner, std::string &TimeResult);
 
-// Shows frmTimeIns modally and returns TimeResult: "hh:nn", or "" when cancelled.
+// Shows frmTimeIns modally and returns its TimeResult.
 std::string ShowTimeIns(const forms::Control *owner);
 
 // The menu command mnuTime: nothing while the editor is hidden; otherwise the

@@ -85,6 +85,14 @@ struct CalendarInstance {
 #pragma pack(pop)
 
 inline constexpr uint8_t kDragged = 0x40;
+// KeySelectMoved: the low byte is the last arrow of a keyboard selection
+// (0 = none yet); kKeySelectStarted says the selection has its start, set when
+// the control saw Shift go down or at the first arrow with Shift held.
+inline constexpr uint16_t kKeySelectStarted = 0x100;
+inline constexpr uint16_t kKeySelectArrowMask = 0x00FF;
+inline bool KeySelectionMoved(const CalendarInstance &calendar) {
+    return (calendar.KeySelectMoved & kKeySelectArrowMask) != 0;
+}
 
 static_assert(sizeof(RECT) == 8);
 static_assert(sizeof(HostString) == 4);

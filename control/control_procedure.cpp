@@ -109,7 +109,7 @@ void OnKillFocus(ControlHandle control, HWND window) {
     // The Shift release of a keyboard selection will not reach us now: end the
     // selection here, so that the range is reported and CursorPos, IsHoliday
     // and Week describe the date the cursor moved to.
-    if (Calendar(control)->KeySelectMoved != 0)
+    if (KeySelectionMoved(*Calendar(control)))
         OnKeyUp(control, dc, VK_SHIFT);
     CalendarInstance *calendar = Calendar(control);
     if (calendar == nullptr)

@@ -69,6 +69,17 @@ int16_t Step(WPARAM key) {
     }
 }
 
+// A keyboard selection from the cursor day, as Shift going down starts it.
+void StartKeySelection(CalendarInstance &calendar) {
+    calendar.RangeStartYear = calendar.CursorYear;
+    calendar.RangeStartMonth = calendar.CursorMonth;
+    calendar.RangeStartDay = calendar.CursorDay;
+    calendar.SelectEnd = calendar.CursorDay;
+    calendar.SelectAnchor = calendar.CursorDay;
+    calendar.SelectDrawnEnd = 0;
+    calendar.KeySelectMoved = kKeySelectStarted;
+}
+
 // What KeySelectMoved records for each arrow.
 uint16_t MoveMark(WPARAM key) {
     switch (key) {
@@ -326,8 +337,10 @@ void OnPointerMove(ControlHandle control, HWND window, int16_t x, int16_t y) {
         }
         WindowDC dc(window);
         if (code == kHitRowDay || IsDayCode(code)) {
-            if (calendar->SelectEnd != calendar->CursorDay &&
-                calendar->SelectEnd != calendar->SelectDrawnEnd) {
+            // Drawn whenever the end differs from the range on screen, also on
+            // the day the cursor stood on at the press: the range the release
+            // reports is then the range shown.
+            if (calendar->SelectEnd != calendar->SelectDrawnEnd) {
                 RepaintSelection(control, dc, 1);
                 calendar = Calendar(control);
                 SetCursorDate(control, calendar->Year, calendar->Month, calendar->SelectEnd);
@@ -447,15 +460,8 @@ int16_t OnKeyDown(ControlHandle control, HDC dc, WPARAM key) {
         return 0;
 
     if (key == VK_SHIFT) {
-        if (calendar->SelectDays != 0) {
-            calendar->RangeStartYear = calendar->CursorYear;
-            calendar->RangeStartMonth = calendar->CursorMonth;
-            calendar->RangeStartDay = calendar->CursorDay;
-            calendar->SelectEnd = calendar->CursorDay;
-            calendar->SelectAnchor = calendar->CursorDay;
-            calendar->SelectDrawnEnd = 0;
-            calendar->KeySelectMoved = 0;
-        }
+        if (calendar->SelectDays != 0)
+            StartKeySelection(*calendar);
         return 1;
     }
     const int16_t step = Step(key);
@@ -463,11 +469,16 @@ int16_t OnKeyDown(ControlHandle control, HDC dc, WPARAM key) {
         return 0;
 
     if (calendar->SelectDays != 0 && (GetKeyState(VK_SHIFT) & 0x8000) != 0) {
+        // Shift went down before this control had the keys (in another window,
+        // or before the focus came here): the selection starts at the cursor
+        // day, not at whatever range start the record holds.
+        if ((calendar->KeySelectMoved & kKeySelectStarted) == 0)
+            StartKeySelection(*calendar);
         calendar->CursorDay = static_cast<int16_t>(calendar->CursorDay + step);
         calendar->SelectEnd = calendar->CursorDay;
         ExtendKeySelection(control, dc);
         if ((calendar = Calendar(control)) != nullptr)
-            calendar->KeySelectMoved = MoveMark(key);
+            calendar->KeySelectMoved = kKeySelectStarted | MoveMark(key);
         return 1;
     }
     const int target = calendar->CursorDay + step;
@@ -534,7 +545,7 @@ int16_t OnKeyUp(ControlHandle control, HDC dc, WPARAM key) {
         RaiseClickDay(control);
         return 1;
     case VK_SHIFT:
-        if (calendar->SelectDays != 0 && calendar->KeySelectMoved != 0) {
+        if (calendar->SelectDays != 0 && KeySelectionMoved(*calendar)) {
             calendar->RangeEndYear = calendar->CursorYear;
             calendar->RangeEndMonth = calendar->CursorMonth;
             calendar->RangeEndDay = calendar->CursorDay;
@@ -543,6 +554,8 @@ int16_t OnKeyUp(ControlHandle control, HDC dc, WPARAM key) {
             calendar->KeySelectMoved = 0;
             SetCursorDate(control, 0, 0, 0);
             RaiseSelectDays(control);
+        } else {
+            calendar->KeySelectMoved = 0; // the next selection starts afresh
         }
         return 1;
     case VK_PRIOR:

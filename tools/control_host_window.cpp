@@ -164,8 +164,10 @@ void LayOut(int width, int height) {
     const int controlHeight = std::max(0, height - 2 * kMargin);
     if (HWND window = platform::ControlWindow(container.Control))
         MoveWindow(window, kMargin, kMargin, controlWidth, controlHeight, TRUE);
-    if (container.Panel != nullptr)
+    if (container.Panel != nullptr) {
         container.Panel->setGeometry(width - panel - kMargin, kMargin, panel, controlHeight);
+        container.Panel->ScheduleRefresh(); // Left, Top, Width and Height with it
+    }
 }
 
 LRESULT FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

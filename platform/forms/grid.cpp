@@ -145,6 +145,19 @@ public:
         return item;
     }
 
+    void SetCellText(int row, int col, const std::string &text) {
+        QTableWidgetItem *item = view_->item(row, col);
+        if (!item && text.empty())
+            return; // an empty cell is no item
+        item = Item(row, col);
+        item->setData(kTextRole, Q(text));
+        item->setText(FromCrLf(text));
+    }
+    std::string CellText(int row, int col) const {
+        const QTableWidgetItem *item = view_->item(row, col);
+        return item ? U(item->data(kTextRole).toString()) : std::string();
+    }
+
     void SetRows(int rows) {
         const int old = view_->rowCount();
         view_->setRowCount(rows);
@@ -251,10 +264,15 @@ public:
             const int row = view_->currentRow(), col = view_->currentColumn();
             if (row < 0 || col < 0)
                 return Error(kErrInvalidValue);
-            QTableWidgetItem *item = Item(row, col);
-            const std::string text = v.AsString();
-            item->setData(kTextRole, Q(text));
-            item->setText(FromCrLf(text));
+            SetCellText(row, col, v.AsString());
+            return {};
+        }
+        if (p == "TextArray") {
+            // A cell by position: the current cell stays where it is, so
+            // filling a month neither scrolls nor raises RowColChange.
+            if (index < 0 || cols == 0 || index / cols >= rows)
+                return Error(kErrInvalidValue);
+            SetCellText(index / cols, index % cols, v.AsString());
             return {};
         }
         if (p == "ColWidth" || p == "RowHeight") {
@@ -331,8 +349,11 @@ public:
         else if (p == "SelEndCol")
             out = Value(block_.endCol);
         else if (p == "Text") {
-            const QTableWidgetItem *item = view_->item(view_->currentRow(), view_->currentColumn());
-            out = Value(item ? U(item->data(kTextRole).toString()) : std::string());
+            out = Value(CellText(view_->currentRow(), view_->currentColumn()));
+        } else if (p == "TextArray") {
+            if (index < 0 || cols == 0 || index / cols >= rows)
+                return Error(kErrInvalidValue);
+            out = Value(CellText(index / cols, index % cols));
         } else if (p == "ColWidth" || p == "RowHeight") {
             const bool isRow = p == "RowHeight";
             if (index < 0 || index >= (isRow ? rows : cols))
@@ -457,17 +478,39 @@ void GridView::updateGeometries() {
     grid_->ApplyPendingTop(true);
 }
 
-// The grid scrolls sideways only to bring a column into view that is out of
-// it altogether: a column wider than the view is not pushed aside by a
-// pixel offset whenever the current cell moves up or down.
+// The grid scrolls only as far as a cell needs: a cell in view scrolls
+// nothing, a row out of view moves the vertical bar alone, and the sideways
+// bar moves only for a column out of view altogether (a column wider than the
+// view is not pushed aside whenever the current cell moves up or down). Every
+// change of a scroll bar costs a round trip to the display server.
 void GridView::scrollTo(const QModelIndex &index, ScrollHint hint) {
-    QScrollBar *sideways = horizontalScrollBar();
-    const int before = sideways->value();
-    const int left = columnViewportPosition(index.column());
-    const bool inView = left < viewport()->width() && left + columnWidth(index.column()) > 0;
-    QTableWidget::scrollTo(index, hint);
-    if (inView)
-        sideways->setValue(before);
+    if (!index.isValid())
+        return;
+    const int row = index.row(), col = index.column();
+    const int left = columnViewportPosition(col);
+    const bool columnInView = left < viewport()->width() && left + columnWidth(col) > 0;
+    if (hint != EnsureVisible || !columnInView || verticalScrollMode() != ScrollPerItem) {
+        QTableWidget::scrollTo(index, hint);
+        return;
+    }
+    const int top = rowViewportPosition(row);
+    const int height = viewport()->height();
+    if (top >= 0 && top + rowHeight(row) <= height)
+        return;
+    QHeaderView *rows = verticalHeader();
+    int first = rows->visualIndex(row); // the scroll bar counts visual rows
+    if (top >= 0) {
+        // Below the view: the first row that still leaves this one whole.
+        int used = rowHeight(row);
+        while (first > 0) {
+            const int above = rows->sectionSize(rows->logicalIndex(first - 1));
+            if (used + above > height)
+                break;
+            used += above;
+            --first;
+        }
+    }
+    verticalScrollBar()->setValue(first);
 }
 
 bool GridView::event(QEvent *event) {

@@ -10,6 +10,8 @@
 //   SelStartRow, SelEndRow, SelStartCol, SelEndCol   the selected block;
 //                           setting them raises SelChange when it changes
 //   Text                    the current cell's text; CR LF breaks its lines
+//   TextArray(i)            the text of cell i = row * Cols + col; the current
+//                           cell does not move
 //   ColWidth(i), RowHeight(i)  sizes; a grid line of one pixel follows each
 //   GridLines, HighLight, ScrollBars (0 none, 1 horizontal, 2 vertical, 3 both)
 // Events: RowColChange, SelChange, KeyDown (keyCode 0 swallows the key),

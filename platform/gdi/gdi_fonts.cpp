@@ -229,6 +229,11 @@ std::vector<Entry> AllFamilies() {
 
 namespace platform {
 
+namespace {
+constexpr const char *kSystemFace = "System";
+constexpr int kSystemCellPixels = 16;
+} // namespace
+
 bool LoadFontConfiguration() {
     return Ready();
 }
@@ -286,17 +291,25 @@ QFont RealizeFont(const DcState &s) {
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
     font.setKerning(false);
-    int em = 12; // the default character height at 96 pixels per inch
-    if (lf.lfHeight < 0) {
-        em = ScaleY(s, -lf.lfHeight);
-    } else if (lf.lfHeight > 0) {
-        // A positive height is the cell (ascent + descent): scale the em to fit.
+    // A positive height is the cell (ascent + descent): the em that fills it.
+    const auto emOfCell = [&](int cellPixels) {
         QFont probe = font;
         probe.setPixelSize(1000);
         const QFontMetrics fm(probe);
         const int cell = fm.ascent() + fm.descent();
-        em = cell > 0 ? (ScaleY(s, lf.lfHeight) * 1000 + cell / 2) / cell : ScaleY(s, lf.lfHeight);
-    }
+        return cell > 0 ? (cellPixels * 1000 + cell / 2) / cell : cellPixels;
+    };
+    int em = 12; // the default character height at 96 pixels per inch
+    if (lf.lfHeight < 0)
+        em = ScaleY(s, -lf.lfHeight);
+    else if (lf.lfHeight > 0)
+        em = emOfCell(ScaleY(s, lf.lfHeight));
+    // The System face is a raster font on the original platform: one design
+    // size (a 16-pixel cell), never drawn smaller whatever the mapping asks,
+    // so text in the stock font stays legible under the twips mapping too.
+    if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8 *>(lf.lfFaceName),
+                           reinterpret_cast<const FcChar8 *>(kSystemFace)) == 0)
+        em = std::max(em, emOfCell(kSystemCellPixels));
     font.setPixelSize(std::max(1, em));
     return font;
 }

@@ -754,10 +754,7 @@ HostError GetPropertyNumber(ControlHandle control, int index, int32_t &value) {
     if (property == nullptr)
         return Error(HOST_ERROR_NO_SUCH_PROPERTY);
     if (IsHostStandardEntry(property)) {
-        const auto found = hosted->Standard.find(HostStandardCode(property));
-        value = found == hosted->Standard.end()
-                    ? StandardPropertyDefault(*hosted, HostStandardCode(property))
-                    : found->second;
+        value = StandardPropertyValue(*hosted, HostStandardCode(property));
         return {};
     }
     const DWORD type = property->Flags & PROPERTY_TYPE_MASK;

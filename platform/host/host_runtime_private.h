@@ -48,6 +48,8 @@ void ControlClientRect(const HostedControl &hosted, RECT &rect);
 void InvalidateControl(const HostedControl &hosted, const RECT *rect, BOOL erase);
 intptr_t RunModalDialog(HINSTANCE module, const char *templateName, DLGPROC procedure, LPARAM init);
 void StandardPropertyChanged(HostedControl &hosted, int code);
-int32_t StandardPropertyDefault(const HostedControl &hosted, int code);
+// A host-standard property's value: the place and size the control's window
+// has now (in twips), the stored value of the others.
+int32_t StandardPropertyValue(const HostedControl &hosted, int code);
 
 } // namespace platform

@@ -127,12 +127,16 @@ void StandardPropertyChanged(HostedControl &hosted, int code) {
     case HOST_PROPERTY_LEFT:
     case HOST_PROPERTY_TOP:
     case HOST_PROPERTY_WIDTH:
-    case HOST_PROPERTY_HEIGHT:
-        MoveWindow(hosted.Window, TwipsToPixels(Standard(hosted, HOST_PROPERTY_LEFT, 0)),
-                   TwipsToPixels(Standard(hosted, HOST_PROPERTY_TOP, 0)),
-                   TwipsToPixels(Standard(hosted, HOST_PROPERTY_WIDTH, 0)),
-                   TwipsToPixels(Standard(hosted, HOST_PROPERTY_HEIGHT, 0)), TRUE);
+    case HOST_PROPERTY_HEIGHT: {
+        // The one set; the other three stay where the window has them.
+        const auto pixels = [&](int which) {
+            return TwipsToPixels(which == code ? Standard(hosted, which, 0)
+                                               : StandardPropertyValue(hosted, which));
+        };
+        MoveWindow(hosted.Window, pixels(HOST_PROPERTY_LEFT), pixels(HOST_PROPERTY_TOP),
+                   pixels(HOST_PROPERTY_WIDTH), pixels(HOST_PROPERTY_HEIGHT), TRUE);
         break;
+    }
     case HOST_PROPERTY_VISIBLE:
         ShowWindow(hosted.Window,
                    Standard(hosted, HOST_PROPERTY_VISIBLE, -1) != 0 ? SW_SHOW : SW_HIDE);
@@ -142,8 +146,26 @@ void StandardPropertyChanged(HostedControl &hosted, int code) {
     }
 }
 
-int32_t StandardPropertyDefault(const HostedControl &, int code) {
-    return code == HOST_PROPERTY_VISIBLE ? -1 : 0;
+int32_t StandardPropertyValue(const HostedControl &hosted, int code) {
+    const bool geometry = code == HOST_PROPERTY_LEFT || code == HOST_PROPERTY_TOP ||
+                          code == HOST_PROPERTY_WIDTH || code == HOST_PROPERTY_HEIGHT;
+    RECT box{};
+    if (!geometry || hosted.Window == nullptr || !GetWindowRect(hosted.Window, &box))
+        return Standard(hosted, code, code == HOST_PROPERTY_VISIBLE ? -1 : 0);
+    // The place and size of the control's window, in its parent's client
+    // area, as it is now: the host's container may have moved it itself.
+    POINT origin{box.left, box.top};
+    if (HWND parent = GetParent(hosted.Window))
+        ScreenToClient(parent, &origin);
+    const int pixels = code == HOST_PROPERTY_LEFT    ? origin.x
+                       : code == HOST_PROPERTY_TOP   ? origin.y
+                       : code == HOST_PROPERTY_WIDTH ? box.right - box.left
+                                                     : box.bottom - box.top;
+    // A value the program set stays as set while the window stands where it put it.
+    const auto stored = hosted.Standard.find(code);
+    if (stored != hosted.Standard.end() && TwipsToPixels(stored->second) == pixels)
+        return stored->second;
+    return static_cast<int32_t>(pixels * 1440 / ScreenPixelsPerInch());
 }
 
 } // namespace platform

@@ -19,12 +19,10 @@ protected:
 
     void SetUp() override {
         velmarl::DataPath.clear();
-        velmarl::CurYear = velmarl::CurMonth = velmarl::CurDay = 0;
         velmarl::DayStart =
             std::string("0"); // not from a literal: GCC 12 warns falsely (-Wrestrict)
         velmarl::GridRowHeight = 4;
         velmarl::EditLock = false;
-        velmarl::Dirty = false;
     }
     void TearDown() override {
         platform::ResetClock();

@@ -147,10 +147,7 @@ TEST_F(CalendarOptionsTest, GridLabelsOf2026ByTheTick) {
     // A month loaded later has them too; one of the tables' years keeps the table.
     ASSERT_TRUE(window->MoveMonth(1));
     EXPECT_EQ(LabelOf(0), qmx::LunisolarRokuyo(2026, 2, 1));
-    CurYear = 1995;
-    CurMonth = 1;
-    CurDay = 1;
-    window->LoadMonth();
+    ASSERT_TRUE(window->GoToDate(1995, 1, 1));
     EXPECT_EQ(LabelOf(0), "赤口");
 
     Pick("六曜を全年表示");
@@ -209,7 +206,7 @@ TEST_F(CalendarOptionsTest, TogglingKeepsTheDayAndWhatWasTyped) {
     // As the entry editor leaves it: a day being edited, the month changed.
     Form()("TxtEditor").Set("Visible", true);
     Form()("TxtEditor").Set("Text", "書きかけ");
-    velmarl::Dirty = true;
+    Dirty() = true;
     // A reload would show this instead of the month as edited.
     program.Write("NI202601.VLM", Cp932("<2026/01/20> (火)\r\n別の内容\r\n"));
     const int64_t top = Grid().Int("TopRow"), col = Grid().Int("Col");
@@ -217,9 +214,9 @@ TEST_F(CalendarOptionsTest, TogglingKeepsTheDayAndWhatWasTyped) {
 
     for (const char *item : {"六曜を全年表示", "現行の祝日で表示", "六曜を全年表示"}) {
         Pick(item);
-        EXPECT_EQ(CurYear, 2026) << item;
-        EXPECT_EQ(CurMonth, 1) << item;
-        EXPECT_EQ(CurDay, 20) << item;
+        EXPECT_EQ(CurYear(), 2026) << item;
+        EXPECT_EQ(CurMonth(), 1) << item;
+        EXPECT_EQ(CurDay(), 20) << item;
         EXPECT_EQ(Grid().Int("Row"), 19) << item;
         EXPECT_EQ(Grid().Int("SelStartRow"), 19) << item;
         EXPECT_EQ(Grid().Int("SelEndRow"), 19) << item;
@@ -228,7 +225,7 @@ TEST_F(CalendarOptionsTest, TogglingKeepsTheDayAndWhatWasTyped) {
         EXPECT_EQ(Cell(19, 1), "書いた\n") << item;
         EXPECT_TRUE(Form()("TxtEditor").Visible()) << item;
         EXPECT_EQ(Form()("TxtEditor").Text("Text"), "書きかけ") << item;
-        EXPECT_TRUE(velmarl::Dirty) << item;
+        EXPECT_TRUE(Dirty()) << item;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Calendar(i).Text("CursorPos"), "2026/1/20") << item;
         EXPECT_EQ(Calendar(1).Int("Month"), 1) << item;

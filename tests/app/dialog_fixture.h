@@ -22,7 +22,6 @@ protected:
         platform::SetMessageBoxHook({});
         platform::ClearMessageBoxLog();
         velmarl::AppDir = program.Path() + "/";
-        velmarl::TimeResult.clear();
     }
     void TearDown() override {
         platform::SetMessageBoxHook({});

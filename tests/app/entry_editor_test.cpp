@@ -82,10 +82,10 @@ TEST_F(EntryEditorTest, EnterOpensTheEditorOverTheRowAndShiftEnterCommits) {
     EXPECT_EQ(Editor().Top(),
               Grid().Top() + (2 - Grid().Int("TopRow")) *
                                  (Grid().Get("RowHeight", 2).AsInt() + forms::TwipsPerPixelY()));
-    EXPECT_FALSE(velmarl::Dirty);
+    EXPECT_FALSE(Dirty());
 
     Type("rain");
-    EXPECT_TRUE(velmarl::Dirty);
+    EXPECT_TRUE(Dirty());
     EditorKey(Qt::Key_Return); // a line break inside the entry
     Type("x");
     EXPECT_TRUE(Editor().Visible());
@@ -102,7 +102,7 @@ TEST_F(EntryEditorTest, EnterOpensTheEditorOverTheRowAndShiftEnterCommits) {
     Key(Qt::Key_Up);
     Key(Qt::Key_Up);
     Key(Qt::Key_Up); // into April
-    EXPECT_EQ(CurMonth, 4);
+    EXPECT_EQ(CurMonth(), 4);
     EXPECT_NE(program.Read("NI199505.VLM").find(Cp932("<1995/05/03> (水)\r\nrain\r\nx\r\n")),
               std::string::npos);
 }
@@ -113,7 +113,7 @@ TEST_F(EntryEditorTest, TypingOverADayStartsItsEdit) {
     Type("b"); // the editor has the focus now
     ASSERT_TRUE(Editor().Visible());
     EXPECT_EQ(Editor().Text("Text"), "ab");
-    EXPECT_TRUE(velmarl::Dirty);
+    EXPECT_TRUE(Dirty());
 }
 
 TEST_F(EntryEditorTest, EscapeAfterTypingLeavesTheEntryButSetsDirty) {
@@ -128,7 +128,7 @@ TEST_F(EntryEditorTest, EscapeAfterTypingLeavesTheEntryButSetsDirty) {
     EXPECT_TRUE(Form()("mnuFile").Bool("Enabled"));
     EXPECT_EQ(window->Month().DayText[3], "晴れ\r\n");
     EXPECT_EQ(EntryCell(2), "晴れ\r\n");
-    EXPECT_TRUE(velmarl::Dirty) << "the month is written again when left";
+    EXPECT_TRUE(Dirty()) << "the month is written again when left";
     ASSERT_TRUE(window->MoveMonth(1));
     EXPECT_EQ(program.Read("NI199505.VLM").substr(0, 40),
               Cp932("<1995/05/01> (月)\r\n\r\n<1995/05/02> (火)\r\n\r\n").substr(0, 40));
@@ -182,7 +182,7 @@ TEST_F(EntryEditorTest, EditLockRefusesEdits) {
     Key(Qt::Key_Return);
     QTest::keyClicks(GridView(), "a");
     EXPECT_FALSE(Editor().Visible());
-    EXPECT_FALSE(velmarl::Dirty);
+    EXPECT_FALSE(Dirty());
     EXPECT_TRUE(Form()("mnuFile").Bool("Enabled"));
 }
 
@@ -209,12 +209,12 @@ TEST_F(EntryEditorTest, TheEditorHoldsTheFocusAndTheDay) {
     EXPECT_EQ(Grid().Int("Row"), 2);
     // Ctrl+F (next month) does nothing: the File menu is disabled.
     EditorKey(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(CurMonth, 5);
+    EXPECT_EQ(CurMonth(), 5);
     EXPECT_TRUE(Editor().Visible());
     EditorKey(Qt::Key_Escape);
     // Once the edit is over it steps the month.
     QTest::keyClick(GridView(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(CurMonth, 6);
+    EXPECT_EQ(CurMonth(), 6);
 }
 
 TEST_F(EntryEditorTest, InputMethodTextReachesTheEditorAndTheToDoBox) {
@@ -227,7 +227,7 @@ TEST_F(EntryEditorTest, InputMethodTextReachesTheEditorAndTheToDoBox) {
     Key(Qt::Key_Return);
     Commit(EditorView(), "日記");
     EXPECT_EQ(Editor().Text("Text"), "日記");
-    EXPECT_TRUE(velmarl::Dirty);
+    EXPECT_TRUE(Dirty());
     EditorKey(Qt::Key_Escape);
     Form()("TxtToDo").SetFocus();
     Form()("TxtToDo").Set("Text", "");
@@ -253,7 +253,7 @@ TEST_F(EntryEditorTest, EditMenuStatesAndCommands) {
 
     Key(Qt::Key_Return);
     Type("abcd");
-    velmarl::Dirty = false;
+    Dirty() = false;
     EXPECT_EQ(opened(), (State{false, false, true}));
     forms::ClipboardClear();
     EXPECT_EQ(opened(), (State{false, false, false}));
@@ -265,7 +265,7 @@ TEST_F(EntryEditorTest, EditMenuStatesAndCommands) {
     EditorKey(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(forms::ClipboardGetText(), "bc");
     EXPECT_EQ(Editor().Text("Text"), "abcd");
-    EXPECT_TRUE(velmarl::Dirty);
+    EXPECT_TRUE(Dirty());
     EditorKey(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(forms::ClipboardGetText(), "bc");
     EXPECT_EQ(Editor().Text("Text"), "ad");
@@ -288,11 +288,11 @@ TEST_F(EntryEditorTest, CtrlTFromAnotherMonthLoadsToday) {
     Start(At(1995, 5, 3));
     Key(Qt::Key_PageDown);
     ASSERT_TRUE(window->MoveMonth(1));
-    ASSERT_EQ(CurMonth, 6);
+    ASSERT_EQ(CurMonth(), 6);
     QTest::keyClick(GridView(), Qt::Key_T, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_EQ(CurMonth, 5);
-    EXPECT_EQ(CurDay, 3);
+    EXPECT_EQ(CurMonth(), 5);
+    EXPECT_EQ(CurDay(), 3);
     EXPECT_EQ(Grid().Int("Row"), 2);
     EXPECT_EQ(CursorPos(1), "1995/5/3");
     EXPECT_TRUE(Grid().HasFocus());
@@ -324,9 +324,9 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
         std::function<void()> before;
         std::function<void()> check;
     } cases[] = {
-        {"前月", {}, [&] { EXPECT_EQ(CurMonth, 4); }},
-        {"今日", {}, [&] { EXPECT_EQ(CurMonth, 5); }},
-        {"次月", {}, [&] { EXPECT_EQ(CurMonth, 6); }},
+        {"前月", {}, [&] { EXPECT_EQ(CurMonth(), 4); }},
+        {"今日", {}, [&] { EXPECT_EQ(CurMonth(), 5); }},
+        {"次月", {}, [&] { EXPECT_EQ(CurMonth(), 6); }},
         {"表示幅...",
          {},
          [&] {

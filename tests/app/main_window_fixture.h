@@ -23,10 +23,6 @@
 
 namespace {
 
-using velmarl::CurDay;
-using velmarl::CurMonth;
-using velmarl::CurYear;
-
 LocalDateTime At(int y, int m, int d, int h = 10, int min = 0) {
     LocalDateTime t;
     t.Year = static_cast<int16_t>(y);
@@ -73,6 +69,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         ASSERT_TRUE(Grid().SetFocus());
     }
+
+    // The shown month and the cursor day as the window holds them.
+    int CurYear() const { return window->CurYear(); }
+    int CurMonth() const { return window->CurMonth(); }
+    int CurDay() const { return window->CurDay(); }
+    bool &Dirty() { return window->Month().Dirty; }
 
     forms::Form &Form() { return window->Form(); }
     forms::Control &Grid() { return Form()("Grid1"); }

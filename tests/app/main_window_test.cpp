@@ -21,10 +21,6 @@
 
 namespace {
 
-using velmarl::CurDay;
-using velmarl::CurMonth;
-using velmarl::CurYear;
-
 TEST(Equinox, DaysByYear) {
     struct Case {
         int year;
@@ -98,7 +94,7 @@ TEST_F(MainWindowTest, AYearPastTheTableKeepsTheDaysLastComputed) {
     Start(At(2078, 12, 31));
     const velmarl::EquinoxDays of2078 = *velmarl::ComputeEquinoxDays(2078);
     Key(Qt::Key_Down); // into January 2079
-    EXPECT_EQ(CurYear, 2079);
+    EXPECT_EQ(CurYear(), 2079);
     EXPECT_EQ(window->Equinox(), of2078);
     EXPECT_TRUE(Calendar(1)
                     .Text("SpecialDays")
@@ -123,9 +119,9 @@ TEST_F(MainWindowTest, GridKeysCrossMonthEnds) {
                      std::to_string(c.start.Day));
         Start(c.start);
         Key(c.key);
-        EXPECT_EQ(CurYear, c.year);
-        EXPECT_EQ(CurMonth, c.month);
-        EXPECT_EQ(CurDay, c.day);
+        EXPECT_EQ(CurYear(), c.year);
+        EXPECT_EQ(CurMonth(), c.month);
+        EXPECT_EQ(CurDay(), c.day);
         EXPECT_EQ(Grid().Int("Row"), c.day - 1);
         EXPECT_EQ(Grid().Int("SelStartRow"), c.day - 1);
         EXPECT_FALSE(window->PendingFirstRow() || window->PendingLastRow());
@@ -139,8 +135,8 @@ TEST_F(MainWindowTest, GridKeysCrossMonthEnds) {
                                                                std::to_string(c.day) + "日  "));
         // One more step moves inside the new month.
         Key(c.key == Qt::Key_Down || c.key == Qt::Key_PageDown ? Qt::Key_Down : Qt::Key_Up);
-        EXPECT_EQ(CurMonth, c.month);
-        EXPECT_EQ(CurDay, c.day + (c.day == 1 ? 1 : -1));
+        EXPECT_EQ(CurMonth(), c.month);
+        EXPECT_EQ(CurDay(), c.day + (c.day == 1 ? 1 : -1));
         window.reset();
     }
 }
@@ -148,9 +144,9 @@ TEST_F(MainWindowTest, GridKeysCrossMonthEnds) {
 TEST_F(MainWindowTest, Day31ClampedWhenSteppingToApril) {
     Start(At(1995, 3, 31));
     ASSERT_TRUE(window->MoveMonth(1));
-    EXPECT_EQ(CurMonth, 4);
-    EXPECT_EQ(CurDay, 30);
-    EXPECT_EQ(velmarl::MonthDays, 30);
+    EXPECT_EQ(CurMonth(), 4);
+    EXPECT_EQ(CurDay(), 30);
+    EXPECT_EQ(window->MonthDays(), 30);
     EXPECT_EQ(Grid().Int("Row"), 29);
     EXPECT_EQ(CursorPos(1), "1995/4/30");
 }
@@ -159,13 +155,13 @@ TEST_F(MainWindowTest, TheCursorStaysOffTheRowsPastTheMonth) {
     Start(At(1995, 2, 10));
     Grid().Set("Row", 29);
     EXPECT_EQ(Grid().Int("Row"), 27);
-    EXPECT_EQ(CurDay, 28);
+    EXPECT_EQ(CurDay(), 28);
     EXPECT_EQ(CursorPos(0), "1995/2/28");
     Grid().Set("Col", 1);
     Grid().Set("Row", 27);
     Key(Qt::Key_Down); // the last day: into March
-    EXPECT_EQ(CurMonth, 3);
-    EXPECT_EQ(CurDay, 1);
+    EXPECT_EQ(CurMonth(), 3);
+    EXPECT_EQ(CurDay(), 1);
 }
 
 TEST_F(MainWindowTest, CalendarClicks) {
@@ -178,23 +174,55 @@ TEST_F(MainWindowTest, CalendarClicks) {
         SCOPED_TRACE(c.calendar);
         Start(At(1995, 5, 3));
         const int day = ClickCalendar(c.calendar, c.cursorPos);
-        EXPECT_EQ(CurYear, 1995);
-        EXPECT_EQ(CurMonth, c.month);
-        EXPECT_EQ(CurDay, std::min<int>(day, velmarl::MonthDays));
-        EXPECT_EQ(Grid().Int("Row"), CurDay - 1);
+        EXPECT_EQ(CurYear(), 1995);
+        EXPECT_EQ(CurMonth(), c.month);
+        EXPECT_EQ(CurDay(), std::min<int>(day, window->MonthDays()));
+        EXPECT_EQ(Grid().Int("Row"), CurDay() - 1);
         EXPECT_TRUE(Grid().HasFocus());
         EXPECT_EQ(Calendar(1).Int("Month"), c.month);
-        EXPECT_EQ(CursorPos(1), "1995/" + std::to_string(c.month) + "/" + std::to_string(CurDay));
+        EXPECT_EQ(CursorPos(1), "1995/" + std::to_string(c.month) + "/" + std::to_string(CurDay()));
         window.reset();
     }
 }
 
 TEST_F(MainWindowTest, OuterCalendarClickSavesTheMonthFirst) {
     Start(At(1995, 5, 3));
-    velmarl::Dirty = true; // as after typing in the editor
+    Dirty() = true; // as after typing in the editor
     ClickCalendar(2, "1995/6/15");
-    EXPECT_EQ(CurMonth, 6);
+    EXPECT_EQ(CurMonth(), 6);
     EXPECT_TRUE(std::filesystem::exists(program / "NI199505.VLM"));
+}
+
+TEST_F(MainWindowTest, GoToDateSavesAndShowsTheDayOrStaysWhenTheSaveFails) {
+    Start(At(1995, 5, 3));
+    window->Month().DayText[3] = "雨\r\n";
+    Dirty() = true;
+    Form()("TxtEditor").Set("Text", "left over");
+    ASSERT_TRUE(window->GoToDate(2000, 2, 31)); // February has no 31st: its last day
+    EXPECT_NE(program.Read("NI199505.VLM").find(Cp932("雨")), std::string::npos);
+    EXPECT_EQ(CurYear(), 2000);
+    EXPECT_EQ(CurMonth(), 2);
+    EXPECT_EQ(CurDay(), 29);
+    EXPECT_EQ(window->MonthDays(), 29);
+    EXPECT_FALSE(Dirty());
+    EXPECT_EQ(Grid().Int("Row"), 28);
+    EXPECT_EQ(Form()("TxtEditor").Text("Text"), "");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Calendar(i).Int("Month"), i + 1) << i;
+        EXPECT_EQ(CursorPos(i), "2000/2/29") << i;
+    }
+    EXPECT_TRUE(boxes.empty());
+
+    window->Month().DayText[1] = "書いた\r\n";
+    Dirty() = true;
+    platform::FailNextFileReplacements(1);
+    EXPECT_FALSE(window->GoToDate(2001, 7, 7));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(CurMonth(), 2); // nothing moved, the edit kept
+    EXPECT_EQ(CurDay(), 29);
+    EXPECT_TRUE(Dirty());
+    EXPECT_EQ(window->Month().DayText[1], "書いた\r\n");
+    EXPECT_EQ(CursorPos(1), "2000/2/29");
 }
 
 TEST_F(MainWindowTest, CalendarClickWhileEditingKeepsTheDay) {
@@ -202,14 +230,14 @@ TEST_F(MainWindowTest, CalendarClickWhileEditingKeepsTheDay) {
     Form()("TxtEditor").Set("Visible", true); // as the entry editor shows it
     for (int calendar : {0, 1, 2}) {
         ClickCalendar(calendar, "1995/5/20");
-        EXPECT_EQ(CurMonth, 5);
-        EXPECT_EQ(CurDay, 3);
+        EXPECT_EQ(CurMonth(), 5);
+        EXPECT_EQ(CurDay(), 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(CursorPos(i), "1995/5/3");
     }
     Grid().Set("Row", 10); // nor can the grid's cursor leave it
     EXPECT_EQ(Grid().Int("Row"), 2);
-    EXPECT_EQ(CurDay, 3);
+    EXPECT_EQ(CurDay(), 3);
 }
 
 TEST_F(MainWindowTest, MonthFileShownInTheGrid) {
@@ -242,7 +270,11 @@ TEST_F(MainWindowTest, MouseUpGivesRowsTheirHeightBack) {
 TEST_F(MainWindowTest, ClockTickShowsTheTimeInTheDateBox) {
     Start(At(1995, 5, 3, 9, 5));
     platform::SetClock(At(1995, 5, 3, 9, 6));
-    QTest::qWait(3200);
+    // The designed tick is three seconds of real time; a shorter one runs the
+    // same handler without the wait.
+    ASSERT_TRUE(Form()("Timer1").Set("Interval", 1));
+    for (int i = 0; i < 200 && Form()("TxtDate").Text("Text") != "1995年5月3日  09:06"; ++i)
+        QTest::qWait(5);
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "1995年5月3日  09:06");
 }
 
@@ -277,7 +309,7 @@ TEST_F(MainWindowTest, StoredGeometryIsRestored) {
 
 TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpenUnlessTheUserConfirms) {
     Start(At(1995, 5, 3));
-    velmarl::Dirty = true;
+    Dirty() = true;
     platform::FailNextFileReplacements(1); // the month file
     answer = IDNO;
     EXPECT_FALSE(Form().Unload());

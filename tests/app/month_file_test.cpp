@@ -80,7 +80,7 @@ TEST_F(MonthFiles, SaveOfAMonthWithAbcOnDay3) {
     EXPECT_EQ(month.Days, 31);
     EXPECT_EQ(month.LongDate[3], "1995年5月3日");
     month.DayText[3] = "abc";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     std::string expected;
     for (int d = 1; d <= 31; ++d)
@@ -97,7 +97,7 @@ TEST_F(MonthFiles, SaveOfAMonthWithAbcOnDay3) {
 TEST_F(MonthFiles, ALeapFebruaryHas29Headers) {
     velmarl::LoadMonthFile(month, dataPath, 2000, 2);
     EXPECT_EQ(month.Days, 29);
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     const std::string bytes = data.Read("NI200002.VLM");
     EXPECT_NE(bytes.find(Header(2000, 2, 29)), std::string::npos);
@@ -110,7 +110,7 @@ TEST_F(MonthFiles, LoadAndSaveWithoutEditsWritesNothing) {
     ::chmod((data / "NI199505.VLM").c_str(), 0444);
     const auto before = std::filesystem::last_write_time(data / "NI199505.VLM");
     ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5).Ok());
-    velmarl::Dirty = false; // as LoadMonth leaves it
+    EXPECT_FALSE(month.Dirty); // a load leaves it unedited
     EXPECT_TRUE(Save());
     EXPECT_EQ(std::filesystem::last_write_time(data / "NI199505.VLM"), before);
     EXPECT_EQ(data.Read("NI199505.VLM"), file);
@@ -142,7 +142,7 @@ TEST_F(MonthFiles, AnEditChangesOnlyTheEditedDayWhateverTheOtherDaysHold) {
     EXPECT_EQ(month.DayText[3], "last day without end\r\n");
 
     month.DayText[2] = "edited 日記\r\n";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     std::string expected = "written before the headers\r\n" + Header(1995, 5, 1) +
                            "bad \xff\x80\x82\r\n\x87\x9a and \x81\xe6\nnul " +
@@ -158,7 +158,7 @@ TEST_F(MonthFiles, InvalidBytesInAnEditedDayComeBackToo) {
     data.Write("NI199505.VLM", Header(1995, 5, 1) + "a\xff\x82 b\r\n");
     velmarl::LoadMonthFile(month, dataPath, 1995, 5);
     month.DayText[1] += "more\r\n";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     EXPECT_EQ(data.Read("NI199505.VLM").rfind(Header(1995, 5, 1) + "a\xff\x82 b\r\nmore\r\n<", 0),
               0u);
@@ -173,7 +173,7 @@ TEST_F(MonthFiles, HeadersOutsideTheMonthAreTextAndARepeatedDayKeepsBothParts) {
     EXPECT_EQ(month.DayText[28], "a\r\n<1995/02/29> (x)\r\nb\r\n<1995/02/00>\r\nc\r\n");
     EXPECT_EQ(month.DayText[1], "one\r\n");
     month.DayText[2] = "new";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     MonthFile again;
     velmarl::LoadMonthFile(again, dataPath, 1995, 2);
@@ -186,7 +186,7 @@ TEST_F(MonthFiles, AFileIsFoundAndSavedUnderTheNameItHas) {
     EXPECT_EQ(month.DayText[1], "lower\r\n");
     EXPECT_EQ(month.FileName, "ni199505.vlm");
     month.DayText[1] = "changed\r\n";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     ASSERT_TRUE(Save());
     EXPECT_EQ(data.Names(), std::vector<std::string>{"ni199505.vlm"});
     EXPECT_EQ(data.Read("ni199505.vlm").substr(0, Header(1995, 5, 1).size() + 9),
@@ -198,14 +198,14 @@ TEST_F(MonthFiles, AFailedSaveIsToldAndKeepsTheText) {
     data.Write("NI199505.VLM", file);
     velmarl::LoadMonthFile(month, dataPath, 1995, 5);
     month.DayText[1] = "typed\r\n";
-    velmarl::Dirty = true;
+    month.Dirty = true;
 
     platform::FailNextFileReplacements(1);
     EXPECT_FALSE(Save());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("保存できませんでした"), std::string::npos) << told[0];
     EXPECT_EQ(month.DayText[1], "typed\r\n");
-    EXPECT_TRUE(velmarl::Dirty);
+    EXPECT_TRUE(month.Dirty);
     EXPECT_EQ(data.Read("NI199505.VLM"), file);
     EXPECT_EQ(data.Names(), std::vector<std::string>{"NI199505.VLM"});
 
@@ -222,7 +222,7 @@ TEST_F(MonthFiles, AFailedSaveIsToldAndKeepsTheText) {
 TEST_F(MonthFiles, CharactersTheFileCannotHoldStopTheSave) {
     velmarl::LoadMonthFile(month, dataPath, 1995, 5);
     month.DayText[4] = "café 😀\r\n";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     EXPECT_FALSE(Save());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("「é」「😀」"), std::string::npos) << told[0];
@@ -237,7 +237,7 @@ TEST_F(MonthFiles, AFileThatCouldNotBeReadIsNeverSavedOver) {
     EXPECT_NE(velmarl::MonthFileMessage(read).find("読み込めませんでした"), std::string::npos);
     EXPECT_TRUE(month.Unreadable);
     month.DayText[1] = "typed";
-    velmarl::Dirty = true;
+    month.Dirty = true;
     EXPECT_FALSE(Save());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("上書きせず"), std::string::npos);
@@ -250,7 +250,7 @@ TEST_F(MonthFiles, AFileThatCouldNotBeReadIsNeverSavedOver) {
 TEST_F(MonthFiles, UnreadableModelIsRefused) {
     velmarl::ResetMonth(month, 1995, 5, 31);
     month.Unreadable = true;
-    velmarl::Dirty = true;
+    month.Dirty = true;
     EXPECT_FALSE(Save());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("上書きせず"), std::string::npos);

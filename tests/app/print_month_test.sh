@@ -41,6 +41,17 @@ done
 status=0
 "$velmarl" --print-month May >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "unreadable argument: status $status"
+# A mode's option without its mode, an option without its value, an unknown one.
+for args in "--data-dir $work/other" "--print-month" "--print-month 1995/5 --data-dir" "--frob"; do
+    status=0
+    # shellcheck disable=SC2086 # each case is split into its words
+    "$velmarl" $args >/dev/null 2>"$work/err" || status=$?
+    [ "$status" -eq 2 ] || fail "$args: status $status"
+    grep -q '使い方' "$work/err" || fail "$args: no usage"
+done
+grep -q '^velmarl: 分からない引数です: --frob$' "$work/err" || fail "--frob: message"
+"$velmarl" --data-dir "$work/other" 2>&1 | grep -q -- '--data-dir は --print-month と一緒に' ||
+    fail "--data-dir alone: message"
 status=0
 "$velmarl" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "no window yet: status $status"

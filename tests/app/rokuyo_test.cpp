@@ -164,11 +164,12 @@ TEST(Rokuyo, FillRokuyoFillsTheMonthAndClearsTheRest) {
     }
 }
 
-TEST(Rokuyo, FillRokuyoWithoutArrayFillsTheProgramsLabels) {
-    FillRokuyo(2000, 1, 31);
-    EXPECT_EQ(velmarl::RokuyoLabel[1], "大安");
-    FillRokuyo(2010, 1, 31);
-    EXPECT_EQ(velmarl::RokuyoLabel[1], "");
+TEST(Rokuyo, FillingAgainLeavesNoLabelOfTheMonthBefore) {
+    RokuyoLabels labels;
+    FillRokuyo(2000, 1, 31, labels);
+    EXPECT_EQ(labels[1], "大安");
+    FillRokuyo(2010, 1, 31, labels);
+    EXPECT_EQ(labels[1], "");
 }
 
 } // namespace

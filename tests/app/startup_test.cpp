@@ -27,7 +27,7 @@ LocalDateTime At(int y, int mo, int d, int h, int mi) {
 
 using Startup = AppTest;
 
-TEST_F(Startup, ComputeTodayCountsHoursBeforeTheDayChangeAsTheDayBefore) {
+TEST_F(Startup, TodayCountsHoursBeforeTheDayChangeAsTheDayBefore) {
     struct Case {
         const char *DayStart;
         LocalDateTime Now;
@@ -45,11 +45,11 @@ TEST_F(Startup, ComputeTodayCountsHoursBeforeTheDayChangeAsTheDayBefore) {
     for (const Case &c : cases) {
         velmarl::DayStart = c.DayStart;
         platform::SetClock(c.Now);
-        velmarl::ComputeToday();
-        EXPECT_EQ(velmarl::CurYear, c.Y) << c.DayStart;
-        EXPECT_EQ(velmarl::CurMonth, c.M) << c.DayStart;
-        EXPECT_EQ(velmarl::CurDay, c.D) << c.DayStart;
-        EXPECT_EQ(velmarl::AdjustedNow().Hour, c.Now.Hour); // only the date moves
+        const LocalDateTime today = velmarl::AdjustedNow();
+        EXPECT_EQ(today.Year, c.Y) << c.DayStart;
+        EXPECT_EQ(today.Month, c.M) << c.DayStart;
+        EXPECT_EQ(today.Day, c.D) << c.DayStart;
+        EXPECT_EQ(today.Hour, c.Now.Hour); // only the date moves
     }
 }
 
@@ -61,8 +61,8 @@ TEST_F(Startup, TheDayChangeHourCountsFromTheFirstDayShown) {
               velmarl::StartupOutcome::Run);
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(velmarl::DayStart, "3");
-    EXPECT_EQ(velmarl::CurMonth, 2);
-    EXPECT_EQ(velmarl::CurDay, 28);
+    EXPECT_EQ(velmarl::AdjustedNow().Month, 2);
+    EXPECT_EQ(velmarl::AdjustedNow().Day, 28);
     EXPECT_FALSE(velmarl::EditLock);
 }
 

@@ -58,7 +58,6 @@ TEST_F(TimeInsDialog, InsertTimeTextPutsTheCaretAfterTheTime) {
     velmarl::InsertTimeText(editor, velmarl::CurrentShortTime()); // same minute
     EXPECT_EQ(editor.Text("Text"), "朝𠮷\r\n09:05");
     EXPECT_EQ(editor.Int("SelStart"), 1); // left alone
-    EXPECT_FALSE(velmarl::Dirty);
 }
 
 TEST_F(TimeInsDialog, OpensOnTheHourAndTheMinuteCutToTenAndCyclesWithTheArrows) {
@@ -67,9 +66,10 @@ TEST_F(TimeInsDialog, OpensOnTheHourAndTheMinuteCutToTenAndCyclesWithTheArrows) 
     ASSERT_TRUE(owner);
     owner->Move(1500, 1200, 9000, 6000);
     owner->Show();
+    std::string TimeResult; // outlives the dialog that writes it
     auto dialog = Load("frmTimeIns");
     ASSERT_TRUE(dialog);
-    velmarl::BindTimeIns(*dialog, owner.get());
+    velmarl::BindTimeIns(*dialog, owner.get(), TimeResult);
     dialog->Show();
     forms::Control &hour = (*dialog)("LblHour");
     forms::Control &minute = (*dialog)("LblMin");
@@ -141,28 +141,28 @@ TEST_F(TimeInsDialog, ButtonsAnswerAndCloseTheDialog) {
     };
     const Case cases[] = {{"Ok", "14:50"}, {"現在時刻", "14:37"}, {"Cancel", ""}};
     for (const Case &c : cases) {
-        velmarl::TimeResult = "stale";
+        std::string TimeResult = "stale";
         auto dialog = Load("frmTimeIns");
         ASSERT_TRUE(dialog);
-        velmarl::BindTimeIns(*dialog, nullptr);
+        velmarl::BindTimeIns(*dialog, nullptr, TimeResult);
         dialog->Show();
         QTest::keyClick(Button("frmTimeIns", "Ok"), Qt::Key_Right);
         QTest::keyClick(Button("frmTimeIns", "Ok"), Qt::Key_Right);
         QTest::mouseClick(Button("frmTimeIns", c.button), Qt::LeftButton);
-        EXPECT_EQ(velmarl::TimeResult, c.result) << c.button.toStdString();
+        EXPECT_EQ(TimeResult, c.result) << c.button.toStdString();
         EXPECT_FALSE(dialog->IsLoaded());
     }
 }
 
 TEST_F(TimeInsDialog, ClosedByItsCloseBoxItAnswersAsCancel) {
     platform::SetClock(At(14, 37));
-    velmarl::TimeResult = "10:00"; // from an earlier use
+    std::string TimeResult = "10:00"; // from an earlier use
     auto dialog = Load("frmTimeIns");
     ASSERT_TRUE(dialog);
-    velmarl::BindTimeIns(*dialog, nullptr);
+    velmarl::BindTimeIns(*dialog, nullptr, TimeResult);
     dialog->Show();
     WindowOf("frmTimeIns")->close();
-    EXPECT_EQ(velmarl::TimeResult, "");
+    EXPECT_EQ(TimeResult, "");
 }
 
 TEST_F(TimeInsDialog, TheMenuCommandInsertsTheChosenTimeIntoTheEditor) {

@@ -12,7 +12,7 @@
 namespace {
 
 using paint_canvas::Canvas;
-using paint_canvas::kReleasedButton;
+using testsupport::kReleasedPageBox;
 
 class Drawing : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ const std::vector<std::string> kPressed = {
 TEST_F(Drawing, PageButtonReleasedAndPressed) {
     const RECT button{1, 74, 21, 94};
     qmx::DrawPageButton(canvas.dc, button, qmx::PageArrow::Left, false, RGB(192, 192, 192));
-    EXPECT_EQ(canvas.Picture(0, 73, 21, 94), kReleasedButton);
+    EXPECT_EQ(canvas.Picture(0, 73, 21, 94), kReleasedPageBox);
     EXPECT_EQ(platform::LiveGdiObjects(), 0u);
 
     qmx::DrawPageButton(canvas.dc, button, qmx::PageArrow::Left, true, RGB(192, 192, 192));
@@ -45,7 +45,7 @@ TEST_F(Drawing, PageButtonReleasedAndPressed) {
 
     // Released again: what navigation does when the mouse lets go.
     qmx::DrawPageButton(canvas.dc, button, qmx::PageArrow::Left, false, RGB(192, 192, 192));
-    EXPECT_EQ(canvas.Picture(0, 73, 21, 94), kReleasedButton);
+    EXPECT_EQ(canvas.Picture(0, 73, 21, 94), kReleasedPageBox);
 }
 
 TEST_F(Drawing, NextButtonIsThePrevButtonMirrored) {
@@ -54,9 +54,9 @@ TEST_F(Drawing, NextButtonIsThePrevButtonMirrored) {
                         RGB(192, 192, 192));
     const auto next = canvas.Picture(78, 73, 99, 94);
     // The frame and bevel are the same; the arrow's tip is at the right, at (95, 84).
-    EXPECT_EQ(next[1], kReleasedButton[1]);
-    EXPECT_EQ(next[2], kReleasedButton[2]);
-    EXPECT_EQ(next[19], kReleasedButton[19]);
+    EXPECT_EQ(next[1], kReleasedPageBox[1]);
+    EXPECT_EQ(next[2], kReleasedPageBox[2]);
+    EXPECT_EQ(next[19], kReleasedPageBox[19]);
     EXPECT_EQ(canvas.At(95, 84), RGB(0, 0, 0));
     EXPECT_EQ(canvas.At(82, 77), RGB(0, 0, 0));       // P1 (l + 3, t + 3)
     EXPECT_EQ(canvas.At(82, 90), RGB(255, 255, 255)); // P2 (l + 3, b - 4) starts the lit edge

@@ -4,6 +4,7 @@
 
 #include "control/font_dialog.h"
 #include "font_dialog_fixture.h"
+#include "tests/support/pixel_picture.h"
 
 namespace {
 
@@ -297,12 +298,53 @@ TEST_F(FontSettingsDialog, ASystemColourGoesToTheSystemDialogUnchangedAndComesBa
     EXPECT_EQ(Instance().DayColor, windowText);
 }
 
+// The picture a designer sees: the dialog inside its frame and caption, each
+// control of the template drawn at its place with its caption's text in it.
 TEST_F(FontSettingsDialog, RendersAsTheDesignerSeesIt) {
+    const char *path = QMX_SCREENSHOT_DIR "/font_dialog.png";
+    struct Placed {
+        int Id;
+        RECT Rect; // in the picture's pixels
+    };
+    std::vector<Placed> placed;
+    RECT client{};
     RunEditor(qmx::CreateFontPopup(control), [&](HWND dialog) {
         platform::PumpMessages();
-        EXPECT_TRUE(platform::RenderDialogToPng(dialog, QMX_SCREENSHOT_DIR "/font_dialog.png"));
+        EXPECT_TRUE(platform::RenderDialogToPng(dialog, path));
+        GetClientRect(dialog, &client);
+        POINT origin{0, 0};
+        ClientToScreen(dialog, &origin);
+        const int frame = 4, caption = 20; // as the picture draws them
+        for (int id : {200, 210, 211, 212, 213}) {
+            RECT r{};
+            GetWindowRect(GetDlgItem(dialog, id), &r);
+            const int dx = frame - origin.x, dy = frame + caption + 1 - origin.y;
+            placed.push_back(
+                {id,
+                 RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
+                      static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)}});
+        }
         Click(dialog, kFontDialogExit);
     });
+    const QImage image(QString::fromUtf8(path));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), client.right + 8);
+    EXPECT_EQ(image.height(), client.bottom + 20 + 8 + 1);
+    // The caption bar holds its title: pixels of the caption text's colour.
+    int titlePixels = 0;
+    const COLORREF captionText = GetSysColor(COLOR_CAPTIONTEXT);
+    for (int y = 4; y < 24; ++y)
+        for (int x = 30; x < image.width() - 4; ++x)
+            titlePixels += testsupport::PixelAt(image, x, y) == captionText ? 1 : 0;
+    EXPECT_GT(titlePixels, 20);
+    for (const Placed &p : placed) {
+        ASSERT_GT(p.Rect.right - p.Rect.left, 0) << p.Id;
+        int textPixels = 0;
+        for (int y = p.Rect.top; y < p.Rect.bottom; ++y)
+            for (int x = p.Rect.left; x < p.Rect.right; ++x)
+                textPixels += testsupport::PixelAt(image, x, y) == RGB(0, 0, 0) ? 1 : 0;
+        EXPECT_GT(textPixels, 20) << "control " << p.Id << " shows no text";
+    }
 }
 
 } // namespace

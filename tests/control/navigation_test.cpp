@@ -3,7 +3,13 @@
 // each compared as the whole sequence of events raised.
 #include "control/navigation.h"
 
+#include <QImage>
+
 #include <cstdio>
+#include <set>
+
+#include "control/paint.h"
+#include "platform/windows/window_image.h"
 
 #include "procedure_fixture.h"
 
@@ -185,6 +191,94 @@ TEST_F(Navigation, DragsRaiseOneSelectionAtTheRelease) {
         EXPECT_EQ(Text("CursorPos"), drag.CursorAfter);
         EXPECT_EQ(+Instance().PressedItem, 0);
         EXPECT_EQ(+Instance().LastHit, 0);
+    }
+}
+
+// Days whose cell the window shows in the highlight colour (read inside the
+// focus rectangle, clear of the centred number).
+std::set<int> HighlightedOnScreen(HWND window, const CalendarInstance &c) {
+    std::set<int> days;
+    const QImage *image = platform::WindowBackingImage(window);
+    if (image == nullptr)
+        return days;
+    const COLORREF h = Library().HighlightColor;
+    const QRgb highlight = qRgb(h & 0xFF, (h >> 8) & 0xFF, (h >> 16) & 0xFF);
+    for (int d = 1; d <= c.MDays; ++d) {
+        const RECT r = DayCellRect(c, LayoutOf(c), static_cast<int16_t>(d));
+        if (image->valid(r.left + 1, r.top + 1) &&
+            (image->pixel(r.left + 1, r.top + 1) & 0xFFFFFF) == (highlight & 0xFFFFFF))
+            days.insert(d);
+    }
+    return days;
+}
+
+std::set<int> DayRange(int from, int to) {
+    std::set<int> days;
+    for (int d = std::min(from, to); d <= std::max(from, to); ++d)
+        days.insert(d);
+    return days;
+}
+
+// The range a release reports is the range on screen, also when the drag ends
+// on the day the cursor stood on at the press (before, that day was taken for
+// drawn already and nothing was highlighted until a full repaint).
+TEST_F(Navigation, ADraggedRangeIsOnScreenAsReportedEvenWhenItEndsOnTheCursorDay) {
+    struct Case {
+        const char *What;
+        std::vector<int> Path; // pressed first, released last
+        const char *Raised;
+    } cases[] = {
+        {"straight onto the cursor day", {10, 5}, "SelectDays 1995 1 10 1995 1 5"},
+        {"over another day back to the cursor day", {10, 7, 5}, "SelectDays 1995 1 10 1995 1 5"},
+        {"from the cursor day away and back", {5, 12, 5}, "SelectDays 1995 1 5 1995 1 5"},
+        {"within the cursor day", {5, 5}, "SelectDays 1995 1 5 1995 1 5"},
+    };
+    Select(true);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.What);
+        Show(1995, 1, 5);
+        Down(OnDay(k.Path.front()));
+        for (std::size_t i = 1; i < k.Path.size(); ++i)
+            Move(OnDay(k.Path[i], i + 1 == k.Path.size() ? LowerRight : UpperLeft));
+        Up(OnDay(k.Path.back(), LowerRight));
+        EXPECT_EQ(events, (Events{k.Raised, "MoveCursor", "Click"}));
+        EXPECT_EQ(HighlightedOnScreen(Window(), Instance()),
+                  DayRange(k.Path.front(), k.Path.back()));
+        Down(AboveGrid()); // the next press takes the range away, the cursor stays
+        Up(AboveGrid());
+        EXPECT_EQ(HighlightedOnScreen(Window(), Instance()), std::set<int>{k.Path.back()});
+    }
+}
+
+// Shift held before the control saw it go down (pressed in another window, or
+// before the focus came here): the selection starts at the cursor day, not at
+// 0/0/0 or at the start of an earlier selection.
+TEST_F(Navigation, AShiftSelectionWithoutItsKeyDownStartsAtTheCursorDay) {
+    Select(true);
+    Show(1995, 1, 20);
+    KeyDown(VK_SHIFT); // an earlier selection, 20 to 21
+    KeyDown(VK_RIGHT);
+    KeyUp(VK_SHIFT);
+    KeyDown(VK_LEFT); // takes the shown range away
+    KeyUp(VK_LEFT);
+    Show(1995, 1, 10);
+    ASSERT_EQ(HighlightedOnScreen(Window(), Instance()), std::set<int>{10});
+    for (const bool focusFirst : {false, true}) {
+        SCOPED_TRACE(focusFirst ? "focus came while Shift was held" : "no key-down at all");
+        if (focusFirst)
+            Send(WM_SETFOCUS);
+        platform::SetKeyStateForTest(VK_SHIFT, true); // the control is not told
+        KeyDown(VK_RIGHT);
+        KeyDown(VK_RIGHT);
+        EXPECT_EQ(HighlightedOnScreen(Window(), Instance()), DayRange(10, 12));
+        KeyUp(VK_SHIFT);
+        EXPECT_EQ(events, (Events{"SelectDays 1995 1 10 1995 1 12", "MoveCursor"}));
+        EXPECT_EQ(Cursor(), "1995/1/12");
+        EXPECT_EQ(HighlightedOnScreen(Window(), Instance()), DayRange(10, 12));
+        Show(1995, 1, 10);
+        KeyDown(VK_LEFT); // takes the shown range away
+        KeyUp(VK_LEFT);
+        Show(1995, 1, 10);
     }
 }
 

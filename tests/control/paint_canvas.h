@@ -18,6 +18,7 @@
 #include "platform/host/host_runtime.h"
 #include "platform/windows/system_colors.h"
 #include "platform/windows/windows.h"
+#include "tests/support/pixel_picture.h"
 
 namespace paint_canvas {
 
@@ -46,19 +47,6 @@ inline const ControlTypeRecord kCanvasType{0x0200,
                                            255};
 
 inline constexpr COLORREF kHighlight = RGB(0, 0, 128);
-
-// The released page-box button at (1, 74, 21, 94) on grey: columns x = 0 .. 21,
-// rows y = 73 .. 94; W white, # black, o grey 128, . grey 192.
-inline const std::vector<std::string> kReleasedButton = {
-    "......................", ".####################.", ".#WWWWWWWWWWWWWWWWWo#.",
-    ".#W................o#.", ".#W..............#.o#.", ".#W............###.o#.",
-    ".#W..........##oo#.o#.", ".#W........##oooo#.o#.", ".#W......##oooooo#.o#.",
-    ".#W....##oooooooo#.o#.", ".#W..##oooooooooo#.o#.", ".#W.#Wooooooooooo#.o#.",
-    ".#W...WWooooooooo#.o#.", ".#W.....WWooooooo#.o#.", ".#W.......WWooooo#.o#.",
-    ".#W.........WWooo#.o#.", ".#W...........WWo#.o#.", ".#W.............WW.o#.",
-    ".#W................o#.", ".#.ooooooooooooooooo#.", ".####################.",
-    "......................",
-};
 
 class Canvas {
 public:
@@ -170,6 +158,16 @@ public:
     }
 
     // The fonts the program designs for its calendars.
+    // Text small enough to stay inside the cells of the 100 x 95 canvas, so
+    // that fills and lines read back clear of it.
+    void UseSmallFonts() {
+        for (Text t : {Text::MonthFontName, Text::WeekFontName, Text::DayFontName})
+            SetText(t, "ＭＳ ゴシック");
+        auto &c = Instance();
+        c.MonthFontSize = c.WeekFontSize = c.DayFontSize = 4;
+        c.MonthFontCharSet = c.WeekFontCharSet = c.DayFontCharSet = SHIFTJIS_CHARSET;
+    }
+
     void UseProgramFonts() {
         SetText(Text::MonthFontName, "ＭＳ ゴシック");
         SetText(Text::WeekFontName, "ＭＳ ゴシック");
@@ -181,10 +179,7 @@ public:
         c.MonthFontCharSet = c.WeekFontCharSet = c.DayFontCharSet = SHIFTJIS_CHARSET;
     }
 
-    COLORREF At(int x, int y) const {
-        const QRgb p = image.pixel(x, y);
-        return RGB(qRed(p), qGreen(p), qBlue(p));
-    }
+    COLORREF At(int x, int y) const { return testsupport::PixelAt(image, x, y); }
 
     // Pixels of a rectangle (right and bottom excluded) of one colour.
     int Count(RECT r, COLORREF color) const {
@@ -195,41 +190,12 @@ public:
         return n;
     }
 
-    // Rows of a region (inclusive), one character a pixel.
+    // Rows of a region (inclusive), one character a pixel; H highlight, r red,
+    // _ untouched.
     std::vector<std::string> Picture(int x0, int y0, int x1, int y1) const {
-        std::vector<std::string> rows;
-        for (int y = y0; y <= y1; ++y) {
-            std::string row;
-            for (int x = x0; x <= x1; ++x) {
-                switch (At(x, y)) {
-                case RGB(255, 255, 255):
-                    row += 'W';
-                    break;
-                case RGB(0, 0, 0):
-                    row += '#';
-                    break;
-                case RGB(128, 128, 128):
-                    row += 'o';
-                    break;
-                case RGB(192, 192, 192):
-                    row += '.';
-                    break;
-                case kHighlight:
-                    row += 'H';
-                    break;
-                case RGB(255, 0, 0):
-                    row += 'r';
-                    break;
-                case kUntouchedColor:
-                    row += '_';
-                    break;
-                default:
-                    row += '?';
-                }
-            }
-            rows.push_back(row);
-        }
-        return rows;
+        return testsupport::Picture(
+            image, x0, y0, x1, y1,
+            {{kHighlight, 'H'}, {RGB(255, 0, 0), 'r'}, {kUntouchedColor, '_'}});
     }
 
     static constexpr COLORREF kUntouchedColor = RGB(10, 200, 30);

@@ -22,7 +22,7 @@ namespace {
 
 using paint_canvas::Canvas;
 using paint_canvas::kHighlight;
-using paint_canvas::kReleasedButton;
+using testsupport::kReleasedPageBox;
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -127,12 +127,12 @@ TEST_F(Paint, FullPaintFillsEverythingAndDrawsBothButtons) {
     EXPECT_EQ(C().FullRepaintPending, 0);
     EXPECT_EQ(canvas.Count(C().ClientRect, kUntouched), 0);
 
-    EXPECT_EQ(canvas.Picture(0, 73, 21, 94), kReleasedButton);
+    EXPECT_EQ(canvas.Picture(0, 73, 21, 94), kReleasedPageBox);
     // The Next button's frame and bevel.
     const auto next = canvas.Picture(78, 73, 99, 94);
-    EXPECT_EQ(next[1], kReleasedButton[1]);
-    EXPECT_EQ(next[2], kReleasedButton[2]);
-    EXPECT_EQ(next[19], kReleasedButton[19]);
+    EXPECT_EQ(next[1], kReleasedPageBox[1]);
+    EXPECT_EQ(next[2], kReleasedPageBox[2]);
+    EXPECT_EQ(next[19], kReleasedPageBox[19]);
     // Without SelectDays and YearVisible no line crosses the client area.
     for (int y : {19, 27, 82})
         EXPECT_LT(canvas.Count(RECT{11, static_cast<int16_t>(y), 89, static_cast<int16_t>(y + 1)},
@@ -207,6 +207,7 @@ TEST_F(Paint, CellsHaveTheirDaysColours) {
 }
 
 TEST_F(Paint, ContentOnlyRepaintLeavesTheButtonsAndMarginsAlone) {
+    canvas.UseSmallFonts();
     struct Case {
         uint16_t scope;
         uint8_t fullPending;
@@ -242,6 +243,7 @@ TEST_F(Paint, ContentOnlyRepaintLeavesTheButtonsAndMarginsAlone) {
 }
 
 TEST_F(Paint, SelectionWalkedUpwardAndDownward) {
+    canvas.UseSmallFonts();
     struct Case {
         int16_t anchor, end;
         std::set<int> highlighted;
@@ -278,6 +280,7 @@ TEST_F(Paint, SelectionWalkedUpwardAndDownward) {
 }
 
 TEST_F(Paint, MovedSelectionEndRedrawsTheOldRangePlain) {
+    canvas.UseSmallFonts();
     FullPaint();
     C().SelectAnchor = 12;
     C().SelectEnd = 20;
@@ -380,6 +383,7 @@ TEST_F(Paint, DaysOutsideTheMonthHaveNoCell) {
 }
 
 TEST_F(Paint, YearAndItsUnderline) {
+    canvas.UseSmallFonts();
     C().YearVisible = -1;
     FullPaint();
     const auto layout = qmx::LayoutOf(C());
@@ -474,6 +478,47 @@ TEST_F(Paint, ComputeLayoutFromTheControlsWindow) {
     EXPECT_EQ(RECT(C().NextBoxRect), (RECT{79, 74, 99, 94}));
     EXPECT_EQ(RECT(C().ClientRectTwips), (RECT{0, 0, 1500, 1425}));
     EXPECT_EQ(platform::LiveDeviceContexts(), 1u); // the canvas's own
+}
+
+} // namespace
+
+namespace {
+
+// The height in pixels of what is drawn in one colour inside a rectangle.
+int InkHeight(const Canvas &canvas, RECT r, COLORREF color) {
+    int top = -1, bottom = -1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (canvas.At(x, y) == color) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// A control whose font names are empty draws with the stock System font,
+// which is never drawn below its design size: the month label, the weekday
+// labels and the day numbers are legible under the twips mapping (they came
+// out one or two pixels high, scaled down as twips).
+TEST_F(Paint, EmptyFontNamesDrawTheSystemFontAtItsDesignSize) {
+    constexpr COLORREF kBlue = RGB(0, 0, 255), kGreen = RGB(0, 128, 0), kMaroon = RGB(128, 0, 0);
+    canvas.Resize(300, 250); // no font names: the canvas leaves them empty
+    C().MonthColor = kBlue;
+    C().WeekColor = kGreen;
+    C().DayColor = kMaroon;
+    C().CursorDay = 0; // no highlighted cell over the numbers
+    FullPaint();
+    const qmx::CalendarLayout layout = qmx::LayoutOf(C());
+    const RECT title{0, 0, 300, layout.F2};
+    const RECT weekdays{0, layout.F2, 300, static_cast<int16_t>(layout.F2 + layout.F1)};
+    const RECT days{0, layout.F3, 300, 250};
+    // A 16-pixel cell holds glyphs of at least ten pixels (IPA Gothic's digits
+    // are eleven, its kanji thirteen).
+    EXPECT_GE(InkHeight(canvas, title, kBlue), 10);
+    EXPECT_GE(InkHeight(canvas, weekdays, kGreen), 10);
+    const RECT day10 = Cell(10); // a Tuesday in January 1995
+    EXPECT_GE(InkHeight(canvas, day10, kMaroon), 9);
+    EXPECT_GT(canvas.Count(days, kMaroon), 100);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/device_context_private.h"
 #include "platform/gdi/gdi.h"
+#include "tests/support/pixel_picture.h"
 
 class GdiImage : public ::testing::Test {
 protected:
@@ -30,10 +31,7 @@ protected:
         dc = platform::CreateImageDC(&image, nullptr);
     }
 
-    COLORREF At(int x, int y) const {
-        const QRgb p = image.pixel(x, y);
-        return RGB(qRed(p), qGreen(p), qBlue(p));
-    }
+    COLORREF At(int x, int y) const { return testsupport::PixelAt(image, x, y); }
 
     // The pixels that are not the background, in row order.
     std::vector<std::pair<int, int>> Changed() const {
@@ -47,30 +45,7 @@ protected:
 
     // Rows of a region, one character a pixel, by a colour legend.
     std::vector<std::string> Picture(int x0, int y0, int x1, int y1) const {
-        std::vector<std::string> rows;
-        for (int y = y0; y <= y1; ++y) {
-            std::string row;
-            for (int x = x0; x <= x1; ++x) {
-                switch (At(x, y)) {
-                case RGB(255, 255, 255):
-                    row += 'W';
-                    break;
-                case RGB(0, 0, 0):
-                    row += '#';
-                    break;
-                case RGB(128, 128, 128):
-                    row += 'o';
-                    break;
-                case RGB(192, 192, 192):
-                    row += '.';
-                    break;
-                default:
-                    row += '?';
-                }
-            }
-            rows.push_back(row);
-        }
-        return rows;
+        return testsupport::Picture(image, x0, y0, x1, y1);
     }
 
     QImage image;

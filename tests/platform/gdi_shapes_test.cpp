@@ -176,17 +176,7 @@ TEST_F(GdiShapes, PageButtonMatchesTheOriginalPixelForPixel) {
     SelectObject(dc, oldPen);
     DeleteObject(white);
 
-    const std::vector<std::string> expected{
-        "......................", ".####################.", ".#WWWWWWWWWWWWWWWWWo#.",
-        ".#W................o#.", ".#W..............#.o#.", ".#W............###.o#.",
-        ".#W..........##oo#.o#.", ".#W........##oooo#.o#.", ".#W......##oooooo#.o#.",
-        ".#W....##oooooooo#.o#.", ".#W..##oooooooooo#.o#.", ".#W.#Wooooooooooo#.o#.",
-        ".#W...WWooooooooo#.o#.", ".#W.....WWooooooo#.o#.", ".#W.......WWooooo#.o#.",
-        ".#W.........WWooo#.o#.", ".#W...........WWo#.o#.", ".#W.............WW.o#.",
-        ".#W................o#.", ".#.ooooooooooooooooo#.", ".####################.",
-        "......................",
-    };
-    EXPECT_EQ(Picture(0, 73, 21, 94), expected);
+    EXPECT_EQ(Picture(0, 73, 21, 94), testsupport::kReleasedPageBox);
 }
 
 TEST_F(GdiShapes, FocusRectInvertsAlternatePixelsAndASecondCallRestores) {

@@ -116,6 +116,53 @@ TEST_F(GridTest, CellTextWithTwoLinesAndSizesInTwips) {
     EXPECT_EQ(view->geometry(), QRect(0, 0, 400, 200));
 }
 
+TEST_F(GridTest, CellsFilledByPositionLeaveTheCurrentCell) {
+    grid->Set("Row", 4);
+    grid->Set("Col", 1);
+    events.clear();
+    EXPECT_TRUE(grid->Set("TextArray", 2 * 2 + 0, "05/03(水)\r\n 大安"));
+    EXPECT_TRUE(grid->Set("TextArray", 30 * 2 + 1, "last"));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(grid->Int("Row"), 4);
+    EXPECT_EQ(grid->Int("Col"), 1);
+    EXPECT_EQ(grid->Get("TextArray", 4).AsString(), "05/03(水)\r\n 大安");
+    EXPECT_EQ(view->item(2, 0)->text(), QString::fromUtf8("05/03(水)\n 大安"));
+    grid->Set("Row", 30);
+    EXPECT_EQ(grid->Text("Text"), "last");
+    EXPECT_EQ(grid->Get("TextArray", 3).AsString(), "");
+    EXPECT_EQ(grid->Set("TextArray", 62, "x").number, forms::kErrInvalidValue);
+    EXPECT_EQ(grid->Set("TextArray", -1, "x").number, forms::kErrInvalidValue);
+}
+
+// A cell in view scrolls nothing; a row below the view scrolls just far enough
+// to show it whole, and the sideways position never moves for a column in view.
+TEST_F(GridTest, MovesScrollOnlyAsFarAsNeeded) {
+    grid->Set("ColWidth", 1, 9000); // wider than the view
+    ShowFocused();
+    view->horizontalScrollBar()->setValue(30);
+    int verticalChanges = 0, sidewaysChanges = 0;
+    QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged,
+                     [&] { ++verticalChanges; });
+    QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged,
+                     [&] { ++sidewaysChanges; });
+    grid->Set("Col", 1);
+    const int visible = view->viewport()->height() / view->rowHeight(0); // whole rows in view
+    ASSERT_GE(visible, 2);
+    for (int r = 1; r < visible; ++r)
+        QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(grid->Int("Row"), visible - 1);
+    EXPECT_EQ(verticalChanges, 0);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(verticalChanges, 1);
+    EXPECT_EQ(grid->Int("TopRow"), 1);
+    const QRect cell = view->visualRect(view->model()->index(visible, 1));
+    EXPECT_LE(cell.bottom(), view->viewport()->height());
+    EXPECT_EQ(sidewaysChanges, 0);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 30);
+    grid->Set("Row", 0); // above the view: it becomes the top row
+    EXPECT_EQ(grid->Int("TopRow"), 0);
+}
+
 TEST_F(GridTest, TopRowSetWhileHiddenHoldsWhenShown) {
     grid->Set("Visible", false);
     form->Show();

@@ -112,6 +112,28 @@ TEST_F(DesignMode, ListsThePropertiesADesignTimeHostShowsWithTheTwoEditorRowsAnd
     EXPECT_EQ(table->item(Row("WeekLabel"), 1)->text().toStdString(), "日,月,火,水,木,金,土");
 }
 
+// The host's place and size are the control window's, in twips (15 a pixel at
+// 96 pixels per inch), also when the container moved the window itself; a
+// value the program sets moves only its own side.
+TEST_F(DesignMode, PlaceAndSizeAreTheControlWindowsInTwips) {
+    const auto read = [&](const char *name) {
+        return controlhost::ReadPropertyText(control, Index(name), nullptr);
+    };
+    MoveWindow(platform::ControlWindow(control), 10, 20, 300, 250, TRUE);
+    EXPECT_EQ(read("Left"), "150");
+    EXPECT_EQ(read("Top"), "300");
+    EXPECT_EQ(read("Width"), "4500");
+    EXPECT_EQ(read("Height"), "3750");
+    EXPECT_FALSE(controlhost::AssignPropertyText(control, Index("Width"), "3000"));
+    EXPECT_EQ(read("Width"), "3000");
+    EXPECT_EQ(read("Height"), "3750");
+    EXPECT_EQ(read("Left"), "150");
+    RECT box{};
+    GetWindowRect(platform::ControlWindow(control), &box);
+    EXPECT_EQ(box.right - box.left, 200);
+    EXPECT_EQ(box.bottom - box.top, 250);
+}
+
 // How the user asks for a row's editor.
 enum class Ask { Button, NameDoubleClick, ValueDoubleClick };
 

@@ -301,7 +301,8 @@ TEST(ControlHostCalendar, RendersAtTheSizeAskedForAndDumpsItsProperties) {
     const QImage image(QString::fromStdString(kPng));
     EXPECT_EQ(image.size(), QSize(300, 250));
     const auto lines = Lines(result.Out);
-    for (const char *line : {"Year=1995", "SelectDays=True", "BackColor=0x00C0C0C0", "Name="})
+    for (const char *line : {"Year=1995", "SelectDays=True", "BackColor=0x00C0C0C0",
+                             "Name=", "Left=0", "Top=0", "Width=4500", "Height=3750"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n"
                                                                             << result.Out;
     for (const std::string &line : lines)
@@ -313,28 +314,18 @@ TEST(ControlHostCalendar, RendersAtTheSizeAskedForAndDumpsItsProperties) {
 namespace {
 
 TEST(ControlHostToday, TheDayIsCheckedAndSetsTheClockForTheRun) {
-#if __has_include("platform/system/clock.h")
     Result result = RenderProbe({"--today", "1995/1/15"});
     EXPECT_EQ(result.Exit, 0) << result.Err;
     result = RenderProbe({"--today", "1995/2/29"});
     EXPECT_EQ(result.Exit, 2);
     EXPECT_NE(result.Err.find("--today"), std::string::npos) << result.Err;
-#else
-    // Without a settable clock the option says so rather than being ignored.
-    const Result result = RenderProbe({"--today", "1995/1/15"});
-    EXPECT_EQ(result.Exit, 2);
-    EXPECT_NE(result.Err.find("--today"), std::string::npos) << result.Err;
-#endif
 }
 
-// The calendar's own checks: skipped while its control procedure has not landed.
 TEST(ControlHostCalendar, TheCalendarsRefusalsComeWithTheirNumbersAndTexts) {
     auto render = [](const std::string &assignment) {
         return RunHost({"--render", kPng, "--size", "100x95", "--set", assignment, QMXLNDR_LIBRARY,
                         "QMXCalendar"});
     };
-    if (render("Year=0").Exit == 0)
-        GTEST_SKIP() << "the calendar does not check its properties yet";
     struct Case {
         const char *Assignment;
         const char *Refusal;
@@ -374,8 +365,7 @@ TEST(ControlHostCalendar, AClickOnADayEndsWithTheHostsClick) {
     const auto clickDay = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
         return line.starts_with("event ClickDay ");
     });
-    if (clickDay == lines.end())
-        GTEST_SKIP() << "the calendar does not handle the mouse yet";
+    ASSERT_NE(clickDay, lines.end()) << result.Out;
     EXPECT_EQ(clickDay + 2, lines.end()) << result.Out; // ClickDay, then Click
 }
 

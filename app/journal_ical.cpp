@@ -1,0 +1,263 @@
+#include "app/journal_ical.h"
+
+#include <libical/ical.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "platform/system/cp932.h"
+
+namespace velmarl {
+namespace {
+
+constexpr char kProductId[] = "-//velmarl//diary//JA";
+constexpr char32_t kReplacement = 0xFFFD;
+
+// libical reports trouble through a global error state; by default some
+// errors abort the process, which outside input must never do.
+void QuietLibical() {
+    static std::once_flag once;
+    std::call_once(once, [] { icalerror_set_errors_are_fatal(0); });
+}
+
+struct ComponentFree {
+    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+void AppendUtf8(std::string &out, char32_t c) {
+    out += platform::Utf8Of(c);
+}
+
+// The next code point of UTF-8 text at i (advanced), or nothing for a byte
+// that starts no valid sequence (i then steps over that byte alone).
+std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t &i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b0 = byte(i);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int length = 0;
+    char32_t c = 0, least = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2, c = b0 & 0x1F, least = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3, c = b0 & 0x0F, least = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4, c = b0 & 0x07, least = 0x10000;
+    } else {
+        ++i;
+        return std::nullopt;
+    }
+    if (i + length > s.size()) {
+        ++i;
+        return std::nullopt;
+    }
+    for (int k = 1; k < length; ++k) {
+        const unsigned char b = byte(i + k);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return std::nullopt;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return std::nullopt;
+    }
+    i += length;
+    return c;
+}
+
+bool IsCarrier(char32_t c) {
+    return c >= platform::kCp932RawByteBase && c < platform::kCp932RawByteBase + 0x80;
+}
+
+bool IsBlank(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
+
+// Line breaks of any kind as '\n', the last one dropped (iCalendar TEXT).
+std::string DescriptionOf(std::string_view external) {
+    std::string out;
+    out.reserve(external.size());
+    for (std::size_t i = 0; i < external.size(); ++i) {
+        const char c = external[i];
+        if (c == '\r') {
+            if (i + 1 < external.size() && external[i + 1] == '\n')
+                ++i;
+            out += '\n';
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+// The first line holding more than blanks, or nothing.
+std::optional<std::string> SummaryOf(std::string_view description) {
+    std::size_t start = 0;
+    while (start <= description.size()) {
+        std::size_t end = description.find('\n', start);
+        if (end == std::string_view::npos)
+            end = description.size();
+        const std::string_view line = description.substr(start, end - start);
+        for (std::size_t i = 0; i < line.size();) {
+            const std::optional<char32_t> c = NextCodePoint(line, i);
+            if (!c || !IsBlank(*c))
+                return std::string(line);
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// A TEXT value back as the model holds a day: CR LF line ends, the last ended.
+std::string DayTextOf(std::string_view value) {
+    std::string out;
+    out.reserve(value.size() + 2);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+                ++i;
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty())
+        out += "\r\n"; // the line end the writer dropped
+    return out;
+}
+
+icalcomponent *NewJournal(const JournalDay &day, std::time_t stamp) {
+    icalcomponent *journal = icalcomponent_new(ICAL_VJOURNAL_COMPONENT);
+    icalcomponent_add_property(
+        journal, icalproperty_new_uid(JournalUid(day.Year, day.Month, day.Day).c_str()));
+    icalcomponent_add_property(journal, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
+                                            stamp, 0, icaltimezone_get_utc_timezone())));
+    icaltimetype date = icaltime_null_date();
+    date.year = day.Year;
+    date.month = day.Month;
+    date.day = day.Day;
+    date.is_date = 1;
+    icalcomponent_add_property(journal, icalproperty_new_dtstart(date));
+    const std::string description = DescriptionOf(ExternalText(day.Text));
+    if (const std::optional<std::string> summary = SummaryOf(description))
+        icalcomponent_add_property(journal, icalproperty_new_summary(summary->c_str()));
+    icalcomponent_add_property(journal, icalproperty_new_description(description.c_str()));
+    return journal;
+}
+
+bool ValidDate(const icaltimetype &t) {
+    return !icaltime_is_null_time(t) && t.year >= 1 && t.year <= kLastJournalYear && t.month >= 1 &&
+           t.month <= 12 && t.day >= 1 && t.day <= icaltime_days_in_month(t.month, t.year);
+}
+
+void CollectJournal(icalcomponent *journal, std::vector<JournalDay> &days) {
+    if (!icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY))
+        return;
+    const icaltimetype start = icalcomponent_get_dtstart(journal);
+    if (!ValidDate(start))
+        return;
+    const char *value = icalcomponent_get_description(journal);
+    if (!value)
+        value = icalcomponent_get_summary(journal);
+    days.push_back({start.year, start.month, start.day, DayTextOf(value ? value : "")});
+}
+
+void CollectJournals(icalcomponent *parent, std::vector<JournalDay> &days, int depth) {
+    if (icalcomponent_isa(parent) == ICAL_VJOURNAL_COMPONENT) {
+        CollectJournal(parent, days);
+        return;
+    }
+    if (depth > 1)
+        return;
+    for (icalcomponent *c = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        if (kind == ICAL_VJOURNAL_COMPONENT || kind == ICAL_VCALENDAR_COMPONENT)
+            CollectJournals(c, days, depth + 1);
+    }
+}
+
+} // namespace
+
+bool JournalDateWritable(int year, int month, int day) {
+    return year >= 1 && year <= kLastJournalYear && month >= 1 && month <= 12 && day >= 1 &&
+           day <= icaltime_days_in_month(month, year);
+}
+
+bool HasEntry(std::string_view dayText) {
+    return dayText.find_first_not_of("\r\n") != std::string_view::npos;
+}
+
+std::string JournalTextFromCp932(std::string_view bytes) {
+    return platform::Cp932ToUtf8(bytes);
+}
+
+std::string ExternalText(std::string_view dayText) {
+    std::string out;
+    out.reserve(dayText.size());
+    for (std::size_t i = 0; i < dayText.size();) {
+        const std::size_t start = i;
+        const std::optional<char32_t> c = NextCodePoint(dayText, i);
+        if (!c || IsCarrier(*c))
+            AppendUtf8(out, kReplacement);
+        else
+            out.append(dayText.substr(start, i - start));
+    }
+    return out;
+}
+
+std::string JournalUid(int year, int month, int day) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d-diary@velmarl", year, month, day);
+    return buf;
+}
+
+std::string JournalCalendarText(const std::vector<JournalDay> &days, std::time_t stamp) {
+    QuietLibical();
+    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
+    for (const JournalDay &day : days)
+        if (JournalDateWritable(day.Year, day.Month, day.Day))
+            icalcomponent_add_component(calendar.get(), NewJournal(day, stamp));
+    char *text = icalcomponent_as_ical_string_r(calendar.get());
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+std::string JournalCalendarText(const JournalDay &day, std::time_t stamp) {
+    return JournalCalendarText(std::vector<JournalDay>{day}, stamp);
+}
+
+JournalParse ParseJournalCalendar(std::string_view text) {
+    QuietLibical();
+    JournalParse result;
+    // The parser reads up to a NUL; one inside the text ends it there.
+    const std::string terminated(text.substr(0, text.find('\0')));
+    Component root(icalparser_parse_string(terminated.c_str()));
+    if (!root) {
+        result.Error = "iCalendar のデータとして読み取れませんでした。";
+        return result;
+    }
+    const icalcomponent_kind kind = icalcomponent_isa(root.get());
+    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT &&
+        kind != ICAL_XROOT_COMPONENT) {
+        result.Error = "iCalendar のデータに VCALENDAR がありません。";
+        return result;
+    }
+    CollectJournals(root.get(), result.Days, 0);
+    return result;
+}
+
+} // namespace velmarl

@@ -1,0 +1,65 @@
+// A diary day as an iCalendar journal entry (RFC 5545 VJOURNAL), both ways,
+// written and read with libical; the rest of the program sees only this plain
+// interface (no libical types), so exports and calendar-server sync share one
+// mapping:
+//   DTSTART;VALUE=DATE  the day
+//   SUMMARY             the first line that holds more than blanks
+//   DESCRIPTION         the whole text, each CR LF a line break, the last line end dropped
+//   UID                 JournalUid(): the same for the day on every export, so a
+//                       calendar program that reads the file again updates the entry
+//   DTSTAMP             when the text was written (UTC)
+// Characters carried from bytes that are not CP932 become U+FFFD: other
+// programs must not see the codec's private carrier code points.
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmarl {
+
+struct JournalDay {
+    int Year = 0, Month = 0, Day = 0;
+    // UTF-8, each line ended by CR LF, as the month model holds a day.
+    std::string Text;
+    friend bool operator==(const JournalDay &, const JournalDay &) = default;
+};
+
+// True when the text holds something other than line ends: such a day is an entry.
+bool HasEntry(std::string_view dayText);
+
+// A day's text as the month model holds it, from the day's CP932 bytes.
+std::string JournalTextFromCp932(std::string_view bytes);
+
+// The text as other programs should see it: the codec's carriers of bytes that
+// are not CP932 (and any invalid UTF-8) as U+FFFD.
+std::string ExternalText(std::string_view dayText);
+
+// "19950503-diary@velmarl": unique to the day, the same on every export.
+std::string JournalUid(int year, int month, int day);
+
+// libical holds dates up to the end of this year; a later day has no iCalendar form.
+inline constexpr int kLastJournalYear = 3000;
+bool JournalDateWritable(int year, int month, int day);
+
+// One VCALENDAR (VERSION:2.0, PRODID) with one VJOURNAL per day given (those
+// JournalDateWritable accepts), in the order given; CR LF line ends, folded as RFC 5545 asks. stamp
+// is the DTSTAMP.
+std::string JournalCalendarText(const std::vector<JournalDay> &days, std::time_t stamp);
+std::string JournalCalendarText(const JournalDay &day, std::time_t stamp);
+
+struct JournalParse {
+    std::vector<JournalDay> Days; // in the order of the text
+    std::string Error;            // Japanese; empty when the text was a calendar
+    bool Ok() const { return Error.empty(); }
+};
+
+// Every VJOURNAL with a date of a VCALENDAR text (or a bare VJOURNAL): the day
+// from DTSTART (a date-time counts by its own date), the text from DESCRIPTION
+// (SUMMARY when there is none), line breaks as CR LF and the last line ended.
+// Entries without a usable DTSTART are left out. Any bytes are safe.
+JournalParse ParseJournalCalendar(std::string_view text);
+
+} // namespace velmarl

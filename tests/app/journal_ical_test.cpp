@@ -1,0 +1,177 @@
+// The iCalendar form of a diary day, checked by libical's own reading of it
+// (what other calendar programs see) and by the way back to the day's text.
+#include "app/journal_ical.h"
+
+#include <libical/ical.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/system/cp932.h"
+
+namespace {
+
+using velmarl::JournalDay;
+} // namespace
+
+namespace velmarl {
+void PrintTo(const JournalDay &d, std::ostream *os) {
+    *os << d.Year << "/" << d.Month << "/" << d.Day << " " << ::testing::PrintToString(d.Text);
+}
+} // namespace velmarl
+
+namespace {
+
+constexpr std::time_t kStamp = 1767225600; // 2026-01-01 00:00:00 UTC
+
+struct Free {
+    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, Free>;
+
+// What libical reads of one day's journal.
+struct Read {
+    std::string Uid, Summary, Description, Stamp;
+    icaltimetype Start{};
+    bool HasSummary = false;
+};
+
+Read ReadBack(const std::string &text) {
+    Read r;
+    Component root(icalparser_parse_string(text.c_str()));
+    EXPECT_TRUE(root);
+    if (!root)
+        return r;
+    EXPECT_EQ(icalcomponent_isa(root.get()), ICAL_VCALENDAR_COMPONENT);
+    EXPECT_STREQ(icalproperty_get_version(
+                     icalcomponent_get_first_property(root.get(), ICAL_VERSION_PROPERTY)),
+                 "2.0");
+    EXPECT_TRUE(icalcomponent_get_first_property(root.get(), ICAL_PRODID_PROPERTY));
+    icalcomponent *j = icalcomponent_get_first_component(root.get(), ICAL_VJOURNAL_COMPONENT);
+    EXPECT_TRUE(j);
+    if (!j)
+        return r;
+    r.Uid = icalcomponent_get_uid(j);
+    r.HasSummary = icalcomponent_get_summary(j) != nullptr;
+    if (r.HasSummary)
+        r.Summary = icalcomponent_get_summary(j);
+    r.Description = icalcomponent_get_description(j);
+    r.Start = icalcomponent_get_dtstart(j);
+    r.Stamp = icaltime_as_ical_string(icalcomponent_get_dtstamp(j));
+    return r;
+}
+
+TEST(JournalIcal, DayAsLibicalReadsIt) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        const char *name;
+        std::string text;    // as the month model holds it
+        std::string summary; // "" for none
+        std::string description;
+    } cases[] = {
+        {"two lines", "今日は晴れ\r\n散歩した\r\n", "今日は晴れ", "今日は晴れ\n散歩した"},
+        {"blank lines first", "\r\n　 \r\n二行目から\r\n", "二行目から", "\n　 \n二行目から"},
+        {"characters TEXT escapes", "a,b;c\\d\r\n", "a,b;c\\d", "a,b;c\\d"},
+        {"blank lines kept at the end", "終わり\r\n\r\n\r\n", "終わり", "終わり\n\n"},
+        {"not CP932 in the file", velmarl::JournalTextFromCp932("ab\xA0\r\n"), "ab" + replacement,
+         "ab" + replacement},
+        {"invalid UTF-8", "x\xFFy\r\n", "x" + replacement + "y", "x" + replacement + "y"},
+        {"long line folded inside characters", std::string(200, 'x') + std::string(50 * 3, ' '), "",
+         ""},
+    };
+    // The long line: Japanese characters across the fold points.
+    std::string longLine;
+    for (int i = 0; i < 100; ++i)
+        longLine += "あい";
+    cases[6].text = longLine + "\r\n";
+    cases[6].summary = cases[6].description = longLine;
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ics = velmarl::JournalCalendarText({1995, 5, 3, c.text}, kStamp);
+        EXPECT_NE(ics.find("DTSTART;VALUE=DATE:19950503\r\n"), std::string::npos) << ics;
+        for (std::size_t at = ics.find('\n'); at != std::string::npos; at = ics.find('\n', at + 1))
+            ASSERT_EQ(ics[at - 1], '\r');
+        const Read r = ReadBack(ics);
+        EXPECT_TRUE(r.Start.is_date);
+        EXPECT_EQ(r.Start.year * 10000 + r.Start.month * 100 + r.Start.day, 19950503);
+        EXPECT_EQ(r.Uid, "19950503-diary@velmarl");
+        EXPECT_EQ(r.Stamp, "20260101T000000Z");
+        EXPECT_EQ(r.Summary, c.summary);
+        EXPECT_EQ(r.HasSummary, !c.summary.empty());
+        EXPECT_EQ(r.Description, c.description);
+    }
+}
+
+TEST(JournalIcal, UidIsTheDaysOnEveryExport) {
+    const std::string first = velmarl::JournalCalendarText({2024, 2, 29, "a\r\n"}, kStamp);
+    const std::string later = velmarl::JournalCalendarText({2024, 2, 29, "b\r\n"}, kStamp + 86400);
+    EXPECT_EQ(ReadBack(first).Uid, ReadBack(later).Uid);
+    EXPECT_NE(velmarl::JournalUid(2024, 2, 29), velmarl::JournalUid(2024, 3, 1));
+    EXPECT_NE(velmarl::JournalUid(2024, 2, 29), velmarl::JournalUid(2023, 2, 28));
+}
+
+TEST(JournalIcal, DaysComeBackAsWritten) {
+    const std::vector<JournalDay> days = {
+        {1995, 5, 3, "今日は晴れ\r\n散歩した\r\n"},
+        {1995, 5, 4, "\r\n二行目\r\n\r\n"},
+        {2000, 2, 29, "a,b;c\\d\r\n"},
+        {3000, 12, 31, "最後の日\r\n"},
+    };
+    const velmarl::JournalParse parsed =
+        velmarl::ParseJournalCalendar(velmarl::JournalCalendarText(days, kStamp));
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error;
+    EXPECT_EQ(parsed.Days, days);
+
+    // Past libical's last year a day is left out rather than written with a null date.
+    EXPECT_FALSE(velmarl::JournalDateWritable(3001, 1, 1));
+    EXPECT_FALSE(velmarl::JournalDateWritable(2001, 2, 29));
+    const std::string late = velmarl::JournalCalendarText({3001, 1, 1, "x\r\n"}, kStamp);
+    EXPECT_EQ(late.find("VJOURNAL"), std::string::npos) << late;
+}
+
+TEST(JournalIcal, ReadsWhatOtherProgramsWrite) {
+    struct Case {
+        const char *name;
+        std::string ics;
+        std::vector<JournalDay> days;
+    } cases[] = {
+        {"bare VJOURNAL, LF line ends, date-time start, no summary",
+         "BEGIN:VJOURNAL\nUID:x\nDTSTART:20010203T235959Z\nDESCRIPTION:one\\ntwo\nEND:VJOURNAL\n",
+         {{2001, 2, 3, "one\r\ntwo\r\n"}}},
+        {"summary only, folded line",
+         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VJOURNAL\r\nDTSTART;VALUE=DATE:20100101\r\n"
+         "SUMMARY:fol\r\n ded\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
+         {{2010, 1, 1, "folded\r\n"}}},
+        {"events and journals without a usable date left out",
+         "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20100101T000000Z\r\nSUMMARY:e\r\nEND:"
+         "VEVENT\r\n"
+         "BEGIN:VJOURNAL\r\nSUMMARY:no date\r\nEND:VJOURNAL\r\n"
+         "BEGIN:VJOURNAL\r\nDTSTART;VALUE=DATE:20100231\r\nSUMMARY:no such day\r\nEND:VJOURNAL\r\n"
+         "BEGIN:VJOURNAL\r\nDTSTART;VALUE=DATE:20100228\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
+         {{2010, 2, 28, ""}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(c.ics);
+        EXPECT_TRUE(parsed.Ok()) << parsed.Error;
+        EXPECT_EQ(parsed.Days, c.days);
+    }
+    for (const std::string &bad :
+         std::vector<std::string>{"", "hello", std::string("BEGIN:VCALENDAR\0", 16), "\xFF\xFE"}) {
+        const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(bad);
+        EXPECT_TRUE(parsed.Days.empty());
+    }
+    EXPECT_FALSE(velmarl::ParseJournalCalendar("not a calendar").Ok());
+}
+
+TEST(JournalIcal, EntryIsTextBeyondLineEnds) {
+    EXPECT_FALSE(velmarl::HasEntry(""));
+    EXPECT_FALSE(velmarl::HasEntry("\r\n\r\n"));
+    EXPECT_TRUE(velmarl::HasEntry(" \r\n"));
+    EXPECT_TRUE(velmarl::HasEntry("\r\nx"));
+}
+
+} // namespace
