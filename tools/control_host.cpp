@@ -123,14 +123,13 @@ int DescribeMode(const char *libraryName, const char *className) {
 int Usage(const std::string &why = "", std::FILE *out = stderr) {
     if (!why.empty())
         std::fprintf(stderr, "control-host: %s\n", why.c_str());
-    std::fprintf(out,
-                 "使い方: control-host --describe LIBRARY CLASS\n"
-                 "       control-host [--design] [--today YYYY/M/D] LIBRARY CLASS\n"
-                 "       control-host --render FILE.png --size WxH [--set NAME=VALUE]... "
-                 "[--send MESSAGE]... [--events] [--dump] [--today YYYY/M/D] LIBRARY CLASS\n"
-                 "MESSAGE: lbuttondown:X,Y mousemove:X,Y lbuttonup:X,Y keydown:VK keyup:VK "
-                 "shift:down shift:up timer:ID setfocus killfocus\n"
-                 "       control-host --help | --version\n");
+    std::fprintf(out, "使い方: control-host --describe LIBRARY CLASS\n"
+                      "       control-host [--design] [--today YYYY/M/D] LIBRARY CLASS\n"
+                      "       control-host --render FILE.png --size WxH [--set NAME=VALUE]... "
+                      "[--send MESSAGE]... [--events] [--dump] [--today YYYY/M/D] LIBRARY CLASS\n"
+                      "MESSAGE: lbuttondown:X,Y mousemove:X,Y lbuttonup:X,Y keydown:VK keyup:VK "
+                      "shift:down shift:up timer:ID setfocus killfocus\n"
+                      "       control-host --help | --version\n");
     return 2;
 }
 

@@ -1176,7 +1176,8 @@ std::string FormsDirectory() {
     if (program.exists(QStringLiteral("forms")))
         return detail::U(program.filePath(QStringLiteral("forms")));
 #ifdef QMX_FORMS_FROM_PROGRAM
-    const QString installed = QDir::cleanPath(program.filePath(QStringLiteral(QMX_FORMS_FROM_PROGRAM)));
+    const QString installed =
+        QDir::cleanPath(program.filePath(QStringLiteral(QMX_FORMS_FROM_PROGRAM)));
     if (QFileInfo(installed).isDir())
         return detail::U(installed);
 #endif

@@ -102,7 +102,7 @@ run_clean() { env -i HOME="$home" "$@"; }
 check_programs() { # the prefix the tree is in now
     local prefix=$1 out
     out=$(run_clean "$prefix/bin/velmarl" --print-month 1995/5 --data-dir "$home/data" 2>&1)
-    [ "$(sed -n 3p <<<"$out")" = "$(printf '05/03(水)  先勝\t憲法記念日、晴れ')" ] ||
+    [ "$(sed -n 3p <<<"$out")" = "$(printf '05/03(水)  先勝\t憲法記念日、晴れ\\n')" ] ||
         fail "velmarl --print-month from $prefix: $out"
     out=$(run_clean "$prefix/bin/qmxdate" holiday 1995/1/2 1995/1/4 2>&1)
     [ "$out" = "$(printf '1\n0')" ] || fail "qmxdate holiday from $prefix: $out"
