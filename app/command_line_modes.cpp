@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/calendar_options.h"
+#include "app/diary_commands.h"
 #include "app/month_file.h"
 #include "app/rokuyo.h"
 #include "app/startup.h"
@@ -109,6 +110,24 @@ const std::vector<CommandLineMode> &CommandLineModes() {
          {kDataDirOption},
          "velmarl --print-month 年/月 [--data-dir フォルダー]  その月の日記を一覧表示します",
          PrintMonth},
+        {"--search",
+         true,
+         {kDataDirOption},
+         "velmarl --search 文字列 [--data-dir フォルダー]       "
+         "日記全体から文字列を含む行を探します",
+         [](const ModeArguments &a) { return SearchCommand(a.Value, ModeDataPath(a)); }},
+        {"--export-ics",
+         true,
+         {kDataDirOption},
+         "velmarl --export-ics ファイル [--data-dir フォルダー]  日記を iCalendar "
+         "ファイルに書き出します",
+         [](const ModeArguments &a) { return ExportIcsCommand(a.Value, ModeDataPath(a)); }},
+        {"--export-text",
+         true,
+         {kDataDirOption},
+         "velmarl --export-text ファイル [--data-dir フォルダー] 日記を UTF-8 "
+         "のテキストに書き出します",
+         [](const ModeArguments &a) { return ExportTextCommand(a.Value, ModeDataPath(a)); }},
         {"--help",
          false,
          {},

@@ -11,13 +11,13 @@
 namespace velmarl {
 namespace {
 
-constexpr int kDateColumn = 0;
 constexpr int kEntryColumn = 1;
 
 } // namespace
 
-EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay)
-    : form_(form), month_(month), curDay_(cursorDay) {}
+EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay,
+                         const ProgramState &state)
+    : form_(form), month_(month), curDay_(cursorDay), state_(state) {}
 
 void EntryEditor::Bind() {
     form_.On("TxtEditor", "KeyDown", [this](forms::Event &e) { OnKeyDown(e); });
@@ -40,7 +40,7 @@ void EntryEditor::SetFileAndViewMenus(bool enabled) {
 }
 
 bool EntryEditor::Start() {
-    if (EditLock)
+    if (state_.EditLock)
         return false;
     forms::Control &grid = Grid();
     forms::Control &editor = Editor();
@@ -48,16 +48,15 @@ bool EntryEditor::Start() {
     const int row = static_cast<int>(grid.Int("Row"));
     grid.Set("SelStartRow", row);
     grid.Set("SelEndRow", row);
-
-    // Over the entry cell: each row above it in view is its height and a
-    // grid line of one pixel.
-    const int64_t rowHeight = grid.Get("RowHeight", row).AsInt();
-    const int64_t top =
-        grid.Top() + (row - grid.Int("TopRow")) * (rowHeight + forms::TwipsPerPixelY());
-    editor.Move(grid.Left() + static_cast<int32_t>(grid.Get("ColWidth", kDateColumn).AsInt()),
-                static_cast<int32_t>(top),
-                static_cast<int32_t>(grid.Get("ColWidth", kEntryColumn).AsInt()),
-                static_cast<int32_t>(rowHeight));
+    grid.Set("Col", kEntryColumn); // the editor lies over the entry, whichever cell was current
+    // The day is brought into view first (the wheel may have scrolled it
+    // away), so that the user sees the day the text will be committed to.
+    if (!grid.Get("RowIsVisible", row).AsBool()) {
+        const int64_t step = grid.Get("RowHeight", row).AsInt() + forms::TwipsPerPixelY();
+        const int64_t visible = std::max<int64_t>(1, grid.Height() / std::max<int64_t>(1, step));
+        grid.Set("TopRow", std::max<int64_t>(0, row - (visible - 1) / 2));
+    }
+    Place();
 
     const int day = std::clamp(row + 1, 1, kMaxMonthDays);
     const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
@@ -68,6 +67,17 @@ bool EntryEditor::Start() {
         InsertTimeText(editor, CurrentShortTime());
     editor.SetFocus();
     return true;
+}
+
+void EntryEditor::Place() {
+    // Where the grid shows the cell, not where rows of a nominal height
+    // would put it: rounding of row heights to pixels and a top row the
+    // view has moved leave no drift.
+    forms::Control &grid = Grid();
+    Editor().Move(grid.Left() + static_cast<int32_t>(grid.Int("CellLeft")),
+                  grid.Top() + static_cast<int32_t>(grid.Int("CellTop")),
+                  static_cast<int32_t>(grid.Int("CellWidth")),
+                  static_cast<int32_t>(grid.Int("CellHeight")));
 }
 
 void EntryEditor::Close() {
@@ -83,7 +93,8 @@ void EntryEditor::Cancel() {
 
 bool EntryEditor::Commit() {
     const std::string text = Editor().Text("Text");
-    if (!ConfirmStorableEntry(text)) {
+    if (!ConfirmStorableEntry(text) ||
+        !ConfirmNoDayHeader(text, month_.Year, month_.Month, month_.Days)) {
         Editor().SetFocus();
         return false;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/month_file.h"
+#include "app/program_state.h"
 #include "platform/forms/forms.h"
 
 namespace velmarl {
@@ -13,8 +14,9 @@ inline constexpr int kEditCut = 0, kEditCopy = 1, kEditPaste = 2;
 class EntryEditor {
 public:
     // month is the shown month, whose DayText the editor commits into, on
-    // the day cursorDay (the main window's) names.
-    EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay);
+    // the day cursorDay (the main window's) names; state gives EditLock.
+    EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay,
+                const ProgramState &state);
 
     // Binds TxtEditor's events, the Edit menu and the time insertion item.
     void Bind();
@@ -29,6 +31,10 @@ public:
     // file cannot hold some of its characters: the user is then told which and
     // the editor stays open with the text. True when committed.
     bool Commit();
+
+    // Lays the editor over the current cell as the grid shows it (at the
+    // start of an edit, and again when the window's layout changes).
+    void Place();
 
     // mnuEdit opening: cut and copy need a selection, paste text on the
     // clipboard and the editor shown.
@@ -47,6 +53,7 @@ private:
     forms::Form &form_;
     MonthFile &month_;
     const int16_t &curDay_;
+    const ProgramState &state_;
 };
 
 } // namespace velmarl

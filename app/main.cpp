@@ -18,10 +18,11 @@ int RunProgram(int argc, char **argv) {
     const auto tell = [](const std::string &message) {
         forms::MsgBox(message, forms::kExclamation);
     };
-    if (velmarl::RunStartup(tell) == velmarl::StartupOutcome::End)
+    velmarl::ProgramState state; // outlives the window
+    if (velmarl::RunStartup(state, tell) == velmarl::StartupOutcome::End)
         return 0;
     std::string error;
-    std::unique_ptr<velmarl::MainWindow> window = velmarl::MainWindow::Create(&error);
+    std::unique_ptr<velmarl::MainWindow> window = velmarl::MainWindow::Create(state, &error);
     if (!window) {
         forms::MsgBox("メインウィンドウを作れませんでした: " + error, forms::kCritical);
         return 1;

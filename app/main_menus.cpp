@@ -14,25 +14,25 @@ void MainWindow::BindMenus() {
     f.On("mnuPlus", "Click", [this](forms::Event &) { MoveMonth(1); });
     f.On("mnuExit", "Click", [this](forms::Event &) { form_->Unload(); });
     f.On("mnuListWidth", "Click", [this](forms::Event &) {
-        DisplayLinesCommand();
+        DisplayLinesCommand(state_);
         ApplyRowHeights();
     });
     f.On("mnuStartTime", "Click",
          [this](forms::Event &) { ToggleStartTime((*form_)("mnuStartTime")); });
-    f.On("mnuStartDay", "Click", [](forms::Event &) { DayStartCommand(); });
+    f.On("mnuStartDay", "Click", [this](forms::Event &) { DayStartCommand(state_); });
     f.On("mnuPathSet", "Click", [this](forms::Event &) { PathSetCommand(); });
     f.On("mnuMokuji", "Click", [](forms::Event &) { HelpContentsCommand(); });
     f.On("mnuVer", "Click", [](forms::Event &) { ShowAbout(); });
 }
 
 void MainWindow::TodayCommand() {
-    const LocalDateTime today = AdjustedNow();
+    const LocalDateTime today = AdjustedNow(state_.DayStart);
     GoToDate(today.Year, today.Month, today.Day);
 }
 
 void MainWindow::PathSetCommand() {
     const bool saved = SaveMonth();
-    ShowPathSet(form_.get());
+    ShowPathSet(state_, form_.get());
     // Reloading would drop the edits that could not be saved: they stay shown,
     // to be saved with the month into the directory now chosen.
     if (saved)

@@ -71,11 +71,6 @@ void Tell(const std::string &message) {
     forms::MsgBox(message, forms::kExclamation);
 }
 
-std::string ShortTimeNow() {
-    const LocalDateTime now = AdjustedNow();
-    return ShortTimeText(now.Hour, now.Minute);
-}
-
 } // namespace
 
 std::optional<EquinoxDays> ComputeEquinoxDays(int year) {
@@ -106,7 +101,7 @@ std::string MainWindowTitle() {
     return "ベルマー -［ " + TitleDate(now.Year, now.Month, now.Day) + " ］";
 }
 
-std::unique_ptr<MainWindow> MainWindow::Create(std::string *error) {
+std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string *error) {
     std::unique_ptr<forms::Form> form = forms::LoadForm("FrmMain", error);
     if (!form)
         return nullptr;
@@ -118,11 +113,11 @@ std::unique_ptr<MainWindow> MainWindow::Create(std::string *error) {
             return nullptr;
         }
     }
-    return std::unique_ptr<MainWindow>(new MainWindow(std::move(form)));
+    return std::unique_ptr<MainWindow>(new MainWindow(std::move(form), state));
 }
 
-MainWindow::MainWindow(std::unique_ptr<forms::Form> form)
-    : form_(std::move(form)), entryEditor_(*form_, month_, curDay_) {
+MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
+    : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state) {
     Bind();
 }
 
@@ -154,7 +149,7 @@ void MainWindow::Bind() {
 // ---------------------------------------------------------------- load and unload
 
 void MainWindow::OnLoad() {
-    AppDir = ProgramDir();
+    state_.AppDir = ProgramDir();
     form_->Set("Caption", MainWindowTitle());
     for (int i = 1; i < kCalendars; ++i)
         form_->LoadElement("QMXlndr", i);
@@ -162,7 +157,7 @@ void MainWindow::OnLoad() {
     RestoreGeometry();
     LayoutMain();
     LoadCalendarOptions(*form_); // before the calendars and the grid that show them
-    const LocalDateTime today = AdjustedNow();
+    const LocalDateTime today = AdjustedNow(state_.DayStart);
     curDay_ = today.Day;
     SetupCalendars(today.Year, today.Month);
     LoadMonth(today.Year, today.Month);
@@ -207,7 +202,7 @@ void MainWindow::OnUnload() {
         forms::DoEvents(); // the normal geometry comes back from the window system
     }
     const WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
-    WriteShutdownSettings(geometry, (*form_)("mnuStartTime").Bool("Checked"));
+    WriteShutdownSettings(state_, geometry, (*form_)("mnuStartTime").Bool("Checked"));
     WriteCalendarOptions(*form_);
 }
 
@@ -275,10 +270,20 @@ void MainWindow::LayoutMain() {
     (*form_)("TxtToDo").Set("Height", Twips(static_cast<double>(clientH - calendars)));
     Grid().Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
     Grid().Set("Height", Twips(static_cast<double>(clientH - date.Height())));
-    const int32_t dateColumn = baseW_ * kDateColumnWidth;
-    Grid().Set("ColWidth", 0, dateColumn);
-    Grid().Set("ColWidth", 1, Twips(static_cast<double>(Grid().Width() - dateColumn)));
-    ApplyRowHeights();
+    Grid().Set("ColWidth", 0, baseW_ * kDateColumnWidth);
+    ApplyRowHeights(); // and the entry column after them
+    if (entryEditor_.Editing())
+        entryEditor_.Place();
+}
+
+void MainWindow::FitEntryColumn() {
+    // The entry column fills the grid up to its vertical scroll bar: as wide
+    // as the grid itself it would lie under the bar and bring a horizontal
+    // scroll bar that shows nothing.
+    forms::Control &grid = Grid();
+    const int64_t lines = grid.Bool("GridLines") ? 2 * forms::TwipsPerPixelX() : 0;
+    const int64_t width = grid.Int("ClientWidth") - grid.Get("ColWidth", 0).AsInt() - lines;
+    grid.Set("ColWidth", 1, std::max<int64_t>(0, width));
 }
 
 void MainWindow::UpdateTitle() {
@@ -295,6 +300,11 @@ void MainWindow::OnTimer() {
     if (form_->Int("WindowState") == kMinimised)
         form_->Set("Caption", ShortTimeNow());
     (*form_)("TxtDate").Set("Text", DateBoxText());
+}
+
+std::string MainWindow::ShortTimeNow() const {
+    const LocalDateTime now = AdjustedNow(state_.DayStart);
+    return ShortTimeText(now.Hour, now.Minute);
 }
 
 std::string MainWindow::DateBoxText() const {
@@ -396,7 +406,7 @@ void MainWindow::LoadMonth(int year, int month) {
         for (int col = 0; col < kGridCols; ++col)
             grid.Set("TextArray", Cell(row, col), "");
     // The middle calendar shows this month, so its MDays is the model's day count.
-    const MonthFileStatus status = LoadMonthFile(month_, DataPath, year, month);
+    const MonthFileStatus status = LoadMonthFile(month_, state_.DataPath, year, month);
     const int16_t days = month_.Days;
 
     grid.Set("Visible", false);
@@ -433,7 +443,7 @@ void MainWindow::RefreshDateCells() {
 }
 
 bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell) {
-    return velmarl::SaveMonth(month_, DataPath, tell);
+    return velmarl::SaveMonth(month_, state_.DataPath, tell);
 }
 
 bool MainWindow::SaveMonth() {
@@ -464,13 +474,15 @@ void MainWindow::ScrollToDay() {
 }
 
 void MainWindow::ApplyRowHeights() {
-    if (GridRowHeight < 1 || GridRowHeight > kMaxGridRowHeight)
+    const int16_t lines = state_.GridRowHeight;
+    if (lines < 1 || lines > kMaxGridRowHeight)
         return;
-    const int32_t height = Twips(static_cast<double>(form_->TextHeight("A")) * GridRowHeight +
-                                 forms::TwipsPerPixelY());
+    const int32_t height =
+        Twips(static_cast<double>(form_->TextHeight("A")) * lines + forms::TwipsPerPixelY());
     const int64_t rows = Grid().Int("Rows");
     for (int64_t r = 0; r < rows; ++r)
         Grid().Set("RowHeight", static_cast<int>(r), height);
+    FitEntryColumn(); // the rows' heights decide whether the grid needs its vertical bar
 }
 
 bool MainWindow::MoveMonth(int direction) {
@@ -572,7 +584,7 @@ void MainWindow::OnGridSelChange() {
 void MainWindow::LoadTodo() {
     forms::Control &box = (*form_)("TxtToDo");
     box.Set("Text", "");
-    todoPath_ = TodoFilePath(AppDir);
+    todoPath_ = TodoFilePath(state_.AppDir);
     std::string text;
     const TodoFileStatus status = LoadTodoFile(todoPath_, text);
     todoUnreadable_ = !status.Ok();
@@ -583,7 +595,7 @@ void MainWindow::LoadTodo() {
 
 bool MainWindow::SaveTodo(std::string &message) {
     if (todoPath_.empty())
-        todoPath_ = TodoFilePath(AppDir);
+        todoPath_ = TodoFilePath(state_.AppDir);
     const TodoFileStatus status =
         SaveTodoFile(todoPath_, (*form_)("TxtToDo").Text("Text"), todoUnreadable_);
     if (status.Ok())

@@ -12,6 +12,7 @@
 
 #include "app/entry_editor.h"
 #include "app/month_file.h"
+#include "app/program_state.h"
 #include "app/rokuyo.h"
 #include "platform/forms/forms.h"
 
@@ -42,8 +43,9 @@ std::string MainWindowTitle();
 class MainWindow {
 public:
     // Builds FrmMain and binds its handlers; nullptr with the fault in error
-    // when the description cannot be read.
-    static std::unique_ptr<MainWindow> Create(std::string *error = nullptr);
+    // when the description cannot be read. state (set up by RunStartup) must
+    // outlive the window, which reads and changes it.
+    static std::unique_ptr<MainWindow> Create(ProgramState &state, std::string *error = nullptr);
     ~MainWindow();
 
     forms::Form &Form() { return *form_; }
@@ -79,6 +81,7 @@ public:
     void ShowDay();
     void ScrollToDay();
     void ApplyRowHeights();
+    void FitEntryColumn();
     void LayoutMain();
     bool MoveMonth(int direction); // -1 back, +1 forward; false when nothing moved
     // The date cells again with the six-day labels as the options now give
@@ -92,7 +95,7 @@ public:
     void PathSetCommand();
 
 private:
-    explicit MainWindow(std::unique_ptr<forms::Form> form);
+    MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state);
     void Bind();
     void BindMenus(); // main_menus.cpp
 
@@ -120,12 +123,14 @@ private:
     void KeepRowInMonth();    // the cursor off the rows past the month's end
     void UpdateTitle();
     std::string DateBoxText() const;
+    std::string ShortTimeNow() const; // "Short Time" of the time the program counts in
 
     forms::Control &Calendar(int index) { return (*form_)("QMXlndr", index); }
     forms::Control &Grid() { return (*form_)("Grid1"); }
     forms::Control &Editor() { return (*form_)("TxtEditor"); }
 
     std::unique_ptr<forms::Form> form_;
+    ProgramState &state_;
     MonthFile month_;
     int16_t curDay_ = 0; // the cursor day of the shown month
     RokuyoLabels rokuyoLabel_;

@@ -60,18 +60,18 @@ void LayOutAbout(forms::Form &about) {
 
 } // namespace
 
-int16_t DisplayLinesCommand() {
-    const std::string answer =
-        forms::InputBox(kDisplayLinesPrompt, kDisplayLinesTitle, std::to_string(GridRowHeight));
+int16_t DisplayLinesCommand(ProgramState &state) {
+    const std::string answer = forms::InputBox(kDisplayLinesPrompt, kDisplayLinesTitle,
+                                               std::to_string(state.GridRowHeight));
     if (answer.empty())
-        return GridRowHeight;
+        return state.GridRowHeight;
     const double n = NumericValue(answer);
     // Compared before narrowing, so a huge answer cannot wrap round.
     const double clamped = std::isnan(n) ? kMinGridRowHeight
                                          : std::clamp(std::nearbyint(n), double{kMinGridRowHeight},
                                                       double{kMaxGridRowHeight});
-    GridRowHeight = static_cast<int16_t>(clamped);
-    return GridRowHeight;
+    state.GridRowHeight = static_cast<int16_t>(clamped);
+    return state.GridRowHeight;
 }
 
 bool IsDayStartAnswer(std::string_view answer) {
@@ -84,21 +84,21 @@ bool IsDayStartAnswer(std::string_view answer) {
     return digits.size() <= 2 && std::stoi(std::string(digits)) <= kLastDayStartHour;
 }
 
-bool DayStartCommand() {
+bool DayStartCommand(ProgramState &state) {
     const std::string prompt = "日付を変更する時刻を 0～23 の間で入力してください。" + CrLf + CrLf +
                                "［例］ 3と入力しておくと午前3時に日付を次の日に進めます。";
-    const std::string answer = forms::InputBox(prompt, kDayStartTitle, DayStart);
+    const std::string answer = forms::InputBox(prompt, kDayStartTitle, state.DayStart);
     if (answer.empty())
         return false;
     if (!IsDayStartAnswer(answer)) {
         forms::MsgBox("「" + answer + "」は時刻として使えません。" + CrLf +
                           "0 から 23 までの数字で入力してください。日付を変更する時刻は「" +
-                          DayStart + "」のままです。",
+                          state.DayStart + "」のままです。",
                       forms::kExclamation, kDayStartTitle);
         return false;
     }
-    const bool changed = answer != DayStart;
-    DayStart = answer;
+    const bool changed = answer != state.DayStart;
+    state.DayStart = answer;
     return changed;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/program_state.h"
 #include "platform/forms/forms.h"
 
 namespace velmarl {
@@ -19,7 +20,7 @@ inline constexpr char kHelpFile[] = "VELMARL.HLP";
 // mnuListWidth: asks for the lines per row, defaulting to GridRowHeight.
 // An answer is clamped to 1..8 (one that is not a number counts as 0, so
 // gives 1); an empty answer or Cancel keeps GridRowHeight. Returns GridRowHeight.
-int16_t DisplayLinesCommand();
+int16_t DisplayLinesCommand(ProgramState &state);
 
 // The day-change hour an answer gives: true when it is a whole number 0..23
 // (blanks around it allowed).
@@ -28,7 +29,7 @@ bool IsDayStartAnswer(std::string_view answer);
 // mnuStartDay: asks for the hour, defaulting to DayStart. A valid answer
 // becomes DayStart as typed; Cancel or an empty answer keeps it; any other
 // answer keeps it and the user is told. True when DayStart changed.
-bool DayStartCommand();
+bool DayStartCommand(ProgramState &state);
 
 // The tick of mnuStartTime at load: COMMON TimeIns is "True".
 bool ReadTimeIns();

@@ -62,6 +62,26 @@ int HeaderDay(std::string_view line, int year, int month, int monthDays) {
     return *day;
 }
 
+std::optional<std::string> DayHeaderLine(std::string_view text, int year, int month,
+                                         int monthDays) {
+    // Lines end as the reader ends them: CR LF, LF or a lone CR. Positions
+    // are those of the file's bytes.
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t stop = text.find_first_of("\r\n", pos);
+        if (stop == std::string_view::npos)
+            stop = text.size();
+        const std::string_view line = text.substr(pos, stop - pos);
+        if (!line.empty() && line[0] == '<' &&
+            HeaderDay(platform::Utf8ToCp932(line).Bytes, year, month, monthDays) != 0)
+            return std::string(line);
+        if (stop == text.size())
+            break;
+        pos = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return std::nullopt;
+}
+
 std::string EntryCellText(std::string_view dayText) {
     std::size_t i = 0;
     for (std::size_t chars = 0; i < dayText.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/text_file_status.h"
@@ -27,6 +28,10 @@ std::string DayHeader(int year, int month, int day);
 // first "<" at character 1, its first ">" at character 12, characters 2-5 the
 // year and 7-8 the two-digit month; the day is the number in characters 10-11.
 int HeaderDay(std::string_view line, int year, int month, int monthDays);
+
+// The first line of a day's text (UTF-8) that the month file would read back as
+// a day header of year/month, or nothing: such a line cannot be stored as text.
+std::optional<std::string> DayHeaderLine(std::string_view text, int year, int month, int monthDays);
 
 // The entry column of the grid: the first 256 characters of a day's text.
 std::string EntryCellText(std::string_view dayText);

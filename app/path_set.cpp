@@ -71,15 +71,15 @@ bool OpenOn(forms::Form &dialog, const std::string &dir) {
     return true;
 }
 
-void Open(forms::Form &dialog) {
-    if (OpenOn(dialog, DataPath))
+void Open(forms::Form &dialog, ProgramState &state) {
+    if (OpenOn(dialog, state.DataPath))
         return;
-    const std::string vanished = DataPath;
-    DataPath = AppDir; // stands even when the dialog is cancelled
-    if (!OpenOn(dialog, DataPath))
+    const std::string vanished = state.DataPath;
+    state.DataPath = state.AppDir; // stands even when the dialog is cancelled
+    if (!OpenOn(dialog, state.DataPath))
         OpenOn(dialog, "/");
     forms::MsgBox("データディレクトリ「" + ListForm(vanished) + "」が開けません。" + CrLf +
-                      "プログラムのディレクトリ「" + ListForm(DataPath) + "」に戻しました。",
+                      "プログラムのディレクトリ「" + ListForm(state.DataPath) + "」に戻しました。",
                   forms::kExclamation);
 }
 
@@ -98,7 +98,7 @@ std::string Chosen(forms::Form &dialog) {
     return platform::WithTrailingSeparator(dialog("Dir1").Text("Path")) + typed;
 }
 
-void Accept(forms::Form &dialog) {
+void Accept(forms::Form &dialog, ProgramState &state) {
     const std::string chosen = Chosen(dialog);
     const DataDirectoryCheck check = CheckDataDirectory(chosen);
     if (!check.Ok()) {
@@ -106,7 +106,7 @@ void Accept(forms::Form &dialog) {
         dialog("Text1").SetFocus();
         return;
     }
-    DataPath = platform::WithTrailingSeparator(chosen);
+    state.DataPath = platform::WithTrailingSeparator(chosen);
     dialog.Set("Tag", "Ok");
     dialog.Unload();
 }
@@ -163,11 +163,11 @@ std::string DataDirectoryMessage(const DataDirectoryCheck &check) {
     return {};
 }
 
-void BindPathSet(forms::Form &dialog, const forms::Control *owner) {
-    dialog.On("Form", "Load", [&dialog, owner](forms::Event &) {
+void BindPathSet(forms::Form &dialog, const forms::Control *owner, ProgramState &state) {
+    dialog.On("Form", "Load", [&dialog, owner, &state](forms::Event &) {
         dialog.Set("Tag", "");
         LayOut(dialog, owner);
-        Open(dialog);
+        Open(dialog, state);
     });
     // Again once shown: only then is the frame known that the outer size includes.
     dialog.On("Form", "Activate", [&dialog, owner](forms::Event &) { LayOut(dialog, owner); });
@@ -191,11 +191,11 @@ void BindPathSet(forms::Form &dialog, const forms::Control *owner) {
         DriveChanged(dialog);
         e.keyAscii = 0;
     });
-    dialog.On("CmdOk", "Click", [&dialog](forms::Event &) { Accept(dialog); });
+    dialog.On("CmdOk", "Click", [&dialog, &state](forms::Event &) { Accept(dialog, state); });
     dialog.On("CmdCancel", "Click", [&dialog](forms::Event &) { dialog.Unload(); });
 }
 
-bool ShowPathSet(const forms::Control *owner) {
+bool ShowPathSet(ProgramState &state, const forms::Control *owner) {
     std::string error;
     std::unique_ptr<forms::Form> dialog = forms::LoadForm("frmPathSet", &error);
     if (!dialog) {
@@ -203,7 +203,7 @@ bool ShowPathSet(const forms::Control *owner) {
                       forms::kExclamation);
         return false;
     }
-    BindPathSet(*dialog, owner);
+    BindPathSet(*dialog, owner, state);
     dialog->ShowModal();
     const bool accepted = dialog->Text("Tag") == "Ok";
     dialog->Unload();

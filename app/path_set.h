@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/program_state.h"
 #include "platform/forms/forms.h"
 
 namespace velmarl {
@@ -38,9 +39,9 @@ std::string DataDirectoryMessage(const DataDirectoryCheck &check);
 // becomes AppDir at once, as the user is told. Ok takes Text1 as DataPath (with
 // a trailing separator) only when it passes CheckDataDirectory; otherwise the
 // user is told why and the dialog stays open with the text as typed.
-void BindPathSet(forms::Form &dialog, const forms::Control *owner);
+void BindPathSet(forms::Form &dialog, const forms::Control *owner, ProgramState &state);
 
 // Shows frmPathSet modally. True when Ok took a directory (DataPath is then it).
-bool ShowPathSet(const forms::Control *owner);
+bool ShowPathSet(ProgramState &state, const forms::Control *owner);
 
 } // namespace velmarl

@@ -1,4 +1,7 @@
-// The program-wide state that all forms share; one instance from start-up to exit.
+// The settings the program runs with, from start-up to exit: start-up reads
+// them, the menus change them, the main window's unload writes them back.
+// The program keeps one (main.cpp) and lends it to the main window and the
+// commands that use it; each test makes its own.
 #pragma once
 
 #include <cstdint>
@@ -6,11 +9,15 @@
 
 namespace velmarl {
 
-inline std::string DataPath; // data directory, always with a trailing separator
-inline std::string AppDir;   // program directory with a trailing separator
+// The line end of the program's files and messages (a constant, not state).
 inline const std::string CrLf = "\r\n";
-inline std::string DayStart = "0"; // day-change hour as entered
-inline int16_t GridRowHeight = 4;  // text lines per grid row, 1..8
-inline bool EditLock = false;      // another program of the family was running at start-up
+
+struct ProgramState {
+    std::string DataPath;       // data directory, always with a trailing separator
+    std::string AppDir;         // program directory with a trailing separator
+    std::string DayStart = "0"; // day-change hour as entered
+    int16_t GridRowHeight = 4;  // text lines per grid row, 1..8
+    bool EditLock = false;      // another program of the family was running at start-up
+};
 
 } // namespace velmarl

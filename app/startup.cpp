@@ -91,9 +91,9 @@ std::string TodoFilePath(const std::string &dir) {
     return platform::ResolveFileNoCase(dir, kTodoFile);
 }
 
-LocalDateTime AdjustedNow() {
+LocalDateTime AdjustedNow(std::string_view dayStart) {
     const LocalDateTime now = platform::CurrentLocalTime();
-    if (now.Hour < NumericValue(DayStart))
+    if (now.Hour < NumericValue(dayStart))
         return platform::AddDays(now, -1);
     return now;
 }
@@ -110,10 +110,11 @@ std::string ReadDayStart() {
     return value.empty() ? "0" : value;
 }
 
-StartupOutcome RunStartup(const std::function<void(const std::string &)> &tell) {
+StartupOutcome RunStartup(ProgramState &state,
+                          const std::function<void(const std::string &)> &tell) {
     PublishApplicationWindow();
-    EditLock = CountFamilyWindows() >= 2;
-    if (EditLock)
+    state.EditLock = CountFamilyWindows() >= 2;
+    if (state.EditLock)
         tell(kFamilyRunningMessage);
     if (AnotherInstanceRunning()) {
         tell(kAlreadyRunningMessage);
@@ -121,25 +122,26 @@ StartupOutcome RunStartup(const std::function<void(const std::string &)> &tell) 
         return StartupOutcome::End;
     }
     MigrateSettings();
-    DataPath = StartupDataPath();
+    state.DataPath = StartupDataPath();
     // The program directory holds the to-do file and, by default, the diary.
     platform::MakeDirectories(platform::ProgramDirectory());
     // The day-change hour is read before the main window loads, so that it
     // counts from the first day shown.
-    DayStart = ReadDayStart();
-    GridRowHeight = ReadGridRowHeight();
+    state.DayStart = ReadDayStart();
+    state.GridRowHeight = ReadGridRowHeight();
     return StartupOutcome::Run;
 }
 
-void WriteShutdownSettings(const WindowGeometry &geometry, bool timeIns) {
+void WriteShutdownSettings(const ProgramState &state, const WindowGeometry &geometry,
+                           bool timeIns) {
     WriteIni("VELMARL", "Top", NumberText(geometry.Top));
     WriteIni("VELMARL", "Left", NumberText(geometry.Left));
     WriteIni("VELMARL", "Width", NumberText(geometry.Width));
     WriteIni("VELMARL", "Height", NumberText(geometry.Height));
     WriteIni("COMMON", "TimeIns", timeIns ? "True" : "False");
-    WriteIni("VELMARL", "GridRowHeight", NumberText(GridRowHeight));
-    WriteIni("COMMON", "DayStart", DayStart);
-    WriteIni("COMMON", "DataPath", DataPath);
+    WriteIni("VELMARL", "GridRowHeight", NumberText(state.GridRowHeight));
+    WriteIni("COMMON", "DayStart", state.DayStart);
+    WriteIni("COMMON", "DataPath", state.DataPath);
 }
 
 } // namespace velmarl

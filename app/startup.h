@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program_state.h"
 #include "platform/system/clock.h"
 #include "platform/system/instances.h"
 
@@ -46,9 +47,10 @@ std::string ProgramDir();
 // The to-do file in dir (AppDir), found whatever the case of its name.
 std::string TodoFilePath(const std::string &dir);
 
-// The current date and time, less one day before the day-change hour DayStart:
-// its date is today for the program (the first day shown, mnuToday).
-LocalDateTime AdjustedNow();
+// The current date and time, less one day before the day-change hour
+// dayStart (DayStart): its date is today for the program (the first day
+// shown, mnuToday).
+LocalDateTime AdjustedNow(std::string_view dayStart);
 
 // GridRowHeight as the settings give it: 4 when missing, below 1 or not a
 // 16-bit number.
@@ -58,9 +60,11 @@ std::string ReadDayStart();
 
 enum class StartupOutcome { Run, End };
 
-// The start-up procedure up to loading the main window. Messages go to tell
-// (a message box in the program). End means: end at once, nothing written.
-StartupOutcome RunStartup(const std::function<void(const std::string &)> &tell);
+// The start-up procedure up to loading the main window: state is set from the
+// settings. Messages go to tell (a message box in the program). End means: end
+// at once, nothing written.
+StartupOutcome RunStartup(ProgramState &state,
+                          const std::function<void(const std::string &)> &tell);
 
 // The main window's normal geometry in twips.
 struct WindowGeometry {
@@ -68,6 +72,6 @@ struct WindowGeometry {
 };
 
 // Unload step 4: the settings, written in this order.
-void WriteShutdownSettings(const WindowGeometry &geometry, bool timeIns);
+void WriteShutdownSettings(const ProgramState &state, const WindowGeometry &geometry, bool timeIns);
 
 } // namespace velmarl

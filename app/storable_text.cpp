@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/month_file.h"
 #include "app/program_state.h"
 #include "platform/forms/services.h"
 #include "platform/system/cp932.h"
@@ -38,6 +39,18 @@ bool ConfirmStorableEntry(std::string_view text) {
     if (unholdable.empty())
         return true;
     forms::MsgBox(UnholdableMessage(unholdable, "日記のファイル"), forms::kExclamation);
+    return false;
+}
+
+bool ConfirmNoDayHeader(std::string_view text, int year, int month, int monthDays) {
+    const std::optional<std::string> line = DayHeaderLine(text, year, month, monthDays);
+    if (!line)
+        return true;
+    forms::MsgBox(std::string("次の行は日付の見出しと同じ形なので、日記のファイルに保存すると"
+                              "別の日の始まりとして読まれてしまいます。") +
+                      CrLf + "「" + *line + "」" + CrLf + CrLf +
+                      "行の先頭に空白を入れるなどして書き換えてから、もう一度確定してください。",
+                  forms::kExclamation);
     return false;
 }
 

@@ -17,4 +17,10 @@ std::string UnholdableMessage(const std::u32string &characters, std::string_view
 // box) and false is returned: the editor then stays open with the text.
 bool ConfirmStorableEntry(std::string_view text);
 
+// For the same commit: true unless a line of text has the form of a day header
+// of the shown month (it would become a header when the month is read again,
+// moving what follows it to another day). Otherwise the user is told which
+// line and false is returned.
+bool ConfirmNoDayHeader(std::string_view text, int year, int month, int monthDays);
+
 } // namespace velmarl

@@ -1,13 +1,14 @@
 #include "calendar/date_exports.h"
 
-#include <cstring>
 #include <string>
 
 #include "calendar/dates.h"
 #include "calendar/holidays.h"
+#include "calendar/shift_jis.h"
 #include "calendar/special_day_rules.h"
 
-// Every buffer is the caller's own local: any thread may call at once.
+// Every buffer is the caller's own local: any thread may call at once. The
+// argument limits are Shift_JIS bytes, as callers of the original counted them.
 
 namespace {
 
@@ -33,7 +34,7 @@ extern "C" short ISHOLIDAY(const char *date) {
     if (date == nullptr)
         return -1;
     const std::string_view argument(date);
-    if (qmx::SkipLeadingBlanks(argument).size() > kMaxHolidayArgument)
+    if (qmx::ShiftJisLength(qmx::SkipLeadingBlanks(argument)) > kMaxHolidayArgument)
         return -1;
     qmx::DateParts parts;
     if (qmx::ParseDateText(qmx::CopyFirstWord(argument), parts) == 0)
@@ -47,7 +48,8 @@ extern "C" short ISHOLIDAY(const char *date) {
 extern "C" short ISMATCHINGDAY(const char *date, const char *rule) {
     if (date == nullptr || rule == nullptr)
         return -1;
-    if (std::strlen(date) > kMaxMatchArgument || std::strlen(rule) > kMaxMatchArgument)
+    if (qmx::ShiftJisLength(date) > kMaxMatchArgument ||
+        qmx::ShiftJisLength(rule) > kMaxMatchArgument)
         return -1;
 
     std::string ruleText(qmx::CopyFirstWord(rule));

@@ -1,5 +1,6 @@
-/* The two date functions libqmxlndr.so exports by name for any program,
- * installed as <qmxdate.h>; link with `pkg-config --libs qmxlndr`.
+/* The two date functions libqmxdate.so (alone, without Qt) and libqmxlndr.so
+ * (beside the calendar control) export by name for any program, installed as
+ * <qmxdate.h>; link with `pkg-config --cflags --libs qmxdate` (or qmxlndr).
  *
  * A date text is year/month/day ("1995/1/15"; a two-digit year 20..99 is
  * 19xx, 0..19 is 20xx); only its first word is read. A rule is a list in the

@@ -2,16 +2,11 @@
 // holidays of Japan over the control's own fixed colouring.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace qmx {
-
-// The longest SpecialDays text a control reads in one piece (without the comma
-// it appends).
-inline constexpr std::size_t kMaxSpecialDaysText = 254;
 
 // "(Sat)B", then "Y/M/DM" for each holiday of the month, then, for each day that
 // the fixed colouring shows in HolidayColor though it is neither a holiday now nor

@@ -1,6 +1,7 @@
 #include "calendar/special_day_rules.h"
 
 #include "calendar/dates.h"
+#include "calendar/shift_jis.h"
 
 namespace qmx {
 
@@ -175,7 +176,7 @@ std::optional<uint32_t> ColorOfLetter(char letter) {
 }
 
 int16_t ParseRule(std::string_view text, SpecialDayRule &rule) {
-    if (text.size() > kMaxRuleLength)
+    if (ShiftJisLength(text) > kMaxRuleLength)
         return 0;
     SpecialDayRule parsed = rule;
     parsed.Kind = text.find('(') != std::string_view::npos ? kRuleWeekday : kRuleDate;

@@ -16,6 +16,7 @@ inline constexpr uint16_t kRuleHasEnd = 256;
 inline constexpr uint16_t kRuleDateRange = kRuleDate | kRuleHasEnd;       // 257
 inline constexpr uint16_t kRuleWeekdayRange = kRuleWeekday | kRuleHasEnd; // 272
 
+// The longest rule, in Shift_JIS bytes (see shift_jis.h).
 inline constexpr std::size_t kMaxRuleLength = 31;
 inline constexpr std::size_t kMaxRuleDateRun = 12;
 inline constexpr uint8_t kEveryWeek = 255;

@@ -7,7 +7,6 @@
 
 #include "calendar/dates.h"
 #include "calendar/holidays.h"
-#include "calendar/special_days.h"
 #include "control/about_box.h"
 #include "control/calendar_instance.h"
 #include "control/control_access.h"
@@ -15,6 +14,7 @@
 #include "control/font_dialog.h"
 #include "control/navigation.h"
 #include "control/paint.h"
+#include "control/special_days.h"
 #include "platform/gdi/gdi.h"
 #include "platform/system/clock.h"
 #include "platform/system/global_memory.h"

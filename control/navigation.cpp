@@ -8,13 +8,13 @@
 
 #include "calendar/dates.h"
 #include "calendar/holidays.h"
-#include "calendar/special_days.h"
 #include "control/calendar_instance.h"
 #include "control/control_access.h"
 #include "control/control_model.h"
 #include "control/control_procedure.h"
 #include "control/drawing.h"
 #include "control/paint.h"
+#include "control/special_days.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/windows.h"
 

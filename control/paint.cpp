@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "calendar/special_days.h"
 #include "control/control_access.h"
 #include "control/control_model.h"
 #include "control/drawing.h"
+#include "control/special_days.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/system_colors.h"
 #include "platform/windows/windows.h"

@@ -18,6 +18,7 @@
 #include "calendar/holidays.h"
 #include "calendar/japanese_holidays.h"
 #include "calendar/lunisolar.h"
+#include "calendar/rule_list.h"
 #include "calendar/special_day_rules.h"
 
 namespace {
@@ -66,30 +67,6 @@ std::optional<YearMonth> ReadYearMonth(std::string_view text) {
     if (!year || !month || *year < kFirstYear || *year > kLastYear || *month < 1 || *month > 12)
         return std::nullopt;
     return YearMonth{*year, *month};
-}
-
-// A comma-separated rule list, read as a control reads its special days.
-std::optional<std::vector<qmx::SpecialDayRule>> ReadRules(std::string_view text,
-                                                          std::string &refused) {
-    std::vector<qmx::SpecialDayRule> rules;
-    std::string capitals(text);
-    for (char &c : capitals)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (!capitals.empty() && capitals.back() != ',')
-        capitals.push_back(',');
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = capitals.find(',', start)) != std::string::npos;
-         start = comma + 1) {
-        const std::string_view rule = std::string_view(capitals).substr(start, comma - start);
-        qmx::SpecialDayRule record;
-        if (qmx::ParseRule(rule, record) == 0) {
-            refused = rule;
-            return std::nullopt;
-        }
-        rules.push_back(record);
-    }
-    return rules;
 }
 
 struct DayMark {
@@ -168,14 +145,14 @@ int RunMonth(int argc, char **argv) {
     const auto ym = ReadYearMonth(argv[2]);
     if (!ym)
         return Usage("年/月 は 1/1 から 9999/12 までです");
+    // Read as a control reads its SpecialDays, so that qmxdate refuses what it refuses.
+    std::vector<qmx::SpecialDayRule> rules;
     std::string refused;
-    const auto rules = argc == 4 ? ReadRules(argv[3], refused)
-                                 : std::make_optional(std::vector<qmx::SpecialDayRule>{});
-    if (!rules) {
+    if (argc == 4 && qmx::ReadRuleList(argv[3], rules, &refused) != 0) {
         const std::string problem = "規則 \"" + refused + "\" が正しくありません";
         return Usage(problem.c_str());
     }
-    return PrintMonth(*ym, *rules);
+    return PrintMonth(*ym, rules);
 }
 
 // The holidays of the years YEAR to YEAR2, one "YYYY-MM-DD<tab>name" a line.

@@ -146,6 +146,9 @@ int FromProgramPosition(const QString &text, int64_t position) {
 
 class TextBoxControl : public ControlBase {
 public:
+    bool RaisesEvent(std::string_view e) const override {
+        return e == "Change" || ControlBase::RaisesEvent(e);
+    }
     TextBoxControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {
         int scrollBars = 0;
@@ -467,6 +470,7 @@ private:
 
 class TimerControl : public ControlBase {
 public:
+    bool RaisesEvent(std::string_view e) const override { return e == "Timer"; }
     TimerControl(FormImpl *form, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {
         QObject::connect(&timer_, &QTimer::timeout, Context(), [this] {
@@ -540,6 +544,9 @@ QString DriveOf(const QString &path, const QStringList &drives) {
 
 class DriveListControl : public ControlBase {
 public:
+    bool RaisesEvent(std::string_view e) const override {
+        return e == "Change" || ControlBase::RaisesEvent(e);
+    }
     DriveListControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {
         combo_ = new QComboBox(parent);
@@ -604,6 +611,9 @@ private:
 // List(-2) is the parent, List(-3) the grandparent and so on.
 class DirListControl : public ControlBase {
 public:
+    bool RaisesEvent(std::string_view e) const override {
+        return e == "Change" || ControlBase::RaisesEvent(e);
+    }
     DirListControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {
         list_ = new QListWidget(parent);
@@ -709,6 +719,7 @@ private:
 
 class MenuControl : public ControlBase {
 public:
+    bool RaisesEvent(std::string_view e) const override { return e == "Click"; }
     MenuControl(FormImpl *form, QMenuBar *bar, MenuControl *parent, const ControlDescription &d)
         : ControlBase(form, "Menu", d.name, d.index), parent_(parent) {
         tabStop_ = false;
@@ -831,6 +842,10 @@ std::string LibraryKey(std::string_view library) {
 
 class CustomFrame : public ControlBase {
 public:
+    // The control raises its own key and mouse events; focus comes from the frame.
+    bool RaisesEvent(std::string_view e) const override {
+        return e == "GotFocus" || e == "LostFocus" || (control_ && control_->RaisesEvent(e));
+    }
     CustomFrame(FormImpl *form, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {}
     bool Make(QWidget *parent, const CustomControlFactory &factory) {

@@ -46,6 +46,10 @@ public:
     virtual void SetVisible(bool visible);
     virtual void SetEnabled(bool enabled);
     virtual void TakeFocus();
+
+    // Whether the control raises an event of this name: a handler bound to
+    // any other would never run, and the runtime reports it.
+    virtual bool RaisesEvent(std::string_view event) const = 0;
 };
 
 using CustomControlFactory =

@@ -151,6 +151,10 @@ PLATFORM_API std::unique_ptr<Form> LoadForm(std::string_view name, std::string *
 PLATFORM_API std::unique_ptr<Form> LoadFormFromText(std::string_view text,
                                                     std::string *error = nullptr);
 
+// The bindings (Form::On) of a control or an event the form does not have,
+// each as reported on stderr when it was made, since the start of the process.
+PLATFORM_API std::vector<std::string> BindingFaults();
+
 // Runs the event loop until End() is called or no form stays loaded; returns the exit code.
 PLATFORM_API int Run();
 PLATFORM_API void End(int exitCode = 0);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 
 #include "platform/forms/grid.h"
@@ -37,6 +38,8 @@ public:
     void updateGeometries() override;
     bool event(QEvent *event) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // The scroll range from the rows' sizes now, not at the next turn of the loop.
+    void RefreshGeometries() { QTableWidget::updateGeometries(); }
 
 private:
     GridControl *grid_;
@@ -44,6 +47,12 @@ private:
 
 class GridControl : public CustomControl {
 public:
+    bool RaisesEvent(std::string_view e) const override {
+        static constexpr std::string_view kEvents[] = {"RowColChange", "SelChange", "KeyDown",
+                                                       "KeyPress",     "KeyUp",     "MouseDown",
+                                                       "MouseUp",      "Click",     "DblClick"};
+        return std::ranges::find(kEvents, e) != std::end(kEvents);
+    }
     explicit GridControl(const CustomControlSite &site) : site_(site) {
         view_ = new GridView(this, site.parent);
         view_->setObjectName(Q(site.name));
@@ -235,9 +244,17 @@ public:
         if (p == "TopRow") {
             if (n < 0 || n >= rows)
                 return Error(kErrInvalidValue);
+            if (view_->isVisible()) {
+                // Shown, its range is made fresh now: the row that ends up at
+                // the top (the last rows' first, for a row below them) is the
+                // one the view shows and TopRow reports at once.
+                view_->RefreshGeometries();
+                view_->verticalScrollBar()->setValue(static_cast<int>(n));
+                pendingTop_ = -1;
+                return {};
+            }
             pendingTop_ = static_cast<int>(n);
-            if (!view_->isVisible())
-                hiddenTop_ = pendingTop_;
+            hiddenTop_ = pendingTop_;
             ApplyPendingTop(false);
             return {};
         }
@@ -359,7 +376,19 @@ public:
             if (index < 0 || index >= (isRow ? rows : cols))
                 return Error(kErrInvalidValue);
             out = Value(isRow ? rowHeights_[index] : colWidths_[index]);
-        } else if (p == "GridLines")
+        } else if (p == "CellLeft" || p == "CellTop" || p == "CellWidth" || p == "CellHeight") {
+            const QRect cell = CellRect();
+            out = Value(p == "CellLeft"    ? ToTwipsX(cell.left())
+                        : p == "CellTop"   ? ToTwipsY(cell.top())
+                        : p == "CellWidth" ? ToTwipsX(cell.width())
+                                           : ToTwipsY(cell.height()));
+        } else if (p == "RowIsVisible") {
+            if (index < 0 || index >= rows)
+                return Error(kErrInvalidValue);
+            out = Value(RowIsVisible(index));
+        } else if (p == "ClientWidth")
+            out = Value(ToTwipsX(ColumnsRoom()));
+        else if (p == "GridLines")
             out = Value(gridLines_);
         else if (p == "HighLight")
             out = Value(highLight_);
@@ -371,6 +400,50 @@ public:
     }
 
     bool applying_ = false;
+
+    // The current cell inside the grid, in pixels from the grid's outer
+    // corner, without its grid line, cut where the view's client area ends.
+    QRect CellRect() const {
+        const int row = view_->currentRow(), col = view_->currentColumn();
+        if (row < 0 || col < 0 || !view_->isVisible())
+            return {};
+        view_->RefreshGeometries();
+        const QRect cell = view_->visualRect(view_->model()->index(row, col))
+                               .intersected(view_->viewport()->rect());
+        if (cell.isEmpty())
+            return {};
+        return cell.translated(view_->viewport()->mapTo(view_, QPoint(0, 0)));
+    }
+
+    // The row lies wholly inside the client area as the view now stands.
+    bool RowIsVisible(int row) const {
+        if (!view_->isVisible())
+            return false;
+        view_->RefreshGeometries();
+        const int top = view_->rowViewportPosition(row);
+        return view_->viewport()->height() > 0 && top >= 0 &&
+               top + view_->rowHeight(row) - Line() <= view_->viewport()->height();
+    }
+
+    // The width, in pixels, the columns and their grid lines can fill
+    // without a horizontal scroll bar: the inside of the frame less the
+    // vertical scroll bar the rows' heights need. Known while the grid is
+    // hidden too, from its outer size, so that a program lays its columns
+    // out before it is shown.
+    int ColumnsRoom() const {
+        const int frame = 2 * view_->frameWidth();
+        const int width = view_->width() - frame, height = view_->height() - frame;
+        int rowsHeight = 0;
+        for (int r = 0; r < view_->rowCount() && rowsHeight <= height; ++r)
+            rowsHeight += view_->rowHeight(r);
+        const bool vertical =
+            view_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+            (view_->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && rowsHeight > height);
+        const int bar = vertical ? view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                               view_->verticalScrollBar())
+                                 : 0;
+        return std::max(0, width - bar);
+    }
 
     // The user's key or mouse press: the view moves the cell and the selection
     // inside it; SelChange is raised after RowColChange.

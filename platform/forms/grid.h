@@ -14,6 +14,14 @@
 //                           cell does not move
 //   ColWidth(i), RowHeight(i)  sizes; a grid line of one pixel follows each
 //   GridLines, HighLight, ScrollBars (0 none, 1 horizontal, 2 vertical, 3 both)
+//   CellLeft, CellTop, CellWidth, CellHeight   read only: the current cell as
+//                           shown, from the grid's top-left corner, without its
+//                           grid line and cut at the client area (0 when hidden)
+//   RowIsVisible(i)         read only: row i lies wholly in view
+//   ClientWidth             read only: the width the columns with their grid
+//                           lines can fill without a horizontal scroll bar (the
+//                           inside of the border less the vertical scroll bar
+//                           that the row heights need)
 // Events: RowColChange, SelChange, KeyDown (keyCode 0 swallows the key),
 // KeyPress, KeyUp, MouseDown, MouseUp, Click, DblClick; GotFocus, LostFocus.
 #pragma once

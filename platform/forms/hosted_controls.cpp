@@ -22,6 +22,12 @@ std::string Upper(std::string_view s) {
     return out;
 }
 
+// A host-standard entry is a code standing in for a descriptor.
+std::string EventName(const EventDescriptor *d) {
+    return IsHostStandardEntry(d) ? std::string(platform::HostEventName(HostStandardCode(d)))
+                                  : std::string(d->Name);
+}
+
 class HostedControl : public CustomControl {
 public:
     HostedControl(const CustomControlSite &site, const ControlTypeRecord *type)
@@ -29,6 +35,14 @@ public:
     ~HostedControl() override {
         if (handle_ != 0)
             platform::DestroyControl(handle_);
+    }
+
+    // The events of the type's table, by the names they are raised with.
+    bool RaisesEvent(std::string_view e) const override {
+        for (const EventDescriptor *d : platform::EventTable(type_))
+            if (e == EventName(d))
+                return true;
+        return false;
     }
 
     bool Create() {
@@ -52,10 +66,7 @@ public:
                 const auto events = platform::EventTable(type_);
                 if (event < 0 || static_cast<std::size_t>(event) >= events.size())
                     return;
-                const EventDescriptor *d = events[static_cast<std::size_t>(event)];
-                e.name = IsHostStandardEntry(d)
-                             ? std::string(platform::HostEventName(HostStandardCode(d)))
-                             : std::string(d->Name);
+                e.name = EventName(events[static_cast<std::size_t>(event)]);
                 for (int16_t a : arguments)
                     e.args.emplace_back(static_cast<int>(a));
                 site_.raise(e);

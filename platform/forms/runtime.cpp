@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <set>
 
 #include "platform/forms/custom_control.h"
@@ -317,6 +318,23 @@ Event ControlBase::MakeEvent(const char *name) const {
     e.name = name;
     e.index = index_;
     return e;
+}
+
+namespace {
+std::mutex bindingFaultsLock;
+std::vector<std::string> bindingFaults;
+
+void RecordBindingFault(const std::string &fault) {
+    std::lock_guard lock(bindingFaultsLock);
+    bindingFaults.push_back(fault);
+}
+} // namespace
+
+bool ControlBase::RaisesEvent(std::string_view event) const {
+    static constexpr std::string_view kInputEvents[] = {"Click",     "DblClick",  "GotFocus",
+                                                        "LostFocus", "KeyDown",   "KeyPress",
+                                                        "KeyUp",     "MouseDown", "MouseUp"};
+    return widget_ != nullptr && std::ranges::find(kInputEvents, event) != std::end(kInputEvents);
 }
 
 void ControlBase::Raise(Event &event) {
@@ -942,7 +960,42 @@ void FormImpl::On(std::string_view control, std::string_view event, Handler hand
     std::string c(control);
     if (SameName(c, "Form") || c == name_)
         c = name_;
+    if (!CanRaise(c, event)) {
+        // A misspelt name would bind nothing and fail silently.
+        const std::string fault = name_ + ": " + c + " " + std::string(event) +
+                                  ": このコントロールにこのイベントはありません";
+        std::fprintf(stderr, "forms: %s\n", fault.c_str());
+        RecordBindingFault(fault);
+    }
     handlers_[{c, std::string(event)}] = std::move(handler);
+}
+
+} // namespace detail
+
+std::vector<std::string> BindingFaults() {
+    std::lock_guard lock(detail::bindingFaultsLock);
+    return detail::bindingFaults;
+}
+
+namespace detail {
+
+bool FormImpl::CanRaise(std::string_view control, std::string_view event) const {
+    if (control == name_) {
+        static constexpr std::string_view kFormEvents[] = {
+            "Load",  "Unload",   "QueryUnload", "Activate", "Deactivate", "Resize",
+            "Click", "DblClick", "KeyDown",     "KeyPress", "KeyUp",      "Paint"};
+        return std::ranges::find(kFormEvents, event) != std::end(kFormEvents);
+    }
+    bool named = false;
+    for (const auto &c : controls_) {
+        if (c->Name() != control)
+            continue;
+        named = true;
+        if (c->RaisesEvent(event))
+            return true;
+    }
+    // Elements of an array made later take their events from its template.
+    return !named && arrayTemplates_.contains(std::string(control));
 }
 
 void FormImpl::Dispatch(Event &event) {

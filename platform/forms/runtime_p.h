@@ -69,6 +69,9 @@ public:
     QWidget *widget() const { return widget_; }
     void Raise(Event &event);
     Event MakeEvent(const char *name) const;
+    // Whether the control raises an event of this name (its widget's keys,
+    // mouse and focus, and its own); a binding to another is reported.
+    virtual bool RaisesEvent(std::string_view event) const;
     // Key, mouse and focus events of the widget become the control's events.
     bool Filter(QObject *watched, QEvent *event);
     bool InputMethodCommit(QObject *watched, QInputMethodEvent *event);
@@ -166,6 +169,9 @@ public:
     int32_t TextHeight(std::string_view text) const override;
 
     void Dispatch(Event &event);
+    // Whether a binding of this pair can ever run: the form or a control of
+    // that name that raises the event.
+    bool CanRaise(std::string_view control, std::string_view event) const;
     bool UnloadWithMode(int mode);
     void ClientResized();
     bool keyPreview() const { return keyPreview_; }

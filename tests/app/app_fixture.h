@@ -1,5 +1,5 @@
 // Settings, program and instance directories of their own for each test, and
-// the program-wide state back to its start values.
+// program settings of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,14 +16,8 @@ protected:
     testsupport::ScopedEnv windowsEnv{kWindowsDirVariable, windows.Path()};
     testsupport::ScopedEnv programEnv{kProgramDirVariable, program.Path()};
     testsupport::ScopedEnv instancesEnv{platform::kInstanceDirVariable, instances.Path()};
+    velmarl::ProgramState state; // what start-up sets and the menus change, fresh for each test
 
-    void SetUp() override {
-        velmarl::DataPath.clear();
-        velmarl::DayStart =
-            std::string("0"); // not from a literal: GCC 12 warns falsely (-Wrestrict)
-        velmarl::GridRowHeight = 4;
-        velmarl::EditLock = false;
-    }
     void TearDown() override {
         platform::ResetClock();
         platform::WithdrawAllTopLevelWindows();

@@ -21,9 +21,11 @@ protected:
         AppTest::SetUp();
         platform::SetMessageBoxHook({});
         platform::ClearMessageBoxLog();
-        velmarl::AppDir = program.Path() + "/";
+        state.AppDir = program.Path() + "/";
     }
     void TearDown() override {
+        // Every handler the program binds names a control and event its form has.
+        EXPECT_EQ(forms::BindingFaults(), std::vector<std::string>{});
         platform::SetMessageBoxHook({});
         AppTest::TearDown();
     }

@@ -75,13 +75,7 @@ TEST_F(EntryEditorTest, EnterOpensTheEditorOverTheRowAndShiftEnterCommits) {
     EXPECT_FALSE(Form()("mnuFile").Bool("Enabled"));
     EXPECT_FALSE(Form()("MnuView").Bool("Enabled"));
     EXPECT_TRUE(Form()("mnuEdit").Bool("Enabled"));
-    // Over the entry cell of 3 May.
-    EXPECT_EQ(Editor().Left(), Grid().Left() + Grid().Get("ColWidth", 0).AsInt());
-    EXPECT_EQ(Editor().Width(), Grid().Get("ColWidth", 1).AsInt());
-    EXPECT_EQ(Editor().Height(), Grid().Get("RowHeight", 2).AsInt());
-    EXPECT_EQ(Editor().Top(),
-              Grid().Top() + (2 - Grid().Int("TopRow")) *
-                                 (Grid().Get("RowHeight", 2).AsInt() + forms::TwipsPerPixelY()));
+    // Over the entry cell of 3 May: grid_layout_test.cpp measures where.
     EXPECT_FALSE(Dirty());
 
     Type("rain");
@@ -178,7 +172,7 @@ TEST_F(EntryEditorTest, ClosingWhileEditingAsksAboutTheEntry) {
 
 TEST_F(EntryEditorTest, EditLockRefusesEdits) {
     Start(At(1995, 5, 3));
-    velmarl::EditLock = true;
+    state.EditLock = true;
     Key(Qt::Key_Return);
     QTest::keyClicks(GridView(), "a");
     EXPECT_FALSE(Editor().Visible());
@@ -197,6 +191,34 @@ TEST_F(EntryEditorTest, TextTheMonthFileCannotHoldKeepsTheEditorOpen) {
     EXPECT_EQ(Editor().Text("Text"), "晴れ🙂");
     EXPECT_EQ(window->Month().DayText[3], "");
     EXPECT_FALSE(Form()("mnuFile").Bool("Enabled"));
+}
+
+TEST_F(EntryEditorTest, ALineThatWouldReadAsADayHeaderKeepsTheEditorOpen) {
+    Start(At(1995, 5, 3));
+    Key(Qt::Key_Return);
+    Type("note");
+    EditorKey(Qt::Key_Return);
+    Type("<1995/05/10> dentist");
+    EditorKey(Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("「<1995/05/10> dentist」"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(Editor().Visible());
+    EXPECT_EQ(Editor().Text("Text"), "note\r\n<1995/05/10> dentist");
+    EXPECT_EQ(window->Month().DayText[3], "");
+    EXPECT_FALSE(Form()("mnuFile").Bool("Enabled"));
+    // Mended (a blank before it), the entry is committed and comes back whole.
+    QTest::keyClick(EditorView(), Qt::Key_Home);
+    Type(" ");
+    EditorKey(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(Editor().Visible());
+    EXPECT_EQ(window->Month().DayText[3], "note\r\n <1995/05/10> dentist");
+    EXPECT_EQ(boxes.size(), 1u);
+    // A header of another month is ordinary text.
+    Key(Qt::Key_Return);
+    Editor().Set("Text", "<1995/06/10> dentist");
+    EditorKey(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(Editor().Visible());
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(EntryEditorTest, TheEditorHoldsTheFocusAndTheDay) {
@@ -330,12 +352,12 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
         {"表示幅...",
          {},
          [&] {
-             EXPECT_EQ(velmarl::GridRowHeight, 2);
+             EXPECT_EQ(state.GridRowHeight, 2);
              EXPECT_EQ(Grid().Get("RowHeight", 0).AsInt(),
                        std::lround(Form().TextHeight("A") * 2.0 + forms::TwipsPerPixelY()));
          }},
         {"起動時に時刻を挿入", {}, [&] { EXPECT_TRUE(Form()("mnuStartTime").Bool("Checked")); }},
-        {"日付変更時刻...", {}, [&] { EXPECT_EQ(velmarl::DayStart, "5"); }},
+        {"日付変更時刻...", {}, [&] { EXPECT_EQ(state.DayStart, "5"); }},
         {"ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", [&] { answerDialog("frmPathSet", "Cancel"); },
          [&] { EXPECT_EQ(dialogSeen, "frmPathSet"); }},
         {"目次(&C)",

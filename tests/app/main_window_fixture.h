@@ -33,7 +33,7 @@ LocalDateTime At(int y, int m, int d, int h = 10, int min = 0) {
     return t;
 }
 
-std::string Cp932(const std::string &utf8) {
+[[maybe_unused]] std::string Cp932(const std::string &utf8) {
     return platform::Utf8ToCp932(utf8).Bytes;
 }
 
@@ -48,6 +48,8 @@ protected:
         });
     }
     void TearDown() override {
+        // Every handler the program binds names a control and event its form has.
+        EXPECT_EQ(forms::BindingFaults(), std::vector<std::string>{});
         window.reset();
         platform::SetMessageBoxHook({});
         AppTest::TearDown();
@@ -57,10 +59,10 @@ protected:
     // the test wrote before are what the program finds.
     void Start(const LocalDateTime &now) {
         ASSERT_TRUE(platform::SetClock(now));
-        ASSERT_EQ(velmarl::RunStartup([this](const std::string &m) { boxes.push_back(m); }),
+        ASSERT_EQ(velmarl::RunStartup(state, [this](const std::string &m) { boxes.push_back(m); }),
                   velmarl::StartupOutcome::Run);
         std::string error;
-        window = velmarl::MainWindow::Create(&error);
+        window = velmarl::MainWindow::Create(state, &error);
         ASSERT_TRUE(window) << error;
         window->Show();
         QWidget *w = Window();

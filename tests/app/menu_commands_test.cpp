@@ -40,11 +40,11 @@ TEST_F(MenuCommands, DisplayLinesAreClampedToOneToEight) {
         {"4.6", 5}, {"1e400", 1}, // not read as a number beyond its leading digit
     };
     for (const Case &c : cases) {
-        velmarl::GridRowHeight = 3;
+        state.GridRowHeight = 3;
         asked.clear();
         Answering(c.answer);
-        EXPECT_EQ(velmarl::DisplayLinesCommand(), c.lines) << c.answer.value_or("(Cancel)");
-        EXPECT_EQ(velmarl::GridRowHeight, c.lines) << c.answer.value_or("(Cancel)");
+        EXPECT_EQ(velmarl::DisplayLinesCommand(state), c.lines) << c.answer.value_or("(Cancel)");
+        EXPECT_EQ(state.GridRowHeight, c.lines) << c.answer.value_or("(Cancel)");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].prompt, "日記の表示行数を1から8の間で入力して下さい");
         EXPECT_EQ(asked[0].title, "表示行数の入力");
@@ -67,13 +67,13 @@ TEST_F(MenuCommands, DayChangeHourTakesAWholeNumberBelowTwentyFour) {
         {"0024", "5", true}, {"99999999999", "5", true},
     };
     for (const Case &c : cases) {
-        velmarl::DayStart = "5";
+        state.DayStart = "5";
         asked.clear();
         Answering(c.answer);
         const std::string label = c.answer.value_or("(Cancel)");
-        const bool changed = velmarl::DayStartCommand();
-        EXPECT_EQ(changed, velmarl::DayStart != "5") << label;
-        EXPECT_EQ(velmarl::DayStart, c.dayStart) << label;
+        const bool changed = velmarl::DayStartCommand(state);
+        EXPECT_EQ(changed, state.DayStart != "5") << label;
+        EXPECT_EQ(state.DayStart, c.dayStart) << label;
         const std::vector<std::string> told = TakeMessages();
         EXPECT_EQ(told.size(), c.told ? 1u : 0u) << label;
         ASSERT_EQ(asked.size(), 1u);

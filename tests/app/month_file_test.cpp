@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/program_state.h"
 #include "platform/system/cp932.h"
@@ -178,6 +179,55 @@ TEST_F(MonthFiles, HeadersOutsideTheMonthAreTextAndARepeatedDayKeepsBothParts) {
     MonthFile again;
     velmarl::LoadMonthFile(again, dataPath, 1995, 2);
     EXPECT_EQ(again.DayText[28], month.DayText[28]); // nothing lost
+}
+
+// The lines an entry may not hold are exactly those that would not come back:
+// every text the check lets through reads back unchanged on its day.
+TEST_F(MonthFiles, LinesInTheFormOfADayHeaderAreFoundAndAllOthersSurvive) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> found;
+    } cases[] = {
+        {"<1995/05/10> dentist", "<1995/05/10> dentist"},
+        {"morning\r\n<1995/05/31>\r\nevening", "<1995/05/31>"},
+        {"a\n<1995/05/01> (月)", "<1995/05/01> (月)"}, // a lone LF ends a line too
+        {"a\r<1995/05/02>x\r\n", "<1995/05/02>x"},     // and a lone CR
+        {"<1995/05/10> <1995/05/11>", "<1995/05/10> <1995/05/11>"},
+        {" <1995/05/10> dentist", std::nullopt}, // not at the line's start
+        {"<1995/06/10> another month", std::nullopt},
+        {"<1994/05/10> another year", std::nullopt},
+        {"<1995/05/00> no such day", std::nullopt},
+        {"<1995/05/32>", std::nullopt},
+        {"<1995/5/10> short", std::nullopt},
+        {"<歯医者/05/10>", std::nullopt},
+        {"x<1995/05/10>", std::nullopt},
+        {"", std::nullopt},
+        {"\r\n\r\n", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(velmarl::DayHeaderLine(c.text, 1995, 5, 31), c.found);
+        if (c.found)
+            continue;
+        velmarl::ResetMonth(month, 1995, 5, 31);
+        month.DayText[3] = c.text;
+        month.Dirty = true;
+        ASSERT_TRUE(Save());
+        MonthFile again;
+        velmarl::LoadMonthFile(again, dataPath, 1995, 5);
+        // What the file gives back: lines ended by CR LF.
+        std::string expected = c.text;
+        for (std::size_t i = 0; (i = expected.find_first_of("\r\n", i)) != std::string::npos;) {
+            const bool pair = expected.compare(i, 2, "\r\n") == 0;
+            expected.replace(i, pair ? 2 : 1, "\r\n");
+            i += 2;
+        }
+        if (!expected.ends_with("\r\n"))
+            expected += "\r\n";
+        EXPECT_EQ(again.DayText[3], expected);
+    }
+    EXPECT_EQ(velmarl::DayHeaderLine("<1995/02/29>", 1995, 2, 28), std::nullopt);
+    EXPECT_EQ(velmarl::DayHeaderLine("<1996/02/29>", 1996, 2, 29), "<1996/02/29>");
 }
 
 TEST_F(MonthFiles, AFileIsFoundAndSavedUnderTheNameItHas) {

@@ -21,7 +21,7 @@ protected:
     std::unique_ptr<forms::Form> Open() {
         auto dialog = Load("frmPathSet");
         if (dialog) {
-            velmarl::BindPathSet(*dialog, nullptr);
+            velmarl::BindPathSet(*dialog, nullptr, state);
             dialog->Show();
         }
         return dialog;
@@ -70,7 +70,7 @@ TEST_F(PathSet, CheckTellsWhatIsWrongWithADirectory) {
 TEST_F(PathSet, OpensOnAnExistingDirectoryAndOkStoresItWithTheSeparator) {
     std::filesystem::create_directories(data / "diary/1995");
     std::filesystem::create_directories(data / "diary/1996");
-    velmarl::DataPath = data / "diary/";
+    state.DataPath = data / "diary/";
     auto dialog = Open();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->Text("Caption"), "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定");
@@ -86,14 +86,14 @@ TEST_F(PathSet, OpensOnAnExistingDirectoryAndOkStoresItWithTheSeparator) {
 
     ClickOk();
     EXPECT_FALSE(dialog->IsLoaded());
-    EXPECT_EQ(velmarl::DataPath, data / "diary/");
+    EXPECT_EQ(state.DataPath, data / "diary/");
     EXPECT_EQ(dialog->Text("Tag"), "Ok");
 }
 
 TEST_F(PathSet, TheTextFollowsTheDirectoryListAndTypedPathsAreTaken) {
     std::filesystem::create_directories(data / "diary/1995");
     std::filesystem::create_directories(data / "other");
-    velmarl::DataPath = data / "diary/";
+    state.DataPath = data / "diary/";
     auto dialog = Open();
     ASSERT_TRUE(dialog);
     forms::Control &dirs = (*dialog)("Dir1");
@@ -110,28 +110,28 @@ TEST_F(PathSet, TheTextFollowsTheDirectoryListAndTypedPathsAreTaken) {
     // A typed path wins over the list; a relative one lies below the list's path.
     (*dialog)("Text1").Set("Text", data / "other");
     ClickOk();
-    EXPECT_EQ(velmarl::DataPath, data / "other/");
+    EXPECT_EQ(state.DataPath, data / "other/");
 
     dialog = Open();
     ASSERT_TRUE(dialog);
     (*dialog)("Dir1").Set("Path", data.Path());
     (*dialog)("Text1").Set("Text", "diary");
     ClickOk();
-    EXPECT_EQ(velmarl::DataPath, data / "diary/");
+    EXPECT_EQ(state.DataPath, data / "diary/");
 }
 
 TEST_F(PathSet, AVanishedDirectoryFallsBackToTheProgramDirectoryEvenOnCancel) {
-    velmarl::DataPath = data / "gone/";
+    state.DataPath = data / "gone/";
     auto dialog = Open();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(velmarl::DataPath, velmarl::AppDir);
+    EXPECT_EQ(state.DataPath, state.AppDir);
     EXPECT_EQ((*dialog)("Text1").Text("Text"), program.Path());
     const std::vector<std::string> told = TakeMessages();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(data / "gone"), std::string::npos) << told[0];
     QTest::mouseClick(Button("frmPathSet", "Cancel"), Qt::LeftButton);
     EXPECT_FALSE(dialog->IsLoaded());
-    EXPECT_EQ(velmarl::DataPath, velmarl::AppDir);
+    EXPECT_EQ(state.DataPath, state.AppDir);
     EXPECT_NE(dialog->Text("Tag"), "Ok");
 }
 
@@ -151,7 +151,7 @@ TEST_F(PathSet, AnUnusableChoiceIsReportedAndTheTextKept) {
         {data / "日記😀", 0, "設定ファイルに書けない文字"},
     };
     for (const Case &c : cases) {
-        velmarl::DataPath = data / "diary/";
+        state.DataPath = data / "diary/";
         auto dialog = Open();
         ASSERT_TRUE(dialog);
         TakeMessages();
@@ -163,15 +163,15 @@ TEST_F(PathSet, AnUnusableChoiceIsReportedAndTheTextKept) {
         EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
         EXPECT_TRUE(dialog->IsLoaded()) << c.typed;
         EXPECT_EQ((*dialog)("Text1").Text("Text"), c.typed);
-        EXPECT_EQ(velmarl::DataPath, data / "diary/");
+        EXPECT_EQ(state.DataPath, data / "diary/");
         QTest::mouseClick(Button("frmPathSet", "Cancel"), Qt::LeftButton);
-        EXPECT_EQ(velmarl::DataPath, data / "diary/");
+        EXPECT_EQ(state.DataPath, data / "diary/");
     }
     platform::FailNextFileReplacements(0);
 }
 
 TEST_F(PathSet, TheDriveListStartsWithTheRootAndTheHomeDirectory) {
-    velmarl::DataPath = data.Path() + "/";
+    state.DataPath = data.Path() + "/";
     auto dialog = Open();
     ASSERT_TRUE(dialog);
     forms::Control &drives = (*dialog)("Drive1");
@@ -189,13 +189,13 @@ TEST_F(PathSet, TheDriveListStartsWithTheRootAndTheHomeDirectory) {
 
 TEST_F(PathSet, ShownModallyItReportsWhetherOkChangedTheDirectory) {
     std::filesystem::create_directories(data / "diary");
-    velmarl::DataPath = data / "diary/";
+    state.DataPath = data / "diary/";
     QTimer::singleShot(0, [&] { QTest::mouseClick(Button("frmPathSet", "Ok"), Qt::LeftButton); });
-    EXPECT_TRUE(velmarl::ShowPathSet(nullptr));
+    EXPECT_TRUE(velmarl::ShowPathSet(state, nullptr));
     QTimer::singleShot(0,
                        [&] { QTest::mouseClick(Button("frmPathSet", "Cancel"), Qt::LeftButton); });
-    EXPECT_FALSE(velmarl::ShowPathSet(nullptr));
-    EXPECT_EQ(velmarl::DataPath, data / "diary/");
+    EXPECT_FALSE(velmarl::ShowPathSet(state, nullptr));
+    EXPECT_EQ(state.DataPath, data / "diary/");
 }
 
 } // namespace

@@ -50,7 +50,7 @@ for args in "--data-dir $work/other" "--print-month" "--print-month 1995/5 --dat
     grep -q '使い方' "$work/err" || fail "$args: no usage"
 done
 grep -q '^velmarl: 分からない引数です: --frob$' "$work/err" || fail "--frob: message"
-"$velmarl" --data-dir "$work/other" 2>&1 | grep -q -- '--data-dir は --print-month と一緒に' ||
+"$velmarl" --data-dir "$work/other" 2>&1 | grep -q -- '--data-dir は --print-month .*と一緒に' ||
     fail "--data-dir alone: message"
 status=0
 "$velmarl" >/dev/null 2>&1 || status=$?

@@ -43,9 +43,9 @@ TEST_F(Startup, TodayCountsHoursBeforeTheDayChangeAsTheDayBefore) {
         {"", At(1995, 1, 1, 0, 0), 1995, 1, 1},
     };
     for (const Case &c : cases) {
-        velmarl::DayStart = c.DayStart;
+        state.DayStart = c.DayStart;
         platform::SetClock(c.Now);
-        const LocalDateTime today = velmarl::AdjustedNow();
+        const LocalDateTime today = velmarl::AdjustedNow(state.DayStart);
         EXPECT_EQ(today.Year, c.Y) << c.DayStart;
         EXPECT_EQ(today.Month, c.M) << c.DayStart;
         EXPECT_EQ(today.Day, c.D) << c.DayStart;
@@ -57,13 +57,13 @@ TEST_F(Startup, TheDayChangeHourCountsFromTheFirstDayShown) {
     velmarl::WriteIni("COMMON", "DayStart", "3");
     platform::SetClock(At(1995, 3, 1, 2, 30));
     std::vector<std::string> told;
-    ASSERT_EQ(velmarl::RunStartup([&](const std::string &m) { told.push_back(m); }),
+    ASSERT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
               velmarl::StartupOutcome::Run);
     EXPECT_TRUE(told.empty());
-    EXPECT_EQ(velmarl::DayStart, "3");
-    EXPECT_EQ(velmarl::AdjustedNow().Month, 2);
-    EXPECT_EQ(velmarl::AdjustedNow().Day, 28);
-    EXPECT_FALSE(velmarl::EditLock);
+    EXPECT_EQ(state.DayStart, "3");
+    EXPECT_EQ(velmarl::AdjustedNow(state.DayStart).Month, 2);
+    EXPECT_EQ(velmarl::AdjustedNow(state.DayStart).Day, 28);
+    EXPECT_FALSE(state.EditLock);
 }
 
 TEST(FamilyCheck, CountingRules) {
@@ -123,10 +123,10 @@ TEST_F(Startup, ASecondLaunchIsToldTwiceAndEnds) {
         },
         false);
     const auto [second, told] = InChild(
-        [] {
+        [this] {
             std::string told;
             const auto outcome =
-                velmarl::RunStartup([&](const std::string &m) { told += m + "|"; });
+                velmarl::RunStartup(state, [&](const std::string &m) { told += m + "|"; });
             return told + (outcome == velmarl::StartupOutcome::End ? "end" : "run");
         },
         true);
@@ -137,7 +137,7 @@ TEST_F(Startup, ASecondLaunchIsToldTwiceAndEnds) {
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
     std::vector<std::string> messages;
-    EXPECT_EQ(velmarl::RunStartup([&](const std::string &m) { messages.push_back(m); }),
+    EXPECT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { messages.push_back(m); }),
               velmarl::StartupOutcome::Run);
     EXPECT_TRUE(messages.empty());
 }
@@ -146,10 +146,10 @@ TEST_F(Startup, AFamilyProgramRunningLocksEditing) {
     static int sibling;
     platform::PublishTopLevelWindow(&sibling, platform::kHostApplicationClass, "VMKYOU");
     std::vector<std::string> told;
-    EXPECT_EQ(velmarl::RunStartup([&](const std::string &m) { told.push_back(m); }),
+    EXPECT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
               velmarl::StartupOutcome::Run);
     EXPECT_EQ(told, std::vector<std::string>{velmarl::kFamilyRunningMessage});
-    EXPECT_TRUE(velmarl::EditLock);
+    EXPECT_TRUE(state.EditLock);
 }
 
 TEST_F(Startup, DataPathComesFromTheSettingsOrFallsBackToTheProgramDirectory) {
@@ -189,10 +189,10 @@ TEST_F(Startup, GridRowHeightFromTheSettings) {
 }
 
 TEST_F(Startup, ShutdownWritesTheSettingsInOrder) {
-    velmarl::GridRowHeight = 3;
-    velmarl::DayStart = "4";
-    velmarl::DataPath = "/home/u/日記/";
-    velmarl::WriteShutdownSettings({-15, 1200, 9000, 6000}, true);
+    state.GridRowHeight = 3;
+    state.DayStart = "4";
+    state.DataPath = "/home/u/日記/";
+    velmarl::WriteShutdownSettings(state, {-15, 1200, 9000, 6000}, true);
     EXPECT_EQ(windows.Read("VELMAR.INI"), "[VELMARL]\r\n"
                                           "Top=-15\r\n"
                                           "Left= 1200\r\n"

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "calendar/dates.h"
 #include "calendar/holidays.h"
 #include "calendar/japanese_holidays.h"
+#include "calendar/rule_list.h"
 #include "calendar/special_day_rules.h"
 
 namespace {
@@ -72,24 +72,11 @@ TEST(PresentHolidaysSpecialDays, EveryMonthFitsAndShowsTodaysHolidays) {
         for (int month = 1; month <= 12; ++month) {
             SCOPED_TRACE(testing::Message() << year << "/" << month);
             const std::string text = qmx::PresentHolidaysSpecialDays(year, month).value();
-            ASSERT_LE(text.size(), qmx::kMaxSpecialDaysText);
             longest = std::max(longest, text.size());
-
+            // Read as the control reads it, with its limits.
             std::vector<qmx::SpecialDayRule> rules;
-            std::string upper = text;
-            for (char &c : upper)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            for (std::size_t start = 0; start <= upper.size();) {
-                std::size_t comma = upper.find(',', start);
-                if (comma == std::string::npos)
-                    comma = upper.size();
-                const std::string rule = upper.substr(start, comma - start);
-                ASSERT_LE(rule.size(), qmx::kMaxRuleLength);
-                qmx::SpecialDayRule record;
-                ASSERT_EQ(qmx::ParseRule(rule, record), 1) << rule;
-                rules.push_back(record);
-                start = comma + 1;
-            }
+            std::string refused;
+            ASSERT_EQ(qmx::ReadRuleList(text, rules, &refused), 0) << refused;
 
             for (int day = 1; day <= qmx::DaysInMonth(year, month); ++day) {
                 const uint32_t shown = ShownColor(year, month, day, rules);

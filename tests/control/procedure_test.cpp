@@ -157,6 +157,42 @@ TEST_F(Procedure, AnEmptySpecialDaysTextKeepsTheRules) {
     EXPECT_EQ(+Instance().SpecialRuleCount, 2);
 }
 
+// The limits of SpecialDays are the Shift_JIS bytes the text is stored in: a
+// kanji counts two, not its three UTF-8 bytes, and the rule the message shows
+// is cut between characters.
+TEST_F(Procedure, SpecialDaysLimitsAreShiftJisBytes) {
+    std::string kanji14;
+    for (int i = 0; i < 7; ++i)
+        kanji14 += "元日";
+    const std::string rule32 = "1/1R" + kanji14;                    // 4 + 28 bytes
+    const std::string shown31 = "1/1R" + kanji14.substr(0, 13 * 3); // 13 kanji: 30 bytes
+    std::string list255; // "1/1M," 46 times, then a rule of 24 bytes: 255 with its comma
+    for (int i = 0; i < 46; ++i)
+        list255 += "1/1M,";
+    list255 += "1/1R元日元日元日元日元日";
+    struct Case {
+        std::string Value;
+        int16_t Number; // 0 = accepted
+        std::string Shown;
+    } const cases[] = {
+        {"1/1R元日元日元日元日元日", 0, ""}, // 24 Shift_JIS bytes, 49 UTF-8 bytes
+        {list255, 0, ""},
+        {"(Sat)B," + rule32, 30015, shown31},
+        {list255 + "x", 30015, "1/1R元日元日元日元日元日X"},
+        {"ｶﾀｶﾅ1/1M", 30015, "ｶﾀｶﾅ1/1M"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Value);
+        const platform::HostError error = Set("SpecialDays", c.Value);
+        EXPECT_EQ(error.Number, c.Number);
+        if (c.Number == 0) {
+            EXPECT_EQ(Text("SpecialDays"), c.Value);
+            continue;
+        }
+        EXPECT_EQ(error.Text, "指定文字列中に誤りがあります。\n \"" + c.Shown + "\"");
+    }
+}
+
 TEST_F(Procedure, NoMemoryForTheRulesIsTheHostsRefusal) {
     platform::FailNextGlobalAllocations(1);
     const platform::HostError error = Set("SpecialDays", "(Sat)B");

@@ -1,8 +1,8 @@
 // A control's special days: its rule list, the special-day state of the
 // cursor date and the colour of each day, on a calendar control hosted here.
-#include "calendar/special_days.h"
 #include "control/control_model.h"
 #include "control/library.h"
+#include "control/special_days.h"
 #include "platform/host/host_runtime.h"
 #include "platform/system/global_memory.h"
 #include "platform/windows/system_colors.h"

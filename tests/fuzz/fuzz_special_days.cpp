@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "calendar/special_days.h"
+#include "calendar/shift_jis.h"
+#include "calendar/special_day_rules.h"
 #include "control/calendar_instance.h"
+#include "control/special_days.h"
 #include "platform/system/global_memory.h"
 
 PLATFORM_API COLORREF GetSysColor(int index) {
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     std::string refused;
     const int16_t result = qmx::ParseSpecialDays(kControl, first.c_str(), &refused);
     Check(result == 0 || result == qmx::kSpecialDaysInvalid || result == HOST_ERROR_OUT_OF_MEMORY);
-    Check(refused.size() <= 31);
+    Check(qmx::ShiftJisLength(refused) <= qmx::kMaxRuleLength);
     if (result == 0 && !first.empty())
         Check(instance.SpecialRuleBlock != nullptr && instance.SpecialRuleCount > 0);
     const HGLOBAL block = instance.SpecialRuleBlock;

@@ -19,7 +19,8 @@ deb=$(ls "$work"/out/velmarl_*.deb 2>/dev/null | head -n 1)
 contents=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c"
 for f in ./usr/bin/velmarl ./usr/bin/qmxdate ./usr/bin/control-host ./usr/lib/libqmxlndr.so.1 \
     ./usr/lib/velmarl/libqmxplatform.so ./usr/lib/velmarl/libqmxforms.so ./usr/include/qmxdate.h \
-    ./usr/lib/pkgconfig/qmxlndr.pc ./usr/share/velmarl/forms/FrmMain.frm \
+    ./usr/lib/pkgconfig/qmxlndr.pc ./usr/lib/libqmxdate.so.1 ./usr/lib/pkgconfig/qmxdate.pc \
+    ./usr/share/velmarl/forms/FrmMain.frm \
     ./usr/share/applications/io.github.velmarl.Velmarl.desktop ./usr/share/man/man1/velmarl.1.gz \
     ./usr/share/doc/velmarl/copyright ./usr/share/doc/velmarl/changelog.gz; do
     grep -q " $f\( ->.*\)\?$" <<<"$contents" || fail "the package lacks $f"
@@ -33,8 +34,10 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = velmarl ] || fail "package name"
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./triggers 2>/dev/null | grep -qx 'activate-noawait ldconfig' ||
     fail "no ldconfig trigger"
-dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./shlibs 2>/dev/null | grep -q '^libqmxlndr 1 velmarl' ||
-    fail "no shlibs entry for libqmxlndr.so.1"
+shlibs=$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./shlibs 2>/dev/null)
+for library in libqmxlndr libqmxdate; do
+    grep -q "^$library 1 velmarl (>= " <<<"$shlibs" || fail "no shlibs entry for $library.so.1: $shlibs"
+done
 
 lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 sed 's/^/lintian: /' "$work/lintian.log"

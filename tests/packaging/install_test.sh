@@ -25,6 +25,7 @@ app=io.github.velmarl.Velmarl
 # --- the tree ---------------------------------------------------------------
 for f in bin/velmarl bin/qmxdate bin/control-host \
     lib/libqmxlndr.so.1 lib/libqmxlndr.so lib/pkgconfig/qmxlndr.pc include/qmxdate.h \
+    lib/libqmxdate.so.1 lib/libqmxdate.so lib/pkgconfig/qmxdate.pc \
     lib/velmarl/libqmxplatform.so lib/velmarl/libqmxforms.so \
     share/velmarl/forms/FrmMain.frm share/velmarl/forms/frmAbout.frm \
     share/velmarl/forms/frmPathSet.frm share/velmarl/forms/frmTimeIns.frm share/velmarl/forms/velmarl.xpm \
@@ -39,7 +40,7 @@ for size in 16 32 48 64 128; do
     file -b "$png" 2>/dev/null | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file -b "$png" 2>&1)"
 done
 # Nothing of the build or the tests comes along.
-extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmxlndr\.so\.1\.[0-9.]+|lib/pkgconfig/qmxlndr\.pc|lib/velmarl/libqmx(platform|forms)\.so|include/qmxdate\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
+extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/libqmx(platform|forms)\.so|include/qmxdate\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
 [ -z "$extra" ] || fail "unexpected files: $extra"
 
 dynamic() { readelf -d "$1" 2>/dev/null | sed -n "s/.*($2).*\[\(.*\)\]/\1/p"; }
@@ -49,18 +50,25 @@ check_runpath() { # file, expected RUNPATH
     [ "$got" = "$2" ] || fail "RUNPATH of $1 is '$got', want '$2'"
     [ -z "$(dynamic "$usr/$1" RPATH)" ] || fail "$1 has an RPATH"
 }
-for program in velmarl qmxdate control-host; do
+for program in velmarl control-host; do
     check_runpath bin/$program '$ORIGIN/../lib/velmarl:$ORIGIN/../lib'
 done
+check_runpath bin/qmxdate '' # the date code is compiled in
 check_runpath lib/libqmxlndr.so.1 '$ORIGIN/velmarl'
+check_runpath lib/libqmxdate.so.1 ''
 check_runpath lib/velmarl/libqmxforms.so '$ORIGIN'
 check_runpath lib/velmarl/libqmxplatform.so '$ORIGIN:$ORIGIN/..'
-[ "$(dynamic "$usr/lib/libqmxlndr.so.1" SONAME)" = libqmxlndr.so.1 ] || fail "soname of libqmxlndr"
-[ "$(readlink "$usr/lib/libqmxlndr.so")" = libqmxlndr.so.1 ] || fail "libqmxlndr.so links to $(readlink "$usr/lib/libqmxlndr.so")"
-[ -L "$usr/lib/libqmxlndr.so.1" ] || fail "libqmxlndr.so.1 is not a link to the versioned file"
-# The exports and nothing of the platform in the library's dynamic symbols.
-exports=$(nm -D --defined-only "$usr/lib/libqmxlndr.so.1" | awk '{print $3}' | grep -E '^IS' | sort | tr '\n' ' ')
-[ "$exports" = "ISHOLIDAY ISMATCHINGDAY " ] || fail "exports: $exports"
+for library in qmxlndr qmxdate; do
+    [ "$(dynamic "$usr/lib/lib$library.so.1" SONAME)" = lib$library.so.1 ] || fail "soname of lib$library"
+    [ "$(readlink "$usr/lib/lib$library.so")" = lib$library.so.1 ] ||
+        fail "lib$library.so links to $(readlink "$usr/lib/lib$library.so")"
+    [ -L "$usr/lib/lib$library.so.1" ] || fail "lib$library.so.1 is not a link to the versioned file"
+    exports=$(nm -D --defined-only "$usr/lib/lib$library.so.1" | awk '{print $3}' | grep -E '^IS' | sort | tr '\n' ' ')
+    [ "$exports" = "ISHOLIDAY ISMATCHINGDAY " ] || fail "exports of lib$library: $exports"
+done
+# The date library stands alone: no Qt, no platform.
+needed=$(readelf -d "$usr/lib/libqmxdate.so.1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+[[ $needed == *Qt* || $needed == *qmx* ]] && fail "libqmxdate.so.1 needs $needed"
 
 # --- what the desktop and man read --------------------------------------------
 desktop-file-validate "$usr/share/applications/$app.desktop" || fail "desktop-file-validate"
@@ -87,18 +95,26 @@ int main(void) {
 }
 C
 export PKG_CONFIG_PATH=$usr/lib/pkgconfig
-flags=$(pkg-config --cflags --libs qmxlndr) || fail "pkg-config qmxlndr"
-cc -std=c99 -Wall -Wextra -Werror -pedantic -o "$work/dates" "$work/dates.c" $flags ||
-    fail "a C program over qmxlndr.pc does not build"
-got=$(env -i LD_LIBRARY_PATH="$usr/lib" "$work/dates" 2>&1)
-[ "$got" = "1 0 -1 1 0" ] || fail "the C program printed '$got'"
+for library in qmxdate qmxlndr; do
+    flags=$(pkg-config --cflags --libs $library) || fail "pkg-config $library"
+    cc -std=c99 -Wall -Wextra -Werror -pedantic -o "$work/dates" "$work/dates.c" $flags ||
+        fail "a C program over $library.pc does not build"
+    got=$(env -i LD_LIBRARY_PATH="$usr/lib" "$work/dates" 2>&1)
+    [ "$got" = "1 0 -1 1 0" ] || fail "the C program over $library printed '$got'"
+    env LD_LIBRARY_PATH="$usr/lib" ldd "$work/dates" | grep -q "lib$library.so.1 => $usr/lib/" ||
+        fail "the C program over $library.pc does not load lib$library.so.1"
+done
 unset PKG_CONFIG_PATH
 
 # --- the programs, with nothing set but HOME ------------------------------------
 home=$work/home
 mkdir -p "$home/.local/share/velmarl" "$home/data"
 printf '<1995/05/03> (水)\r\n憲法記念日、晴れ\r\n' | iconv -f UTF-8 -t CP932 >"$home/data/NI199505.VLM"
-run_clean() { env -i HOME="$home" "$@"; }
+# A session's own runtime folder: the record of running instances lives there,
+# and a velmarl of another test must not count as this one's first instance.
+runtime=$work/runtime
+mkdir -m 700 "$runtime"
+run_clean() { env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" "$@"; }
 check_programs() { # the prefix the tree is in now
     local prefix=$1 out
     out=$(run_clean "$prefix/bin/velmarl" --print-month 1995/5 --data-dir "$home/data" 2>&1)
@@ -140,11 +156,11 @@ export DISPLAY=$display
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 openbox=$!
 for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-env -i HOME="$home" DISPLAY="$display" "$usr/bin/velmarl" --now "1995/05/03 10:00" >"$work/velmarl.log" 2>&1 &
+env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" DISPLAY="$display" "$usr/bin/velmarl" --now "1995/05/03 10:00" >"$work/velmarl.log" 2>&1 &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
 if [ -z "$wid" ]; then
-    fail "the installed velmarl shows no window"
+    fail "the installed velmarl shows no window$(kill -0 "$pid" 2>/dev/null || echo ' (it has ended)')"
     sed 's/^/velmarl: /' "$work/velmarl.log"
 else
     xwininfo -id "$wid" | grep -q 'Map State: IsViewable' || fail "the window is not mapped"

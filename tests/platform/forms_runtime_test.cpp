@@ -190,6 +190,32 @@ TEST(FormsRuntime, AliasedFaceNamesDrawWithTheInstalledFamily) {
     EXPECT_EQ(drawnWith[QString::fromUtf8("ゴシックの見本")], QStringLiteral("IPAGothic"));
 }
 
+// A binding whose control or event the form does not have would never run:
+// it is reported, with the pair, instead of failing silently.
+TEST(FormsRuntime, ABindingOfAnUnknownControlOrEventIsReported) {
+    auto form = Build(kEditorForm);
+    ASSERT_TRUE(form);
+    struct Case {
+        const char *Control, *Event;
+        bool Reported;
+    };
+    const Case cases[] = {
+        {"TxtEditor", "Change", false}, {"TxtEditor", "KeyPress", false},
+        {"Form", "Load", false},        {"FrmEdit", "Unload", false},
+        {"TxtEditor", "Chnage", true},  {"TxtEdtor", "Change", true},
+        {"Form", "Timer", true},
+    };
+    for (const Case &c : cases) {
+        const std::size_t before = forms::BindingFaults().size();
+        form->On(c.Control, c.Event, [](Event &) {});
+        const auto faults = forms::BindingFaults();
+        ASSERT_EQ(faults.size(), before + (c.Reported ? 1 : 0)) << c.Control << " " << c.Event;
+        if (c.Reported)
+            EXPECT_NE(faults.back().find(std::string(" ") + c.Event + ":"), std::string::npos)
+                << faults.back();
+    }
+}
+
 TEST(FormsRuntime, MultiLineTextSpeaksCrLfAndSelections) {
     auto form = Build(kEditorForm);
     forms::Control &editor = (*form)("TxtEditor");
@@ -523,6 +549,7 @@ TEST(FormsRuntime, PreviousInstanceIsSeenByALaterProcess) {
 // control library's control does.
 class FakeControl : public forms::CustomControl {
 public:
+    bool RaisesEvent(std::string_view e) const override { return e == "Click"; }
     explicit FakeControl(const forms::CustomControlSite &site) : site_(site) {
         widget_ = new QWidget(site.parent);
         widget_->setFocusPolicy(Qt::StrongFocus);

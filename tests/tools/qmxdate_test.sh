@@ -86,6 +86,15 @@ expect_usage "year out of range" month 10000/1
 expect_usage "month not a number" month 1995/x
 expect_usage "invalid rule" month 1995/5 '(Sat)B,,1/1M'
 expect_usage "rule without a letter" month 1995/5 '1/1'
+# The control's own limits: a list of 255 Shift_JIS bytes (its final comma
+# counted) is read, one byte more is refused; a rule of kanji counts two a kanji.
+list255=$(printf '1/1M,%.0s' $(seq 51))
+expect_usage "rule list beyond 255 bytes" month 1995/1 "${list255}1/1M"
+actual=$("$qmxdate" month 1995/1 "$list255" 2>&1 | sed -n 3p)
+[ "$actual" = '  1M  2*  3   4   5   6   7 ' ] || { echo "FAIL: a list of 255 bytes: $actual"; failures=$((failures + 1)); }
+actual=$("$qmxdate" month 1995/1 '1/1R元日元日元日元日元日' 2>&1 | sed -n 3p)
+[ "$actual" = '  1R  2*  3   4   5   6   7 ' ] || { echo "FAIL: a rule of 24 Shift_JIS bytes: $actual"; failures=$((failures + 1)); }
+expect_usage "rule of 32 Shift_JIS bytes" month 1995/1 '1/1R元日元日元日元日元日元日元日'
 expect_usage "holidays without a year" holidays
 expect_usage "holidays before the act" holidays 1947
 expect_usage "holidays after 2100" holidays 2100 2101

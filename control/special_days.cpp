@@ -1,11 +1,11 @@
-#include "calendar/special_days.h"
+#include "control/special_days.h"
 
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 #include "calendar/dates.h"
 #include "calendar/holidays.h"
+#include "calendar/rule_list.h"
 #include "calendar/special_day_rules.h"
 #include "control/calendar_instance.h"
 #include "platform/system/global_memory.h"
@@ -16,14 +16,6 @@ namespace {
 
 CalendarInstance *Instance(ControlHandle control) {
     return static_cast<CalendarInstance *>(HostInstanceData(control));
-}
-
-std::string Capitals(std::string_view text) {
-    std::string copy(text);
-    for (char &c : copy)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return copy;
 }
 
 // A system colour (top bit set) through the system, otherwise the RGB value.
@@ -70,38 +62,10 @@ int16_t ParseSpecialDays(ControlHandle control, const char *text, std::string *r
     if (given.empty())
         return 0;
 
-    std::string copy = Capitals(given);
-    if (copy.back() != ',')
-        copy.push_back(',');
-
-    // First pass: every rule is read before anything is allocated or changed.
-    // The record carries over from rule to rule, as the second pass repeats.
-    auto refuse = [&](std::string_view rule) {
-        if (refusedRule != nullptr)
-            *refusedRule = std::string(rule.substr(0, kMaxRuleLength));
-        return kSpecialDaysInvalid;
-    };
+    // Every rule is read before anything is allocated or changed.
     std::vector<SpecialDayRule> rules;
-    SpecialDayRule record;
-    std::size_t ruleStart = 0;
-    for (std::size_t i = 0; i < copy.size(); ++i) {
-        if (copy[i] != ',') {
-            if (i - ruleStart + 1 > kMaxRuleLength)
-                return refuse(std::string_view(copy).substr(ruleStart));
-            continue;
-        }
-        const std::string_view rule = std::string_view(copy).substr(ruleStart, i - ruleStart);
-        if (ParseRule(rule, record) != 1)
-            return refuse(rule);
-        // A text longer than the stored form allows is refused at the first
-        // rule that does not fit, rather than cut silently.
-        if (i >= kMaxSpecialDaysText)
-            return refuse(rule);
-        rules.push_back(record);
-        ruleStart = i + 1;
-    }
-    if (rules.size() > static_cast<std::size_t>(INT16_MAX))
-        return refuse(std::string_view(copy).substr(ruleStart));
+    if (const int16_t result = ReadRuleList(given, rules, refusedRule); result != 0)
+        return result;
 
     const auto count = static_cast<int16_t>(rules.size());
     const DWORD bytes = static_cast<DWORD>(rules.size() * sizeof(SpecialDayRule));

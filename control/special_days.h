@@ -6,18 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "calendar/rule_list.h"
 #include "platform/host/host.h"
 
 namespace qmx {
 
-inline constexpr int16_t kSpecialDaysInvalid = 30015;
-// The longest SpecialDays text, its final comma included.
-inline constexpr std::size_t kMaxSpecialDaysText = 255;
-
 // Replaces the control's rule list with the rules of text (null: the stored
 // SpecialDays text). 0 = done, also for an empty text, which changes nothing;
-// 30015 = a rule is invalid, too long, or lies beyond the longest text: then
-// refusedRule (when given) receives it in capitals, at most 31 characters;
+// 30015 = a rule is invalid, too long, or lies beyond the longest text (in
+// Shift_JIS bytes, see ReadRuleList): then refusedRule (when given) receives
+// it in capitals, cut at a character to at most 31 Shift_JIS bytes;
 // 7 = no memory for the list. On any refusal the old list stays.
 int16_t ParseSpecialDays(ControlHandle control, const char *text, std::string *refusedRule);
 

@@ -1,0 +1,67 @@
+#include "calendar/rule_list.h"
+
+#include <utility>
+
+#include "calendar/shift_jis.h"
+
+namespace qmx {
+
+namespace {
+
+std::string Capitals(std::string_view text) {
+    std::string copy(text);
+    for (char &c : copy)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return copy;
+}
+
+} // namespace
+
+int16_t ReadRuleList(std::string_view text, std::vector<SpecialDayRule> &rules,
+                     std::string *refused) {
+    if (text.empty())
+        return 0;
+    std::string copy = Capitals(text);
+    if (copy.back() != ',')
+        copy.push_back(',');
+    const std::string_view all(copy);
+
+    auto refuse = [&](std::string_view rule) {
+        if (refused != nullptr)
+            *refused = std::string(ShiftJisHead(rule, kMaxRuleLength));
+        return kSpecialDaysInvalid;
+    };
+    // The record carries over from rule to rule, as the control's reading does.
+    std::vector<SpecialDayRule> read;
+    SpecialDayRule record;
+    std::size_t ruleStart = 0;
+    std::size_t ruleLength = 0; // Shift_JIS bytes of the rule so far
+    std::size_t textLength = 0; // Shift_JIS bytes of the text so far
+    for (std::size_t i = 0; i < all.size();) {
+        const ShiftJisCharacter c = NextShiftJisCharacter(all.substr(i));
+        textLength += c.ShiftJis;
+        if (all[i] != ',') {
+            ruleLength += c.ShiftJis;
+            if (ruleLength > kMaxRuleLength)
+                return refuse(all.substr(ruleStart));
+            i += c.Bytes;
+            continue;
+        }
+        const std::string_view rule = all.substr(ruleStart, i - ruleStart);
+        if (ParseRule(rule, record) != 1)
+            return refuse(rule);
+        // A text longer than the stored form allows is refused at the first
+        // rule that does not fit, rather than cut silently.
+        if (textLength > kMaxSpecialDaysText)
+            return refuse(rule);
+        read.push_back(record);
+        i += 1;
+        ruleStart = i;
+        ruleLength = 0;
+    }
+    rules = std::move(read);
+    return 0;
+}
+
+} // namespace qmx

@@ -1,0 +1,187 @@
+#include "platform/net/multistatus.h"
+
+#include <QXmlStreamReader>
+
+#include <charconv>
+
+namespace platform::net {
+namespace {
+
+constexpr char16_t kDav[] = u"DAV:";
+constexpr char16_t kCalDav[] = u"urn:ietf:params:xml:ns:caldav";
+
+bool Is(const QXmlStreamReader &r, const char16_t *ns, QStringView name) {
+    return r.namespaceUri() == QStringView(ns) && r.name() == name;
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view xml)
+        : r_(QByteArray(xml.data(), static_cast<qsizetype>(xml.size()))) {}
+
+    Multistatus Run() {
+        Multistatus out;
+        if (!NextStart() || !Is(r_, kDav, u"multistatus")) {
+            out.Error = r_.hasError() ? r_.errorString().toStdString() : "no multistatus";
+            return out;
+        }
+        while (NextChild()) {
+            if (Is(r_, kDav, u"response"))
+                out.Resources.push_back(ReadResponse());
+            else if (Is(r_, kDav, u"sync-token"))
+                out.SyncToken = Text();
+            else
+                Skip();
+        }
+        if (r_.hasError()) {
+            out.Error = r_.errorString().toStdString();
+            out.Resources.clear();
+            return out;
+        }
+        out.Ok = true;
+        return out;
+    }
+
+private:
+    // The first element of the document.
+    bool NextStart() {
+        while (!r_.atEnd()) {
+            if (r_.readNext() == QXmlStreamReader::StartElement)
+                return true;
+        }
+        return false;
+    }
+
+    // The next child element of the current one; false at its end.
+    bool NextChild() { return r_.readNextStartElement() && !r_.hasError(); }
+
+    void Skip() { r_.skipCurrentElement(); }
+
+    std::string Text() {
+        const QString text = r_.readElementText(QXmlStreamReader::IncludeChildElements);
+        return text.trimmed().toStdString();
+    }
+
+    DavResource ReadResponse() {
+        DavResource res;
+        while (NextChild()) {
+            if (Is(r_, kDav, u"href"))
+                res.Href = Text();
+            else if (Is(r_, kDav, u"status"))
+                res.Status = StatusOfLine(Text());
+            else if (Is(r_, kDav, u"propstat"))
+                ReadPropstat(res);
+            else
+                Skip();
+        }
+        return res;
+    }
+
+    void ReadPropstat(DavResource &res) {
+        DavResource found;
+        int status = 0;
+        while (NextChild()) {
+            if (Is(r_, kDav, u"status"))
+                status = StatusOfLine(Text());
+            else if (Is(r_, kDav, u"prop"))
+                ReadProp(found);
+            else
+                Skip();
+        }
+        // Properties the server could not give (404 propstat) are not values.
+        if (status < 200 || status >= 300)
+            return;
+        res.PropStatus = status;
+        res.ETag = found.ETag;
+        res.CalendarData = found.CalendarData;
+        res.SyncToken = found.SyncToken;
+        res.DisplayName = found.DisplayName;
+        res.IsCollection = found.IsCollection;
+        res.IsCalendar = found.IsCalendar;
+        res.HasComponentSet = found.HasComponentSet;
+        res.Components = found.Components;
+        res.Reports = found.Reports;
+    }
+
+    void ReadProp(DavResource &res) {
+        while (NextChild()) {
+            if (Is(r_, kDav, u"getetag")) {
+                res.ETag = Text();
+            } else if (Is(r_, kCalDav, u"calendar-data")) {
+                // Element text as sent: line ends inside matter to iCalendar.
+                res.CalendarData =
+                    r_.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
+            } else if (Is(r_, kDav, u"sync-token")) {
+                res.SyncToken = Text();
+            } else if (Is(r_, kDav, u"displayname")) {
+                res.DisplayName = Text();
+            } else if (Is(r_, kDav, u"resourcetype")) {
+                while (NextChild()) {
+                    if (Is(r_, kDav, u"collection"))
+                        res.IsCollection = true;
+                    else if (Is(r_, kCalDav, u"calendar"))
+                        res.IsCalendar = true;
+                    Skip();
+                }
+            } else if (Is(r_, kCalDav, u"supported-calendar-component-set")) {
+                res.HasComponentSet = true;
+                while (NextChild()) {
+                    if (Is(r_, kCalDav, u"comp"))
+                        res.Components.push_back(r_.attributes()
+                                                     .value(QStringLiteral("name"))
+                                                     .toString()
+                                                     .toUpper()
+                                                     .toStdString());
+                    Skip();
+                }
+            } else if (Is(r_, kDav, u"supported-report-set")) {
+                ReadReports(res);
+            } else {
+                Skip();
+            }
+        }
+    }
+
+    // supported-report / report / (the report's element)
+    void ReadReports(DavResource &res) {
+        while (NextChild()) {
+            if (!Is(r_, kDav, u"supported-report")) {
+                Skip();
+                continue;
+            }
+            while (NextChild()) {
+                if (!Is(r_, kDav, u"report")) {
+                    Skip();
+                    continue;
+                }
+                while (NextChild()) {
+                    res.Reports.push_back(r_.name().toString().toStdString());
+                    Skip();
+                }
+            }
+        }
+    }
+
+    QXmlStreamReader r_;
+};
+
+} // namespace
+
+int StatusOfLine(std::string_view line) {
+    // "HTTP/1.1 200 OK": the number after the first blank.
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos)
+        return 0;
+    std::string_view rest = line.substr(blank + 1);
+    int code = 0;
+    const auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), code);
+    if (ec != std::errc{} || ptr == rest.data() || code < 100 || code > 999)
+        return 0;
+    return code;
+}
+
+Multistatus ParseMultistatus(std::string_view xml) {
+    return Reader(xml).Run();
+}
+
+} // namespace platform::net

@@ -1,0 +1,56 @@
+#!/bin/sh
+# velmarl --search, --export-ics and --export-text over a data directory: the
+# output, the exit status, and files written whole.
+set -eu
+velmarl=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/win" "$work/prog" "$work/data" "$work/inst" "$work/empty"
+export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+tab=$(printf '\t')
+
+# 1995/5/3: abc and 日記 (CP932); 5/4 a byte that is not CP932 before "x"; 1996/1/1 ＡＢＣ.
+printf '<1995/05/03> (\220\205)\r\nabc\r\n\223\372\213\114\r\n<1995/05/04> (\226\330)\r\n\377x\r\n' \
+    >"$work/data/ni199505.vlm"
+printf '<1996/01/01> (\214\216)\r\n\202\140\202\141\202\142\r\n' >"$work/data/NI199601.VLM"
+
+out=$("$velmarl" --search ABC --data-dir "$work/data") || fail "search: status $?"
+[ "$out" = "1995-05-03${tab}abc
+1996-01-01${tab}ＡＢＣ" ] || fail "search output: $out"
+out=$("$velmarl" --search x --data-dir "$work/data")
+[ "$out" = "1995-05-04${tab}�x" ] || fail "U+FFFD: $out"
+
+status=0; "$velmarl" --search 見つからない --data-dir "$work/data" >"$work/out" || status=$?
+[ $status -eq 1 ] && [ ! -s "$work/out" ] || fail "nothing found: status $status"
+status=0; "$velmarl" --search abc --data-dir "$work/missing" 2>"$work/err" || status=$?
+[ $status -eq 2 ] && grep -q "読み取れませんでした" "$work/err" || fail "missing directory: $status"
+status=0; "$velmarl" --search "" --data-dir "$work/data" 2>/dev/null || status=$?
+[ $status -eq 2 ] || fail "empty text: $status"
+status=0; "$velmarl" --search 2>/dev/null || status=$?
+[ $status -eq 2 ] || fail "no text: $status"
+status=0; "$velmarl" --search a --export-ics "$work/x.ics" 2>/dev/null || status=$?
+[ $status -eq 2 ] || fail "two modes: $status"
+
+# The settings' data directory when none is given.
+printf '[COMMON]\r\nDataPath=%s/data/\r\n' "$work" >"$work/win/VELMAR.INI"
+"$velmarl" --search 日記 | grep -q "^1995-05-03${tab}日記\$" || fail "settings' directory"
+
+"$velmarl" --export-ics "$work/diary.ics" --data-dir "$work/data" || fail "export-ics"
+grep -q '^DTSTART;VALUE=DATE:19950503' "$work/diary.ics" || fail "ics: DTSTART"
+grep -q '^DESCRIPTION:abc\\n日記' "$work/diary.ics" || fail "ics: DESCRIPTION"
+[ "$(grep -c '^BEGIN:VJOURNAL' "$work/diary.ics")" -eq 3 ] || fail "ics: three days"
+
+"$velmarl" --export-text "$work/diary.txt" --data-dir "$work/data" || fail "export-text"
+printf '1995-05-03 (水)\nabc\n日記\n\n1995-05-04 (木)\n\357\277\275x\n\n1996-01-01 (月)\nＡＢＣ\n' \
+    >"$work/expected.txt"
+cmp "$work/diary.txt" "$work/expected.txt" || fail "text export"
+
+# A month file that cannot be read: nothing written, the old file kept, status 1.
+mkfifo "$work/data/NI199507.VLM"
+status=0; "$velmarl" --export-text "$work/diary.txt" --data-dir "$work/data" 2>"$work/err" || status=$?
+[ $status -eq 1 ] && grep -q NI199507.VLM "$work/err" || fail "unreadable month: $status"
+cmp "$work/diary.txt" "$work/expected.txt" || fail "old export replaced"
+status=0; out=$("$velmarl" --search abc --data-dir "$work/data" 2>"$work/err") || status=$?
+[ $status -eq 0 ] && grep -q NI199507.VLM "$work/err" || fail "search with an unreadable month: $status"
+echo ok

@@ -1,0 +1,198 @@
+// Search across the month files of a data directory, and the exports of the
+// whole diary, over real files in a directory of the test's own.
+#include "app/diary_search.h"
+
+#include <libical/ical.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/date_text.h"
+#include "app/diary_export.h"
+#include "app/diary_files.h"
+#include "platform/system/cp932.h"
+#include "tests/support/temp_dir.h"
+
+namespace velmarl {
+void PrintTo(const SearchHit &h, std::ostream *os) {
+    *os << h.Year << "/" << h.Month << "/" << h.Day << " " << ::testing::PrintToString(h.Line);
+}
+} // namespace velmarl
+
+namespace {
+
+using velmarl::SearchHit;
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+std::string Cp932(const std::string &utf8) {
+    return platform::Utf8ToCp932(utf8).Bytes;
+}
+std::string Header(int y, int m, int d) {
+    return Cp932(velmarl::DayHeader(y, m, d)) + "\r\n";
+}
+
+class DiaryFiles : public ::testing::Test {
+protected:
+    testsupport::TempDir data;
+    std::string dataPath = data.Path() + "/";
+
+    void SetUp() override {
+        // May 1995: a preamble, two days, a byte that is not CP932.
+        data.Write("NI199505.VLM", Cp932("前書き abc\r\n") + Header(1995, 5, 1) +
+                                       Cp932("ＡＢＣの会議\r\n夕方 Tokyo へ\r\n") +
+                                       Header(1995, 5, 3) + Cp932("ｶﾀｶﾅの看板\r\n") + "ab\xA0" +
+                                       "cd\r\n" + Header(1995, 5, 31));
+        // Found whatever the case of the name; after May though written first.
+        data.Write("ni199601.vlm", Header(1996, 1, 2) + Cp932("TOKYO ふたたび\r\n"));
+        data.Write("NI199512.VLM", Header(1995, 12, 24) + Cp932("abc の日\r\n"));
+        data.Write("notes.txt", "abc\r\n");
+        data.Write("NI199513.VLM", Header(1995, 13, 1) + "abc\r\n"); // no such month
+    }
+};
+
+TEST_F(DiaryFiles, MonthsInDateOrderWhateverTheCase) {
+    const velmarl::DiaryListing listing = velmarl::ListDiaryMonths(dataPath);
+    ASSERT_TRUE(listing.Ok());
+    std::vector<std::string> names;
+    for (const velmarl::DiaryMonth &m : listing.Months)
+        names.push_back(m.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"NI199505.VLM", "NI199512.VLM", "ni199601.vlm"}));
+    EXPECT_FALSE(velmarl::ListDiaryMonths(data / "missing/").Ok());
+}
+
+TEST_F(DiaryFiles, SearchRule) {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::vector<SearchHit> hits;
+    } cases[] = {
+        {"full-width letters find half-width and back",
+         "abc",
+         {{1995, 5, 1, "ＡＢＣの会議"}, {1995, 12, 24, "abc の日"}}},
+        {"full-width search text",
+         "ＡＢＣ",
+         {{1995, 5, 1, "ＡＢＣの会議"}, {1995, 12, 24, "abc の日"}}},
+        {"half-width katakana find full-width", "カタカナ", {{1995, 5, 3, "ｶﾀｶﾅの看板"}}},
+        {"case folded", "tokyo", {{1995, 5, 1, "夕方 Tokyo へ"}, {1996, 1, 2, "TOKYO ふたたび"}}},
+        {"header lines are not searched", "1995/05", {}},
+        {"nor the weekday of a header", "(水)", {}},
+        {"lines before the first header are not searched", "前書き", {}},
+        {"a line with a byte that is not CP932 shows U+FFFD",
+         "cd",
+         {{1995, 5, 3, "ab" + kFffd + "cd"}}},
+        {"U+FFFD never finds such a byte", kFffd, {}},
+        {"nor the carrier of that byte", platform::Utf8Of(platform::kCp932RawByteBase + 0x20), {}},
+        {"a line break matches nothing", "の\n夕方", {}},
+        {"nothing", "存在しない", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const velmarl::SearchResult result = velmarl::SearchDiary(dataPath, c.text);
+        EXPECT_FALSE(result.DirectoryUnreadable);
+        EXPECT_TRUE(result.UnreadableFiles.empty());
+        EXPECT_EQ(result.Hits, c.hits);
+    }
+}
+
+TEST_F(DiaryFiles, UnreadableFileIsListedAndTheOthersSearched) {
+    ASSERT_EQ(::mkfifo((data / "NI199507.VLM").c_str(), 0600),
+              0); // a name no file can be read from
+    const velmarl::SearchResult result = velmarl::SearchDiary(dataPath, "tokyo");
+    EXPECT_EQ(result.UnreadableFiles, std::vector<std::string>{dataPath + "NI199507.VLM"});
+    EXPECT_EQ(result.Hits.size(), 2u);
+
+    const velmarl::SearchResult missing = velmarl::SearchDiary(data / "missing/", "tokyo");
+    EXPECT_TRUE(missing.DirectoryUnreadable);
+}
+
+TEST_F(DiaryFiles, ShownMonthIsSearchedAsEdited) {
+    velmarl::MonthFile shown;
+    ASSERT_TRUE(velmarl::LoadMonthFile(shown, dataPath, 1995, 5).Ok());
+    shown.DayText[1] = "書き直した abc\r\n"; // unsaved: the file still has ＡＢＣの会議
+    velmarl::MonthFile unsavedMonth;
+    velmarl::ResetMonth(unsavedMonth, 1995, 8, 31); // no file yet
+    unsavedMonth.DayText[15] = "新しい月の abc\r\n";
+    EXPECT_EQ(velmarl::SearchDiary(dataPath, "abc", &shown).Hits,
+              (std::vector<SearchHit>{{1995, 5, 1, "書き直した abc"}, {1995, 12, 24, "abc の日"}}));
+    EXPECT_EQ(velmarl::SearchDiary(dataPath, "abc", &unsavedMonth).Hits,
+              (std::vector<SearchHit>{{1995, 5, 1, "ＡＢＣの会議"},
+                                      {1995, 8, 15, "新しい月の abc"},
+                                      {1995, 12, 24, "abc の日"}}));
+}
+
+// The exported calendar, read by libical, against the month files day by day.
+TEST_F(DiaryFiles, ExportedCalendarHoldsEveryDayOfTheMonthFiles) {
+    const std::string out = data / "diary.ics";
+    const velmarl::ExportStatus status =
+        velmarl::ExportCalendarFile(dataPath, nullptr, out, 1767225600);
+    ASSERT_TRUE(status.Ok) << status.Message;
+    EXPECT_TRUE(status.Message.empty());
+
+    std::map<std::string, std::string> exported; // DTSTART -> DESCRIPTION
+    icalcomponent *root = icalparser_parse_string(data.Read("diary.ics").c_str());
+    ASSERT_TRUE(root);
+    for (icalcomponent *j = icalcomponent_get_first_component(root, ICAL_VJOURNAL_COMPONENT); j;
+         j = icalcomponent_get_next_component(root, ICAL_VJOURNAL_COMPONENT)) {
+        const icaltimetype start = icalcomponent_get_dtstart(j);
+        EXPECT_TRUE(start.is_date);
+        exported[icaltime_as_ical_string(start)] = icalcomponent_get_description(j);
+        EXPECT_EQ(icalcomponent_get_uid(j),
+                  velmarl::JournalUid(start.year, start.month, start.day));
+    }
+    icalcomponent_free(root);
+
+    std::map<std::string, std::string> expected;
+    for (const velmarl::DiaryMonth &m : velmarl::ListDiaryMonths(dataPath).Months) {
+        velmarl::MonthFile month;
+        ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, m.Year, m.Month).Ok());
+        for (int d = 1; d <= month.Days; ++d) {
+            if (!velmarl::HasEntry(month.DayText[d]))
+                continue;
+            std::string text = velmarl::ExternalText(month.DayText[d]);
+            for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+                text.replace(at, 2, "\n");
+            text.pop_back();
+            char date[16];
+            std::snprintf(date, sizeof date, "%04d%02d%02d", m.Year, m.Month, d);
+            expected[date] = text;
+        }
+    }
+    EXPECT_EQ(exported, expected);
+    EXPECT_EQ(exported.size(), 4u); // 5/1, 5/3, 12/24, 1/2: not the empty 5/31
+    EXPECT_EQ(exported["19950503"], "ｶﾀｶﾅの看板\nab" + kFffd + "cd");
+}
+
+TEST_F(DiaryFiles, ExportedText) {
+    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt").Ok);
+    EXPECT_EQ(data.Read("diary.txt"), "1995-05-01 (月)\nＡＢＣの会議\n夕方 Tokyo へ\n"
+                                      "\n1995-05-03 (水)\nｶﾀｶﾅの看板\nab" +
+                                          kFffd +
+                                          "cd\n"
+                                          "\n1995-12-24 (日)\nabc の日\n"
+                                          "\n1996-01-02 (火)\nTOKYO ふたたび\n");
+}
+
+TEST_F(DiaryFiles, ExportWritesNothingWhenAMonthCannotBeRead) {
+    data.Write("diary.ics", "old");
+    ASSERT_EQ(::mkfifo((data / "NI199507.VLM").c_str(), 0600), 0);
+    for (const auto &exportTo : {velmarl::ExportTextFile}) {
+        const velmarl::ExportStatus status = exportTo(dataPath, nullptr, data / "diary.ics");
+        EXPECT_FALSE(status.Ok);
+        EXPECT_NE(status.Message.find("NI199507.VLM"), std::string::npos) << status.Message;
+    }
+    const velmarl::ExportStatus status =
+        velmarl::ExportCalendarFile(dataPath, nullptr, data / "diary.ics", 0);
+    EXPECT_FALSE(status.Ok);
+    EXPECT_EQ(data.Read("diary.ics"), "old");
+
+    std::filesystem::remove(data / "NI199507.VLM");
+    const velmarl::ExportStatus unwritable =
+        velmarl::ExportCalendarFile(dataPath, nullptr, data / "no/such/dir.ics", 0);
+    EXPECT_FALSE(unwritable.Ok);
+    EXPECT_NE(unwritable.Message.find("書き込めませんでした"), std::string::npos);
+}
+
+} // namespace

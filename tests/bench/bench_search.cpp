@@ -1,0 +1,136 @@
+// velmarl --search over 30 years of month files (about 9 MB of CP932 text)
+// beside the shell pipeline that finds the same text without normalising:
+//   cat FILES | iconv -f CP932 -t UTF-8 | grep -F -i TEXT
+// Each iteration is one whole run of each, output to /dev/null; "ratio" is
+// velmarl's time over the pipeline's, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/date_text.h"
+#include "app/month_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFirstYear = 1996, kYears = 30;
+
+const char *const kPhrases[] = {"朝、雨。",
+                                "午後から晴れて、夕方に散歩をした。",
+                                "会議 10:00〜11:30、資料を直す。",
+                                "駅前の本屋で新しい文庫本を二冊買った。",
+                                "夜は友人と食事。",
+                                "ｶﾀｶﾅの看板が目に入る。",
+                                "体調はまあまあ。",
+                                "Tokyo 出張の準備。",
+                                "ＡＢＣ社の見積もりを確認。",
+                                "公園の桜がほぼ満開になっていた。",
+                                "洗濯、掃除、買い物。",
+                                "電車が遅れて三十分待った。",
+                                "母から電話があり、来月の予定を話した。",
+                                "読書: 夏目漱石『こころ』を読み返す。",
+                                "庭の手入れをして、トマトの苗を植えた。",
+                                "新しいプロジェクトの打ち合わせ。"};
+
+struct Diary {
+    fs::path dir;
+    std::vector<std::string> files;
+    std::uintmax_t bytes = 0;
+    Diary() {
+        std::string pattern = (fs::temp_directory_path() / "qmx-bench-search-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        dir = pattern;
+        std::mt19937 random(17);
+        std::uniform_int_distribution<int> phrase(0, std::size(kPhrases) - 1), lines(6, 12),
+            perLine(2, 5);
+        for (int year = kFirstYear; year < kFirstYear + kYears; ++year)
+            for (int month = 1; month <= 12; ++month) {
+                velmarl::MonthFile m;
+                velmarl::ResetMonth(m, year, month, velmarl::DaysOfMonth(year, month));
+                for (int d = 1; d <= m.Days; ++d)
+                    for (int l = lines(random); l > 0; --l) {
+                        for (int p = perLine(random); p > 0; --p)
+                            m.DayText[d] += kPhrases[phrase(random)];
+                        m.DayText[d] += "\r\n";
+                    }
+                const fs::path file = dir / velmarl::MonthFileName(year, month);
+                const std::string data = velmarl::MonthFileBytes(m);
+                std::ofstream(file, std::ios::binary) << data;
+                files.push_back(file.string());
+                bytes += data.size();
+            }
+    }
+    ~Diary() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Diary &TheDiary() {
+    static Diary diary;
+    return diary;
+}
+
+double RunSeconds(const std::vector<std::string> &command) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::vector<char *> argv;
+        for (const std::string &a : command)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        std::abort(); // 0 or 1: found or not
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_SearchBesidePipeline(benchmark::State &state, const std::string &text) {
+    Diary &diary = TheDiary();
+    std::string pipeline = "cat";
+    for (const std::string &f : diary.files)
+        pipeline += " '" + f + "'";
+    pipeline += " | iconv -f CP932 -t UTF-8 | grep -F -i '" + text + "'";
+    double velmarl = 0, shell = 0;
+    for (auto _ : state) {
+        const double v = RunSeconds({VELMARL, "--search", text, "--data-dir", diary.dir.string()});
+        const double s = RunSeconds({"/bin/sh", "-c", pipeline});
+        velmarl += v;
+        shell += s;
+        state.SetIterationTime(v);
+    }
+    state.counters["velmarl_ms"] = velmarl * 1000 / state.iterations();
+    state.counters["pipeline_ms"] = shell * 1000 / state.iterations();
+    state.counters["ratio"] = velmarl / shell;
+    state.counters["diary_MB"] = diary.bytes / 1e6;
+}
+
+BENCHMARK_CAPTURE(BM_SearchBesidePipeline, japanese, std::string("桜"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_SearchBesidePipeline, latin, std::string("tokyo"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();

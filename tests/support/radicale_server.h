@@ -1,0 +1,179 @@
+// A real CalDAV server for the sync tests: the system's Radicale, started on
+// 127.0.0.1 and a free port with its own configuration, users and storage in
+// a temporary directory, stopped when the object goes. Optionally over TLS
+// with a certificate made by openssl for the run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace testsupport {
+
+inline constexpr char kRadicaleProgram[] = "/usr/bin/radicale";
+
+// A port nothing listens on now (the kernel's choice for a bound socket).
+inline int FreeLoopbackPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(s);
+    return port;
+}
+
+inline bool PortAccepts(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(s);
+    return ok;
+}
+
+inline int RunShell(const std::string &command) {
+    return std::system(command.c_str());
+}
+
+struct RadicaleOptions {
+    bool Tls = false;
+    // The name the certificate is made out to; a name other than the
+    // address connected to makes a certificate with the wrong host.
+    std::string CertificateHost = "127.0.0.1";
+};
+
+class RadicaleServer {
+public:
+    static constexpr char kUser[] = "diary";
+    static constexpr char kPassword[] = "s3cret-Pass";
+
+    explicit RadicaleServer(RadicaleOptions options = {}) : options_(options) {
+        dir_.Write("users", std::string(kUser) + ":" + kPassword + "\n");
+        if (options_.Tls)
+            MakeCertificate();
+        port_ = FreeLoopbackPort();
+        WriteConfig();
+        Start();
+    }
+    ~RadicaleServer() { Stop(); }
+    RadicaleServer(const RadicaleServer &) = delete;
+    RadicaleServer &operator=(const RadicaleServer &) = delete;
+
+    bool Running() const { return pid_ > 0; }
+    int Port() const { return port_; }
+    std::string Origin() const {
+        return std::string(options_.Tls ? "https" : "http") +
+               "://127.0.0.1:" + std::to_string(port_);
+    }
+    // The collection the tests sync with (made by the test with MKCALENDAR).
+    std::string CalendarUrl(const std::string &name = "diary") const {
+        return Origin() + "/" + kUser + "/" + name + "/";
+    }
+    std::string CertificateFile() const { return dir_ / "cert.pem"; }
+    const TempDir &Dir() const { return dir_; }
+
+    void Start() {
+        if (pid_ > 0)
+            return;
+        const std::string config = dir_ / "config";
+        const std::string log = dir_ / "radicale.log";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
+            ::execl(kRadicaleProgram, kRadicaleProgram, "--config", config.c_str(),
+                    static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!PortAccepts(port_)) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                ADD_FAILURE() << "radicale ended at start:\n" << dir_.Read("radicale.log");
+                return;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "radicale did not listen on port " << port_;
+                Stop();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    void Stop() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::waitpid(pid_, &status, WNOHANG) != pid_) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pid_ = -1;
+    }
+
+private:
+    void MakeCertificate() {
+        const std::string host = options_.CertificateHost;
+        const bool ip = host.find_first_not_of("0123456789.") == std::string::npos;
+        const std::string san = (ip ? "IP:" : "DNS:") + host;
+        const std::string cmd =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=" + host +
+            "' -addext 'subjectAltName=" + san + "' -keyout '" + (dir_ / "key.pem") + "' -out '" +
+            (dir_ / "cert.pem") + "' >/dev/null 2>&1";
+        if (RunShell(cmd) != 0)
+            ADD_FAILURE() << "openssl could not make a certificate";
+    }
+
+    void WriteConfig() {
+        std::string c = "[server]\nhosts = 127.0.0.1:" + std::to_string(port_) + "\n";
+        if (options_.Tls)
+            c += "ssl = True\ncertificate = " + (dir_ / "cert.pem") +
+                 "\nkey = " + (dir_ / "key.pem") + "\n";
+        c += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + (dir_ / "users") +
+             "\nhtpasswd_encryption = plain\ndelay = 0\n"
+             "[rights]\ntype = owner_only\n"
+             "[storage]\nfilesystem_folder = " +
+             (dir_ / "collections") +
+             "\n[web]\ntype = none\n"
+             "[logging]\nlevel = warning\nmask_passwords = True\n";
+        dir_.Write("config", c);
+    }
+
+    RadicaleOptions options_;
+    TempDir dir_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+} // namespace testsupport
