@@ -1,20 +1,10 @@
 #include "app/calendar_options.h"
 
-#include <optional>
-
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "calendar/lunisolar.h"
-#include "calendar/present_holidays.h"
 
 namespace velmarl {
 namespace {
-
-constexpr char kSection[] = "VELMARL";
-
-bool ReadOption(const char *key) {
-    return ReadIni(kSection, key) == "True";
-}
 
 void SetTick(forms::Form &form, const char *item, bool ticked) {
     if (forms::Control *menu = form.Find(item))
@@ -29,14 +19,6 @@ bool Toggle(forms::Form &form, const char *item) {
 
 } // namespace
 
-bool ReadRokuyoAllYears() {
-    return ReadOption(kRokuyoAllYearsKey);
-}
-
-bool ReadPresentHolidays() {
-    return ReadOption(kPresentHolidaysKey);
-}
-
 bool OptionTicked(forms::Form &form, const char *item) {
     const forms::Control *menu = form.Find(item);
     return menu && menu->Bool("Checked");
@@ -48,26 +30,10 @@ void LoadCalendarOptions(forms::Form &form) {
 }
 
 void WriteCalendarOptions(forms::Form &form) {
-    WriteIni(kSection, kRokuyoAllYearsKey,
+    WriteIni(kCalendarOptionsSection, kRokuyoAllYearsKey,
              OptionTicked(form, kRokuyoAllYearsItem) ? "True" : "False");
-    WriteIni(kSection, kPresentHolidaysKey,
+    WriteIni(kCalendarOptionsSection, kPresentHolidaysKey,
              OptionTicked(form, kPresentHolidaysItem) ? "True" : "False");
-}
-
-void FillShownRokuyo(int year, int month, int days, bool allYears, RokuyoLabels &labels) {
-    // The tables stay the source of their own years, ticked or not.
-    if (!allYears || (year >= kRokuyoFirstYear && year <= kRokuyoLastYear)) {
-        FillRokuyo(year, month, days, labels);
-        return;
-    }
-    qmx::FillLunisolarRokuyo(year, month, days, labels);
-}
-
-std::string CalendarSpecialDaysOf(int year, int month, const std::string &fixed, bool present) {
-    if (!present)
-        return fixed;
-    std::optional<std::string> text = qmx::PresentHolidaysSpecialDays(year, month);
-    return text ? std::move(*text) : fixed;
 }
 
 void BindCalendarOptions(forms::Form &form, MainWindow &window) {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/calendar_options.h"
+#include "app/calendar_option_values.h"
 #include "app/diary_commands.h"
 #include "app/month_file.h"
 #include "app/rokuyo.h"

@@ -717,6 +717,27 @@ private:
 
 // ---------------------------------------------------------------- menus
 
+// A caption as the menu draws it: the first "&" marks the access key; a
+// further one (a second key for kana keyboards) only drops out, so that the
+// caption is measured and drawn whole with one access key. "&&" stays "&".
+QString MenuText(const std::string &caption) {
+    const QString text = Q(caption);
+    QString out;
+    bool marked = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&') || i + 1 == text.size()) {
+            out += text[i];
+        } else if (text[i + 1] == QLatin1Char('&')) {
+            out += QStringLiteral("&&");
+            ++i;
+        } else if (!marked) {
+            out += text[i];
+            marked = true;
+        }
+    }
+    return out;
+}
+
 class MenuControl : public ControlBase {
 public:
     bool RaisesEvent(std::string_view e) const override { return e == "Click"; }
@@ -758,8 +779,10 @@ protected:
     Result SetOwn(std::string_view p, int, const Value &v) override {
         if (p == "Caption") {
             caption_ = v.AsString();
+            // A separator is drawn as a line only: a style draws the text of
+            // a separator that has one.
             action_->setSeparator(caption_ == "-");
-            action_->setText(Q(caption_));
+            action_->setText(caption_ == "-" ? QString() : MenuText(caption_));
         } else if (p == "Enabled") {
             enabled_ = v.AsBool();
             action_->setEnabled(enabled_);

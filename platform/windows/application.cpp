@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include "platform/windows/application.h"
 
@@ -26,6 +28,10 @@ namespace {
 
 const char NoDisplayMessage[] = "画面（ディスプレイ）に接続できないため、起動できません。"
                                 "環境変数 DISPLAY を確かめてください。";
+const char RefusedDisplayMessage[] =
+    "画面（ディスプレイ）が接続を拒みました（この画面を使う許可がありません）。"
+    "ほかのユーザーの画面や sudo から起動していないか、環境変数 DISPLAY と XAUTHORITY "
+    "を確かめてください。";
 const char NoWaylandMessage[] = "画面（Wayland ディスプレイ）に接続できないため、起動できません。"
                                 "環境変数 WAYLAND_DISPLAY を確かめてください。";
 
@@ -83,6 +89,28 @@ bool XDisplayReachable(const char *display) {
         return ConnectUnix(path, false) || ConnectUnix(path, true);
     }
     return ConnectTcp(host, 6000 + number);
+}
+
+// A display whose socket answers may still refuse the client (no authority:
+// another user's session, sudo). The toolkit would then abort; a real
+// connection tells first. The library writes the server's reason to stderr:
+// it is held back, as the program gives its own.
+bool XDisplayAccepts(const char *display) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0)
+        dup2(null, STDERR_FILENO);
+    xcb_connection_t *connection = xcb_connect(display, nullptr);
+    const bool ok = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (saved >= 0 && null >= 0)
+        dup2(saved, STDERR_FILENO);
+    if (saved >= 0)
+        close(saved);
+    if (null >= 0)
+        close(null);
+    return ok;
 }
 
 bool WaylandReachable() {
@@ -148,10 +176,16 @@ bool DisplayAvailable(const char **reason) {
             *reason = NoWaylandMessage;
         return false;
     }
-    if (XDisplayReachable(std::getenv("DISPLAY")))
+    const char *display = std::getenv("DISPLAY");
+    if (!XDisplayReachable(display)) {
+        if (reason != nullptr)
+            *reason = NoDisplayMessage;
+        return false;
+    }
+    if (XDisplayAccepts(display))
         return true;
     if (reason != nullptr)
-        *reason = NoDisplayMessage;
+        *reason = RefusedDisplayMessage;
     return false;
 }
 

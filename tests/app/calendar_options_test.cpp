@@ -24,7 +24,7 @@ protected:
 
     QMenu *OptionMenu() {
         for (QAction *a : Window()->findChild<QMenuBar *>()->actions())
-            if (a->menu() && a->text() == QString::fromUtf8("ｵﾌﾟｼｮﾝ(&O&ﾗ)"))
+            if (a->menu() && a->text() == QString::fromUtf8("ｵﾌﾟｼｮﾝ(&Oﾗ)")) // one access key shown
                 return a->menu();
         return nullptr;
     }

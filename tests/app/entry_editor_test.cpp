@@ -2,9 +2,11 @@
 // platform, driven by keys and menu actions as a user drives them.
 #include <QAction>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -50,8 +52,10 @@ protected:
         QApplication::processEvents();
     }
     QAction *Action(const std::string &caption) {
+        // By the caption's letters: the menu shows one access key of two.
+        const QString wanted = QString::fromStdString(caption).remove(QLatin1Char('&'));
         for (QAction *a : Window()->findChildren<QAction *>())
-            if (a->text() == QString::fromStdString(caption))
+            if (!a->isSeparator() && QString(a->text()).remove(QLatin1Char('&')) == wanted)
                 return a;
         ADD_FAILURE() << "no menu item " << caption;
         return nullptr;
@@ -393,6 +397,45 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
         c.check();
     }
     EXPECT_EQ(asked, (std::vector<std::string>{"表示行数の入力", "日付更新時刻"}));
+}
+
+// As the menus are drawn: separators as lines, and every caption whole with
+// the first "&" as its access key.
+TEST_F(EntryEditorTest, MenusDrawSeparatorsAndWholeCaptions) {
+    Start(At(1995, 5, 3));
+    int separators = 0;
+    for (QMenu *menu : Window()->findChildren<QMenu *>()) {
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        const QImage image = menu->grab().toImage();
+        if (const char *dir = std::getenv("QMX_SCREENSHOT_DIR"))
+            image.save(QString("%1/menu-%2.png").arg(dir).arg(menu->actions().size()));
+        for (QAction *a : menu->actions()) {
+            const QRect at = menu->actionGeometry(a);
+            if (a->isSeparator()) {
+                ++separators;
+                // No text: a separator's line is light; a "-" would be dark.
+                for (int y = at.top(); y <= at.bottom(); ++y)
+                    for (int x = at.left(); x <= at.right(); ++x)
+                        ASSERT_GT(qGray(image.pixel(x, y)), 100)
+                            << menu->title().toStdString() << " " << x << "," << y;
+                continue;
+            }
+            const QString text = a->text();
+            EXPECT_LE(text.count(QRegularExpression("&(?!&)")), 1) << text.toStdString();
+            // Room for the whole caption as drawn, without an elision.
+            QString shown = text;
+            shown.remove(QRegularExpression("&(?=[^&])"));
+            EXPECT_GE(at.width(), menu->fontMetrics().horizontalAdvance(shown))
+                << text.toStdString();
+        }
+        menu->hide();
+    }
+    EXPECT_EQ(separators, 2);
+    QAction *about = Action("バージョン情報(&A&ﾁ)...");
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->text(), "バージョン情報(&Aﾁ)...");
+    EXPECT_EQ(QKeySequence::mnemonic(about->text()), QKeySequence(Qt::ALT | Qt::Key_A));
 }
 
 TEST_F(EntryEditorTest, CaptionsAndShortcutsOfTheMenuBar) {

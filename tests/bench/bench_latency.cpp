@@ -1,0 +1,348 @@
+// Key press to last repaint of velmarl beside a plain Qt program with the same
+// window (plain_month_window), both running under one Xvfb of the benchmark's
+// own. Keys are pressed through XTest; every repaint on the screen is seen
+// through XDamage, and a gesture ends at the last repaint before the screen has
+// been quiet for kQuietMs. The two programs take turns gesture by gesture
+// (interleaved), and the medians are printed side by side.
+//   bench_latency [RUNS]
+// The program's headers first: X11's macros (None, Status) would otherwise
+// rewrite them.
+#include "app/date_text.h"
+#include "app/month_file.h"
+#include "platform/system/cp932.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1000, kHeight = 720; // each program's window, in pixels
+constexpr int kQuietMs = 250;
+constexpr int kTimeoutMs = 5000;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Settings, program and data directories of the benchmark's own.
+struct Place {
+    fs::path root;
+    Place() {
+        std::string pattern = (fs::temp_directory_path() / "qmx-latency-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        root = pattern;
+        for (const char *d : {"win", "prog", "inst", "data"})
+            fs::create_directory(root / d);
+        std::ofstream(root / "win" / "VELMAR.INI", std::ios::binary)
+            << "[COMMON]\r\nDataPath=" << (root / "data").string() << "/\r\n"
+            << "[VELMARL]\r\nTop=0\r\nLeft=0\r\nWidth=" << kWidth * 15
+            << "\r\nHeight=" << kHeight * 15 << "\r\n";
+        for (int year = 1995; year <= 1996; ++year)
+            for (int month = 1; month <= 12; ++month) {
+                velmarl::MonthFile m;
+                velmarl::ResetMonth(m, year, month, velmarl::DaysOfMonth(year, month));
+                for (int d = 1; d <= m.Days; ++d)
+                    m.DayText[d] = "朝、雨。午後から晴れて、夕方に散歩をした。\r\n会議 10:00\r\n";
+                std::ofstream(root / "data" / velmarl::MonthFileName(year, month), std::ios::binary)
+                    << velmarl::MonthFileBytes(m);
+            }
+        std::ofstream(root / "prog" / "Todo.txt", std::ios::binary)
+            << platform::Utf8ToCp932("買い物\r\n牛乳\r\n").Bytes;
+    }
+    ~Place() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+pid_t Spawn(const std::vector<std::string> &command, const std::vector<std::string> &env) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string &e : env)
+            putenv(const_cast<char *>(e.c_str()));
+        std::freopen("/dev/null", "w", stderr);
+        std::vector<char *> argv;
+        for (const std::string &a : command)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// An Xvfb on a display number it picks itself.
+struct Server {
+    pid_t pid = -1;
+    std::string display;
+    Server() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "2100x800x24",
+                     "-nolisten", "tcp"},
+                    {});
+        close(fds[1]);
+        // Xvfb writes the display number and a line break once it listens.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            display = ":" + number;
+    }
+    ~Server() { Stop(pid); }
+};
+
+class XScreen {
+public:
+    explicit XScreen(const std::string &name) : display_(XOpenDisplay(name.c_str())) {
+        if (display_ == nullptr)
+            return;
+        int error = 0, major = 0, minor = 0, eventBase = 0;
+        if (!XDamageQueryExtension(display_, &damageEvent_, &error) ||
+            !XTestQueryExtension(display_, &eventBase, &error, &major, &minor)) {
+            XCloseDisplay(display_);
+            display_ = nullptr;
+            return;
+        }
+        root_ = DefaultRootWindow(display_);
+        damage_ = XDamageCreate(display_, root_, XDamageReportRawRectangles);
+        XSync(display_, False);
+    }
+    ~XScreen() {
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+    }
+    bool Ok() const { return display_ != nullptr; }
+
+    // The largest mapped top-level window of a process.
+    Window WindowOf(pid_t pid) {
+        const Atom wmPid = XInternAtom(display_, "_NET_WM_PID", False);
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window best = 0;
+        long bestArea = 0;
+        if (!XQueryTree(display_, root_, &rootReturn, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char *data = nullptr;
+            if (XGetWindowProperty(display_, children[i], wmPid, 0, 1, False, XA_CARDINAL, &type,
+                                   &format, &items, &after, &data) == Success &&
+                data != nullptr) {
+                const long owner = items > 0 ? *reinterpret_cast<long *>(data) : 0;
+                XFree(data);
+                const long area = static_cast<long>(a.width) * a.height;
+                if (owner == pid && area > bestArea) {
+                    best = children[i];
+                    bestArea = area;
+                }
+            }
+        }
+        if (children != nullptr)
+            XFree(children);
+        return best;
+    }
+
+    Window WaitForWindow(pid_t pid) {
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < end) {
+            if (Window w = WindowOf(pid))
+                return w;
+            usleep(20000);
+        }
+        return 0;
+    }
+
+    void Move(Window w, int x, int y) {
+        XMoveWindow(display_, w, x, y);
+        XSync(display_, False);
+    }
+
+    void Focus(Window w) {
+        XRaiseWindow(display_, w);
+        XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // Reads damage until the screen has been quiet for quietMs; the time of
+    // the last damage seen, if any.
+    std::optional<Clock::time_point> Settle(int quietMs, int timeoutMs = kTimeoutMs) {
+        std::optional<Clock::time_point> last;
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        auto quietUntil = Clock::now() + std::chrono::milliseconds(quietMs);
+        for (;;) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == damageEvent_ + XDamageNotify) {
+                    last = Clock::now();
+                    quietUntil = *last + std::chrono::milliseconds(quietMs);
+                }
+            }
+            const auto now = Clock::now();
+            if (now >= quietUntil || now >= end)
+                return last;
+            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+            const auto wait = std::min(quietUntil, end) - now;
+            poll(&fd, 1,
+                 static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+        }
+    }
+
+    // A key (with Control when asked) pressed and released; the time from the
+    // press to the last repaint it caused, or nothing when nothing was drawn.
+    std::optional<double> Press(KeySym key, bool control) {
+        Settle(kQuietMs);
+        const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        if (control) {
+            XTestFakeKeyEvent(display_, ctrl, True, 0);
+            XSync(display_, False);
+            Settle(50);
+        }
+        const auto pressed = Clock::now();
+        XTestFakeKeyEvent(display_, code, True, 0);
+        XFlush(display_);
+        XTestFakeKeyEvent(display_, code, False, 0);
+        if (control)
+            XTestFakeKeyEvent(display_, ctrl, False, 0);
+        XFlush(display_);
+        const auto last = Settle(kQuietMs);
+        if (!last)
+            return std::nullopt;
+        return Ms(*last - pressed);
+    }
+
+private:
+    Display *display_ = nullptr;
+    Window root_ = 0;
+    Damage damage_ = 0;
+    int damageEvent_ = 0;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Gesture {
+    const char *What;
+    KeySym Key;
+    KeySym Back; // pressed after each measured press, not timed, to stay in place
+    bool Control;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    Server server;
+    if (server.display.empty()) {
+        std::fprintf(stderr, "bench_latency: Xvfb did not start\n");
+        return 1;
+    }
+    XScreen screen(server.display);
+    if (!screen.Ok()) {
+        std::fprintf(stderr, "bench_latency: no display %s with XTest and XDamage\n",
+                     server.display.c_str());
+        return 1;
+    }
+    Place place;
+    const std::vector<std::string> env = {
+        "DISPLAY=" + server.display,
+        "QT_QPA_PLATFORM=xcb",
+        "VELMARL_WINDOWS_DIR=" + (place.root / "win").string(),
+        "VELMARL_PROGRAM_DIR=" + (place.root / "prog").string(),
+        "VELMARL_INSTANCE_DIR=" + (place.root / "inst").string(),
+    };
+    struct Program {
+        const char *Name;
+        pid_t Pid;
+        Window Win = 0;
+    };
+    Program programs[] = {
+        {"velmarl", Spawn({VELMARL, "--now", "1995/05/03 10:00"}, env)},
+        {"plain Qt", Spawn({PLAIN_WINDOW, (place.root / "data").string(), std::to_string(kWidth),
+                            std::to_string(kHeight), "1995", "5", "3"},
+                           env)},
+    };
+    int status = 0;
+    for (Program &p : programs)
+        if ((p.Win = screen.WaitForWindow(p.Pid)) == 0) {
+            std::fprintf(stderr, "bench_latency: %s showed no window\n", p.Name);
+            status = 1;
+        }
+    if (status == 0) {
+        screen.Move(programs[1].Win, kWidth + 40, 0); // side by side: neither hides the other
+        screen.Settle(1000, 10000);
+        const Gesture gestures[] = {
+            {"next month (Ctrl+F)", XK_f, XK_a, true},
+            {"Down in the grid", XK_Down, XK_Up, false},
+        };
+        std::printf("Key press to last repaint under Xvfb, ms: medians of %d interleaved runs\n",
+                    runs);
+        std::printf("%-22s %10s %10s %8s\n", "", programs[0].Name, programs[1].Name, "ratio");
+        for (const Gesture &g : gestures) {
+            std::vector<double> times[2];
+            for (int run = 0; run < runs; ++run)
+                for (int i = 0; i < 2; ++i) {
+                    screen.Focus(programs[i].Win);
+                    screen.Settle(kQuietMs);
+                    if (const auto t = screen.Press(g.Key, g.Control))
+                        times[i].push_back(*t);
+                    screen.Press(g.Back, g.Control);
+                }
+            const double a = Median(times[0]), b = Median(times[1]);
+            std::printf("%-22s %10.1f %10.1f %7.2fx", g.What, a, b, b > 0 ? a / b : 0.0);
+            if (times[0].size() < static_cast<std::size_t>(runs) ||
+                times[1].size() < static_cast<std::size_t>(runs))
+                std::printf("  (repaints seen: %zu, %zu of %d)", times[0].size(), times[1].size(),
+                            runs);
+            std::printf("\n");
+        }
+    }
+    for (Program &p : programs)
+        Stop(p.Pid);
+    return status;
+}
