@@ -105,6 +105,8 @@ bool EntryEditor::Commit() {
     grid.Set("Col", kEntryColumn); // the cell of the entry, whichever was current
     grid.Set("Text", EntryCellText(text));
     Close();
+    if (Committed)
+        Committed();
     return true;
 }
 

@@ -3,6 +3,8 @@
 // the focus it holds, and the Edit menu's cut, copy and paste over it.
 #pragma once
 
+#include <functional>
+
 #include "app/month_file.h"
 #include "app/program_state.h"
 #include "platform/forms/forms.h"
@@ -13,6 +15,9 @@ inline constexpr int kEditCut = 0, kEditCopy = 1, kEditPaste = 2;
 
 class EntryEditor {
 public:
+    // Called after a commit has stored the day's text (the marks follow it).
+    std::function<void()> Committed;
+
     // month is the shown month, whose DayText the editor commits into, on
     // the day cursorDay (the main window's) names; state gives EditLock.
     EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay,
