@@ -36,6 +36,10 @@ namespace forms {
 
 Control::~Control() = default;
 
+int64_t Control::SendControlMessage(uint32_t, uint64_t, int64_t) {
+    return 0;
+}
+
 Value Control::Get(std::string_view property, int index) const {
     Value out;
     if (!Get(property, index, out))
