@@ -10,6 +10,7 @@
 #include "app/rokuyo.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "app/sync_settings.h"
 #include "app/todo_file.h"
 #include "calendar/dates.h"
 #include "platform/forms/services.h"
@@ -166,6 +167,7 @@ void MainWindow::OnLoad() {
     Editor().Set("Visible", false);
     form_->Show();
     Grid().SetFocus();
+    SyncWhenDue();
 }
 
 void MainWindow::OnQueryUnload(forms::Event &event) {
@@ -185,6 +187,8 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
         failures += (failures.empty() ? "" : "\n\n") + message;
     };
     SaveMonth(collect);
+    if (failures.empty() && ReadSyncSettings().Configured() && ReadSyncSettings().Minutes > 0)
+        SyncNowCommand(true);
     std::string todoFailure;
     if (!SaveTodo(todoFailure))
         collect(todoFailure);
@@ -302,6 +306,7 @@ void MainWindow::OnTimer() {
     if (form_->Int("WindowState") == kMinimised)
         form_->Set("Caption", ShortTimeNow());
     (*form_)("TxtDate").Set("Text", DateBoxText());
+    SyncWhenDue();
 }
 
 std::string MainWindow::ShortTimeNow() const {
