@@ -8,6 +8,7 @@
 #include "control/control_access.h"
 #include "control/control_model.h"
 #include "control/drawing.h"
+#include "control/entry_marks.h"
 #include "control/special_days.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/system_colors.h"
@@ -289,6 +290,8 @@ void PaintDay(ControlHandle control, HDC dc, int16_t day, int16_t highlighted) {
     std::snprintf(number, sizeof number, "%d", day);
     DrawLabel(dc, number, -1, twips(cell), kLabelFormat, color);
     SetMapMode(dc, MM_TEXT);
+    if (IsEntryDay(control, *c, day))
+        FillSolid(dc, EntryMarkRect(cell), kEntryMarkColor);
 }
 
 void RepaintSelection(ControlHandle control, HDC dc, int16_t show) {

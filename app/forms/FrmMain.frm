@@ -3,6 +3,7 @@
 ' the window loads and on every resize; the geometry here is only a start.
 Form FrmMain
   Caption = "ベルマー"
+  Icon = "velmarl.xpm"
   Left = 1080
   Top = 1080
   Width = 9600
@@ -160,6 +161,9 @@ Form FrmMain
     End
     Menu mnuPresentHoliday
       Caption = "現行の祝日で表示"
+    End
+    Menu mnuMarkEntryDays
+      Caption = "日記のある日に印"
     End
     Menu mnuSyncSettings
       Caption = "同期の設定..."

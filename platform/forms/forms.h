@@ -99,6 +99,11 @@ public:
     virtual bool HasFocus() const = 0;
     // Paints now what has changed.
     virtual void Refresh() = 0;
+
+    // A message to the control's window, as a program sends one of a control
+    // library's own messages (documented with the control); its result. Other
+    // controls take none and answer 0.
+    virtual int64_t SendControlMessage(uint32_t message, uint64_t wparam, int64_t lparam);
 };
 
 class PLATFORM_API Form : public Control {
@@ -138,7 +143,8 @@ public:
 PLATFORM_API bool StartRuntime(int &argc, char **argv);
 
 // Where LoadForm looks: QMX_FORMS_DIR if set, else the folder "forms" beside
-// the program.
+// the program (the build tree), else the installed forms folder found from the
+// program's folder (bin/../share/velmarl/forms).
 PLATFORM_API std::string FormsDirectory();
 
 // Builds a form from NAME.frm in FormsDirectory(), or from a description

@@ -113,6 +113,13 @@ public:
     void SetVisible(bool visible) override { ShowWindow(window_, visible ? SW_SHOW : SW_HIDE); }
     void SetEnabled(bool enabled) override { EnableWindow(window_, enabled ? TRUE : FALSE); }
     void TakeFocus() override { ::SetFocus(window_); }
+    int64_t SendControlMessage(uint32_t message, uint64_t wparam, int64_t lparam) override {
+        // Only a control library's own range: the window messages are the runtime's to send.
+        if (message < WM_USER || window_ == nullptr)
+            return 0;
+        return ::SendMessage(window_, message, static_cast<WPARAM>(wparam),
+                             static_cast<LPARAM>(lparam));
+    }
 
 private:
     bool IsText(int at) const {
