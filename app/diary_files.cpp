@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "base/ascii.h"
 #include "platform/system/files.h"
 
 namespace velmarl {
@@ -16,7 +17,7 @@ namespace {
 std::optional<std::pair<int, int>> MonthOfName(std::string_view name) {
     if (name.size() != 12)
         return std::nullopt;
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    const auto upper = [](char c) { return base::UpperAscii(c); };
     if (upper(name[0]) != 'N' || upper(name[1]) != 'I' || name[8] != '.' || upper(name[9]) != 'V' ||
         upper(name[10]) != 'L' || upper(name[11]) != 'M')
         return std::nullopt;

@@ -80,7 +80,8 @@ int16_t LabelLength(std::string_view label) {
     return Short(static_cast<int>(std::min<std::size_t>(label.size(), 0x7FFF)));
 }
 
-bool CursorInMonthShown(const CalendarInstance &c) {
+// The cursor is drawn only on a day of the month shown.
+bool CursorDayDrawn(const CalendarInstance &c) {
     return c.CursorYear == c.Year && c.CursorMonth == c.Month && c.CursorDay >= 1 &&
            c.CursorDay <= c.MDays;
 }
@@ -187,12 +188,6 @@ RECT DayCellRect(const CalendarInstance &calendar, const CalendarLayout &layout,
     const int column = p % 7; // 0 = Sunday
     return Rect(layout.CW * (column + 1), layout.F3 + row * layout.F1, layout.CW * (column + 2),
                 layout.F3 + (row + 1) * layout.F1);
-}
-
-COLORREF ResolveColor(uint32_t value) {
-    if ((value & 0x80000000u) != 0)
-        return GetSysColor(static_cast<int>(value & 0xFFFF));
-    return value & 0x00FFFFFF;
 }
 
 std::string_view LabelEntry(const char *list, int n) {
@@ -310,7 +305,7 @@ void RepaintSelection(ControlHandle control, HDC dc, int16_t show) {
 
 void RepaintCursor(ControlHandle control, HDC dc, int16_t show) {
     const CalendarInstance *c = Calendar(control);
-    if (c == nullptr || !CursorInMonthShown(*c))
+    if (c == nullptr || !CursorDayDrawn(*c))
         return;
     SelectedFont font(dc, CreateDayFont(control));
     if (show == 1) {
@@ -324,7 +319,7 @@ void RepaintCursor(ControlHandle control, HDC dc, int16_t show) {
 
 void DrawCursorFocus(ControlHandle control, HDC dc) {
     const CalendarInstance *c = Calendar(control);
-    if (c == nullptr || !CursorInMonthShown(*c))
+    if (c == nullptr || !CursorDayDrawn(*c))
         return;
     const RECT cell = DayCellRect(*c, LayoutOf(*c), c->CursorDay);
     DrawFocusRect(dc, &cell);

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <map>
 
+#include "base/ascii.h"
 #include "platform/forms/runtime_p.h"
 
 namespace forms {
@@ -869,9 +870,7 @@ std::string LibraryKey(std::string_view library) {
     const std::size_t slash = s.find_last_of("/\\");
     if (slash != std::string::npos)
         s.erase(0, slash + 1);
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    return base::UpperAscii(s);
 }
 
 class CustomFrame : public ControlBase {
