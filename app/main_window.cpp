@@ -204,6 +204,8 @@ void MainWindow::OnUnload() {
     const WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
     WriteShutdownSettings(state_, geometry, (*form_)("mnuStartTime").Bool("Checked"));
     WriteCalendarOptions(*form_);
+    if (searchWindow_ && searchWindow_->Form().IsLoaded())
+        searchWindow_->Form().Unload(); // the program ends with its main window
 }
 
 void MainWindow::SetCalendarFonts() {

@@ -14,18 +14,10 @@
 #include <sstream>
 
 #include "platform/system/files.h"
+#include "platform/system/instance_record.h"
 
 namespace platform {
 namespace {
-
-constexpr char kMagic[] = "velmarl-instance 1";
-
-struct Record {
-    int32_t Pid = 0;
-    uint64_t StartTime = 0; // clock ticks since boot, as /proc tells
-    std::string Program;
-    std::vector<std::pair<std::string, std::string>> Windows; // class, title
-};
 
 std::mutex stateMutex;
 std::string program;
@@ -57,70 +49,12 @@ uint64_t ProcessStartTime(int32_t pid) {
     return 0;
 }
 
-bool IsAlive(const Record &r) {
+bool IsAlive(const InstanceRecord &r) {
     if (r.Pid <= 0 || (::kill(r.Pid, 0) != 0 && errno != EPERM))
         return false;
     // A reused process id belongs to a process that started later.
     const uint64_t start = ProcessStartTime(r.Pid);
     return start == 0 || r.StartTime == 0 || start == r.StartTime;
-}
-
-std::string Escape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string Unescape(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        const char c = s[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
-
-bool ParseRecord(const std::string &bytes, Record &r) {
-    std::istringstream in(bytes);
-    std::string line;
-    if (!std::getline(in, line) || line != kMagic)
-        return false;
-    while (std::getline(in, line)) {
-        if (line.rfind("pid ", 0) == 0) {
-            std::istringstream f(line.substr(4));
-            f >> r.Pid >> r.StartTime;
-        } else if (line.rfind("program ", 0) == 0) {
-            r.Program = Unescape(line.substr(8));
-        } else if (line.rfind("window\t", 0) == 0) {
-            const std::size_t tab = line.find('\t', 7);
-            if (tab == std::string::npos)
-                continue;
-            r.Windows.emplace_back(Unescape(line.substr(7, tab - 7)),
-                                   Unescape(line.substr(tab + 1)));
-        }
-    }
-    return r.Pid > 0;
 }
 
 // The directory only when it is ours alone: a shared /tmp lets anyone create
@@ -148,18 +82,17 @@ void WriteOwnRecord() {
         std::atexit(RemoveOwnRecord);
         exitHookInstalled = true;
     }
-    std::string out = std::string(kMagic) + "\n";
-    out += "pid " + std::to_string(::getpid()) + " " +
-           std::to_string(ProcessStartTime(::getpid())) + "\n";
-    if (!program.empty())
-        out += "program " + Escape(program) + "\n";
+    InstanceRecord own;
+    own.Pid = ::getpid();
+    own.StartTime = ProcessStartTime(own.Pid);
+    own.Program = program;
     for (const auto &[key, w] : windows)
-        out += "window\t" + Escape(w.first) + "\t" + Escape(w.second) + "\n";
-    ReplaceShortLivedFile(RecordPath(), out);
+        own.Windows.push_back(w);
+    ReplaceShortLivedFile(RecordPath(), FormatInstanceRecord(own));
 }
 
-std::vector<Record> LiveRecords() {
-    std::vector<Record> records;
+std::vector<InstanceRecord> LiveRecords() {
+    std::vector<InstanceRecord> records;
     const std::string dir = RecordDirectory();
     DIR *d = UsableDirectory(dir) ? ::opendir(dir.c_str()) : nullptr;
     if (!d)
@@ -169,8 +102,8 @@ std::vector<Record> LiveRecords() {
         if (name.size() < 5 || name.compare(name.size() - 4, 4, ".rec") != 0 || name[0] == '.')
             continue;
         std::string bytes;
-        Record r;
-        if (!ReadWholeFile(dir + "/" + name, bytes) || !ParseRecord(bytes, r))
+        InstanceRecord r;
+        if (!ReadWholeFile(dir + "/" + name, bytes) || !ParseInstanceRecord(bytes, r))
             continue;
         if (IsAlive(r))
             records.push_back(std::move(r));
@@ -178,7 +111,7 @@ std::vector<Record> LiveRecords() {
             ::unlink((dir + "/" + name).c_str()); // left behind by a process that died
     }
     ::closedir(d);
-    std::sort(records.begin(), records.end(), [](const Record &a, const Record &b) {
+    std::sort(records.begin(), records.end(), [](const InstanceRecord &a, const InstanceRecord &b) {
         return a.StartTime != b.StartTime ? a.StartTime < b.StartTime : a.Pid < b.Pid;
     });
     return records;
@@ -209,7 +142,7 @@ void WithdrawTopLevelWindow(const void *key) {
 
 std::vector<TopLevelWindowInfo> RunningTopLevelWindows() {
     std::vector<TopLevelWindowInfo> out;
-    for (const Record &r : LiveRecords())
+    for (const InstanceRecord &r : LiveRecords())
         for (const auto &[className, title] : r.Windows)
             out.push_back({className, title, r.Pid, r.Program});
     return out;
@@ -224,7 +157,7 @@ void RegisterProgramInstance(std::string_view name) {
 bool AnotherInstanceRunning(std::string_view name) {
     const int32_t self = ::getpid();
     const uint64_t selfStart = ProcessStartTime(self);
-    for (const Record &r : LiveRecords()) {
+    for (const InstanceRecord &r : LiveRecords()) {
         if (r.Pid == self || r.Program != name)
             continue;
         if (r.StartTime < selfStart || (r.StartTime == selfStart && r.Pid < self))
