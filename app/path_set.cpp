@@ -1,4 +1,5 @@
 #include "app/path_set.h"
+#include "app/dialog_layout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,10 +15,6 @@ namespace {
 
 constexpr char kProbeName[] = ".velmarl-write-test";
 constexpr std::size_t kMaxListedCharacters = 10;
-
-int32_t Scaled(double factor, int32_t unit) {
-    return static_cast<int32_t>(std::lround(factor * unit));
-}
 
 // "U+00E9" for a message.
 std::string CodePointText(char32_t c) {
