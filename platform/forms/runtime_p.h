@@ -114,6 +114,7 @@ protected:
 private:
     bool deferring_ = false;
     std::optional<QFont> pendingFont_;
+    std::optional<std::string> fontName_; // the face as named; the font holds its family
 };
 
 // Makes a standard control; nullptr for an unknown type. designed holds the
@@ -206,6 +207,7 @@ private:
     bool keyPreview_ = false;
     int64_t backColor_ = -1;
     std::string tag_;
+    std::optional<std::string> fontName_; // the face as named; the font holds its family
     QPointer<QEventLoop> modalLoop_;
     const QKeyEvent *previewed_ = nullptr;
     ControlBase *defaultButton_ = nullptr;
