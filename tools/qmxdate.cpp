@@ -27,7 +27,8 @@ constexpr int kUsageExit = 2;
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
 
-int Usage(const char *problem = nullptr) {
+// The usage on stderr after a mistake (status 2), on stdout when asked for.
+int Usage(const char *problem = nullptr, std::FILE *out = stderr) {
     if (problem)
         std::fprintf(stderr, "qmxdate: %s\n", problem);
     std::fputs(
@@ -38,8 +39,9 @@ int Usage(const char *problem = nullptr) {
         "  qmxdate month YEAR/MONTH [RULES] 月のカレンダー (祝日と規則に合う日に印)\n"
         "  qmxdate holidays YEAR [YEAR2]    1948 年から 2100 年までの各年の祝日と休日の一覧\n"
         "  qmxdate rokuyo DATE [DATE2]      1873/1/1 から 2100/12/31 までの各日の旧暦の月日と"
-        "六曜\n",
-        stderr);
+        "六曜\n"
+        "  qmxdate --help | --version\n",
+        out);
     return kUsageExit;
 }
 
@@ -232,6 +234,14 @@ int main(int argc, char **argv) {
     if (argc < 2)
         return Usage();
     const std::string_view command = argv[1];
+    if (command == "--help") {
+        Usage(nullptr, stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::printf("qmxdate %s\n", QMX_VERSION);
+        return 0;
+    }
     if (command == "holiday")
         return RunHoliday(argc, argv);
     if (command == "match")
