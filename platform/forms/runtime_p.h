@@ -211,7 +211,7 @@ private:
     int64_t backColor_ = -1;
     std::string tag_;
     std::optional<std::string> fontName_; // the face as named; the font holds its family
-    std::string icon_; // the Icon picture's file name, as set
+    std::string icon_;                    // the Icon picture's file name, as set
     QPointer<QEventLoop> modalLoop_;
     const QKeyEvent *previewed_ = nullptr;
     ControlBase *defaultButton_ = nullptr;
