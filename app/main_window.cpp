@@ -22,7 +22,6 @@
 namespace velmarl {
 namespace {
 
-constexpr int kCalendars = 3;
 constexpr int kGridRows = 31;
 constexpr int kGridCols = 2;
 constexpr int kDateCol = 0;
@@ -123,6 +122,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
     : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state) {
+    entryEditor_.Committed = [this] { UpdateEntryMarks(); };
     Bind();
 }
 
@@ -508,6 +508,7 @@ void MainWindow::LoadMonth(int year, int month) {
     grid.Set("Visible", true);
     suppressGridEvents_ = false;
     ShowDay();
+    UpdateEntryMarks();
     if (!status.Ok())
         Tell(MonthFileMessage(status));
 }

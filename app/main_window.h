@@ -19,6 +19,9 @@
 
 namespace velmarl {
 
+// The previous, this and the next month, QMXlndr(0) to QMXlndr(2).
+inline constexpr int kCalendars = 3;
+
 // Saturdays in blue, the fixed national holidays in magenta.
 inline constexpr char kFixedSpecialDays[] =
     "(Sat)B,1/1M,1/15M,2/11M,4/29M,5/3M,5/4M,5/5M,9/15M,10/10M,11/3M,11/23M,12/23M";
@@ -102,6 +105,10 @@ public:
     void EndFromOutside();
     // mnuSearch: the search window (made at the first use), shown and focused.
     void SearchCommand();
+    // The three calendars' marks of the days with an entry (calendar_marks.cpp):
+    // the shown month as edited, the other two from their files; cleared
+    // while the option is unticked.
+    void UpdateEntryMarks();
     SearchWindow *Search() { return searchWindow_.get(); }
     // mnuExport: a file asked for, then the whole diary written to it as
     // iCalendar or as text (by the filter chosen), the shown month as edited.

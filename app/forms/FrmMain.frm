@@ -162,6 +162,9 @@ Form FrmMain
     Menu mnuPresentHoliday
       Caption = "現行の祝日で表示"
     End
+    Menu mnuMarkEntryDays
+      Caption = "日記のある日に印"
+    End
   End
   Menu mnuHelp
     Caption = "ﾍﾙﾌﾟ(&H)"

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <map>
 
+#include "base/ascii.h"
 #include "platform/forms/runtime_p.h"
 
 namespace forms {
@@ -859,9 +860,7 @@ std::string LibraryKey(std::string_view library) {
     const std::size_t slash = s.find_last_of("/\\");
     if (slash != std::string::npos)
         s.erase(0, slash + 1);
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    return base::UpperAscii(s);
 }
 
 class CustomFrame : public ControlBase {
@@ -900,6 +899,9 @@ protected:
     }
 
 public:
+    int64_t SendControlMessage(uint32_t message, uint64_t wparam, int64_t lparam) override {
+        return control_ ? control_->SendControlMessage(message, wparam, lparam) : 0;
+    }
     using ControlBase::Set;
     Result Set(std::string_view p, int index, const Value &v) override {
         if (index == -1 && (p == "Visible" || p == "Enabled")) {
