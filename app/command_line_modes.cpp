@@ -1,4 +1,5 @@
 #include "app/command_line_modes.h"
+#include "calendar/dates.h"
 
 #include <charconv>
 #include <cstdio>
@@ -8,14 +9,15 @@
 #include "app/month_file.h"
 #include "app/rokuyo.h"
 #include "app/startup.h"
+#include "app/sync_command.h"
 #include "platform/system/clock.h"
 #include "platform/system/files.h"
 
 namespace velmarl {
 namespace {
 
-constexpr int kFirstYear = 1;
-constexpr int kLastYear = 9999;
+using qmx::kFirstYear;
+using qmx::kLastYear;
 constexpr std::string_view kDataDirOption = "--data-dir";
 constexpr std::string_view kNowOption = "--now";
 
@@ -136,6 +138,12 @@ const std::vector<CommandLineMode> &CommandLineModes() {
          "velmarl --export-text ファイル [--data-dir フォルダー] 日記を UTF-8 "
          "のテキストに書き出します",
          [](const ModeArguments &a) { return ExportTextCommand(a.Value, ModeDataPath(a)); }},
+        {"--sync",
+         false,
+         {kDataDirOption},
+         "velmarl --sync [--data-dir フォルダー]               日記をカレンダーのサーバーと"
+         "同期します",
+         [](const ModeArguments &a) { return SyncCommand(ModeDataPath(a)); }},
         {"--help",
          false,
          {},

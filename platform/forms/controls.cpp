@@ -260,6 +260,13 @@ protected:
         }
         if (p == "MultiLine" || p == "ScrollBars")
             return Error(kErrReadOnly); // fixed when the form is made
+        if (p == "PasswordChar") {
+            // A single-line box shows the toolkit's own mask for any character given.
+            passwordChar_ = v.AsString().substr(0, 1);
+            if (line_)
+                line_->setEchoMode(passwordChar_.empty() ? QLineEdit::Normal : QLineEdit::Password);
+            return {};
+        }
         if (p == "BorderStyle") {
             if (line_)
                 line_->setFrame(v.AsInt() != 0);
@@ -298,6 +305,8 @@ protected:
             out = Value(multiLine_);
         else if (p == "ScrollBars")
             out = Value(scrollBars_);
+        else if (p == "PasswordChar")
+            out = Value(passwordChar_);
         else
             return Error(kErrNotSupported);
         return {};
@@ -310,6 +319,7 @@ private:
     int scrollBars_ = 0;
     int maxLength_ = 0;
     bool quiet_ = false;
+    std::string passwordChar_;
 };
 
 // ---------------------------------------------------------------- buttons
