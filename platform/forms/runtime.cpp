@@ -26,6 +26,7 @@
 #include <mutex>
 #include <set>
 
+#include "base/ascii.h"
 #include "platform/forms/custom_control.h"
 #include "platform/forms/runtime_p.h"
 #include "platform/gdi/gdi.h"
@@ -34,6 +35,10 @@
 namespace forms {
 
 Control::~Control() = default;
+
+int64_t Control::SendControlMessage(uint32_t, uint64_t, int64_t) {
+    return 0;
+}
 
 Value Control::Get(std::string_view property, int index) const {
     Value out;
@@ -118,13 +123,7 @@ private:
 };
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return base::EqualNoCaseAscii(a, b);
 }
 
 } // namespace
