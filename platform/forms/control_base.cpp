@@ -127,9 +127,10 @@ Result ControlBase::Set(std::string_view p, int index, const Value &value) {
     if (widget_ && (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic" ||
                     p == "FontUnderline" || p == "FontStrikethru")) {
         QFont f = pendingFont_ ? *pendingFont_ : widget_->font();
-        if (p == "FontName")
-            SetFontFamily(f, value.AsString());
-        else if (p == "FontSize") {
+        if (p == "FontName") {
+            fontName_ = value.AsString();
+            SetFontFamily(f, *fontName_);
+        } else if (p == "FontSize") {
             const double size = value.AsDouble();
             if (!(size > 0 && size < 2048))
                 return Error(kErrInvalidValue);
@@ -214,7 +215,7 @@ Result ControlBase::Get(std::string_view p, int index, Value &out) const {
                     p == "FontUnderline" || p == "FontStrikethru")) {
         const QFont f = pendingFont_ ? *pendingFont_ : widget_->font();
         if (p == "FontName")
-            out = Value(U(f.family()));
+            out = Value(fontName_ ? *fontName_ : U(f.family()));
         else if (p == "FontSize")
             out = Value(f.pointSizeF());
         else if (p == "FontBold")

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "platform/forms/runtime_p.h"
@@ -43,18 +44,22 @@ std::string U(const QString &text) {
 }
 
 // Faces the forms name ("ＭＳ 明朝") are drawn with the installed family the
-// platform's aliases give; the control keeps the name it was given.
+// platform's aliases give. Each face is resolved once, and the font is given
+// the installed family itself: Qt then matches a family it has, and every
+// control of one face and size shares one font engine and one fallback list.
 void SetFontFamily(QFont &font, std::string_view face) {
-    const QString name = Q(face);
-    static std::set<QString> substituted;
-    if (!name.isEmpty() && substituted.insert(name).second) {
+    static std::map<std::string, QString, std::less<>> resolved;
+    auto it = resolved.find(face);
+    if (it == resolved.end()) {
         char family[128] = {};
         const std::string faceText(face);
-        if (platform::ResolveFontFamily(faceText.c_str(), family, sizeof family) &&
-            name != QString::fromUtf8(family))
-            QFont::insertSubstitution(name, QString::fromUtf8(family));
+        QString installed = Q(face);
+        if (!faceText.empty() &&
+            platform::ResolveFontFamily(faceText.c_str(), family, sizeof family))
+            installed = QString::fromUtf8(family);
+        it = resolved.emplace(faceText, installed).first;
     }
-    font.setFamily(name);
+    font.setFamily(it->second);
 }
 
 QString FromCrLf(std::string_view text) {

@@ -74,9 +74,10 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
     }
     if (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic") {
         QFont f = window_->font();
-        if (p == "FontName")
-            SetFontFamily(f, value.AsString());
-        else if (p == "FontSize") {
+        if (p == "FontName") {
+            fontName_ = value.AsString();
+            SetFontFamily(f, *fontName_);
+        } else if (p == "FontSize") {
             const double size = value.AsDouble();
             if (!(size > 0 && size < 2048))
                 return Error(kErrInvalidValue);
@@ -162,7 +163,7 @@ Result FormImpl::Get(std::string_view p, int, Value &out) const {
     else if (p == "Icon")
         out = Value(icon_);
     else if (p == "FontName")
-        out = Value(U(window_->font().family()));
+        out = Value(fontName_ ? *fontName_ : U(window_->font().family()));
     else if (p == "FontSize")
         out = Value(window_->font().pointSizeF());
     else

@@ -50,8 +50,8 @@ int ShiftState(Qt::KeyboardModifiers modifiers);
 QString FromCrLf(std::string_view text);
 std::string ToCrLf(const QString &text);
 
-// Faces the forms name ("ＭＳ 明朝") are drawn with the installed family the
-// platform's aliases give; the font keeps the name it was given.
+// Gives the font the installed family the platform's aliases give for a face
+// the forms name ("ＭＳ 明朝").
 void SetFontFamily(QFont &font, std::string_view face);
 
 class ControlBase;
@@ -133,6 +133,7 @@ protected:
 private:
     bool deferring_ = false;
     std::optional<QFont> pendingFont_;
+    std::optional<std::string> fontName_; // the face as named; the font holds its family
 };
 
 // Makes a standard control; nullptr for an unknown type. designed holds the
@@ -225,7 +226,8 @@ private:
     bool keyPreview_ = false;
     int64_t backColor_ = -1;
     std::string tag_;
-    std::string icon_; // the Icon picture's file name, as set
+    std::optional<std::string> fontName_; // the face as named; the font holds its family
+    std::string icon_;                    // the Icon picture's file name, as set
     QPointer<QEventLoop> modalLoop_;
     const QKeyEvent *previewed_ = nullptr;
     ControlBase *defaultButton_ = nullptr;
