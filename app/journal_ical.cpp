@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/net/digest.h"
 #include "platform/system/cp932.h"
 
 namespace velmarl {
@@ -14,6 +15,7 @@ namespace {
 
 constexpr char kProductId[] = "-//velmarl//diary//JA";
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char kCarrierProperty[] = "X-VELMARL-CP932";
 
 // libical reports trouble through a global error state; by default some
 // errors abort the process, which outside input must never do.
@@ -160,7 +162,35 @@ bool ValidDate(const icaltimetype &t) {
            t.month <= 12 && t.day >= 1 && t.day <= icaltime_days_in_month(t.month, t.year);
 }
 
-void CollectJournal(icalcomponent *journal, std::vector<JournalDay> &days) {
+std::time_t UtcSeconds(const icaltimetype &t) {
+    return icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone());
+}
+
+JournalExtra ExtraOf(icalcomponent *journal) {
+    JournalExtra extra;
+    for (icalproperty *p = icalcomponent_get_first_property(journal, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(journal, ICAL_X_PROPERTY)) {
+        const char *name = icalproperty_get_x_name(p);
+        const char *value = icalproperty_get_x(p);
+        if (name && value && std::string_view(name) == kCarrierProperty) {
+            if (std::optional<std::string> bytes = platform::net::Base64Decode(value))
+                extra.Cp932 = std::move(*bytes);
+            break;
+        }
+    }
+    if (icalproperty *p = icalcomponent_get_first_property(journal, ICAL_LASTMODIFIED_PROPERTY))
+        extra.Modified = UtcSeconds(icalproperty_get_lastmodified(p));
+    else if (icalproperty *p = icalcomponent_get_first_property(journal, ICAL_DTSTAMP_PROPERTY))
+        extra.Modified = UtcSeconds(icalproperty_get_dtstamp(p));
+    if (extra.Modified < 0)
+        extra.Modified = 0;
+    if (const char *uid = icalcomponent_get_uid(journal))
+        extra.Uid = uid;
+    return extra;
+}
+
+void CollectJournal(icalcomponent *journal, std::vector<JournalDay> &days,
+                    std::vector<JournalExtra> &extras) {
     if (!icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY))
         return;
     const icaltimetype start = icalcomponent_get_dtstart(journal);
@@ -170,11 +200,13 @@ void CollectJournal(icalcomponent *journal, std::vector<JournalDay> &days) {
     if (!value)
         value = icalcomponent_get_summary(journal);
     days.push_back({start.year, start.month, start.day, DayTextOf(value ? value : "")});
+    extras.push_back(ExtraOf(journal));
 }
 
-void CollectJournals(icalcomponent *parent, std::vector<JournalDay> &days, int depth) {
+void CollectJournals(icalcomponent *parent, std::vector<JournalDay> &days,
+                     std::vector<JournalExtra> &extras, int depth) {
     if (icalcomponent_isa(parent) == ICAL_VJOURNAL_COMPONENT) {
-        CollectJournal(parent, days);
+        CollectJournal(parent, days, extras);
         return;
     }
     if (depth > 1)
@@ -183,7 +215,7 @@ void CollectJournals(icalcomponent *parent, std::vector<JournalDay> &days, int d
          c = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind kind = icalcomponent_isa(c);
         if (kind == ICAL_VJOURNAL_COMPONENT || kind == ICAL_VCALENDAR_COMPONENT)
-            CollectJournals(c, days, depth + 1);
+            CollectJournals(c, days, extras, depth + 1);
     }
 }
 
@@ -240,6 +272,51 @@ std::string JournalCalendarText(const JournalDay &day, std::time_t stamp) {
     return JournalCalendarText(std::vector<JournalDay>{day}, stamp);
 }
 
+std::string JournalSyncText(const JournalDay &day, std::string_view carriedBytes, std::time_t stamp,
+                            const std::string &uid) {
+    QuietLibical();
+    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
+    if (JournalDateWritable(day.Year, day.Month, day.Day)) {
+        icalcomponent *journal = NewJournal(day, stamp);
+        if (!uid.empty())
+            icalcomponent_set_uid(journal, uid.c_str());
+        icalcomponent_add_property(
+            journal, icalproperty_new_lastmodified(
+                         icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone())));
+        if (!carriedBytes.empty()) {
+            const std::string encoded = platform::net::Base64Encode(carriedBytes);
+            icalproperty *carrier = icalproperty_new_x(encoded.c_str());
+            icalproperty_set_x_name(carrier, kCarrierProperty);
+            icalcomponent_add_property(journal, carrier);
+        }
+        icalcomponent_add_component(calendar.get(), journal);
+    }
+    char *text = icalcomponent_as_ical_string_r(calendar.get());
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+std::string CarriedCp932(std::string_view dayBytes) {
+    const std::string text = platform::Cp932ToUtf8(dayBytes);
+    if (ExternalText(text) == text && platform::Utf8ToCp932(text).Bytes == dayBytes)
+        return {};
+    return std::string(dayBytes);
+}
+
+std::string JournalDayBytes(const JournalDay &day, const JournalExtra &extra,
+                            std::u32string *unholdable) {
+    if (!extra.Cp932.empty() &&
+        DayTextOf(DescriptionOf(ExternalText(platform::Cp932ToUtf8(extra.Cp932)))) == day.Text)
+        return extra.Cp932;
+    platform::Cp932Text encoded = platform::Utf8ToCp932(day.Text);
+    if (unholdable)
+        *unholdable = encoded.Unencodable;
+    return encoded.Bytes;
+}
+
 JournalParse ParseJournalCalendar(std::string_view text) {
     QuietLibical();
     JournalParse result;
@@ -256,7 +333,7 @@ JournalParse ParseJournalCalendar(std::string_view text) {
         result.Error = "iCalendar のデータに VCALENDAR がありません。";
         return result;
     }
-    CollectJournals(root.get(), result.Days, 0);
+    CollectJournals(root.get(), result.Days, result.Extras, 0);
     return result;
 }
 

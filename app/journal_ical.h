@@ -9,7 +9,9 @@
 //                       calendar program that reads the file again updates the entry
 //   DTSTAMP             when the text was written (UTC)
 // Characters carried from bytes that are not CP932 become U+FFFD: other
-// programs must not see the codec's private carrier code points.
+// programs must not see the codec's private carrier code points. For the sync,
+// a day whose text alone cannot give its bytes back also carries them:
+//   X-VELMARL-CP932     base64 of the day's CP932 bytes
 #pragma once
 
 #include <ctime>
@@ -50,9 +52,35 @@ bool JournalDateWritable(int year, int month, int day);
 std::string JournalCalendarText(const std::vector<JournalDay> &days, std::time_t stamp);
 std::string JournalCalendarText(const JournalDay &day, std::time_t stamp);
 
+// The sync's form of a day: its text with its bytes carried when needed
+// (CarriedCp932), LAST-MODIFIED written as stamp.
+// uid: the resource's own UID when another program made it ("" for JournalUid()).
+std::string JournalSyncText(const JournalDay &day, std::string_view carriedBytes, std::time_t stamp,
+                            const std::string &uid = {});
+
+// The day's bytes when its text would not give them back (bytes that are not
+// CP932, a character with two codes): what X-VELMARL-CP932 carries; "" when
+// the text suffices.
+std::string CarriedCp932(std::string_view dayBytes);
+
+// What a journal read back holds beside its day and text.
+struct JournalExtra {
+    std::string Cp932;        // X-VELMARL-CP932 decoded; "" when absent or not base64
+    std::time_t Modified = 0; // LAST-MODIFIED, else DTSTAMP; 0 when neither
+    std::string Uid;
+};
+
+// The bytes for the month file of a day read back: the carried bytes when
+// they still say what the text says (another program may have edited the
+// text and kept the property), else the text in CP932. Characters CP932
+// cannot hold go to unholdable (the bytes then hold "?" for them).
+std::string JournalDayBytes(const JournalDay &day, const JournalExtra &extra,
+                            std::u32string *unholdable = nullptr);
+
 struct JournalParse {
-    std::vector<JournalDay> Days; // in the order of the text
-    std::string Error;            // Japanese; empty when the text was a calendar
+    std::vector<JournalDay> Days;     // in the order of the text
+    std::vector<JournalExtra> Extras; // one for each of Days
+    std::string Error;                // Japanese; empty when the text was a calendar
     bool Ok() const { return Error.empty(); }
 };
 

@@ -12,6 +12,8 @@ void MainWindow::BindMenus() {
     f.On("mnuMinas", "Click", [this](forms::Event &) { MoveMonth(-1); });
     f.On("mnuToday", "Click", [this](forms::Event &) { TodayCommand(); });
     f.On("mnuPlus", "Click", [this](forms::Event &) { MoveMonth(1); });
+    f.On("mnuSearch", "Click", [this](forms::Event &) { SearchCommand(); });
+    f.On("mnuExport", "Click", [this](forms::Event &) { ExportCommand(); });
     f.On("mnuExit", "Click", [this](forms::Event &) { form_->Unload(); });
     f.On("mnuListWidth", "Click", [this](forms::Event &) {
         DisplayLinesCommand(state_);

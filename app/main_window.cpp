@@ -204,6 +204,8 @@ void MainWindow::OnUnload() {
     const WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
     WriteShutdownSettings(state_, geometry, (*form_)("mnuStartTime").Bool("Checked"));
     WriteCalendarOptions(*form_);
+    if (searchWindow_ && searchWindow_->Form().IsLoaded())
+        searchWindow_->Form().Unload(); // the program ends with its main window
 }
 
 void MainWindow::SetCalendarFonts() {
@@ -225,10 +227,10 @@ void MainWindow::RestoreGeometry() {
     baseH_ = std::max<int32_t>(1, base.Height());
 
     if (!ReadIni("VELMARL", "Top").empty()) {
-        form_->Set("Top", Twips(NumericValue(ReadIni("VELMARL", "Top"))));
-        form_->Set("Left", Twips(NumericValue(ReadIni("VELMARL", "Left"))));
-        form_->Set("Width", Twips(NumericValue(ReadIni("VELMARL", "Width"))));
-        form_->Set("Height", Twips(NumericValue(ReadIni("VELMARL", "Height"))));
+        form_->Set("Top", Twips(LeadingNumber(ReadIni("VELMARL", "Top"))));
+        form_->Set("Left", Twips(LeadingNumber(ReadIni("VELMARL", "Left"))));
+        form_->Set("Width", Twips(LeadingNumber(ReadIni("VELMARL", "Width"))));
+        form_->Set("Height", Twips(LeadingNumber(ReadIni("VELMARL", "Height"))));
     } else {
         const int32_t screenW = forms::ScreenWidth(), screenH = forms::ScreenHeight();
         const int32_t width = Twips(0.8 * screenW), height = Twips(0.8 * screenH);

@@ -14,6 +14,7 @@
 #include "app/month_file.h"
 #include "app/program_state.h"
 #include "app/rokuyo.h"
+#include "app/search_window.h"
 #include "platform/forms/forms.h"
 
 namespace velmarl {
@@ -93,6 +94,12 @@ public:
     // mnuPathSet: the month saved, the data-directory dialog, the month of the
     // directory chosen.
     void PathSetCommand();
+    // mnuSearch: the search window (made at the first use), shown and focused.
+    void SearchCommand();
+    SearchWindow *Search() { return searchWindow_.get(); }
+    // mnuExport: a file asked for, then the whole diary written to it as
+    // iCalendar or as text (by the filter chosen), the shown month as edited.
+    void ExportCommand();
 
 private:
     MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state);
@@ -131,6 +138,7 @@ private:
 
     std::unique_ptr<forms::Form> form_;
     ProgramState &state_;
+    std::unique_ptr<SearchWindow> searchWindow_;
     MonthFile month_;
     int16_t curDay_ = 0; // the cursor day of the shown month
     RokuyoLabels rokuyoLabel_;

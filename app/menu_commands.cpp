@@ -1,4 +1,5 @@
 #include "app/menu_commands.h"
+#include "app/dialog_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +19,6 @@ constexpr char kDisplayLinesTitle[] = "表示行数の入力";
 constexpr char kDayStartTitle[] = "日付更新時刻";
 constexpr char kAboutName[] = "ベルマー Light";
 constexpr char kAboutVersion[] = "Velmar Light Ver2.6";
-
-int32_t Scaled(double factor, int32_t unit) {
-    return static_cast<int32_t>(std::lround(factor * unit));
-}
 
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -65,7 +62,7 @@ int16_t DisplayLinesCommand(ProgramState &state) {
                                                std::to_string(state.GridRowHeight));
     if (answer.empty())
         return state.GridRowHeight;
-    const double n = NumericValue(answer);
+    const double n = LeadingNumber(answer);
     // Compared before narrowing, so a huge answer cannot wrap round.
     const double clamped = std::isnan(n) ? kMinGridRowHeight
                                          : std::clamp(std::nearbyint(n), double{kMinGridRowHeight},

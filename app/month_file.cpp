@@ -32,7 +32,7 @@ std::string Digits(int value, int width) {
 // The day number of characters 10-11, taken as a number the way the file's
 // writers meant it; nothing when it is no whole day.
 std::optional<int> DayNumber(std::string_view field) {
-    const double value = NumericValue(field);
+    const double value = LeadingNumber(field);
     const int day = static_cast<int>(value);
     if (value != day)
         return std::nullopt;

@@ -1,20 +1,14 @@
 #include "app/path_set.h"
+#include "app/dialog_layout.h"
 
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/program_state.h"
 #include "platform/forms/services.h"
-#include "platform/system/cp932.h"
 #include "platform/system/files.h"
 
 namespace velmarl {
 namespace {
-
-int32_t Scaled(double factor, int32_t unit) {
-    return static_cast<int32_t>(std::lround(factor * unit));
-}
 
 void LayOut(forms::Form &dialog, const forms::Control *owner) {
     const int32_t w = dialog.TextWidth("あ");

@@ -93,30 +93,6 @@ void MigrateSettings() {
     platform::WriteProfileDocument(path, upgraded);
 }
 
-double NumericValue(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    std::string number;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        number += text[i++];
-    bool digits = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        number += text[i++];
-        digits = true;
-    }
-    if (i < text.size() && text[i] == '.') {
-        number += text[i++];
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            number += text[i++];
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    return std::strtod(number.c_str(), nullptr);
-}
-
 std::string NumberText(long value) {
     return (value >= 0 ? " " : "") + std::to_string(value);
 }

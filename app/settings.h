@@ -2,6 +2,8 @@
 // other programs of the family.
 #pragma once
 
+#include "platform/system/numbers.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,9 +24,7 @@ std::string WindowsDir();
 // sections COMMON, VELORG and VMKYOU, in one replacement of the file.
 void MigrateSettings();
 
-// The numeric value of the leading number of a text, leading blanks ignored;
-// 0 when there is none.
-double NumericValue(std::string_view text);
+using platform::LeadingNumber;
 
 // A number as the settings store it: one leading blank when not negative.
 std::string NumberText(long value);

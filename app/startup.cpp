@@ -93,13 +93,13 @@ std::string TodoFilePath(const std::string &dir) {
 
 LocalDateTime AdjustedNow(std::string_view dayStart) {
     const LocalDateTime now = platform::CurrentLocalTime();
-    if (now.Hour < NumericValue(dayStart))
+    if (now.Hour < LeadingNumber(dayStart))
         return platform::AddDays(now, -1);
     return now;
 }
 
 int16_t ReadGridRowHeight() {
-    const double value = NumericValue(ReadIni("VELMARL", "GridRowHeight"));
+    const double value = LeadingNumber(ReadIni("VELMARL", "GridRowHeight"));
     if (!(value >= 1) || value >= 32767.5)
         return 4;
     return static_cast<int16_t>(std::nearbyint(value));

@@ -1,4 +1,5 @@
 #include "app/time_insert.h"
+#include "app/dialog_layout.h"
 
 #include <cmath>
 
@@ -14,12 +15,8 @@ constexpr int kLastHour = 24; // the dialog offers 00..24
 constexpr int kLastMinute = 50;
 constexpr int kMinuteStep = 10;
 
-int32_t Scaled(double factor, int32_t unit) {
-    return static_cast<int32_t>(std::lround(factor * unit));
-}
-
 int LabelNumber(const forms::Control &label) {
-    return static_cast<int>(NumericValue(label.Text("Caption")));
+    return static_cast<int>(LeadingNumber(label.Text("Caption")));
 }
 
 void SetTwoDigits(forms::Control &label, int value) {

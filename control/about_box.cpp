@@ -10,14 +10,6 @@ namespace {
 
 constexpr const char *kAboutTemplate = "CopyrightDlg";
 
-void PlaceDialog(HWND dialog) {
-    RECT r{};
-    GetWindowRect(dialog, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 3, width, height, FALSE);
-}
-
 } // namespace
 
 HWND CreateAboutPopup() {

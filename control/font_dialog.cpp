@@ -9,6 +9,7 @@
 #include "control/control_model.h"
 #include "control/popup_classes.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/gdi/gdi.h"
 #include "platform/windows/windows.h"
 
 namespace qmx {
@@ -53,23 +54,6 @@ template <typename T> T Read(const void *record, std::size_t offset) {
 }
 template <typename T> void Write(void *record, std::size_t offset, T value) {
     std::memcpy(static_cast<std::byte *>(record) + offset, &value, sizeof value);
-}
-
-int MulDiv(int a, int b, int c) {
-    if (c == 0)
-        return -1;
-    long long p = static_cast<long long>(a) * b;
-    long long half = (c > 0 ? c : -c) / 2;
-    return static_cast<int>(p >= 0 ? (p + half) / c : (p - half) / c);
-}
-
-// Keeps the dialog's size; left centred, top at a third of the free height.
-void PlaceDialog(HWND dialog) {
-    RECT r{};
-    GetWindowRect(dialog, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 3, width, height, FALSE);
 }
 
 intptr_t OnInitDialog(HWND dialog) {

@@ -33,4 +33,12 @@ void UnregisterFontPopupClass() {
     UnregisterClass(kFontPopupClass, Library().LibraryInstance);
 }
 
+void PlaceDialog(HWND dialog) {
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 3, width, height, FALSE);
+}
+
 } // namespace qmx

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/windows/windows.h"
+
 namespace qmx {
 
 // 1 when the class was registered, 0 when registration failed.
@@ -14,5 +16,9 @@ void UnregisterFontPopupClass();
 
 inline constexpr const char *kAboutPopupClass = "CopyrightPopup";
 inline constexpr const char *kFontPopupClass = "FontsetPopup";
+
+// Where the popups' dialogs open: their size kept, centred across the screen,
+// the top at a third of the free height.
+void PlaceDialog(HWND dialog);
 
 } // namespace qmx

@@ -106,6 +106,13 @@ Form FrmMain
       Caption = "次月"
       Shortcut = 6
     End
+    Menu mnuSearch
+      Caption = "検索(&S)..."
+      Shortcut = 19
+    End
+    Menu mnuExport
+      Caption = "エクスポート(&E)..."
+    End
     Menu mnuExit
       Caption = "終了(&X&ｻ)"
     End

@@ -54,14 +54,6 @@ std::vector<DialogRun> &Log() {
     return log;
 }
 
-int MulDiv(int a, int b, int c) {
-    if (c == 0)
-        return -1;
-    long long p = static_cast<long long>(a) * b;
-    long long half = (c > 0 ? c : -c) / 2;
-    return static_cast<int>(p >= 0 ? (p + half) / c : (p - half) / c);
-}
-
 std::vector<HWND> Children(HWND dialog) {
     // In creation order, which is the template's.
     std::vector<HWND> list;

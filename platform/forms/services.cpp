@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMimeData>
 #include <QPushButton>
@@ -22,6 +23,7 @@ namespace {
 
 std::string g_title;
 std::function<std::optional<std::string>(const platform::InputBoxCall &)> g_inputBoxHook;
+std::function<std::optional<SaveFileAnswer>(const platform::SaveFileCall &)> g_saveFileHook;
 
 } // namespace
 
@@ -60,6 +62,32 @@ std::string InputBox(std::string_view prompt, std::string_view title,
     return detail::U(dialog.textValue());
 }
 
+std::optional<SaveFileAnswer> SaveFileBox(std::string_view title, std::string_view defaultPath,
+                                          const std::vector<std::string> &filters) {
+    const std::string shownTitle = title.empty() ? g_title : std::string(title);
+    if (g_saveFileHook)
+        return g_saveFileHook({shownTitle, std::string(defaultPath), filters});
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        return std::nullopt;
+    // The toolkit's own dialog: the same on every desktop, and no portal to wait for.
+    QFileDialog dialog(nullptr, detail::Q(shownTitle), detail::Q(defaultPath));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList nameFilters;
+    for (const std::string &f : filters)
+        nameFilters << detail::Q(f);
+    dialog.setNameFilters(nameFilters);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    SaveFileAnswer answer;
+    answer.Path = detail::U(dialog.selectedFiles().front());
+    answer.Filter = std::max(0, static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter())));
+    return answer;
+}
+
 void ClipboardClear() {
     QGuiApplication::clipboard()->clear();
 }
@@ -90,6 +118,11 @@ bool PrevInstance(std::string_view program) {
 } // namespace forms
 
 namespace platform {
+void SetSaveFileBoxHook(
+    std::function<std::optional<forms::SaveFileAnswer>(const SaveFileCall &)> hook) {
+    forms::g_saveFileHook = std::move(hook);
+}
+
 void SetInputBoxHook(std::function<std::optional<std::string>(const InputBoxCall &)> hook) {
     forms::g_inputBoxHook = std::move(hook);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -33,6 +34,18 @@ PLATFORM_API int MsgBox(std::string_view prompt, int style = kOkOnly, std::strin
 PLATFORM_API std::string InputBox(std::string_view prompt, std::string_view title = {},
                                   std::string_view defaultAnswer = {});
 
+// The name of a file to write, asked in a modal file dialog: filters are
+// "label (*.ext)" texts, the answer names the one chosen (0-based). An existing
+// file is written over only when the user agreed. Nothing when cancelled (as
+// at once on the off-screen platform, unless a test hook answers).
+struct SaveFileAnswer {
+    std::string Path;
+    int Filter = 0;
+};
+PLATFORM_API std::optional<SaveFileAnswer> SaveFileBox(std::string_view title,
+                                                       std::string_view defaultPath,
+                                                       const std::vector<std::string> &filters);
+
 // The clipboard, as text.
 PLATFORM_API void ClipboardClear();
 PLATFORM_API void ClipboardSetText(std::string_view text);
@@ -54,5 +67,14 @@ struct InputBoxCall {
 // An empty function restores the real box.
 PLATFORM_API void
 SetInputBoxHook(std::function<std::optional<std::string>(const InputBoxCall &)> hook);
+
+struct SaveFileCall {
+    std::string title, defaultPath;
+    std::vector<std::string> filters;
+};
+// For tests: the hook answers in place of the file dialog. An empty function
+// restores the real dialog.
+PLATFORM_API void
+SetSaveFileBoxHook(std::function<std::optional<forms::SaveFileAnswer>(const SaveFileCall &)> hook);
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/system/numbers.h"
 #include "platform/types.h"
 
 namespace forms {
@@ -43,9 +44,7 @@ private:
     std::variant<std::monostate, bool, int64_t, double, std::string> v_;
 };
 
-// The numeric value of the leading number of a text, leading blanks skipped;
-// 0 when the text does not start with one.
-PLATFORM_API double LeadingNumber(std::string_view text);
+using platform::LeadingNumber;
 
 // Error numbers of the runtime, with the texts it reports them with.
 inline constexpr int kErrInvalidCall = 5;

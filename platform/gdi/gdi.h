@@ -178,6 +178,8 @@ inline constexpr UINT DT_NOPREFIX = 0x0800;
 
 // --- Device contexts -----------------------------------------------------------
 
+// a × b / c rounded to nearest, halves away from zero; -1 when c is 0.
+PLATFORM_API int MulDiv(int a, int b, int c);
 PLATFORM_API int GetDeviceCaps(HDC dc, int index);
 PLATFORM_API int SaveDC(HDC dc);                // the new save level, 0 on failure
 PLATFORM_API BOOL RestoreDC(HDC dc, int saved); // saved < 0: that many levels back

@@ -14,15 +14,6 @@ std::unordered_set<HDC> &LiveContexts() {
     return live;
 }
 
-// a × b / c rounded to nearest, halves away from zero (the original's MulDiv).
-int MulDivRound(int a, int b, int c) {
-    if (c == 0)
-        return 0;
-    const int64_t n = int64_t{a} * b;
-    int64_t q = (std::llabs(n) * 2 + std::llabs(c)) / (std::llabs(c) * 2);
-    return static_cast<int>(((n < 0) != (c < 0)) ? -q : q);
-}
-
 void Select(platform::DcState &s, HGDIOBJ &slot, HGDIOBJ object) {
     (void)s;
     platform::RemoveSelection(slot);
@@ -62,19 +53,19 @@ std::size_t LiveDeviceContexts() {
 }
 
 int MapX(const DcState &s, int x) {
-    return MulDivRound(x - s.windowOrgX, s.viewportExtX, s.windowExtX) + s.viewportOrgX;
+    return MulDiv(x - s.windowOrgX, s.viewportExtX, s.windowExtX) + s.viewportOrgX;
 }
 int MapY(const DcState &s, int y) {
-    return MulDivRound(y - s.windowOrgY, s.viewportExtY, s.windowExtY) + s.viewportOrgY;
+    return MulDiv(y - s.windowOrgY, s.viewportExtY, s.windowExtY) + s.viewportOrgY;
 }
 int ScaleY(const DcState &s, int length) {
-    return std::abs(MulDivRound(length, s.viewportExtY, s.windowExtY));
+    return std::abs(MulDiv(length, s.viewportExtY, s.windowExtY));
 }
 int UnscaleX(const DcState &s, int length) {
-    return std::abs(MulDivRound(length, s.windowExtX, s.viewportExtX));
+    return std::abs(MulDiv(length, s.windowExtX, s.viewportExtX));
 }
 int UnscaleY(const DcState &s, int length) {
-    return std::abs(MulDivRound(length, s.windowExtY, s.viewportExtY));
+    return std::abs(MulDiv(length, s.windowExtY, s.viewportExtY));
 }
 
 QColor ToQColor(COLORREF c) {
@@ -115,6 +106,14 @@ void SetImageDCClip(HDC dc, const RECT &clip) {
 }
 
 } // namespace platform
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    const int64_t n = int64_t{a} * b;
+    const int64_t q = (std::llabs(n) * 2 + std::llabs(c)) / (std::llabs(c) * 2);
+    return static_cast<int>(((n < 0) != (c < 0)) ? -q : q);
+}
 
 int GetDeviceCaps(HDC dc, int index) {
     if (!platform::IsLiveDC(dc))
@@ -258,9 +257,9 @@ BOOL DPtoLP(HDC dc, POINT *points, int count) {
     const auto &s = dc->state;
     for (int i = 0; i < count; ++i) {
         points[i].x = static_cast<int16_t>(
-            MulDivRound(points[i].x - s.viewportOrgX, s.windowExtX, s.viewportExtX) + s.windowOrgX);
+            MulDiv(points[i].x - s.viewportOrgX, s.windowExtX, s.viewportExtX) + s.windowOrgX);
         points[i].y = static_cast<int16_t>(
-            MulDivRound(points[i].y - s.viewportOrgY, s.windowExtY, s.viewportExtY) + s.windowOrgY);
+            MulDiv(points[i].y - s.viewportOrgY, s.windowExtY, s.viewportExtY) + s.windowOrgY);
     }
     return TRUE;
 }

@@ -287,8 +287,8 @@ TEST_F(MainWindowTest, ClosingWritesTheToDoFileAndTheSettings) {
     EXPECT_EQ(program.Read("todo.txt"), Cp932("買い物\r\n牛乳\r\n"));
     EXPECT_EQ(program.Names(), (std::vector<std::string>{"todo.txt"})) << "no month file";
     EXPECT_EQ(velmarl::ReadIni("COMMON", "TimeIns"), "True");
-    EXPECT_EQ(velmarl::NumericValue(velmarl::ReadIni("VELMARL", "Width")), Form().Width());
-    EXPECT_EQ(velmarl::NumericValue(velmarl::ReadIni("VELMARL", "GridRowHeight")), 4);
+    EXPECT_EQ(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "Width")), Form().Width());
+    EXPECT_EQ(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "GridRowHeight")), 4);
     EXPECT_EQ(velmarl::ReadIni("COMMON", "DataPath"), program.Path() + "/");
     EXPECT_TRUE(boxes.empty());
 }
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, StoredGeometryIsRestored) {
     EXPECT_NEAR(Form().Height(), 9000, frame);
     EXPECT_NEAR(Form().Top(), 600, frame);
     ASSERT_TRUE(Form().Unload());
-    EXPECT_NEAR(velmarl::NumericValue(velmarl::ReadIni("VELMARL", "Height")), 9000, frame);
+    EXPECT_NEAR(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "Height")), 9000, frame);
 }
 
 TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpenUnlessTheUserConfirms) {

@@ -110,7 +110,7 @@ TEST(SettingsNumbers, NumericValueTakesTheLeadingNumber) {
                           {"abc", 0},   {"-2", -2}, {"+5", 5},       {"2.5", 2.5},
                           {".5x", 0.5}, {"- 3", 0}, {"99999", 99999}};
     for (const Case &c : cases)
-        EXPECT_EQ(velmarl::NumericValue(c.Text), c.Value) << c.Text;
+        EXPECT_EQ(velmarl::LeadingNumber(c.Text), c.Value) << c.Text;
     EXPECT_EQ(velmarl::NumberText(4), " 4");
     EXPECT_EQ(velmarl::NumberText(0), " 0");
     EXPECT_EQ(velmarl::NumberText(-120), "-120");

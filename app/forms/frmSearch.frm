@@ -1,0 +1,28 @@
+' The search window: the text to find, the count found, the matching lines.
+' The program lays the controls out when the window loads and on every resize.
+Form frmSearch
+  Caption = "検索"
+  Width = 7200
+  Height = 5400
+  KeyPreview = False
+  Control Label LblFind
+    Caption = "検索する文字列(&N):"
+    AutoSize = True
+  End
+  Control TextBox TxtFind
+  End
+  Control Label LblCount
+    Caption = ""
+  End
+  Custom "GRID" Grid GrdResults
+    Rows = 0
+    Cols = 2
+    FixedRows = 0
+    FixedCols = 0
+    ScrollBars = 2
+  End
+  Control Timer TmrSearch
+    Interval = 300
+    Enabled = False
+  End
+End

@@ -1,0 +1,46 @@
+// Where the diary syncs to, and the password for it. The settings live in
+// VELMAR.INI ([VELMARL] SyncUrl, SyncUser, SyncCaFile, SyncMinutes); the
+// password never does: it is kept in the desktop's secret store when one
+// runs, else in the file "sync-password" in the Windows directory, which is
+// made readable by its owner alone and refused when anyone else can read it.
+// VELMARL_SYNC_PASSWORD_FILE names another such file (for scripts); when set,
+// it is the only place looked in.
+#pragma once
+
+#include <string>
+
+namespace velmarl {
+
+inline constexpr char kSyncPasswordFile[] = "sync-password";
+inline constexpr char kSyncPasswordFileVariable[] = "VELMARL_SYNC_PASSWORD_FILE";
+
+struct SyncSettings {
+    std::string Url; // a calendar collection
+    std::string User;
+    std::string CaFile; // PEM bundle trusted besides the system's; "" for none
+    int Minutes = 0;    // sync every so many minutes (and at start and exit); 0: by hand only
+    bool Configured() const { return !Url.empty(); }
+};
+
+SyncSettings ReadSyncSettings();
+void WriteSyncSettings(const SyncSettings &settings);
+
+enum class PasswordSource { SecretStore, File, None };
+
+struct PasswordLookup {
+    bool Found = false;
+    std::string Password;
+    PasswordSource Source = PasswordSource::None;
+    std::string Problem; // Japanese, when a file was there but refused or unreadable
+};
+
+PasswordLookup LoadSyncPassword(const SyncSettings &settings);
+
+// Keeps the password (the secret store, else the owner-only file); "" or a
+// Japanese message. An empty password removes the one kept.
+std::string StoreSyncPassword(const SyncSettings &settings, const std::string &password);
+
+// The password file in use: VELMARL_SYNC_PASSWORD_FILE, else the Windows directory's.
+std::string SyncPasswordFilePath();
+
+} // namespace velmarl

@@ -1,0 +1,41 @@
+// What the last sync left: for each day, the server resource it went to, that
+// resource's ETag and a hash of the day's bytes as synced. Kept in the file
+// "sync-state" in the data directory (UTF-8 text, a line a day), replaced
+// atomically. It belongs to one server collection and user: for another one
+// the sync starts afresh.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace velmarl {
+
+inline constexpr char kSyncStateFile[] = "sync-state";
+
+struct SyncedDay {
+    std::string Href; // the resource's path on the server
+    std::string ETag; // "" when not known: the server's copy is read again
+    std::string Hash; // SHA-256 of the day's bytes when last synced; "" for no text
+    std::string Uid;  // the resource's UID when another program made it, else ""
+    friend bool operator==(const SyncedDay &, const SyncedDay &) = default;
+};
+
+struct SyncState {
+    std::string Url, User;
+    std::string SyncToken;         // from the server's last listing ("" for none)
+    std::map<int, SyncedDay> Days; // key year*10000 + month*100 + day
+    friend bool operator==(const SyncState &, const SyncState &) = default;
+};
+
+// The state in dataPath (a directory with a trailing separator). A missing
+// file is an empty state; an unreadable or damaged one gives false and a
+// Japanese message (nothing is decided on a state that could not be read).
+bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &problem);
+
+bool SaveSyncState(const std::string &dataPath, const SyncState &state, std::string &problem);
+
+inline int DayKey(int year, int month, int day) {
+    return year * 10000 + month * 100 + day;
+}
+
+} // namespace velmarl

@@ -1,0 +1,144 @@
+// The search window and the export item, driven as a user drives them: Ctrl+S
+// from the day grid, typing into the text box, the results after the pause,
+// Enter on a result; the export through its file dialog.
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <libical/ical.h>
+
+#include "app/search_window.h"
+#include "platform/forms/services.h"
+#include "tests/app/main_window_fixture.h"
+
+namespace {
+
+class SearchWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        program.Write("NI199505.VLM", Cp932("<1995/05/03> (水)\r\n朝は雨\r\n"));
+        program.Write(
+            "ni199412.vlm",
+            Cp932("<1994/12/24> (土)\r\nＡＢＣの集まり\r\n<1994/12/25> (日)\r\n雨のち晴れ\r\n"));
+        program.Write("NI199601.VLM", Cp932("<1996/01/02> (火)\r\nabc の初売り\r\n"));
+    }
+    void TearDown() override {
+        platform::SetSaveFileBoxHook({});
+        MainWindowTest::TearDown();
+    }
+
+    velmarl::SearchWindow &Search() {
+        velmarl::SearchWindow *s = window->Search();
+        EXPECT_TRUE(s);
+        return *s;
+    }
+    QWidget *SearchWidget() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmSearch")
+                return w;
+        return nullptr;
+    }
+    // Types into the text box and waits out the pause.
+    void Type(const QString &text) {
+        QLineEdit *box = SearchWidget()->findChild<QLineEdit *>("TxtFind");
+        ASSERT_TRUE(box);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        // Keys for ASCII; other characters arrive as input-method text does.
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            QTest::keyClicks(box, text);
+        else
+            box->insert(text);
+        QTest::qWait(velmarl::kSearchPauseMs * 2);
+    }
+    std::vector<std::string> Rows() {
+        forms::Control &grid = Search().Form()("GrdResults");
+        std::vector<std::string> rows;
+        for (int r = 0; r < grid.Int("Rows"); ++r)
+            rows.push_back(grid.Get("TextArray", r * 2).AsString() + " " +
+                           grid.Get("TextArray", r * 2 + 1).AsString());
+        return rows;
+    }
+};
+
+TEST_F(SearchWindowTest, TypedTextFindsLinesAndEnterGoesToTheDay) {
+    Start(At(1995, 5, 3));
+    QTest::keyClick(GridView(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->Search());
+    ASSERT_TRUE(SearchWidget() && SearchWidget()->isVisible());
+    EXPECT_EQ(Search().Form().Text("Caption"), "検索");
+
+    Type("abc");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1994/12/24(土) ＡＢＣの集まり",
+                                                "1996/01/02(火) abc の初売り"}));
+    EXPECT_EQ(Search().Form()("LblCount").Text("Caption"), "2 件見つかりました");
+
+    // The shown month is searched as edited, not as its file holds it.
+    window->Month().DayText[3] = "雨が上がった\r\n";
+    window->Month().Dirty = true;
+    Type("雨");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1994/12/25(日) 雨のち晴れ",
+                                                "1995/05/03(水) 雨が上がった"}));
+
+    // Enter on the first result: the edited month is saved, December 1994 shown, the 25th selected.
+    QTableWidget *results = SearchWidget()->findChild<QTableWidget *>("GrdResults");
+    ASSERT_TRUE(results);
+    QLineEdit *box = SearchWidget()->findChild<QLineEdit *>("TxtFind");
+    QTest::keyClick(box, Qt::Key_Return); // searches at once, into the results
+    QTest::keyClick(results, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(CurYear(), 1994);
+    EXPECT_EQ(CurMonth(), 12);
+    EXPECT_EQ(CurDay(), 25);
+    EXPECT_EQ(Grid().Int("Row"), 24);
+    EXPECT_EQ(Grid().Int("SelStartRow"), 24);
+    EXPECT_NE(program.Read("NI199505.VLM").find(Cp932("雨が上がった")), std::string::npos);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SearchWindowTest, UnreadableMonthIsListed) {
+    ASSERT_EQ(::mkfifo((program / "NI199506.VLM").c_str(), 0600), 0);
+    Start(At(1995, 5, 3));
+    window->SearchCommand();
+    Type("ａｂｃ");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{
+                          "1994/12/24(土) ＡＢＣの集まり", "1996/01/02(火) abc の初売り",
+                          "読込不可 " + program.Path() + "/NI199506.VLM を読み込めませんでした"}));
+    EXPECT_EQ(Search().Form()("LblCount").Text("Caption"),
+              "2 件見つかりました（読み込めなかったファイル 1 個）");
+}
+
+TEST_F(SearchWindowTest, ExportThroughTheFileDialog) {
+    std::vector<platform::SaveFileCall> asked;
+    std::string chosen = program / "export";
+    int filter = 0;
+    platform::SetSaveFileBoxHook([&](const platform::SaveFileCall &call) {
+        asked.push_back(call);
+        return forms::SaveFileAnswer{chosen, filter};
+    });
+    Start(At(1995, 5, 3));
+    window->Month().DayText[4] = "未保存の日\r\n";
+    window->ExportCommand();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].filters,
+              (std::vector<std::string>{"iCalendar (*.ics)", "テキスト (*.txt)"}));
+    const std::string ics = program.Read("export.ics"); // the extension of the filter added
+    icalcomponent *root = icalparser_parse_string(ics.c_str());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(icalcomponent_count_components(root, ICAL_VJOURNAL_COMPONENT), 5);
+    icalcomponent_free(root);
+    EXPECT_NE(ics.find("DESCRIPTION:未保存の日"), std::string::npos);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("5 日分の日記を"), std::string::npos) << boxes[0];
+
+    filter = 1;
+    window->ExportCommand();
+    const std::string start = "1994-12-24 (土)\nＡＢＣの集まり\n";
+    EXPECT_EQ(program.Read("export.txt").substr(0, start.size()), start);
+}
+
+} // namespace

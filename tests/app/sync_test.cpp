@@ -1,0 +1,486 @@
+// The diary's two-way sync against a real Radicale on loopback: two data
+// directories play two machines; a hook in the transport plays a concurrent
+// writer or a server that goes away mid-sync.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+#include "app/date_text.h"
+#include "app/journal_ical.h"
+#include "app/month_file.h"
+#include "app/settings.h"
+#include "app/sync_engine.h"
+#include "app/sync_settings.h"
+#include "app/sync_state.h"
+#include "platform/net/http.h"
+#include "platform/system/cp932.h"
+#include "platform/system/files.h"
+#include "tests/support/radicale_server.h"
+
+namespace {
+
+using namespace velmarl;
+using platform::net::HttpRequest;
+using platform::net::HttpResponse;
+using testsupport::RadicaleServer;
+using testsupport::TempDir;
+
+// The real transport with a hook before each request.
+class HookedTransport : public platform::net::HttpTransport {
+public:
+    HttpResponse Send(const HttpRequest &r) override {
+        if (Before)
+            Before(r);
+        ++Count;
+        Requests.push_back(r.Method + " " + r.Body.substr(0, 120));
+        return inner.Send(r);
+    }
+    std::function<void(const HttpRequest &)> Before;
+    int Count = 0;
+    std::vector<std::string> Requests;
+    platform::net::QtHttpTransport inner;
+};
+
+constexpr char kMakeJournalCalendar[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><c:mkcalendar xmlns:d=\"DAV:\" "
+    "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop><c:supported-calendar-component-set>"
+    "<c:comp name=\"VJOURNAL\"/></c:supported-calendar-component-set></d:prop></d:set>"
+    "</c:mkcalendar>";
+
+HttpRequest Authed(const std::string &method, const std::string &url, std::string body = {}) {
+    HttpRequest r;
+    r.Method = method;
+    r.Url = url;
+    r.Body = std::move(body);
+    r.User = RadicaleServer::kUser;
+    r.Password = RadicaleServer::kPassword;
+    return r;
+}
+
+// One machine: a data directory and what it syncs with.
+struct Machine {
+    TempDir Dir;
+    HookedTransport Http;
+    SyncSettings Settings;
+    std::string Password = RadicaleServer::kPassword;
+
+    std::string Path() const { return Dir.Path() + "/"; }
+
+    SyncReport Sync() {
+        SyncRun run;
+        run.DataPath = Path();
+        run.Settings = Settings;
+        run.Password = Password;
+        run.Http = &Http;
+        run.Now = 1718000000; // 2024-06-10
+        return RunSync(run);
+    }
+
+    // A day's bytes written as the editor's save would.
+    void Write(int y, int m, int d, const std::string &bytes) {
+        MonthFile month;
+        ASSERT_TRUE(LoadMonthFile(month, Path(), y, m).Ok());
+        month.DayText[d] = platform::Cp932ToUtf8(bytes);
+        month.ReadBytes[d] = bytes;
+        month.ReadText[d] = month.DayText[d];
+        month.Dirty = true;
+        ASSERT_TRUE(SaveMonthFile(month, Path()).Ok());
+    }
+    void WriteText(int y, int m, int d, const std::string &utf8) {
+        Write(y, m, d, platform::Utf8ToCp932(utf8).Bytes);
+    }
+    // The day's bytes as the month file holds them ("" for no entry).
+    std::string Read(int y, int m, int d) const {
+        MonthFile month;
+        EXPECT_TRUE(LoadMonthFile(month, Path(), y, m).Ok());
+        if (!HasEntry(month.DayText[d]))
+            return {};
+        std::string bytes = month.ReadBytes[d];
+        if (!bytes.empty() && bytes.back() != '\n')
+            bytes += "\r\n";
+        return bytes;
+    }
+    std::string ReadText(int y, int m, int d) const { return platform::Cp932ToUtf8(Read(y, m, d)); }
+};
+
+class SyncTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Running());
+        const HttpResponse made =
+            http_.Send(Authed("MKCALENDAR", server_.CalendarUrl(), kMakeJournalCalendar));
+        ASSERT_EQ(made.Status, 201) << made.Detail << made.Body;
+        for (Machine *m : {&a_, &b_}) {
+            m->Settings.Url = server_.CalendarUrl();
+            m->Settings.User = RadicaleServer::kUser;
+        }
+    }
+
+    // The resource of a day on the server ("" when there is none).
+    std::string OnServer(int key) {
+        const HttpResponse r =
+            http_.Send(Authed("GET", server_.CalendarUrl() + std::to_string(key) + ".ics"));
+        return r.Status == 200 ? r.Body : std::string();
+    }
+    std::string PutOnServer(const std::string &name, const std::string &ics) {
+        HttpRequest r = Authed("PUT", server_.CalendarUrl() + name, ics);
+        r.Headers.emplace_back("Content-Type", "text/calendar; charset=utf-8");
+        const HttpResponse got = http_.Send(r);
+        EXPECT_TRUE(got.Status == 201 || got.Status == 204) << got.Status;
+        return got.Header("ETag");
+    }
+
+    RadicaleServer server_;
+    platform::net::QtHttpTransport http_;
+    Machine a_, b_;
+};
+
+TEST_F(SyncTest, FirstSyncOfSeveralYearsReachesTheSecondMachineByteForByte) {
+    int entries = 0;
+    for (int y = 2021; y <= 2023; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= DaysOfMonth(y, m); d += 4) {
+                a_.WriteText(y, m, d,
+                             "散歩した。" + std::to_string(y * 10000 + m * 100 + d) +
+                                 "\r\n二行目\r\n");
+                ++entries;
+            }
+    const SyncReport first = a_.Sync();
+    ASSERT_EQ(first.Outcome, SyncOutcome::InSync) << SyncReportText(first);
+    EXPECT_EQ(first.Sent, entries);
+
+    const SyncReport pulled = b_.Sync();
+    ASSERT_EQ(pulled.Outcome, SyncOutcome::InSync) << SyncReportText(pulled);
+    EXPECT_EQ(pulled.Received, entries);
+    EXPECT_EQ(pulled.MonthsWritten.size(), 36u);
+    for (int y = 2021; y <= 2023; ++y)
+        for (int m = 1; m <= 12; ++m)
+            EXPECT_EQ(b_.Dir.Read(MonthFileName(y, m)), a_.Dir.Read(MonthFileName(y, m)))
+                << y << "/" << m;
+
+    // Nothing more to do on either side; the second round goes by sync token.
+    a_.Http.Requests.clear();
+    const SyncReport again = a_.Sync();
+    EXPECT_EQ(again.Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(again.Sent + again.Received + again.Removed, 0);
+    bool byToken = false;
+    for (const std::string &r : a_.Http.Requests)
+        byToken = byToken || r.find("sync-collection") != std::string::npos;
+    EXPECT_TRUE(byToken);
+    EXPECT_EQ(b_.Sync().Sent, 0);
+}
+
+TEST_F(SyncTest, ChangesAndDeletionsOnEachSideReachTheOther) {
+    a_.WriteText(2024, 5, 1, "一日\r\n");
+    a_.WriteText(2024, 5, 2, "二日\r\n");
+    a_.WriteText(2024, 6, 3, "三日\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.ReadText(2024, 5, 2), "二日\r\n");
+
+    a_.WriteText(2024, 5, 1, "一日 (書き直し)\r\n"); // changed on A
+    a_.WriteText(2024, 5, 2, "");                    // emptied on A
+    b_.WriteText(2024, 6, 3, "三日、B で\r\n");      // changed on B
+    b_.WriteText(2024, 6, 9, "新しい日\r\n");        // new on B
+
+    const SyncReport fromA = a_.Sync();
+    ASSERT_EQ(fromA.Outcome, SyncOutcome::InSync) << SyncReportText(fromA);
+    EXPECT_EQ(fromA.Sent, 1);
+    EXPECT_EQ(fromA.Removed, 1);
+    EXPECT_EQ(OnServer(20240502), "");
+
+    const SyncReport fromB = b_.Sync();
+    ASSERT_EQ(fromB.Outcome, SyncOutcome::InSync) << SyncReportText(fromB);
+    EXPECT_EQ(b_.ReadText(2024, 5, 1), "一日 (書き直し)\r\n");
+    EXPECT_EQ(b_.Read(2024, 5, 2), "");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(a_.ReadText(2024, 6, 3), "三日、B で\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 6, 9), "新しい日\r\n");
+
+    // Removed on the server (another client) and not changed here: emptied here.
+    HttpRequest del = Authed("DELETE", server_.CalendarUrl() + "20240609.ics");
+    ASSERT_EQ(http_.Send(del).Status, 200);
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(a_.Read(2024, 6, 9), "");
+    EXPECT_EQ(a_.ReadText(2024, 6, 3), "三日、B で\r\n");
+    for (int i = 0; i < 2; ++i) { // both machines end alike
+        ASSERT_NE(b_.Sync().Outcome, SyncOutcome::Failed);
+        ASSERT_NE(a_.Sync().Outcome, SyncOutcome::Failed);
+    }
+    EXPECT_EQ(a_.Dir.Read(MonthFileName(2024, 6)), b_.Dir.Read(MonthFileName(2024, 6)));
+    EXPECT_EQ(a_.Dir.Read(MonthFileName(2024, 5)), b_.Dir.Read(MonthFileName(2024, 5)));
+}
+
+TEST_F(SyncTest, ADayChangedOnBothSidesKeepsBothTexts) {
+    a_.WriteText(2024, 3, 14, "元の文\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    a_.WriteText(2024, 3, 14, "A の文\r\n");
+    b_.WriteText(2024, 3, 14, "B の文\r\n");
+    b_.WriteText(2024, 3, 15, "B だけ\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+
+    const SyncReport b = b_.Sync();
+    ASSERT_EQ(b.Outcome, SyncOutcome::Conflicts) << SyncReportText(b);
+    EXPECT_EQ(b.ConflictDays, std::vector<int>{20240314});
+    const std::string merged = b_.ReadText(2024, 3, 14);
+    EXPECT_EQ(merged.rfind("B の文\r\n――――― 他の端末の内容 (", 0), 0u) << merged;
+    EXPECT_NE(merged.find(") ―――――\r\nA の文\r\n"), std::string::npos) << merged;
+    EXPECT_EQ(b_.ReadText(2024, 3, 15), "B だけ\r\n");
+    EXPECT_NE(SyncReportText(b).find("2024-03-14"), std::string::npos);
+
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(a_.ReadText(2024, 3, 14), merged);
+    EXPECT_EQ(b_.Sync().Outcome, SyncOutcome::InSync); // settled: no second merge
+    EXPECT_EQ(b_.ReadText(2024, 3, 14), merged);
+}
+
+TEST_F(SyncTest, BytesThatAreNotCp932ComeBackByteForByte) {
+    // A lone lead byte, bytes CP932 has no character for, a lone LF and a
+    // character with two codes (NEC and IBM ≒ are 0x81E0 and 0x8790).
+    const std::string bytes = std::string("\x82\xa0\xff\xfd abc\x81\r\n", 10) + "x\ny\r\n" +
+                              std::string("\x87\x90\r\n", 4);
+    a_.Write(2024, 2, 29, bytes);
+    a_.WriteText(2024, 2, 28, "普通の日\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    const std::string resource = OnServer(20240229);
+    EXPECT_NE(resource.find("X-VELMARL-CP932:"), std::string::npos) << resource;
+    EXPECT_NE(resource.find("\xEF\xBF\xBD"), std::string::npos); // U+FFFD for other programs
+    EXPECT_EQ(OnServer(20240228).find("X-VELMARL-CP932"), std::string::npos);
+
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.Read(2024, 2, 29), bytes);
+    EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 2)), a_.Dir.Read(MonthFileName(2024, 2)));
+}
+
+TEST_F(SyncTest, AnEntryWrittenByAnotherProgramIsTakenAndItsTextWinsOverStaleBytes) {
+    a_.Write(2024, 4, 1, std::string("\xff old\r\n", 7));
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    // A phone edits the text and keeps the unknown property as it found it.
+    std::string ics = OnServer(20240401);
+    const std::size_t at = ics.find("DESCRIPTION:");
+    ics.replace(at, ics.find("\r\n", at) - at, "DESCRIPTION:電話で書いた 😀");
+    PutOnServer("20240401.ics", ics);
+    // And makes a day of its own under its own name.
+    PutOnServer(
+        "a1b2c3-phone.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VJOURNAL\r\n"
+        "UID:a1b2c3\r\nDTSTAMP:20240402T010000Z\r\nDTSTART;VALUE=DATE:20240402\r\n"
+        "SUMMARY:電話から\r\nDESCRIPTION:電話から\\n二行目\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n");
+
+    const SyncReport r = a_.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(a_.ReadText(2024, 4, 1), "電話で書いた [U+1F600]\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 4, 2), "電話から\r\n二行目\r\n");
+    // Edited here afterwards, the day goes back to the phone's resource.
+    a_.WriteText(2024, 4, 2, "電話から\r\n二行目\r\n三行目\r\n");
+    const SyncReport back = a_.Sync();
+    ASSERT_EQ(back.Outcome, SyncOutcome::InSync) << SyncReportText(back);
+    const HttpResponse phone =
+        http_.Send(Authed("GET", server_.CalendarUrl() + "a1b2c3-phone.ics"));
+    EXPECT_NE(phone.Body.find("三行目"), std::string::npos) << phone.Body;
+    EXPECT_EQ(OnServer(20240402), "");
+}
+
+TEST_F(SyncTest, AWrongPasswordChangesNothingAndIsNotRepeated) {
+    a_.WriteText(2024, 1, 1, "元日\r\n");
+    const std::string before = a_.Dir.Read(MonthFileName(2024, 1));
+    a_.Password = "wrong-horse-battery";
+    const SyncReport r = a_.Sync();
+    EXPECT_EQ(r.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(r.Error.find("パスワード"), std::string::npos) << r.Error;
+    EXPECT_EQ(SyncReportText(r).find("wrong-horse-battery"), std::string::npos);
+    EXPECT_EQ(a_.Dir.Read(MonthFileName(2024, 1)), before);
+    EXPECT_FALSE(std::filesystem::exists(a_.Dir / kSyncStateFile));
+    EXPECT_EQ(server_.Dir().Read("radicale.log").find("wrong-horse-battery"), std::string::npos);
+}
+
+TEST_F(SyncTest, TheServerStoppedMidSyncLeavesBothSidesConsistentAndTheNextSyncFinishes) {
+    for (int d = 1; d <= 30; ++d)
+        a_.WriteText(2024, 9, d, "九月 " + std::to_string(d) + "\r\n");
+    int puts = 0;
+    a_.Http.Before = [&](const HttpRequest &r) {
+        if (r.Method == "PUT" && ++puts == 11)
+            server_.Stop();
+    };
+    const SyncReport broken = a_.Sync();
+    EXPECT_EQ(broken.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(broken.Error.find("接続できません"), std::string::npos) << broken.Error;
+    EXPECT_EQ(broken.Sent, 10);
+
+    a_.Http.Before = nullptr;
+    server_.Start();
+    ASSERT_TRUE(server_.Running());
+    const SyncReport rest = a_.Sync();
+    ASSERT_EQ(rest.Outcome, SyncOutcome::InSync) << SyncReportText(rest);
+    EXPECT_EQ(rest.Sent, 20);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 9)), a_.Dir.Read(MonthFileName(2024, 9)));
+}
+
+TEST_F(SyncTest, AConcurrentWriterGets412AndTheNextSyncKeepsBothTexts) {
+    a_.WriteText(2024, 7, 7, "七夕\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    a_.WriteText(2024, 7, 7, "七夕 (A)\r\n");
+    const std::string mine = a_.Dir.Read(MonthFileName(2024, 7));
+    std::string theirs = OnServer(20240707);
+    const std::size_t at = theirs.find("DESCRIPTION:");
+    theirs.replace(at, theirs.find("\r\n", at) - at, "DESCRIPTION:七夕 (同時に)");
+    bool raced = false;
+    a_.Http.Before = [&](const HttpRequest &r) {
+        if (r.Method == "PUT" && !raced) {
+            raced = true; // someone else writes between the listing and our PUT
+            PutOnServer("20240707.ics", theirs);
+        }
+    };
+    const SyncReport r = a_.Sync();
+    EXPECT_EQ(r.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(r.Error.find("2024-07-07"), std::string::npos) << r.Error;
+    EXPECT_EQ(a_.Dir.Read(MonthFileName(2024, 7)), mine);
+    EXPECT_NE(OnServer(20240707).find("七夕 (同時に)"), std::string::npos);
+
+    a_.Http.Before = nullptr;
+    const SyncReport next = a_.Sync();
+    EXPECT_EQ(next.Outcome, SyncOutcome::Conflicts) << SyncReportText(next);
+    const std::string merged = a_.ReadText(2024, 7, 7);
+    EXPECT_EQ(merged.rfind("七夕 (A)\r\n―", 0), 0u) << merged;
+    EXPECT_NE(merged.find("七夕 (同時に)\r\n"), std::string::npos) << merged;
+}
+
+TEST_F(SyncTest, AFullDiskHereLeavesTheDayToTheNextSync) {
+    a_.WriteText(2024, 8, 1, "八月\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    platform::FailNextFileReplacements(1);
+    const SyncReport r = b_.Sync();
+    EXPECT_EQ(r.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(r.Error.find("保存できませんでした"), std::string::npos) << r.Error;
+    EXPECT_EQ(b_.Read(2024, 8, 1), "");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.ReadText(2024, 8, 1), "八月\r\n");
+}
+
+TEST_F(SyncTest, NotACalendarOrNoJournalsIsSaidSo) {
+    a_.Settings.Url = server_.Origin() + "/" + RadicaleServer::kUser + "/";
+    EXPECT_NE(a_.Sync().Error.find("カレンダーのコレクションではありません"), std::string::npos);
+    const char *events =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><c:mkcalendar xmlns:d=\"DAV:\" "
+        "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop><c:supported-calendar-component-"
+        "set><c:comp name=\"VEVENT\"/></c:supported-calendar-component-set></d:prop></d:set>"
+        "</c:mkcalendar>";
+    ASSERT_EQ(http_.Send(Authed("MKCALENDAR", server_.CalendarUrl("events"), events)).Status, 201);
+    a_.Settings.Url = server_.CalendarUrl("events");
+    EXPECT_NE(a_.Sync().Error.find("VJOURNAL"), std::string::npos);
+    a_.Settings.Url = "http://192.0.2.1/cal/";
+    EXPECT_NE(a_.Sync().Error.find("https://"), std::string::npos);
+}
+
+TEST(SyncTls, OwnCertificateWithSyncCaFileAndRefusedWithout) {
+    RadicaleServer server({.Tls = true});
+    ASSERT_TRUE(server.Running());
+    platform::net::QtHttpTransport http;
+    HttpRequest make = Authed("MKCALENDAR", server.CalendarUrl(), kMakeJournalCalendar);
+    make.CaFile = server.CertificateFile();
+    ASSERT_EQ(http.Send(make).Status, 201);
+
+    Machine a;
+    a.Settings = {server.CalendarUrl(), RadicaleServer::kUser, "", 0};
+    a.WriteText(2024, 10, 10, "TLS で\r\n");
+    const SyncReport refused = a.Sync();
+    EXPECT_EQ(refused.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(refused.Error.find("証明書"), std::string::npos) << refused.Error;
+
+    a.Settings.CaFile = server.CertificateFile();
+    const SyncReport ok = a.Sync();
+    EXPECT_EQ(ok.Outcome, SyncOutcome::InSync) << SyncReportText(ok);
+    EXPECT_EQ(ok.Sent, 1);
+}
+
+TEST(SyncTls, ACertificateForAnotherHostIsRefused) {
+    RadicaleServer server({.Tls = true, .CertificateHost = "diary.example.org"});
+    ASSERT_TRUE(server.Running());
+    Machine a;
+    a.Settings = {server.CalendarUrl(), RadicaleServer::kUser, server.CertificateFile(), 0};
+    a.WriteText(2024, 10, 10, "x\r\n");
+    const SyncReport r = a.Sync();
+    EXPECT_EQ(r.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(r.Error.find("ホスト名"), std::string::npos) << r.Error;
+}
+
+// ---------------------------------------------------------------- password and state
+
+class SyncPasswordTest : public ::testing::Test {
+protected:
+    TempDir windows_;
+    testsupport::ScopedEnv windowsDir_{"VELMARL_WINDOWS_DIR", windows_.Path()};
+    SyncSettings settings_{"https://dav.example.org/u/diary/", "me", "", 0};
+};
+
+TEST_F(SyncPasswordTest, KeptInAnOwnerOnlyFileAndNeverInTheSettings) {
+    ASSERT_EQ(StoreSyncPassword(settings_, "pa55-word"), "");
+    WriteSyncSettings(settings_);
+    struct stat st {};
+    ASSERT_EQ(::stat((windows_ / kSyncPasswordFile).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(windows_.Read(kSettingsFile).find("pa55-word"), std::string::npos);
+    EXPECT_NE(windows_.Read(kSettingsFile).find("SyncUrl=https://dav.example.org/u/diary/"),
+              std::string::npos);
+    const PasswordLookup found = LoadSyncPassword(settings_);
+    EXPECT_TRUE(found.Found);
+    EXPECT_EQ(found.Password, "pa55-word");
+
+    // Readable by others: refused, and the user is told why.
+    ::chmod((windows_ / kSyncPasswordFile).c_str(), 0644);
+    const PasswordLookup refused = LoadSyncPassword(settings_);
+    EXPECT_FALSE(refused.Found);
+    EXPECT_NE(refused.Problem.find("chmod 600"), std::string::npos);
+    EXPECT_EQ(refused.Problem.find("pa55-word"), std::string::npos);
+
+    ASSERT_EQ(StoreSyncPassword(settings_, ""), "");
+    EXPECT_FALSE(std::filesystem::exists(windows_ / kSyncPasswordFile));
+}
+
+TEST_F(SyncPasswordTest, TheNamedFileIsTheOnlyPlaceAndHasTheSameCheck) {
+    TempDir other;
+    other.Write("pw", "from-script\n");
+    ::chmod((other / "pw").c_str(), 0600);
+    windows_.Write(kSyncPasswordFile, "not-this\n");
+    ::chmod((windows_ / kSyncPasswordFile).c_str(), 0600);
+    {
+        testsupport::ScopedEnv named(kSyncPasswordFileVariable, other / "pw");
+        EXPECT_EQ(LoadSyncPassword(settings_).Password, "from-script");
+        ::chmod((other / "pw").c_str(), 0640);
+        EXPECT_FALSE(LoadSyncPassword(settings_).Found);
+    }
+    {
+        testsupport::ScopedEnv named(kSyncPasswordFileVariable, other / "missing");
+        const PasswordLookup none = LoadSyncPassword(settings_);
+        EXPECT_FALSE(none.Found);
+        EXPECT_FALSE(none.Problem.empty());
+    }
+    EXPECT_EQ(LoadSyncPassword(settings_).Password, "not-this");
+}
+
+TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
+    TempDir dir;
+    SyncState s;
+    s.Url = "https://h/c/";
+    s.User = "u";
+    s.SyncToken = "http://radicale.org/ns/sync/1";
+    s.Days[20240101] = {"/u/c/20240101.ics", "\"e1\"", "ab", ""};
+    s.Days[20240102] = {"/u/c/x.ics", "", "", "phone-uid"};
+    std::string problem;
+    ASSERT_TRUE(SaveSyncState(dir.Path() + "/", s, problem)) << problem;
+    SyncState back;
+    ASSERT_TRUE(LoadSyncState(dir.Path() + "/", back, problem)) << problem;
+    EXPECT_EQ(back, s);
+    for (const char *bad :
+         {"", "other 1\n", "velmarl-sync 1\nday\tx\t\t\t\n", "velmarl-sync 1\nwho\n"}) {
+        dir.Write(kSyncStateFile, bad);
+        problem.clear();
+        EXPECT_FALSE(LoadSyncState(dir.Path() + "/", back, problem)) << bad;
+        EXPECT_FALSE(problem.empty());
+    }
+}
+
+} // namespace
