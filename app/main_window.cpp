@@ -30,6 +30,8 @@ constexpr int kMaxGridRowHeight = 8;
 constexpr int kLeftColumnWidth = 24;
 constexpr int kCalendarHeight = 11;
 constexpr int kDateColumnWidth = 14;
+// Three lines of the to-do box with its border and horizontal scroll bar.
+constexpr int kToDoLeastHeight = 5;
 constexpr int32_t kRuntimeLimit = 10000000; // the largest geometry the runtime takes
 
 int32_t Twips(double value) {
@@ -262,9 +264,23 @@ void MainWindow::RestoreGeometry() {
 void MainWindow::LayoutMain() {
     const int32_t leftColumn = baseW_ * kLeftColumnWidth;
     const int32_t calendars = baseH_ * kCalendarHeight * kCalendars;
-    if (form_->Int("ScaleHeight") < calendars) {
-        const int64_t frame = form_->Height() - form_->Int("ScaleHeight");
-        form_->Set("Height", Twips(static_cast<double>(calendars + frame)));
+    // The calendars always fit; below them the to-do box keeps at least
+    // three lines as far as the screen has room (with the calendars' height
+    // alone as the least, the box was left no pixel on a small screen).
+    const int64_t clientNow = form_->Int("ScaleHeight");
+    const int64_t wanted = calendars + baseH_ * kToDoLeastHeight;
+    if (clientNow < wanted) {
+        const int64_t frame = form_->Height() - clientNow;
+        const int64_t screenRoom = forms::ScreenHeight() - frame;
+        const int64_t client = std::max<int64_t>(calendars, std::min(wanted, screenRoom));
+        if (clientNow < client) {
+            form_->Set("Height", Twips(static_cast<double>(client + frame)));
+            // Grown, the window keeps its bottom on the screen.
+            const int64_t over = form_->Top() + form_->Height() - forms::ScreenHeight();
+            if (over > 0)
+                form_->Set("Top",
+                           Twips(static_cast<double>(std::max<int64_t>(0, form_->Top() - over))));
+        }
     }
     const int64_t clientW = form_->Int("ScaleWidth"), clientH = form_->Int("ScaleHeight");
     forms::Control &date = (*form_)("TxtDate");

@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "platform/net/secret_store.h"
 #include "platform/system/files.h"
+#include "platform/system/numbers.h"
 #include "platform/system/places.h"
 
 namespace velmarl {
@@ -87,7 +88,7 @@ bool WritePasswordFile(const std::string &path, const std::string &password, int
 }
 
 int ReadMinutes(const std::string &text) {
-    const double value = NumericValue(text);
+    const double value = platform::LeadingNumber(text);
     return value >= 1 && value <= 24 * 60 ? static_cast<int>(value) : 0;
 }
 

@@ -20,5 +20,7 @@ Form frmAbout
   End
   Control CommandButton Command1
     Caption = "Ok"
+    Default = True
+    Cancel = True
   End
 End

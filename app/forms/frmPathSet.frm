@@ -12,8 +12,10 @@ Form frmPathSet
   End
   Control CommandButton CmdOk
     Caption = "Ok"
+    Default = True
   End
   Control CommandButton CmdCancel
     Caption = "Cancel"
+    Cancel = True
   End
 End

@@ -38,11 +38,13 @@ Form frmTimeIns
   End
   Control CommandButton CmdOk
     Caption = "Ok"
+    Default = True
   End
   Control CommandButton Command1
     Caption = "現在時刻"
   End
   Control CommandButton CmdCancel
     Caption = "Cancel"
+    Cancel = True
   End
 End

@@ -337,6 +337,7 @@ protected:
             button_->setText(Q(v.AsString()));
         else if (p == "Default") {
             default_ = v.AsBool();
+            button_->setDefault(default_); // drawn with the default button's frame
             form_->SetDefaultButton(this, default_);
         } else if (p == "Cancel") {
             cancel_ = v.AsBool();

@@ -1159,9 +1159,19 @@ bool FormImpl::PreviewKey(QKeyEvent *key, ControlBase *from) {
     }
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const bool escape = key->key() == Qt::Key_Escape;
-    ControlBase *button = enter ? defaultButton_ : escape ? cancelButton_ : nullptr;
-    if (button && button != from && key->modifiers() == Qt::NoModifier &&
-        !(enter && from && from->widget() && from->widget()->inherits("QPlainTextEdit")) &&
+    // Enter presses the command button that has the focus, else the default
+    // one; a multi-line box and a list keep their Enter (a line break, the
+    // entry opened).
+    const QWidget *focused = from ? from->widget() : nullptr;
+    const bool focusedButton = focused && from->TypeName() == "CommandButton";
+    const bool keepsEnter =
+        focused && (focused->inherits("QPlainTextEdit") || focused->inherits("QAbstractItemView") ||
+                    focused->inherits("QComboBox"));
+    ControlBase *button = enter && focusedButton ? from
+                          : enter && !keepsEnter ? defaultButton_
+                          : escape               ? cancelButton_
+                                                 : nullptr;
+    if (button && (button != from || focusedButton) && key->modifiers() == Qt::NoModifier &&
         button->widget() && button->widget()->isEnabled()) {
         static_cast<QPushButton *>(button->widget())->click();
         return true;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace platform::application_internal {
@@ -70,6 +71,43 @@ public:
                         which == SP_ToolBarVerticalExtensionButton))
             return QIcon(new DeferredIconEngine(baseStyle(), which, widget));
         return QProxyStyle::standardIcon(which, option, widget);
+    }
+    // The control with the focus is always marked, as the original platform
+    // marks it: a dotted rectangle (the toolkit's style draws its mark only
+    // after a focus change by the keyboard, so a dialog opened with the
+    // focus on a button showed none).
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override {
+        if (element != PE_FrameFocusRect || !option) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        DrawFocusMark(option->rect, option->palette, painter);
+    }
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (!option || !(option->state & State_HasFocus))
+            return;
+        const SubElement focus = element == CE_PushButton    ? SE_PushButtonFocusRect
+                                 : element == CE_CheckBox    ? SE_CheckBoxFocusRect
+                                 : element == CE_RadioButton ? SE_RadioButtonFocusRect
+                                                             : SE_CustomBase;
+        if (focus != SE_CustomBase)
+            DrawFocusMark(subElementRect(focus, option, widget), option->palette, painter);
+    }
+
+private:
+    static void DrawFocusMark(const QRect &rect, const QPalette &palette, QPainter *painter) {
+        const QRect r = rect.adjusted(0, 0, -1, -1);
+        if (r.width() < 1 || r.height() < 1)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(palette.color(QPalette::WindowText), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r);
+        painter->restore();
     }
 };
 

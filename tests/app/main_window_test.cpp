@@ -2,6 +2,8 @@
 // platform, driven by toolkit input: calendar clicks, the grid's keys across
 // month ends, the equinox rules, the to-do file and closing with a failed save.
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QWidget>
@@ -291,6 +293,36 @@ TEST_F(MainWindowTest, ClosingWritesTheToDoFileAndTheSettings) {
     EXPECT_EQ(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "GridRowHeight")), 4);
     EXPECT_EQ(velmarl::ReadIni("COMMON", "DataPath"), program.Path() + "/");
     EXPECT_TRUE(boxes.empty());
+}
+
+// The to-do box on the offscreen platform's screen of 800x600: opened at 80 %
+// of it, or from a stored size too small for it, it shows three lines.
+TEST_F(MainWindowTest, TheToDoBoxShowsThreeLinesWhereTheScreenHasRoom) {
+    for (const char *height : {"", " 3000", " 6600"}) {
+        SCOPED_TRACE(height);
+        if (*height) {
+            velmarl::WriteIni("VELMARL", "Top", " 2000");
+            velmarl::WriteIni("VELMARL", "Left", " 0");
+            velmarl::WriteIni("VELMARL", "Width", " 9000");
+            velmarl::WriteIni("VELMARL", "Height", height);
+        }
+        program.Write("todo.txt", Cp932("一\r\n二\r\n三\r\n四\r\n"));
+        Start(At(1995, 5, 3));
+        QApplication::processEvents();
+        QPlainTextEdit *todo = Window()->findChild<QPlainTextEdit *>("TxtToDo");
+        ASSERT_TRUE(todo);
+        ASSERT_TRUE(todo->isVisible());
+        const int margins = 2 * static_cast<int>(todo->document()->documentMargin());
+        EXPECT_GE(todo->viewport()->height() - margins, 3 * todo->fontMetrics().lineSpacing())
+            << "box " << todo->height() << " px";
+        // Still inside the screen, the calendars whole above the box.
+        const QRect frame = Window()->frameGeometry();
+        EXPECT_LE(frame.bottom(), Window()->screen()->geometry().bottom());
+        EXPECT_GE(frame.top(), 0);
+        EXPECT_EQ(Form()("TxtToDo").Top(), 3 * Calendar(1).Top());
+        window.reset();
+        velmarl::WriteIni("VELMARL", "Top", "");
+    }
 }
 
 TEST_F(MainWindowTest, StoredGeometryIsRestored) {

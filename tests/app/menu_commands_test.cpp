@@ -141,4 +141,20 @@ TEST_F(MenuCommands, AboutBoxShowsTheIconAndItsTwoLabelsCentredOnTheScreen) {
     EXPECT_FALSE(about->IsLoaded());
 }
 
+TEST_F(MenuCommands, TheAboutBoxClosesByEnterOrEscape) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        auto about = Load("frmAbout");
+        ASSERT_TRUE(about);
+        velmarl::BindAbout(*about);
+        about->Show();
+        QWidget *window = WindowOf("frmAbout");
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, key);
+        QApplication::processEvents();
+        EXPECT_FALSE(about->IsLoaded()) << key;
+    }
+}
+
 } // namespace

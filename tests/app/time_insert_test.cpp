@@ -154,6 +154,53 @@ TEST_F(TimeInsDialog, ButtonsAnswerAndCloseTheDialog) {
     }
 }
 
+// From the keyboard: Enter presses the button with the focus, else Ok;
+// Escape is Cancel; the button with the focus is marked.
+TEST_F(TimeInsDialog, EnterAndEscapeAnswerFromTheKeyboard) {
+    platform::SetClock(At(14, 37));
+    struct Case {
+        const char *focus; // the control given the focus, "" for none moved
+        Qt::Key key;
+        const char *result;
+    };
+    const Case cases[] = {{"", Qt::Key_Return, "14:30"},         {"CmdOk", Qt::Key_Return, "14:30"},
+                          {"Command1", Qt::Key_Return, "14:37"}, {"CmdCancel", Qt::Key_Return, ""},
+                          {"Command1", Qt::Key_Enter, "14:37"},  {"", Qt::Key_Escape, ""},
+                          {"Command1", Qt::Key_Escape, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " " + std::to_string(c.key));
+        std::string TimeResult = "stale";
+        auto dialog = Load("frmTimeIns");
+        ASSERT_TRUE(dialog);
+        velmarl::BindTimeIns(*dialog, nullptr, TimeResult);
+        dialog->Show();
+        QWidget *window = WindowOf("frmTimeIns");
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (*c.focus) {
+            ASSERT_TRUE((*dialog)(c.focus).SetFocus());
+        }
+        QApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        if (*c.focus) {
+            // Marked: the focused button is drawn otherwise than without focus.
+            auto *button = qobject_cast<QPushButton *>(focused);
+            ASSERT_TRUE(button);
+            const QImage marked = button->grab().toImage();
+            button->clearFocus();
+            const QImage plain = button->grab().toImage();
+            button->setFocus();
+            EXPECT_NE(marked, plain) << "no mark on the focused button";
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(TimeResult, c.result);
+        EXPECT_FALSE(dialog->IsLoaded());
+    }
+}
+
 TEST_F(TimeInsDialog, ClosedByItsCloseBoxItAnswersAsCancel) {
     platform::SetClock(At(14, 37));
     std::string TimeResult = "10:00"; // from an earlier use
