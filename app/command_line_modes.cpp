@@ -45,7 +45,15 @@ std::string OneLine(std::string_view text) {
 // Reads only: the settings are neither upgraded nor written here.
 std::string ModeDataPath(const ModeArguments &arguments) {
     const std::string *dir = arguments.Option(kDataDirOption);
-    return dir ? platform::WithTrailingSeparator(*dir) : StartupDataPath();
+    if (dir)
+        return platform::WithTrailingSeparator(*dir);
+    // A directory the settings name but that is missing (an unmounted drive)
+    // is told, not read from the program directory in its place.
+    const std::string configured = ConfiguredDataPath();
+    if (!configured.empty() && !platform::IsDirectory(configured))
+        std::fprintf(stderr, "velmarl: 設定されている日記のフォルダー %s が見つかりません。\n",
+                     configured.c_str());
+    return StartupDataPath();
 }
 
 } // namespace

@@ -91,13 +91,25 @@ void EntryEditor::Cancel() {
     Close();
 }
 
-bool EntryEditor::Commit() {
+bool EntryEditor::Commit(bool saveNow) {
     const std::string text = Editor().Text("Text");
     if (!ConfirmStorableEntry(text) ||
         !ConfirmNoDayHeader(text, month_.Year, month_.Month, month_.Days)) {
         Editor().SetFocus();
         return false;
     }
+    Store(text);
+    if (saveNow && saveMonth_)
+        saveMonth_();
+    return true;
+}
+
+void EntryEditor::CommitWithoutAsking() {
+    month_.Dirty = true;
+    Store(Editor().Text("Text"));
+}
+
+void EntryEditor::Store(const std::string &text) {
     const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
     month_.DayText[static_cast<std::size_t>(day)] = text;
     forms::Control &grid = Grid();
@@ -105,7 +117,6 @@ bool EntryEditor::Commit() {
     grid.Set("Col", kEntryColumn); // the cell of the entry, whichever was current
     grid.Set("Text", EntryCellText(text));
     Close();
-    return true;
 }
 
 void EntryEditor::OnKeyDown(forms::Event &event) {

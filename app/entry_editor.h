@@ -3,6 +3,9 @@
 // the focus it holds, and the Edit menu's cut, copy and paste over it.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "app/month_file.h"
 #include "app/program_state.h"
 #include "platform/forms/forms.h"
@@ -29,8 +32,15 @@ public:
     void Cancel();
     // Shift+Enter: the editor's text becomes the day's entry, unless the month
     // file cannot hold some of its characters: the user is then told which and
-    // the editor stays open with the text. True when committed.
-    bool Commit();
+    // the editor stays open with the text. True when committed. With saveNow
+    // the month file is written at once (the committed hook), so that nothing
+    // committed waits for the month to be left.
+    bool Commit(bool saveNow = true);
+    // The text the caller found storable becomes the day's entry; no message,
+    // no save (an ending program saves next).
+    void CommitWithoutAsking();
+    // Runs after each commit with saveNow: the window saves the month.
+    void OnCommitted(std::function<void()> saveMonth) { saveMonth_ = std::move(saveMonth); }
 
     // Lays the editor over the current cell as the grid shows it (at the
     // start of an edit, and again when the window's layout changes).
@@ -50,10 +60,13 @@ private:
     forms::Control &Editor() { return form_("TxtEditor"); }
     forms::Control &Grid() { return form_("Grid1"); }
 
+    void Store(const std::string &text);
+
     forms::Form &form_;
     MonthFile &month_;
     const int16_t &curDay_;
     const ProgramState &state_;
+    std::function<void()> saveMonth_;
 };
 
 } // namespace velmarl

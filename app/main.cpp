@@ -18,8 +18,11 @@ int RunProgram(int argc, char **argv) {
     const auto tell = [](const std::string &message) {
         forms::MsgBox(message, forms::kExclamation);
     };
+    const auto ask = [](const std::string &question) {
+        return forms::MsgBox(question, forms::kYesNo | forms::kExclamation) == forms::kYes;
+    };
     velmarl::ProgramState state; // outlives the window
-    if (velmarl::RunStartup(state, tell) == velmarl::StartupOutcome::End)
+    if (velmarl::RunStartup(state, tell, ask) == velmarl::StartupOutcome::End)
         return 0;
     std::string error;
     std::unique_ptr<velmarl::MainWindow> window = velmarl::MainWindow::Create(state, &error);
@@ -27,8 +30,12 @@ int RunProgram(int argc, char **argv) {
         forms::MsgBox("メインウィンドウを作れませんでした: " + error, forms::kCritical);
         return 1;
     }
+    velmarl::MainWindow *shown = window.get();
+    forms::OnEndFromOutside([shown](forms::EndReason) { shown->EndFromOutside(); });
     window->Show();
-    return forms::Run();
+    const int status = forms::Run();
+    forms::OnEndFromOutside({});
+    return status;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "app/calendar_options.h"
@@ -10,11 +11,13 @@
 #include "app/rokuyo.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "app/storable_text.h"
 #include "app/todo_file.h"
 #include "calendar/dates.h"
 #include "platform/forms/services.h"
 #include "platform/system/clock.h"
 #include "platform/system/cp932.h"
+#include "platform/system/files.h"
 
 namespace velmarl {
 namespace {
@@ -132,6 +135,9 @@ void MainWindow::Show() {
 void MainWindow::Bind() {
     forms::Form &f = *form_;
     entryEditor_.Bind();
+    // A committed entry is on disk at once: a crash or a kill after Shift+Enter
+    // loses nothing committed.
+    entryEditor_.OnCommitted([this] { SaveMonth(); });
     BindMenus();
     f.On("Grid1", "KeyPress", [this](forms::Event &e) { OnGridKeyPress(e); });
     f.On("Form", "Load", [this](forms::Event &) { OnLoad(); });
@@ -177,7 +183,8 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
     if (entryEditor_.Editing()) {
         const int answer = forms::MsgBox("編集中の日記があります。確定してから終了しますか？",
                                          forms::kYesNoCancel | forms::kQuestion);
-        if (answer == forms::kCancel || (answer == forms::kYes && !entryEditor_.Commit())) {
+        if (answer == forms::kCancel ||
+            (answer == forms::kYes && !entryEditor_.Commit(/*saveNow=*/false))) {
             event.cancel = true;
             return;
         }
@@ -199,15 +206,73 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
 }
 
 void MainWindow::OnUnload() {
-    if (form_->Int("WindowState") != 0) {
+    WriteExitSettings(true);
+    if (const std::string failure = EndSettings(); !failure.empty())
+        Tell(failure);
+    if (searchWindow_ && searchWindow_->Form().IsLoaded())
+        searchWindow_->Form().Unload(); // the program ends with its main window
+}
+
+void MainWindow::WriteExitSettings(bool askWindowSystem) {
+    // Ending from outside nothing may be asked of the window system: the
+    // geometry is taken as it stands.
+    if (askWindowSystem && form_->Int("WindowState") != 0) {
         form_->Set("WindowState", 0);
         forms::DoEvents(); // the normal geometry comes back from the window system
     }
     const WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
     WriteShutdownSettings(state_, geometry, (*form_)("mnuStartTime").Bool("Checked"));
     WriteCalendarOptions(*form_);
-    if (searchWindow_ && searchWindow_->Form().IsLoaded())
-        searchWindow_->Form().Unload(); // the program ends with its main window
+}
+
+void MainWindow::EndFromOutside() {
+    std::string failures;
+    const auto collect = [&failures](const std::string &message) {
+        failures += (failures.empty() ? "" : "\n") + message;
+    };
+    const std::string monthPath = state_.DataPath + month_.FileName;
+    if (entryEditor_.Editing()) {
+        const std::string text = Editor().Text("Text");
+        if (EntryStorable(text, month_.Year, month_.Month, month_.Days)) {
+            entryEditor_.CommitWithoutAsking();
+        } else {
+            std::string keptAs;
+            const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
+            const std::string kept = "<" + std::to_string(CurYear()) + "/" +
+                                     std::to_string(CurMonth()) + "/" + std::to_string(day) +
+                                     "> の編集中の日記 (日記のファイルに保存できない文字を"
+                                     "含むため、ここに残しました)\r\n" +
+                                     text;
+            int error = 0;
+            if (platform::KeepRecoveryText(monthPath, kept, &keptAs, &error))
+                collect("編集中の日記を " + keptAs + " に残しました。");
+            else
+                collect("編集中の日記を残せませんでした (" + platform::FileErrorText(error) +
+                        ")。");
+        }
+    }
+    SaveMonth(collect);
+    const std::string todo = (*form_)("TxtToDo").Text("Text");
+    if (!todoUnreadable_ && todo != todoSaved_ && !platform::Cp932CannotHold(todo).empty()) {
+        if (todoPath_.empty())
+            todoPath_ = TodoFilePath(state_.AppDir);
+        std::string keptAs;
+        int error = 0;
+        if (platform::KeepRecoveryText(todoPath_, todo, &keptAs, &error)) {
+            todoSaved_ = todo;
+            collect("やることの欄を " + keptAs + " に残しました。");
+        } else {
+            collect("やることの欄を残せませんでした (" + platform::FileErrorText(error) + ")。");
+        }
+    } else if (std::string failure; !SaveTodo(failure)) {
+        collect(failure);
+    }
+    WriteExitSettings(false);
+    if (const std::string failure = EndSettings(); !failure.empty())
+        collect(failure);
+    BeginSettings(); // the program may go on (a logout the user cancels)
+    if (!failures.empty())
+        std::fprintf(stderr, "velmarl: %s\n", failures.c_str());
 }
 
 void MainWindow::SetCalendarFonts() {
@@ -607,6 +672,8 @@ void MainWindow::LoadTodo() {
     const TodoFileStatus status = LoadTodoFile(todoPath_, text);
     todoUnreadable_ = !status.Ok();
     box.Set("Text", text);
+    // What the box gives back, which is what an unchanged box gives at exit.
+    todoSaved_ = box.Text("Text");
     if (!status.Ok())
         Tell(TodoFileMessage(status));
 }
@@ -614,10 +681,14 @@ void MainWindow::LoadTodo() {
 bool MainWindow::SaveTodo(std::string &message) {
     if (todoPath_.empty())
         todoPath_ = TodoFilePath(state_.AppDir);
-    const TodoFileStatus status =
-        SaveTodoFile(todoPath_, (*form_)("TxtToDo").Text("Text"), todoUnreadable_);
-    if (status.Ok())
+    const std::string text = (*form_)("TxtToDo").Text("Text");
+    if (text == todoSaved_)
+        return true; // unchanged: the file keeps its bytes as read
+    const TodoFileStatus status = SaveTodoFile(todoPath_, text, todoUnreadable_);
+    if (status.Ok()) {
+        todoSaved_ = text;
         return true;
+    }
     message = TodoFileMessage(status);
     return false;
 }

@@ -94,6 +94,12 @@ public:
     // mnuPathSet: the month saved, the data-directory dialog, the month of the
     // directory chosen.
     void PathSetCommand();
+    // The program is ended from outside (a signal, the session's end, the
+    // display lost): the month, the to-do box and the settings are saved as a
+    // close saves them, without asking. An entry being edited is committed when
+    // the month file can hold it, else kept in a recovery file beside the
+    // month file. Failures go to stderr: no window may be shown now.
+    void EndFromOutside();
     // mnuSearch: the search window (made at the first use), shown and focused.
     void SearchCommand();
     SearchWindow *Search() { return searchWindow_.get(); }
@@ -151,6 +157,10 @@ private:
     bool reselect_ = false; // the selection must follow a row put back after a month switch
     std::string todoPath_;
     bool todoUnreadable_ = false;
+    // The box's text as read or last written: an unchanged box is not written,
+    // so the file keeps its bytes exactly.
+    std::string todoSaved_;
+    void WriteExitSettings(bool askWindowSystem);
 };
 
 } // namespace velmarl

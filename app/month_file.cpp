@@ -215,12 +215,28 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
     m.FileName = *found;
     status.Path = dataPath + *found;
     std::string bytes;
-    if (!platform::ReadWholeFile(status.Path, bytes, &status.SystemError)) {
+    if (!platform::ReadWholeFile(status.Path, bytes, &status.SystemError, kMaxMonthFileBytes)) {
         m.Unreadable = true;
-        status.Error = MonthFileError::ReadFailed;
+        status.Error =
+            status.SystemError == EFBIG ? MonthFileError::TooLarge : MonthFileError::ReadFailed;
+        status.Limit = kMaxMonthFileBytes;
         return status;
     }
     ParseMonthFile(m, bytes);
+    for (int d = 1; d <= m.Days; ++d) {
+        if (m.DayText[d].size() <= kMaxDayBytes)
+            continue;
+        // Not shown and never written over: the file keeps the day.
+        m.DayText[d].clear();
+        m.ReadText[d].clear();
+        m.ReadBytes[d].clear();
+        m.Unreadable = true;
+        if (status.Ok()) {
+            status.Error = MonthFileError::TooLarge;
+            status.Day = d;
+            status.Limit = kMaxDayBytes;
+        }
+    }
     return status;
 }
 
@@ -260,6 +276,12 @@ std::string MonthFileMessage(const MonthFileStatus &status) {
     case MonthFileError::WriteFailed:
         return "日記ファイル " + status.Path + " を保存できませんでした (" +
                platform::FileErrorText(status.SystemError) + ")。" + keep;
+    case MonthFileError::TooLarge:
+        return "日記ファイル " + status.Path +
+               (status.Day > 0 ? " の " + std::to_string(status.Day) + " 日の日記"
+                               : std::string()) +
+               " は大きすぎるため表示しません (表示できるのは " + SizeText(status.Limit) +
+               " までです)。このファイルを上書きしないよう、この月は保存しません。";
     }
     return {};
 }

@@ -18,6 +18,11 @@ inline constexpr int kMaxMonthDays = 31;
 // Characters of a day's text that the grid's entry column shows.
 inline constexpr std::size_t kEntryCellChars = 256;
 
+// The largest day the editor and the grid are given, and the largest month
+// file read: larger ones would keep the program from answering for seconds.
+inline constexpr std::size_t kMaxDayBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxMonthFileBytes = std::size_t{32} << 20;
+
 // "NI" + four-digit year + two-digit month + ".VLM": NI199505.VLM
 std::string MonthFileName(int year, int month);
 

@@ -1,10 +1,12 @@
 #include "app/settings.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/system/files.h"
 #include "platform/system/places.h"
 #include "platform/system/profile.h"
 
@@ -19,9 +21,61 @@ std::string Text(std::string_view s) {
     return std::string(s);
 }
 
+// The settings of the run between BeginSettings and EndSettings.
+struct Session {
+    std::string Path;
+    platform::ProfileDocument Document;
+    bool Readable = true; // false: the file exists but could not be read
+    struct Change {
+        std::string Section, Key, Value;
+    };
+    std::vector<Change> Changes;
+};
+std::optional<Session> session;
+
+// The run's settings, when they are still of the settings file in use (a
+// test, or a changed Windows directory, may leave a run unended).
+Session *Current() {
+    if (session && session->Path != platform::ProfilePath(kSettingsFile))
+        session.reset();
+    return session ? &*session : nullptr;
+}
+
 } // namespace
 
+void BeginSettings() {
+    session.emplace();
+    session->Path = platform::ProfilePath(kSettingsFile);
+    session->Readable = platform::ReadProfileDocument(session->Path, session->Document);
+}
+
+std::string EndSettings() {
+    if (!Current())
+        return {};
+    Session done = std::move(*session);
+    session.reset();
+    if (done.Changes.empty())
+        return {};
+    // Read again: another program of the family may have written its own keys.
+    platform::ProfileDocument current;
+    int error = 0;
+    if (!platform::ReadProfileDocument(done.Path, current, &error))
+        return "設定ファイル " + done.Path +
+               " を読み込めなかったため、上書きせずに保存を中止しました (" +
+               platform::FileErrorText(error) + ")。";
+    for (const Session::Change &c : done.Changes)
+        current.Set(c.Section, c.Key, c.Value);
+    if (!platform::WriteProfileDocument(done.Path, current, &error))
+        return "設定ファイル " + done.Path + " を保存できませんでした (" +
+               platform::FileErrorText(error) + ")。";
+    return {};
+}
+
 std::string ReadIni(std::string_view section, std::string_view key) {
+    if (Session *run = Current()) {
+        const std::optional<std::string> value = run->Document.Get(section, key);
+        return value ? Text(std::string_view(value->c_str())) : std::string(); // up to a NUL
+    }
     // The value comes back whole: a cut data-directory path would send the
     // diary to another directory. The buffer grows until the value fits with
     // room to spare, since a cut is made at a character boundary.
@@ -40,6 +94,12 @@ std::string ReadIni(std::string_view section, std::string_view key) {
 }
 
 void WriteIni(std::string_view section, std::string_view key, std::string_view value) {
+    if (Session *run = Current()) {
+        // As the file would take it: a value it cannot hold is not kept.
+        if (run->Document.Set(section, key, value))
+            run->Changes.push_back({Text(section), Text(key), Text(value)});
+        return;
+    }
     WritePrivateProfileString(Text(section).c_str(), Text(key).c_str(), Text(value).c_str(),
                               kSettingsFile);
 }
@@ -57,7 +117,10 @@ std::string WindowsDir() {
 void MigrateSettings() {
     const std::string path = platform::ProfilePath(kSettingsFile);
     platform::ProfileDocument current;
-    platform::ReadProfileDocument(path, current);
+    if (Current())
+        current = session->Document;
+    else
+        platform::ReadProfileDocument(path, current);
     if (current.Keys("VELMAR").empty())
         return; // not the old layout
 
@@ -82,15 +145,18 @@ void MigrateSettings() {
         {"JMR47092", "AllList", "VMKYOU", "AllList"},
     };
     std::vector<std::string> values;
-    for (const Copy &c : kCopies)
-        values.push_back(ReadIni(c.FromSection, c.FromKey));
+    for (const Copy &c : kCopies) {
+        const std::optional<std::string> value = current.Get(c.FromSection, c.FromKey);
+        values.push_back(value ? Text(std::string_view(value->c_str())) : std::string());
+    }
 
     // Built whole, then put in place in one step: deleting the old file first
     // and writing key by key would lose every setting to a crash in between.
     platform::ProfileDocument upgraded;
     for (std::size_t i = 0; i < values.size(); ++i)
         upgraded.Set(kCopies[i].ToSection, kCopies[i].ToKey, values[i]);
-    platform::WriteProfileDocument(path, upgraded);
+    if (platform::WriteProfileDocument(path, upgraded) && session)
+        session->Document = upgraded;
 }
 
 std::string NumberText(long value) {

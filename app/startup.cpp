@@ -1,11 +1,16 @@
 #include "app/startup.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <optional>
+#include <set>
 
 #include "app/program_state.h"
 #include "app/settings.h"
 #include "platform/system/files.h"
 #include "platform/system/places.h"
+#include "platform/system/profile.h"
 
 namespace velmarl {
 namespace {
@@ -70,17 +75,98 @@ bool AnotherInstanceRunning() {
     return platform::AnotherInstanceRunning(kProgramName);
 }
 
-std::string StartupDataPath() {
+std::string ConfiguredDataPath() {
     std::string path = ReadIni("COMMON", "DataPath");
     if (path.empty())
         path = ReadIni("JMR47092", "DataPath");
-    if (path.empty())
-        path = platform::ProgramDirectory();
-    path = platform::WithTrailingSeparator(path);
-    // Only this lookup falls back; nothing later moves the diary elsewhere.
-    if (!platform::IsDirectory(path))
+    return path.empty() ? path : platform::WithTrailingSeparator(path);
+}
+
+std::string StartupDataPath() {
+    std::string path = ConfiguredDataPath();
+    if (path.empty() || !platform::IsDirectory(path))
         path = platform::WithTrailingSeparator(platform::ProgramDirectory());
     return path;
+}
+
+std::string ChooseDataPath(ProgramState &state,
+                           const std::function<void(const std::string &)> &tell,
+                           const std::function<bool(const std::string &)> &ask) {
+    const std::string configured = ConfiguredDataPath();
+    const std::string programDir = platform::WithTrailingSeparator(platform::ProgramDirectory());
+    if (configured.empty() || configured == programDir || platform::IsDirectory(configured))
+        return configured.empty() ? programDir : configured;
+    // An unmounted drive: the diary must not go on silently in another place,
+    // where its months would be split from the ones on the drive.
+    const std::string missing = "設定されている日記のフォルダー " + configured +
+                                " が見つかりません。ドライブやネットワーク上の場所が"
+                                "つながっていないのかもしれません。";
+    if (ask && ask(missing + "\n\nプログラムのフォルダー " + programDir +
+                   " を日記のフォルダーにしますか？\n\n「はい」: プログラムのフォルダーを使い、"
+                   "設定もそのフォルダーに変えます。\n「いいえ」: 日記を読み取り専用で開きます"
+                   " (設定は " +
+                   configured + " のままです)。"))
+        return programDir;
+    if (!ask)
+        tell(missing + "日記は読み取り専用で開きます。");
+    state.EditLock = true;
+    return configured;
+}
+
+namespace {
+
+// "NI" + six digits + ".VLM", whatever the case.
+bool IsMonthFileName(std::string_view name) {
+    if (name.size() != 12)
+        return false;
+    const std::string upper = UpperAscii(name);
+    if (upper.compare(0, 2, "NI") != 0 || upper.compare(8, 4, ".VLM") != 0)
+        return false;
+    for (std::size_t i = 2; i < 8; ++i)
+        if (upper[i] < '0' || upper[i] > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> CleanLeftoverFiles(const std::string &dataPath) {
+    std::vector<std::string> kept;
+    const auto clean = [&kept](const std::string &path) {
+        for (std::string &k : platform::CleanLeftoverTemporaries(path))
+            kept.push_back(std::move(k));
+    };
+    clean(platform::ProfilePath(kSettingsFile));
+    clean(TodoFilePath(ProgramDir()));
+    if (!dataPath.empty() && platform::IsDirectory(dataPath)) {
+        std::set<std::string> months;
+        for (const std::string &name : platform::ListDirectory(dataPath)) {
+            const std::optional<std::string> of = platform::TemporaryOf(name);
+            const std::string base = of ? *of : name;
+            if (IsMonthFileName(base))
+                months.insert(base);
+        }
+        for (const std::string &name : months)
+            clean(dataPath + name);
+    }
+    return kept;
+}
+
+std::string LeftoverFilesMessage(const std::vector<std::string> &kept) {
+    std::string recovered, unsaved;
+    for (const std::string &path : kept)
+        (path.find(".recovered-") != std::string::npos ? recovered : unsaved) += "\n" + path;
+    std::string message;
+    if (!recovered.empty())
+        message += "前回の終了時に保存できなかった編集中の内容を、次のファイルに残しました。"
+                   "必要な部分を写してから削除してください:" +
+                   recovered;
+    if (!unsaved.empty())
+        message += std::string(message.empty() ? "" : "\n\n") +
+                   "前回、保存の途中で終わったファイルがありました。保存されなかった新しい内容"
+                   "かもしれないため、次のファイルに残しました:" +
+                   unsaved;
+    return message;
 }
 
 std::string ProgramDir() {
@@ -110,25 +196,39 @@ std::string ReadDayStart() {
     return value.empty() ? "0" : value;
 }
 
-StartupOutcome RunStartup(ProgramState &state,
-                          const std::function<void(const std::string &)> &tell) {
+StartupOutcome RunStartup(ProgramState &state, const std::function<void(const std::string &)> &tell,
+                          const std::function<bool(const std::string &)> &ask) {
     PublishApplicationWindow();
-    state.EditLock = CountFamilyWindows() >= 2;
+    // The election is decided by the instance lock; a start that won does not
+    // count the windows of later starts, which lost it and are ending.
+    const bool another = AnotherInstanceRunning();
+    std::vector<platform::TopLevelWindowInfo> windows = platform::RunningTopLevelWindows();
+    if (!another) {
+        const int32_t self = static_cast<int32_t>(::getpid());
+        std::erase_if(windows, [self](const platform::TopLevelWindowInfo &w) {
+            return w.Program == kProgramName && w.ProcessId != self;
+        });
+    }
+    state.EditLock = CountFamilyWindows(windows) >= 2;
     if (state.EditLock)
         tell(kFamilyRunningMessage);
-    if (AnotherInstanceRunning()) {
+    if (another) {
         tell(kAlreadyRunningMessage);
         platform::WithdrawAllTopLevelWindows();
         return StartupOutcome::End;
     }
+    BeginSettings();
     MigrateSettings();
-    state.DataPath = StartupDataPath();
     // The program directory holds the to-do file and, by default, the diary.
     platform::MakeDirectories(platform::ProgramDirectory());
+    state.DataPath = ChooseDataPath(state, tell, ask);
     // The day-change hour is read before the main window loads, so that it
     // counts from the first day shown.
     state.DayStart = ReadDayStart();
     state.GridRowHeight = ReadGridRowHeight();
+    if (const std::string message = LeftoverFilesMessage(CleanLeftoverFiles(state.DataPath));
+        !message.empty())
+        tell(message);
     return StartupOutcome::Run;
 }
 

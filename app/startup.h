@@ -36,9 +36,30 @@ void PublishApplicationWindow();
 
 bool AnotherInstanceRunning();
 
+// The data directory the settings name, with a trailing separator; empty
+// when they name none.
+std::string ConfiguredDataPath();
+
 // The data directory named by the settings, with a trailing separator; the
 // program directory when the settings name none or the directory lookup fails.
 std::string StartupDataPath();
+
+// The data directory of a start. One that the settings name but that is
+// missing (an unmounted drive) is told: with ask, the user chooses the
+// program directory (yes) or a read-only diary in the missing one (EditLock
+// set, so the settings keep naming it); without ask the diary is read-only.
+std::string ChooseDataPath(ProgramState &state,
+                           const std::function<void(const std::string &)> &tell,
+                           const std::function<bool(const std::string &)> &ask);
+
+// Temporaries that saves cut off by a kill left beside the settings file, the
+// to-do file and the month files of DataPath, with no running process owning
+// them (month files of dataPath): removed, or kept under a visible name when
+// they may hold newer text.
+// Returns the kept files.
+std::vector<std::string> CleanLeftoverFiles(const std::string &dataPath);
+// The message naming kept files; empty when there are none.
+std::string LeftoverFilesMessage(const std::vector<std::string> &kept);
 
 inline constexpr char kTodoFile[] = "Todo.txt";
 
@@ -62,9 +83,10 @@ enum class StartupOutcome { Run, End };
 
 // The start-up procedure up to loading the main window: state is set from the
 // settings. Messages go to tell (a message box in the program). End means: end
-// at once, nothing written.
-StartupOutcome RunStartup(ProgramState &state,
-                          const std::function<void(const std::string &)> &tell);
+// at once, nothing written. ask puts a yes/no question (true: yes); without it
+// the safe answer is taken.
+StartupOutcome RunStartup(ProgramState &state, const std::function<void(const std::string &)> &tell,
+                          const std::function<bool(const std::string &)> &ask = {});
 
 // The main window's normal geometry in twips.
 struct WindowGeometry {

@@ -34,6 +34,10 @@ std::string UnholdableMessage(const std::u32string &characters, std::string_view
            CrLf + CrLf + "別の文字に書き換えてから、もう一度確定してください。";
 }
 
+bool EntryStorable(std::string_view text, int year, int month, int monthDays) {
+    return platform::Cp932CannotHold(text).empty() && !DayHeaderLine(text, year, month, monthDays);
+}
+
 bool ConfirmStorableEntry(std::string_view text) {
     const std::u32string unholdable = platform::Cp932CannotHold(text);
     if (unholdable.empty())

@@ -23,4 +23,7 @@ bool ConfirmStorableEntry(std::string_view text);
 // line and false is returned.
 bool ConfirmNoDayHeader(std::string_view text, int year, int month, int monthDays);
 
+// What ConfirmStorableEntry and ConfirmNoDayHeader both accept, asking nothing.
+bool EntryStorable(std::string_view text, int year, int month, int monthDays);
+
 } // namespace velmarl

@@ -13,6 +13,7 @@ enum class TextFileError {
     Unreadable,  // save refused: the file was not read, saving would replace it
     Unencodable, // save refused: characters the file cannot hold
     WriteFailed, // the file could not be written; the old one is unchanged
+    TooLarge,    // not opened: larger than the box that shows it can take
 };
 
 struct TextFileStatus {
@@ -20,8 +21,13 @@ struct TextFileStatus {
     std::string Path;
     int SystemError = 0;
     std::u32string Characters; // for Unencodable
+    int Day = 0;               // for TooLarge of a month: the day, 0 for the whole file
+    std::size_t Limit = 0;     // for TooLarge: the most bytes taken
     bool Ok() const { return Error == TextFileError::None; }
 };
+
+// A size in bytes as a message gives it ("4 MB", "512 KB").
+std::string SizeText(std::size_t bytes);
 
 // The characters of an Unencodable status, each in 「」, for a message.
 std::string QuotedCharacters(const std::u32string &characters);

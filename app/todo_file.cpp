@@ -33,9 +33,13 @@ TodoFileStatus LoadTodoFile(const std::string &path, std::string &text) {
     status.Path = path;
     text.clear();
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes, &status.SystemError)) {
-        if (status.SystemError != ENOENT)
+    if (!platform::ReadWholeFile(path, bytes, &status.SystemError, kMaxTodoBytes)) {
+        if (status.SystemError == EFBIG) {
+            status.Error = TodoFileError::TooLarge;
+            status.Limit = kMaxTodoBytes;
+        } else if (status.SystemError != ENOENT) {
             status.Error = TodoFileError::ReadFailed;
+        }
         status.SystemError = status.Error == TodoFileError::None ? 0 : status.SystemError;
         return status;
     }
@@ -81,6 +85,10 @@ std::string TodoFileMessage(const TodoFileStatus &status) {
     case TodoFileError::WriteFailed:
         return "やることファイル " + status.Path + " を保存できませんでした (" +
                platform::FileErrorText(status.SystemError) + ")。";
+    case TodoFileError::TooLarge:
+        return "やることファイル " + status.Path + " は大きすぎるため開きません (やることの欄に" +
+               "表示できるのは " + SizeText(status.Limit) +
+               " までです)。このファイルは変更しません。";
     }
     return {};
 }

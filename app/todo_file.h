@@ -2,6 +2,7 @@
 // shown whole in the main window's to-do box.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "app/text_file_status.h"
@@ -16,7 +17,12 @@ using TodoFileStatus = TextFileStatus;
 // last line without a line end gets one.
 std::string TodoTextFromBytes(const std::string &bytes);
 
-// Reads the file at path into text; a missing file gives an empty text.
+// The largest to-do file the box is given: a larger one would keep the
+// program from answering for seconds, then minutes.
+inline constexpr std::size_t kMaxTodoBytes = std::size_t{4} << 20;
+
+// Reads the file at path into text; a missing file gives an empty text, one
+// larger than kMaxTodoBytes TooLarge (and no text).
 TodoFileStatus LoadTodoFile(const std::string &path, std::string &text);
 
 // Writes text unchanged (no line end added) in place of the file at path, in

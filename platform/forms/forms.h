@@ -160,6 +160,20 @@ PLATFORM_API void End(int exitCode = 0);
 // Handles the events waiting now (a long operation lets the screen follow).
 PLATFORM_API void DoEvents();
 
+// Why a program is ended from outside.
+enum class EndReason {
+    Signal,      // SIGTERM or SIGHUP
+    Session,     // the desktop session ends: the session manager asks for the data
+    DisplayLost, // the connection to the window system broke
+};
+// handler saves what a close saves, without asking (no window may be shown).
+// After a signal or a lost display the process then ends with status 0; after
+// the session's request it goes on (the session manager ends it next). Set
+// once the runtime has started.
+PLATFORM_API void OnEndFromOutside(std::function<void(EndReason)> handler);
+// For tests: what the session manager's request does.
+PLATFORM_API void EndSessionForTest();
+
 // The screen, in twips.
 PLATFORM_API int32_t ScreenWidth();
 PLATFORM_API int32_t ScreenHeight();

@@ -1247,6 +1247,10 @@ std::unique_ptr<Form> LoadForm(std::string_view name, std::string *error) {
     return form;
 }
 
+bool detail::EventLoopRunning() {
+    return g_running;
+}
+
 int Run() {
     if (std::none_of(g_forms.begin(), g_forms.end(),
                      [](detail::FormImpl *f) { return f->IsLoaded(); }))

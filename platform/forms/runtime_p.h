@@ -25,6 +25,9 @@ class QMenuBar;
 
 namespace forms::detail {
 
+// Run() is in its event loop.
+bool EventLoopRunning();
+
 class FormImpl;
 
 // Pixels and twips at the screen's logical resolution.

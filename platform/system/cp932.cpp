@@ -43,13 +43,31 @@ private:
     iconv_t cd_;
 };
 
+// A thread's converters are destroyed first when the process exits, before
+// the exit handlers, which may still save a file (a program whose display
+// went away): those get converters that are never closed.
+thread_local bool convertersGone = false;
+
+struct ThreadConverters {
+    Converter Decoder{"UTF-8", "CP932"};
+    Converter Encoder{"CP932", "UTF-8"};
+    ~ThreadConverters() { convertersGone = true; }
+};
+
+ThreadConverters &Converters() {
+    if (convertersGone) {
+        thread_local ThreadConverters *late = new ThreadConverters;
+        return *late;
+    }
+    thread_local ThreadConverters converters;
+    return converters;
+}
+
 Converter &Decoder() {
-    thread_local Converter c("UTF-8", "CP932");
-    return c;
+    return Converters().Decoder;
 }
 Converter &Encoder() {
-    thread_local Converter c("CP932", "UTF-8");
-    return c;
+    return Converters().Encoder;
 }
 
 void AppendUtf8(std::string &out, char32_t c) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -24,17 +25,28 @@ PLATFORM_API std::optional<std::string> FindFileNoCase(std::string_view dir, std
 // dir + the name found by FindFileNoCase, or dir + name when there is none yet.
 PLATFORM_API std::string ResolveFileNoCase(std::string_view dir, std::string_view name);
 
+// The error code of a symbolic link whose target does not exist (negative, so
+// never a system one).
+inline constexpr int kDanglingLinkError = -2;
+
+// The file path names, following a symbolic link to its end. False with the
+// error (kDanglingLinkError, ELOOP, ...) when it is a link that leads nowhere.
+PLATFORM_API bool LinkTarget(const std::string &path, std::string &target, int *error = nullptr);
+
 PLATFORM_API bool IsDirectory(const std::string &path);
 
 // The whole file. On failure returns false with errno-style code in error
 // (ENOENT for a missing file, EISDIR for a directory, EINVAL for anything
 // else that is not a regular file).
-PLATFORM_API bool ReadWholeFile(const std::string &path, std::string &bytes, int *error = nullptr);
+// A file larger than limit bytes is not read: EFBIG.
+PLATFORM_API bool ReadWholeFile(const std::string &path, std::string &bytes, int *error = nullptr,
+                                std::size_t limit = static_cast<std::size_t>(-1));
 
-// Writes bytes to a temporary file beside path, flushes it to disk and renames
-// it over path, so that a crash leaves either the old or the new file. An
-// existing file keeps its permissions; a symbolic link keeps pointing where it
-// did and its target is replaced.
+// Writes bytes to a temporary file beside path (".NAME.PID.XXXXXX", PID this
+// process), flushes it to disk and renames it over path, so that a crash
+// leaves either the old or the new file. An existing file keeps its
+// permissions; a symbolic link keeps pointing where it did and its target is
+// replaced (a link that leads nowhere, or a loop, is refused: nothing written).
 PLATFORM_API bool ReplaceFileAtomically(const std::string &path, std::string_view bytes,
                                         int *error = nullptr);
 
@@ -45,6 +57,26 @@ PLATFORM_API bool ReplaceShortLivedFile(const std::string &path, std::string_vie
                                         int *error = nullptr);
 
 PLATFORM_API bool RemoveFile(const std::string &path);
+
+// The names in a directory, "." and ".." left out; empty when it cannot be read.
+PLATFORM_API std::vector<std::string> ListDirectory(const std::string &dir);
+
+// The NAME of a temporary ".NAME.*" name, or nothing when name is none.
+PLATFORM_API std::optional<std::string> TemporaryOf(std::string_view name);
+
+// Temporaries of path (".NAME.*" beside the file, or beside the file a link
+// leads to) that no running process owns: a save that was cut off. One that
+// holds nothing new (empty, the same bytes as the file, or older than the
+// file) is removed; one that may hold newer text is renamed to a visible
+// "NAME.unsaved-YYYYMMDD-HHMMSS" beside it, and its new path returned.
+// A recovery file ("NAME.recovered-YYYYMMDD-HHMMSS.txt") is returned the same way.
+PLATFORM_API std::vector<std::string> CleanLeftoverTemporaries(const std::string &path);
+
+// Text of path that could not be saved into it, kept (flushed to disk) beside
+// it as ".NAME.PID.recovery" until the next start, whose
+// CleanLeftoverTemporaries makes it the visible NAME.recovered-STAMP.txt.
+PLATFORM_API bool KeepRecoveryText(const std::string &path, std::string_view bytes,
+                                   std::string *keptAs = nullptr, int *error = nullptr);
 
 // A system error code as a short Japanese text for messages.
 PLATFORM_API std::string FileErrorText(int error);

@@ -1,7 +1,9 @@
 #include "platform/system/instances.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,13 @@ std::string program;
 // Keyed by publish order so the record lists windows as they were created.
 std::vector<std::pair<const void *, std::pair<std::string, std::string>>> windows;
 bool exitHookInstalled = false;
+// The election of one instance per program: an exclusive lock on
+// "PROGRAM.lock" in the record directory, held while the process lives (the
+// system drops it however the process ends). lockPath names the file the lock
+// was tried on; lockFd is open only while this process holds it.
+std::string lockPath;
+int lockFd = -1;
+bool lockTried = false;
 
 std::string RecordDirectory() {
     if (const char *dir = std::getenv(kInstanceDirVariable); dir && *dir)
@@ -148,13 +157,64 @@ std::vector<TopLevelWindowInfo> RunningTopLevelWindows() {
     return out;
 }
 
+namespace {
+
+void ReleaseInstanceLock() {
+    if (lockFd >= 0)
+        ::close(lockFd);
+    lockFd = -1;
+    lockTried = false;
+    lockPath.clear();
+}
+
+// Called with stateMutex held; tries again while another process holds the
+// lock (it may have ended). lockTried stays false when the directory cannot
+// hold a lock: the records alone decide then.
+void TryInstanceLock() {
+    const std::string dir = RecordDirectory();
+    const std::string path = dir + "/" + program + ".lock";
+    if (lockFd >= 0 && path == lockPath)
+        return; // held already
+    ReleaseInstanceLock();
+    lockPath = path;
+    if (!UsableDirectory(dir) || program.find_first_of("/\n") != std::string::npos)
+        return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    lockTried = true;
+    int rc;
+    do
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        lockFd = fd;
+    else
+        ::close(fd);
+}
+
+} // namespace
+
 void RegisterProgramInstance(std::string_view name) {
     std::lock_guard lock(stateMutex);
+    if (program != name)
+        ReleaseInstanceLock();
     program = name;
+    TryInstanceLock();
     WriteOwnRecord();
 }
 
 bool AnotherInstanceRunning(std::string_view name) {
+    {
+        std::lock_guard lock(stateMutex);
+        if (!program.empty() && name == program) {
+            TryInstanceLock();
+            if (lockTried)
+                return lockFd < 0;
+        }
+    }
+    // Without a lock to go by (another program's name, or a directory that
+    // cannot hold one): the earliest live record of the program wins.
     const int32_t self = ::getpid();
     const uint64_t selfStart = ProcessStartTime(self);
     for (const InstanceRecord &r : LiveRecords()) {
@@ -170,6 +230,7 @@ void WithdrawAllTopLevelWindows() {
     std::lock_guard lock(stateMutex);
     windows.clear();
     program.clear();
+    ReleaseInstanceLock();
     RemoveOwnRecord();
 }
 

@@ -38,11 +38,13 @@ PLATFORM_API void WithdrawTopLevelWindow(const void *key);
 // included, process by process in the order they started.
 PLATFORM_API std::vector<TopLevelWindowInfo> RunningTopLevelWindows();
 
-// Names this process as an instance of program.
+// Names this process as an instance of program, and holds the program's
+// instance lock if no other process holds it: the election of one instance,
+// atomic however close together the processes start.
 PLATFORM_API void RegisterProgramInstance(std::string_view program);
 
-// True when a live process that started before this one registered the same
-// program, so that of two programs started together exactly one goes on.
+// True when another live process registered the same program first (it holds
+// the lock), so that of programs started together exactly one goes on.
 PLATFORM_API bool AnotherInstanceRunning(std::string_view program);
 
 // Removes this process's record (also done at normal exit).

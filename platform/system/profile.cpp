@@ -284,23 +284,29 @@ std::string ProfilePath(const char *fileName) {
     return ResolveFileNoCase(name.substr(0, slash + 1), name.substr(slash + 1));
 }
 
-bool ReadProfileDocument(const std::string &path, ProfileDocument &document) {
+bool ReadProfileDocument(const std::string &path, ProfileDocument &document, int *error) {
     std::string bytes;
-    int error = 0;
-    if (!ReadWholeFile(path, bytes, &error)) {
+    int why = 0;
+    if (error)
+        *error = 0;
+    if (!ReadWholeFile(path, bytes, &why)) {
         document = ProfileDocument();
-        return error == ENOENT;
+        if (why == ENOENT)
+            return true;
+        if (error)
+            *error = why;
+        return false;
     }
     document = ProfileDocument::Parse(bytes);
     return true;
 }
 
-bool WriteProfileDocument(const std::string &path, const ProfileDocument &document) {
+bool WriteProfileDocument(const std::string &path, const ProfileDocument &document, int *error) {
     // The Windows directory of a new user may not exist yet.
     const std::size_t slash = path.rfind(kPathSeparator);
     if (slash != std::string::npos && slash > 0)
         MakeDirectories(path.substr(0, slash));
-    return ReplaceFileAtomically(path, document.Bytes());
+    return ReplaceFileAtomically(path, document.Bytes(), error);
 }
 
 } // namespace platform

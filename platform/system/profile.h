@@ -76,7 +76,9 @@ private:
 
 // Reads path; a missing file is an empty document. False when the file
 // exists but cannot be read.
-PLATFORM_API bool ReadProfileDocument(const std::string &path, ProfileDocument &document);
-PLATFORM_API bool WriteProfileDocument(const std::string &path, const ProfileDocument &document);
+PLATFORM_API bool ReadProfileDocument(const std::string &path, ProfileDocument &document,
+                                      int *error = nullptr);
+PLATFORM_API bool WriteProfileDocument(const std::string &path, const ProfileDocument &document,
+                                       int *error = nullptr);
 
 } // namespace platform

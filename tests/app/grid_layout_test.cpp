@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
+#include <filesystem>
+
 #include "app/settings.h"
 #include "tests/app/main_window_fixture.h"
 
@@ -118,6 +120,7 @@ TEST_F(GridLayoutTest, ADayScrolledAwayIsBroughtIntoViewBeforeItIsEdited) {
             QApplication::processEvents();
             EXPECT_EQ(window->Month().DayText[day], "seen");
             window.reset();
+            std::filesystem::remove(program / "NI199505.VLM"); // the commit is on disk at once
         }
     }
 }

@@ -284,9 +284,10 @@ TEST_F(MainWindowTest, ClosingWritesTheToDoFileAndTheSettings) {
     program.Write("todo.txt", Cp932("買い物\r\n牛乳")); // no line break at the end
     Start(At(1995, 5, 3));
     EXPECT_EQ(Form()("TxtToDo").Text("Text"), "買い物\r\n牛乳\r\n");
+    Form()("TxtToDo").Set("Text", "買い物\r\n牛乳\r\nパン\r\n");
     Form()("mnuStartTime").Set("Checked", true);
     ASSERT_TRUE(Form().Unload());
-    EXPECT_EQ(program.Read("todo.txt"), Cp932("買い物\r\n牛乳\r\n"));
+    EXPECT_EQ(program.Read("todo.txt"), Cp932("買い物\r\n牛乳\r\nパン\r\n"));
     EXPECT_EQ(program.Names(), (std::vector<std::string>{"todo.txt"})) << "no month file";
     EXPECT_EQ(velmarl::ReadIni("COMMON", "TimeIns"), "True");
     EXPECT_EQ(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "Width")), Form().Width());

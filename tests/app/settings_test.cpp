@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/system/files.h"
 #include "platform/system/profile.h"
 #include "tests/app/app_fixture.h"
@@ -99,6 +101,64 @@ TEST_F(Settings, AFailedUpgradeKeepsTheOldFile) {
     platform::FailNextFileReplacements(1);
     velmarl::MigrateSettings();
     EXPECT_EQ(windows.Read("VELMAR.INI"), kOldLayout);
+}
+
+TEST_F(Settings, ARunReadsTheFileOnceAndWritesItOnceAtItsEnd) {
+    windows.Write("VELMAR.INI",
+                  "[COMMON]\r\nDayStart=3\r\n; a comment\r\n[VELMARL]\r\nTop= 10\r\n");
+    velmarl::BeginSettings();
+    // Another program of the family writes meanwhile: this run does not read again...
+    windows.Write("VELMAR.INI", "[COMMON]\r\nDayStart=3\r\n; a comment\r\n[VELMARL]\r\nTop= 10\r\n"
+                                "[VMKYOU]\r\nCalNum=2\r\n");
+    EXPECT_EQ(ReadIni("COMMON", "DayStart"), "3");
+    EXPECT_EQ(ReadIni("VMKYOU", "CalNum"), "");
+    WriteIni("VELMARL", "Top", " 20");
+    WriteIni("COMMON", "DayStart", "4");
+    EXPECT_EQ(ReadIni("VELMARL", "Top"), "20") << "a value written reads back at once";
+    EXPECT_NE(windows.Read("VELMAR.INI").find("Top= 10"), std::string::npos) << "not yet written";
+    // ...and its one write keeps what the other program wrote.
+    EXPECT_EQ(velmarl::EndSettings(), "");
+    EXPECT_EQ(windows.Read("VELMAR.INI"), "[COMMON]\r\nDayStart=4\r\n; a comment\r\n[VELMARL]\r\n"
+                                          "Top= 20\r\n[VMKYOU]\r\nCalNum=2\r\n");
+    EXPECT_EQ(ReadIni("VMKYOU", "CalNum"), "2") << "outside a run: the file";
+}
+
+TEST_F(Settings, ARunThatSetsNothingWritesNothingAndAFailedWriteIsTold) {
+    windows.Write("VELMAR.INI", "[COMMON]\nDayStart=3"); // LF and no line end: as it is
+    velmarl::BeginSettings();
+    EXPECT_EQ(ReadIni("COMMON", "DayStart"), "3");
+    EXPECT_EQ(velmarl::EndSettings(), "");
+    EXPECT_EQ(windows.Read("VELMAR.INI"), "[COMMON]\nDayStart=3");
+
+    velmarl::BeginSettings();
+    WriteIni("COMMON", "DayStart", "5");
+    platform::FailNextFileReplacements(1);
+    const std::string failure = velmarl::EndSettings();
+    EXPECT_NE(failure.find("設定ファイル " + windows / "VELMAR.INI" + " を保存できませんでした"),
+              std::string::npos)
+        << failure;
+    EXPECT_NE(failure.find("入出力エラー"), std::string::npos) << failure;
+    EXPECT_EQ(windows.Read("VELMAR.INI"), "[COMMON]\nDayStart=3");
+}
+
+TEST_F(Settings, ASettingsFileThatIsALinkIsWrittenThroughIt) {
+    testsupport::TempDir elsewhere;
+    elsewhere.Write("shared.ini", "[COMMON]\r\nDayStart=3\r\n");
+    std::filesystem::create_symlink(elsewhere / "shared.ini", windows / "VELMAR.INI");
+    velmarl::BeginSettings();
+    WriteIni("COMMON", "DayStart", "2");
+    EXPECT_EQ(velmarl::EndSettings(), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(windows / "VELMAR.INI"));
+    EXPECT_EQ(elsewhere.Read("shared.ini"), "[COMMON]\r\nDayStart=2\r\n");
+
+    // A link that leads nowhere is told and stays a link.
+    std::filesystem::remove(elsewhere / "shared.ini");
+    velmarl::BeginSettings();
+    WriteIni("COMMON", "DayStart", "1");
+    const std::string failure = velmarl::EndSettings();
+    EXPECT_NE(failure.find("シンボリックリンクの指す先がありません"), std::string::npos) << failure;
+    EXPECT_TRUE(std::filesystem::is_symlink(windows / "VELMAR.INI"));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "shared.ini"));
 }
 
 TEST(SettingsNumbers, NumericValueTakesTheLeadingNumber) {

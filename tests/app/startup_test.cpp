@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -206,6 +207,122 @@ TEST_F(Startup, ShutdownWritesTheSettingsInOrder) {
                                           "DataPath=/home/u/\x93\xfa\x8b\x4c/\r\n");
     EXPECT_EQ(velmarl::ReadGridRowHeight(), 3);
     EXPECT_EQ(velmarl::ReadDayStart(), "4");
+}
+
+// Two starts at the same moment, many times: exactly one runs, with editing
+// allowed; the other is told and ends (whichever wins).
+TEST_F(Startup, OfTwoStartsAtOnceExactlyOneRunsWithEditingAllowed) {
+    for (int round = 0; round < 30; ++round) {
+        testsupport::TempDir roundDir;
+        testsupport::ScopedEnv roundEnv{platform::kInstanceDirVariable, roundDir.Path()};
+        int go[2], results[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(results), 0);
+        pid_t pids[2];
+        for (pid_t &pid : pids) {
+            pid = ::fork();
+            if (pid == 0) {
+                ::close(go[1]);
+                char c;
+                (void)::read(go[0], &c, 1);
+                platform::WithdrawAllTopLevelWindows(); // the parent's, copied by fork
+                const auto outcome = velmarl::RunStartup(state, [](const std::string &) {});
+                const char r = outcome == velmarl::StartupOutcome::End ? 'e'
+                               : state.EditLock                        ? 'l'
+                                                                       : 'r';
+                (void)::write(results[1], &r, 1);
+                ::pause();
+                ::_exit(0);
+            }
+        }
+        ::close(go[0]);
+        ::close(results[1]);
+        ::close(go[1]);
+        std::string got;
+        for (int i = 0; i < 2; ++i) {
+            char r = 0;
+            ASSERT_EQ(::read(results[0], &r, 1), 1);
+            got += r;
+        }
+        ::close(results[0]);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, "er") << "round " << round << " (e ended, r runs, l runs locked)";
+        for (pid_t pid : pids) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+}
+
+TEST_F(Startup, AMissingDataDirectoryIsToldAndNeverReplacedSilently) {
+    const std::string missing = program.Path() + "/unmounted/diary/";
+    const std::string programDir = program.Path() + "/";
+    for (const bool usesProgramDir : {false, true}) {
+        velmarl::WriteIni("COMMON", "DataPath", missing);
+        std::vector<std::string> asked, told;
+        ASSERT_EQ(velmarl::RunStartup(
+                      state, [&](const std::string &m) { told.push_back(m); },
+                      [&](const std::string &q) {
+                          asked.push_back(q);
+                          return usesProgramDir;
+                      }),
+                  velmarl::StartupOutcome::Run);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find(missing), std::string::npos) << asked[0];
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(state.DataPath, usesProgramDir ? programDir : missing);
+        EXPECT_EQ(state.EditLock, !usesProgramDir) << "read-only unless the user chose";
+        velmarl::WriteShutdownSettings(state, {0, 0, 9000, 6000}, false);
+        EXPECT_TRUE(velmarl::EndSettings().empty());
+        EXPECT_EQ(velmarl::ReadIni("COMMON", "DataPath"), usesProgramDir ? programDir : missing);
+        EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing made in its place";
+        platform::WithdrawAllTopLevelWindows();
+    }
+    // Without a way to ask: read-only, and told so.
+    velmarl::WriteIni("COMMON", "DataPath", missing);
+    std::vector<std::string> told;
+    ASSERT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
+              velmarl::StartupOutcome::Run);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("読み取り専用"), std::string::npos) << told[0];
+    EXPECT_TRUE(state.EditLock);
+    EXPECT_EQ(state.DataPath, missing);
+}
+
+TEST_F(Startup, LeftoversOfACutOffSaveAreClearedOrNamedToTheUser) {
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string d = std::to_string(dead);
+    program.Write("NI199505.VLM", "saved");
+    program.Write(".NI199505.VLM." + d + ".aaaaaa", "saved");       // same: removed
+    program.Write(".NI199506.VLM." + d + ".bbbbbb", "never saved"); // no file yet: kept
+    program.Write(".Todo.txt." + d + ".cccccc", "");                // empty: removed
+    windows.Write(".VELMAR.INI." + d + ".dddddd", "[COMMON]\r\n");  // no file yet: kept
+    program.Write(".NI199505.VLM." + d + ".recovery", "an entry");  // from an ending
+    std::vector<std::string> told;
+    ASSERT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
+              velmarl::StartupOutcome::Run);
+    ASSERT_EQ(told.size(), 1u);
+    const std::string &m = told[0];
+    EXPECT_NE(m.find("保存できなかった編集中の内容"), std::string::npos) << m;
+    EXPECT_NE(m.find(program / "NI199505.VLM.recovered-"), std::string::npos) << m;
+    EXPECT_NE(m.find("保存の途中で終わった"), std::string::npos) << m;
+    EXPECT_NE(m.find(program / "NI199506.VLM.unsaved-"), std::string::npos) << m;
+    EXPECT_NE(m.find(windows / "VELMAR.INI.unsaved-"), std::string::npos) << m;
+    for (const testsupport::TempDir *dir : {&program, &windows})
+        for (const std::string &name : dir->Names())
+            EXPECT_NE(name[0], '.') << name << " left hidden";
+    EXPECT_EQ(program.Read("NI199505.VLM"), "saved");
+
+    // The next start has nothing to tell.
+    platform::WithdrawAllTopLevelWindows();
+    velmarl::EndSettings();
+    told.clear();
+    ASSERT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
+              velmarl::StartupOutcome::Run);
+    EXPECT_TRUE(told.empty());
 }
 
 } // namespace

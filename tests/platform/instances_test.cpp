@@ -103,4 +103,56 @@ TEST_F(Instances, OnlyTheLaterOfTwoInstancesSeesAnother) {
     Stop(unrelated);
 }
 
+// Processes started at one moment (released together from a pipe), each
+// registering and asking at once: exactly one of them goes on, every time.
+TEST_F(Instances, OfProgramsStartedTogetherExactlyOneGoesOn) {
+    constexpr int kRounds = 40, kProcesses = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        TempDir roundDir;
+        ScopedEnv roundEnv{platform::kInstanceDirVariable, roundDir.Path()};
+        int go[2], answers[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(answers), 0);
+        std::vector<pid_t> pids;
+        for (int i = 0; i < kProcesses; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(go[1]);
+                char c;
+                (void)::read(go[0], &c, 1); // returns when the parent closes its end
+                platform::WithdrawAllTopLevelWindows();
+                platform::RegisterProgramInstance("velmarl");
+                const char answer = platform::AnotherInstanceRunning("velmarl") ? 'y' : 'n';
+                (void)::write(answers[1], &answer, 1);
+                ::pause();
+                ::_exit(0);
+            }
+            pids.push_back(pid);
+        }
+        ::close(go[0]);
+        ::close(answers[1]);
+        ::close(go[1]); // all start now
+        int goingOn = 0;
+        for (int i = 0; i < kProcesses; ++i) {
+            char answer = 0;
+            ASSERT_EQ(::read(answers[0], &answer, 1), 1);
+            goingOn += answer == 'n';
+        }
+        ::close(answers[0]);
+        EXPECT_EQ(goingOn, 1) << "round " << round;
+        for (pid_t pid : pids)
+            Stop(pid);
+    }
+}
+
+TEST_F(Instances, TheElectionIsFreeAgainWhenTheInstanceDies) {
+    bool childSaw = true;
+    const pid_t first = StartOther("Velmar Light", "velmarl", &childSaw);
+    EXPECT_FALSE(childSaw);
+    platform::RegisterProgramInstance("velmarl");
+    EXPECT_TRUE(platform::AnotherInstanceRunning("velmarl"));
+    Stop(first); // killed: the system drops its lock
+    EXPECT_FALSE(platform::AnotherInstanceRunning("velmarl"));
+}
+
 } // namespace

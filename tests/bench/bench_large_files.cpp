@@ -1,0 +1,129 @@
+// Large settings and to-do files. BM_SettingsStartAndExit reads the settings
+// a start reads and writes what an exit writes, over a settings file of
+// about 49 MB (another program's section holds the bulk). BM_StartWithTodo is
+// one whole run of velmarl to its first painted window with a to-do file of
+// the given size (offscreen, QMX_EXIT_AFTER_FIRST_PAINT).
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/calendar_options.h"
+#include "app/program_state.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "platform/system/cp932.h"
+#include "platform/system/places.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Place {
+    fs::path root;
+    Place() {
+        std::string pattern = (fs::temp_directory_path() / "qmx-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        root = pattern;
+        for (const char *d : {"win", "prog", "inst", "bigwin"})
+            fs::create_directory(root / d);
+        std::ofstream(root / "win" / "VELMAR.INI", std::ios::binary)
+            << "[COMMON]\r\nDataPath=" << (root / "prog").string() << "/\r\n";
+        std::ofstream ini(root / "bigwin" / "VELMAR.INI", std::ios::binary);
+        ini << "[COMMON]\r\nDataPath=" << (root / "prog").string() << "/\r\nDayStart=0\r\n";
+        ini << "[VMKYOU]\r\n";
+        for (int i = 0; i < 1400000; ++i) // about 49 MB
+            ini << "Entry" << i << "=予定の記録とその他の値 " << i << "\r\n";
+        ini << "[VELMARL]\r\nTop= 600\r\nLeft= 900\r\nWidth= 12000\r\nHeight= 9000\r\n";
+    }
+    ~Place() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+Place &ThePlace() {
+    static Place place;
+    return place;
+}
+
+void BM_SettingsStartAndExit(benchmark::State &state) {
+    const Place &p = ThePlace();
+    ::setenv(kWindowsDirVariable, (p.root / "bigwin").c_str(), 1);
+    ::setenv(kProgramDirVariable, (p.root / "prog").c_str(), 1);
+    velmarl::ProgramState settings;
+    for (auto _ : state) {
+        velmarl::BeginSettings();
+        velmarl::MigrateSettings();
+        benchmark::DoNotOptimize(velmarl::StartupDataPath());
+        benchmark::DoNotOptimize(velmarl::ReadDayStart());
+        benchmark::DoNotOptimize(velmarl::ReadGridRowHeight());
+        for (const char *key : {"Top", "Top", "Left", "Width", "Height"})
+            benchmark::DoNotOptimize(velmarl::ReadIni("VELMARL", key));
+        benchmark::DoNotOptimize(velmarl::ReadIni("COMMON", "TimeIns"));
+        velmarl::WriteShutdownSettings(settings, {600, 900, 12000, 9000}, false);
+        velmarl::WriteIni("VELMARL", "RokuyoAllYears", "False");
+        velmarl::WriteIni("VELMARL", "PresentHolidays", "False");
+        if (!velmarl::EndSettings().empty())
+            state.SkipWithError("the settings were not written");
+    }
+}
+BENCHMARK(BM_SettingsStartAndExit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool RunOnce(const std::string &todoBytes) {
+    const Place &p = ThePlace();
+    std::ofstream(p.root / "prog" / "Todo.txt", std::ios::binary) << todoBytes;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("QMX_EXIT_AFTER_FIRST_PAINT", "1", 1);
+        setenv("VELMARL_WINDOWS_DIR", (p.root / "win").c_str(), 1);
+        setenv("VELMARL_PROGRAM_DIR", (p.root / "prog").c_str(), 1);
+        setenv("VELMARL_INSTANCE_DIR", (p.root / "inst").c_str(), 1);
+        unsetenv("QMX_FORMS_DIR");
+        std::freopen("/dev/null", "w", stderr);
+        execl(VELMARL, VELMARL, "--now", "1995/05/03 10:00", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// Lines of 40 characters, CP932.
+std::string TodoBytes(std::size_t size) {
+    const std::string line =
+        platform::Utf8ToCp932("牛乳とパンを買う。郵便局で切手を買い、図書館に本を返す。\r\n").Bytes;
+    std::string out;
+    out.reserve(size + line.size());
+    while (out.size() < size)
+        out += line;
+    return out;
+}
+
+void BM_StartWithTodo(benchmark::State &state) {
+    const std::string bytes = TodoBytes(static_cast<std::size_t>(state.range(0)) << 10);
+    for (auto _ : state)
+        if (!RunOnce(bytes)) {
+            state.SkipWithError("the program did not end cleanly");
+            return;
+        }
+    state.counters["todo_kb"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_StartWithTodo)
+    ->Arg(1)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
