@@ -17,14 +17,28 @@ namespace {
 
 constexpr std::string_view kDataDirOption = "--data-dir";
 
-int Usage(const std::string &problem) {
-    std::fprintf(stderr, "velmarl: %s\n", problem.c_str());
+std::string UsageText() {
     std::string text = "使い方:\n";
     for (const CommandLineMode &mode : CommandLineModes())
         text += "  " + std::string(mode.Usage) + "\n";
     text += "  velmarl [--now \"年/月/日 時:分\"]                  時計を指定して起動します\n";
-    std::fputs(text.c_str(), stderr);
+    return text;
+}
+
+int Usage(const std::string &problem) {
+    std::fprintf(stderr, "velmarl: %s\n", problem.c_str());
+    std::fputs(UsageText().c_str(), stderr);
     return kUsageExit;
+}
+
+int Help(const ModeArguments &) {
+    std::fputs(UsageText().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Version(const ModeArguments &) {
+    std::printf("velmarl %s\n", QMX_VERSION);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // Each CR LF of an entry as the two characters \n, so a day stays on one line.
@@ -88,6 +102,16 @@ const std::vector<CommandLineMode> &CommandLineModes() {
          "velmarl --export-text ファイル [--data-dir フォルダー] 日記を UTF-8 "
          "のテキストに書き出します",
          [](const ModeArguments &a) { return ExportTextCommand(a.Value, ModeDataPath(a)); }},
+        {"--help",
+         false,
+         {},
+         "velmarl --help                                     この使い方を表示します",
+         Help},
+        {"--version",
+         false,
+         {},
+         "velmarl --version                                  版を表示します",
+         Version},
     };
     return modes;
 }

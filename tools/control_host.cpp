@@ -121,16 +121,17 @@ int DescribeMode(const char *libraryName, const char *className) {
     return 0;
 }
 
-int Usage(const std::string &why = "") {
+// The usage on stderr after a mistake (status 2), on stdout when asked for.
+int Usage(const std::string &why = "", std::FILE *out = stderr) {
     if (!why.empty())
         std::fprintf(stderr, "control-host: %s\n", why.c_str());
-    std::fprintf(stderr,
-                 "使い方: control-host --describe LIBRARY CLASS\n"
-                 "       control-host [--design] [--today YYYY/M/D] LIBRARY CLASS\n"
-                 "       control-host --render FILE.png --size WxH [--set NAME=VALUE]... "
-                 "[--send MESSAGE]... [--events] [--dump] [--today YYYY/M/D] LIBRARY CLASS\n"
-                 "MESSAGE: lbuttondown:X,Y mousemove:X,Y lbuttonup:X,Y keydown:VK keyup:VK "
-                 "shift:down shift:up timer:ID setfocus killfocus\n");
+    std::fprintf(out, "使い方: control-host --describe LIBRARY CLASS\n"
+                      "       control-host [--design] [--today YYYY/M/D] LIBRARY CLASS\n"
+                      "       control-host --render FILE.png --size WxH [--set NAME=VALUE]... "
+                      "[--send MESSAGE]... [--events] [--dump] [--today YYYY/M/D] LIBRARY CLASS\n"
+                      "MESSAGE: lbuttondown:X,Y mousemove:X,Y lbuttonup:X,Y keydown:VK keyup:VK "
+                      "shift:down shift:up timer:ID setfocus killfocus\n"
+                      "       control-host --help | --version\n");
     return 2;
 }
 
@@ -143,6 +144,12 @@ int main(int argc, char **argv) {
     switch (read.Mode) {
     case controlhost::HostMode::Usage:
         return Usage(read.Problem);
+    case controlhost::HostMode::Help:
+        Usage("", stdout);
+        return 0;
+    case controlhost::HostMode::Version:
+        std::printf("control-host %s\n", QMX_VERSION);
+        return 0;
     case controlhost::HostMode::Describe:
         return DescribeMode(options.Library.c_str(), options.Class.c_str());
     case controlhost::HostMode::Render:

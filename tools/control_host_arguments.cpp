@@ -136,6 +136,10 @@ std::optional<TodayDate> ParseToday(std::string_view text) {
 HostArguments ReadHostArguments(std::span<const std::string_view> arguments) {
     HostArguments read;
     RenderOptions &options = read.Options;
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "--version")) {
+        read.Mode = arguments[0] == "--help" ? HostMode::Help : HostMode::Version;
+        return read;
+    }
     if (arguments.size() == 3 && arguments[0] == "--describe") {
         read.Mode = HostMode::Describe;
         options.Library = arguments[1];

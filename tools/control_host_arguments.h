@@ -25,7 +25,7 @@ struct RenderOptions {
     std::string Library, Class;
 };
 
-enum class HostMode { Usage, Describe, Render, Interactive };
+enum class HostMode { Usage, Help, Version, Describe, Render, Interactive };
 
 struct HostArguments {
     HostMode Mode = HostMode::Usage;

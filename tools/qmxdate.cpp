@@ -29,7 +29,8 @@ struct YearMonth {
     int Year, Month;
 };
 
-int Usage(const char *problem = nullptr) {
+// The usage on stderr after a mistake (status 2), on stdout when asked for.
+int Usage(const char *problem = nullptr, std::FILE *out = stderr) {
     if (problem)
         std::fprintf(stderr, "qmxdate: %s\n", problem);
     std::fputs(
@@ -40,8 +41,9 @@ int Usage(const char *problem = nullptr) {
         "  qmxdate month YEAR/MONTH [RULES] 月のカレンダー (祝日と規則に合う日に印)\n"
         "  qmxdate holidays YEAR [YEAR2]    1948 年から 2100 年までの各年の祝日と休日の一覧\n"
         "  qmxdate rokuyo DATE [DATE2]      1873/1/1 から 2100/12/31 までの各日の旧暦の月日と"
-        "六曜\n",
-        stderr);
+        "六曜\n"
+        "  qmxdate --help | --version\n",
+        out);
     return kUsageExit;
 }
 
@@ -143,6 +145,12 @@ int main(int argc, char **argv) {
     switch (call.What) {
     case qmxdate::Command::None:
         return Usage(call.Problem.empty() ? nullptr : call.Problem.c_str());
+    case qmxdate::Command::Help:
+        Usage(nullptr, stdout);
+        return 0;
+    case qmxdate::Command::Version:
+        std::printf("qmxdate %s\n", QMX_VERSION);
+        return 0;
     case qmxdate::Command::Holiday:
         RunHoliday(call);
         return 0;

@@ -112,6 +112,11 @@ Invocation ReadInvocation(std::span<const std::string_view> arguments) {
         return {};
     const std::string_view command = arguments[0];
     const std::span<const std::string_view> values = arguments.subspan(1);
+    if (command == "--help" || command == "--version") {
+        Invocation call;
+        call.What = command == "--help" ? Command::Help : Command::Version;
+        return call;
+    }
     if (command == "holiday") {
         if (values.empty())
             return Wrong("holiday には日付の文字列が要ります");

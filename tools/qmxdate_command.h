@@ -11,7 +11,7 @@
 
 namespace qmxdate {
 
-enum class Command { None, Holiday, Match, Month, Holidays, Rokuyo };
+enum class Command { None, Help, Version, Holiday, Match, Month, Holidays, Rokuyo };
 
 struct Date {
     int Year = 0, Month = 0, Day = 0;

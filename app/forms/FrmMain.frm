@@ -3,6 +3,7 @@
 ' the window loads and on every resize; the geometry here is only a start.
 Form FrmMain
   Caption = "ベルマー"
+  Icon = "velmarl.xpm"
   Left = 1080
   Top = 1080
   Width = 9600

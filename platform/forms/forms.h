@@ -138,7 +138,8 @@ public:
 PLATFORM_API bool StartRuntime(int &argc, char **argv);
 
 // Where LoadForm looks: QMX_FORMS_DIR if set, else the folder "forms" beside
-// the program.
+// the program (the build tree), else the installed forms folder found from the
+// program's folder (bin/../share/velmarl/forms).
 PLATFORM_API std::string FormsDirectory();
 
 // Builds a form from NAME.frm in FormsDirectory(), or from a description

@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -872,8 +874,23 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
             window_->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
         return {};
     }
-    if (p == "MaxButton" || p == "MinButton" || p == "ControlBox" || p == "Icon" ||
-        p == "ScaleMode")
+    if (p == "Icon") {
+        // A picture file beside the forms; the window manager shows it in the
+        // title bar and the task list.
+        const std::string file = value.AsString();
+        if (file.empty()) {
+            window_->setWindowIcon(QIcon());
+            icon_.clear();
+            return {};
+        }
+        const QPixmap pixmap(QDir(Q(FormsDirectory())).absoluteFilePath(Q(file)));
+        if (pixmap.isNull())
+            return Error(kErrInvalidValue);
+        window_->setWindowIcon(QIcon(pixmap));
+        icon_ = file;
+        return {};
+    }
+    if (p == "MaxButton" || p == "MinButton" || p == "ControlBox" || p == "ScaleMode")
         return {};
     if (p == "ScaleWidth" || p == "ScaleHeight" || p == "Name")
         return Error(kErrReadOnly);
@@ -915,6 +932,8 @@ Result FormImpl::Get(std::string_view p, int, Value &out) const {
         out = Value(name_);
     else if (p == "Tag")
         out = Value(tag_);
+    else if (p == "Icon")
+        out = Value(icon_);
     else if (p == "FontName")
         out = Value(U(window_->font().family()));
     else if (p == "FontSize")
@@ -1214,7 +1233,18 @@ std::string FormsDirectory() {
     const QByteArray overridden = qgetenv("QMX_FORMS_DIR");
     if (!overridden.isEmpty())
         return overridden.toStdString();
-    return detail::U(QCoreApplication::applicationDirPath() + QStringLiteral("/forms"));
+    // The build tree keeps the forms beside the program; an installed program
+    // finds them by the path from its own folder, so a moved tree still works.
+    const QDir program(QCoreApplication::applicationDirPath());
+    if (program.exists(QStringLiteral("forms")))
+        return detail::U(program.filePath(QStringLiteral("forms")));
+#ifdef QMX_FORMS_FROM_PROGRAM
+    const QString installed =
+        QDir::cleanPath(program.filePath(QStringLiteral(QMX_FORMS_FROM_PROGRAM)));
+    if (QFileInfo(installed).isDir())
+        return detail::U(installed);
+#endif
+    return detail::U(program.filePath(QStringLiteral("forms")));
 }
 
 std::unique_ptr<Form> LoadFormFromText(std::string_view text, std::string *error) {

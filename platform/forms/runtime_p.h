@@ -209,6 +209,7 @@ private:
     bool keyPreview_ = false;
     int64_t backColor_ = -1;
     std::string tag_;
+    std::string icon_; // the Icon picture's file name, as set
     QPointer<QEventLoop> modalLoop_;
     const QKeyEvent *previewed_ = nullptr;
     ControlBase *defaultButton_ = nullptr;

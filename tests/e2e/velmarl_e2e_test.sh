@@ -2,7 +2,9 @@
 # The real velmarl on an X display (run under xvfb-run): it opens on today's
 # month at 80 % of the screen with no settings file, takes keys and typing,
 # an entry typed and committed with Shift+Enter is in the month file as CP932
-# once the month is left, and closing it writes the settings and the to-do file.
+# at once, and closing it writes the settings and the to-do file. SIGTERM
+# after a commit saves and ends with status 0; of two starts at once exactly
+# one shows its main window.
 #   velmarl_e2e_test.sh VELMARL X_CLOSE_WINDOW [SCREENSHOT.png]
 set -eu
 velmarl=$1
@@ -11,7 +13,7 @@ screenshot=${3:-}
 work=$(mktemp -d)
 pid=
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    [ -n "$pid" ] && kill $pid 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -58,7 +60,9 @@ xdotool key Return
 xdotool type --delay 200 '天気'
 xdotool type --delay 30 ' e2e'
 xdotool key shift+Return
-sleep 0.3
+sleep 0.5
+# The commit is on disk before the month is left.
+LC_ALL=C grep -qF "$(cp932 '天気 e2e')" "$work/prog/NI199505.VLM" || fail "the commit is not on disk"
 xdotool key ctrl+f
 sleep 0.5
 if [ -n "$screenshot" ]; then
@@ -103,4 +107,43 @@ want=$((screen_width * 8 / 10 * 15))
 [ "$(value VELMARL GridRowHeight | tr -d ' ')" = "4" ] || fail "GridRowHeight"
 [ "$(value COMMON DayStart)" = "0" ] || fail "DayStart"
 [ "$(value COMMON DataPath)" = "$work/prog/" ] || fail "DataPath=$(value COMMON DataPath)"
+# SIGTERM after a commit and with an entry being typed: both are saved, the
+# program ends with status 0.
+"$velmarl" --now "1995/05/10 10:00" >"$work/log" 2>&1 &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+sleep 1
+xdotool key Return
+xdotool type --delay 30 'signal one'
+xdotool key shift+Return
+sleep 0.3
+xdotool key Down Return
+xdotool type --delay 30 'signal two'
+sleep 0.3
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "velmarl ended with status $status after SIGTERM"
+month=$(iconv -f CP932 -t UTF-8 <"$work/prog/NI199505.VLM" | tr '\r\n' '|#')
+case "$month" in
+*'<1995/05/10> (水)|#signal one|#<1995/05/11> (木)|#signal two|#'*) ;;
+*) fail "after SIGTERM, NI199505.VLM: $month" ;;
+esac
+ls -a "$work/prog" | grep -q '^\.[^.]' && fail "a temporary was left: $(ls -a "$work/prog")"
+
+# Two starts at once: exactly one main window (the other start is told and ends).
+"$velmarl" --now "1995/05/10 10:00" >"$work/log1" 2>&1 &
+pid1=$!
+"$velmarl" --now "1995/05/10 10:00" >"$work/log2" 2>&1 &
+pid2=$!
+pid="$pid1 $pid2"
+sleep 4
+mains=$(xdotool search --onlyvisible --name 'ベルマー -' 2>/dev/null | wc -l)
+[ "$mains" -eq 1 ] || fail "$mains main windows after two starts at once"
+kill -TERM $pid1 $pid2 2>/dev/null || true
+wait $pid1 2>/dev/null || true
+wait $pid2 2>/dev/null || true
+pid=
 echo "velmarl e2e: ok"

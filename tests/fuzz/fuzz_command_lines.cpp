@@ -35,6 +35,8 @@ const std::vector<velmarl::CommandLineMode> &Modes() {
         {"--search", true, {"--data-dir"}, "", NeverRun},
         {"--export-ics", true, {"--data-dir"}, "", NeverRun},
         {"--export-text", true, {"--data-dir"}, "", NeverRun},
+        {"--help", false, {}, "", NeverRun},
+        {"--version", false, {}, "", NeverRun},
     };
     return modes;
 }
@@ -68,6 +70,8 @@ void Qmxdate(const std::vector<std::string_view> &arguments) {
     const qmxdate::Invocation call = qmxdate::ReadInvocation(arguments);
     switch (call.What) {
     case qmxdate::Command::None:
+    case qmxdate::Command::Help:
+    case qmxdate::Command::Version:
         break;
     case qmxdate::Command::Holiday:
         for (const std::string &text : call.Texts)
@@ -117,6 +121,8 @@ void ControlHost(const std::vector<std::string_view> &arguments) {
         Check(read.Options.Width >= 1 && read.Options.Height >= 1 && !read.Options.Png.empty());
         Check(!read.Design);
         break;
+    case controlhost::HostMode::Help:
+    case controlhost::HostMode::Version:
     case controlhost::HostMode::Describe:
     case controlhost::HostMode::Interactive:
         break;
