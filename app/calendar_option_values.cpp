@@ -23,6 +23,10 @@ bool ReadPresentHolidays() {
     return ReadOption(kPresentHolidaysKey);
 }
 
+bool ReadMarkEntryDays() {
+    return ReadOption(kMarkEntryDaysKey);
+}
+
 void FillShownRokuyo(int year, int month, int days, bool allYears, RokuyoLabels &labels) {
     // The tables stay the source of their own years, ticked or not.
     if (!allYears || (year >= kRokuyoFirstYear && year <= kRokuyoLastYear)) {

@@ -13,10 +13,12 @@ namespace velmarl {
 inline constexpr char kCalendarOptionsSection[] = "VELMARL";
 inline constexpr char kRokuyoAllYearsKey[] = "RokuyoAllYears";
 inline constexpr char kPresentHolidaysKey[] = "PresentHolidays";
+inline constexpr char kMarkEntryDaysKey[] = "MarkEntryDays";
 
 // The stored options: "True" ticks, anything else (a missing key too) does not.
 bool ReadRokuyoAllYears();
 bool ReadPresentHolidays();
+bool ReadMarkEntryDays();
 
 // The six-day labels of a month: the built-in tables for their years; with
 // allYears, the computed labels for every other year of the lunisolar table.

@@ -27,6 +27,7 @@ bool OptionTicked(forms::Form &form, const char *item) {
 void LoadCalendarOptions(forms::Form &form) {
     SetTick(form, kRokuyoAllYearsItem, ReadRokuyoAllYears());
     SetTick(form, kPresentHolidaysItem, ReadPresentHolidays());
+    SetTick(form, kMarkEntryDaysItem, ReadMarkEntryDays());
 }
 
 void WriteCalendarOptions(forms::Form &form) {
@@ -34,6 +35,8 @@ void WriteCalendarOptions(forms::Form &form) {
              OptionTicked(form, kRokuyoAllYearsItem) ? "True" : "False");
     WriteIni(kCalendarOptionsSection, kPresentHolidaysKey,
              OptionTicked(form, kPresentHolidaysItem) ? "True" : "False");
+    WriteIni(kCalendarOptionsSection, kMarkEntryDaysKey,
+             OptionTicked(form, kMarkEntryDaysItem) ? "True" : "False");
 }
 
 void BindCalendarOptions(forms::Form &form, MainWindow &window) {
@@ -44,6 +47,10 @@ void BindCalendarOptions(forms::Form &form, MainWindow &window) {
     form.On(kPresentHolidaysItem, "Click", [&form, &window](forms::Event &) {
         Toggle(form, kPresentHolidaysItem);
         window.SetupCalendars();
+    });
+    form.On(kMarkEntryDaysItem, "Click", [&form, &window](forms::Event &) {
+        Toggle(form, kMarkEntryDaysItem);
+        window.UpdateEntryMarks();
     });
 }
 

@@ -16,6 +16,7 @@ class MainWindow;
 // FrmMain's menu items (their keys and values: calendar_option_values.h).
 inline constexpr char kRokuyoAllYearsItem[] = "mnuRokuyoAll";
 inline constexpr char kPresentHolidaysItem[] = "mnuPresentHoliday";
+inline constexpr char kMarkEntryDaysItem[] = "mnuMarkEntryDays";
 
 // Whether the item is ticked; false on a form without it.
 bool OptionTicked(forms::Form &form, const char *item);

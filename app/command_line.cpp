@@ -3,11 +3,13 @@
 #include <charconv>
 #include <map>
 
+#include "calendar/dates.h"
+
 namespace velmarl {
 namespace {
 
-constexpr int kFirstYear = 1;
-constexpr int kLastYear = 9999;
+using qmx::kFirstYear;
+using qmx::kLastYear;
 constexpr std::string_view kNowOption = "--now";
 
 std::optional<int> ReadInt(std::string_view text) {

@@ -9,6 +9,7 @@
 #include "app/month_file.h"
 #include "app/rokuyo.h"
 #include "app/startup.h"
+#include "app/sync_command.h"
 #include "platform/system/clock.h"
 #include "platform/system/files.h"
 
@@ -102,6 +103,12 @@ const std::vector<CommandLineMode> &CommandLineModes() {
          "velmarl --export-text ファイル [--data-dir フォルダー] 日記を UTF-8 "
          "のテキストに書き出します",
          [](const ModeArguments &a) { return ExportTextCommand(a.Value, ModeDataPath(a)); }},
+        {"--sync",
+         false,
+         {kDataDirOption},
+         "velmarl --sync [--data-dir フォルダー]               日記をカレンダーのサーバーと"
+         "同期します",
+         [](const ModeArguments &a) { return SyncCommand(ModeDataPath(a)); }},
         {"--help",
          false,
          {},

@@ -1,8 +1,7 @@
 #include "app/data_directory.h"
 
-#include <cstdio>
-
 #include "app/program_state.h"
+#include "app/text_file_status.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
 
@@ -10,14 +9,6 @@ namespace velmarl {
 namespace {
 
 constexpr char kProbeName[] = ".velmarl-write-test";
-constexpr std::size_t kMaxListedCharacters = 10;
-
-// "U+00E9" for a message.
-std::string CodePointText(char32_t c) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
-    return buffer;
-}
 
 } // namespace
 
@@ -81,15 +72,8 @@ std::string DataDirectoryMessage(const DataDirectoryCheck &check) {
         return "ディレクトリ" + name + "に書き込めません（" + platform::FileErrorText(check.Error) +
                "）。" + CrLf + "日記を保存できるディレクトリを指定してください。";
     case DataDirectoryFault::NotInCodePage: {
-        std::string listed;
-        for (std::size_t i = 0; i < check.Unholdable.size() && i < kMaxListedCharacters; ++i) {
-            const char32_t c = check.Unholdable[i];
-            listed += (c < 0x20 ? std::string() : "「" + platform::Utf8Of(c) + "」") + "(" +
-                      CodePointText(c) + ")";
-        }
-        if (check.Unholdable.size() > kMaxListedCharacters)
-            listed += " ほか";
-        return "ディレクトリ名" + name + "には、設定ファイルに書けない文字があります: " + listed +
+        return "ディレクトリ名" + name +
+               "には、設定ファイルに書けない文字があります: " + ListedCharacters(check.Unholdable) +
                CrLf + "この文字を使わない名前のディレクトリを指定してください。";
     }
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "base/ascii.h"
 #include "platform/system/files.h"
 
 namespace velmarl {
@@ -16,7 +17,7 @@ namespace {
 std::optional<std::pair<int, int>> MonthOfName(std::string_view name) {
     if (name.size() != 12)
         return std::nullopt;
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    const auto upper = [](char c) { return base::UpperAscii(c); };
     if (upper(name[0]) != 'N' || upper(name[1]) != 'I' || name[8] != '.' || upper(name[9]) != 'V' ||
         upper(name[10]) != 'L' || upper(name[11]) != 'M')
         return std::nullopt;
@@ -61,27 +62,35 @@ DiaryListing ListDiaryMonths(const std::string &dataPath) {
     return listing;
 }
 
+std::vector<DiaryMonth> WithShownMonth(std::vector<DiaryMonth> months, const MonthFile *shown) {
+    if (!shown || shown->Unreadable || shown->Year < 1 || shown->Month < 1)
+        return months;
+    const std::pair<int, int> key(shown->Year, shown->Month);
+    const auto at = std::lower_bound(months.begin(), months.end(), key,
+                                     [](const DiaryMonth &m, const std::pair<int, int> &k) {
+                                         return std::pair(m.Year, m.Month) < k;
+                                     });
+    if (at == months.end() || std::pair(at->Year, at->Month) != key)
+        months.insert(at, {shown->Year, shown->Month, shown->FileName});
+    return months;
+}
+
+bool IsShownMonth(const DiaryMonth &m, const MonthFile *shown) {
+    return shown && !shown->Unreadable && shown->Year == m.Year && shown->Month == m.Month;
+}
+
 bool VisitDiaryMonths(const std::string &dataPath, const MonthFile *shown,
                       const std::function<void(const MonthFile &, const MonthFileStatus &)> &visit,
                       int *error) {
-    DiaryListing listing = ListDiaryMonths(dataPath);
+    const DiaryListing listing = ListDiaryMonths(dataPath);
     if (!listing.Ok()) {
         if (error)
             *error = listing.Error;
         return false;
     }
-    if (shown && shown->Year >= 1 && shown->Month >= 1) {
-        const auto at = std::lower_bound(listing.Months.begin(), listing.Months.end(),
-                                         std::pair<int, int>(shown->Year, shown->Month),
-                                         [](const DiaryMonth &m, const std::pair<int, int> &key) {
-                                             return std::pair(m.Year, m.Month) < key;
-                                         });
-        if (at == listing.Months.end() || at->Year != shown->Year || at->Month != shown->Month)
-            listing.Months.insert(at, {shown->Year, shown->Month, shown->FileName});
-    }
     MonthFile month;
-    for (const DiaryMonth &m : listing.Months) {
-        if (shown && !shown->Unreadable && shown->Year == m.Year && shown->Month == m.Month) {
+    for (const DiaryMonth &m : WithShownMonth(listing.Months, shown)) {
+        if (IsShownMonth(m, shown)) {
             visit(*shown, MonthFileStatus{});
             continue;
         }

@@ -25,6 +25,12 @@ struct DiaryListing {
 // found under several spellings counts once, by the name the program opens).
 DiaryListing ListDiaryMonths(const std::string &dataPath);
 
+// The months of a listing with the shown month (when given, and readable)
+// put in its place if no file of it exists yet.
+std::vector<DiaryMonth> WithShownMonth(std::vector<DiaryMonth> months, const MonthFile *shown);
+// Whether shown stands in for the file of month m.
+bool IsShownMonth(const DiaryMonth &m, const MonthFile *shown);
+
 // Calls visit for every month of the diary in date order: with the month as
 // read, or with a failed status (the model then empty). shown, when given, is
 // the month the window shows as edited: it is visited in place of its file,

@@ -4,7 +4,9 @@
 #include <unicode/normalizer2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "app/diary_files.h"
 #include "app/journal_ical.h"
@@ -12,6 +14,8 @@
 
 namespace velmarl {
 namespace {
+
+constexpr unsigned kSearchThreads = 4;
 
 const icu::Normalizer2 *Folder() {
     static const icu::Normalizer2 *folder = [] {
@@ -99,17 +103,54 @@ void DiarySearch::SearchMonth(const MonthFile &month, std::vector<SearchHit> &hi
 SearchResult SearchDiary(const std::string &dataPath, std::string_view text,
                          const MonthFile *shown) {
     SearchResult result;
+    const DiaryListing listing = ListDiaryMonths(dataPath);
+    if (!listing.Ok()) {
+        result.DirectoryUnreadable = true;
+        result.DirectoryError = listing.Error;
+        return result;
+    }
     const DiarySearch search(text);
-    const bool read = VisitDiaryMonths(
-        dataPath, shown,
-        [&](const MonthFile &month, const MonthFileStatus &status) {
+    if (!search.CanMatch())
+        return result;
+    const std::vector<DiaryMonth> months = WithShownMonth(listing.Months, shown);
+    // Months are read and searched on a few threads (files, codec and
+    // normaliser are independent per month); each month keeps its own hits,
+    // put together in date order afterwards.
+    struct MonthHits {
+        std::vector<SearchHit> Hits;
+        std::string Unreadable;
+    };
+    std::vector<MonthHits> found(months.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        MonthFile month;
+        for (std::size_t i; (i = next.fetch_add(1)) < months.size();) {
+            const DiaryMonth &m = months[i];
+            if (IsShownMonth(m, shown)) {
+                search.SearchMonth(*shown, found[i].Hits);
+                continue;
+            }
+            const MonthFileStatus status = LoadMonthFile(month, dataPath, m.Year, m.Month);
             if (!status.Ok())
-                result.UnreadableFiles.push_back(status.Path);
+                found[i].Unreadable = status.Path;
             else
-                search.SearchMonth(month, result.Hits);
-        },
-        &result.DirectoryError);
-    result.DirectoryUnreadable = !read;
+                search.SearchMonth(month, found[i].Hits);
+        }
+    };
+    const unsigned helpers =
+        std::min<unsigned>(kSearchThreads, std::max(1u, std::thread::hardware_concurrency())) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers && t + 1 < months.size(); ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+    for (MonthHits &m : found) {
+        result.Hits.insert(result.Hits.end(), std::make_move_iterator(m.Hits.begin()),
+                           std::make_move_iterator(m.Hits.end()));
+        if (!m.Unreadable.empty())
+            result.UnreadableFiles.push_back(std::move(m.Unreadable));
+    }
     return result;
 }
 

@@ -117,6 +117,8 @@ void EntryEditor::Store(const std::string &text) {
     grid.Set("Col", kEntryColumn); // the cell of the entry, whichever was current
     grid.Set("Text", EntryCellText(text));
     Close();
+    if (Committed)
+        Committed();
 }
 
 void EntryEditor::OnKeyDown(forms::Event &event) {

@@ -16,6 +16,9 @@ inline constexpr int kEditCut = 0, kEditCopy = 1, kEditPaste = 2;
 
 class EntryEditor {
 public:
+    // Called after a commit has stored the day's text (the marks follow it).
+    std::function<void()> Committed;
+
     // month is the shown month, whose DayText the editor commits into, on
     // the day cursorDay (the main window's) names; state gives EditLock.
     EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay,

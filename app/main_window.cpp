@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/storable_text.h"
+#include "app/sync_settings.h"
 #include "app/todo_file.h"
 #include "calendar/dates.h"
 #include "platform/forms/services.h"
@@ -22,7 +23,6 @@
 namespace velmarl {
 namespace {
 
-constexpr int kCalendars = 3;
 constexpr int kGridRows = 31;
 constexpr int kGridCols = 2;
 constexpr int kDateCol = 0;
@@ -123,6 +123,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
     : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state) {
+    entryEditor_.Committed = [this] { UpdateEntryMarks(); };
     Bind();
 }
 
@@ -174,6 +175,7 @@ void MainWindow::OnLoad() {
     Editor().Set("Visible", false);
     form_->Show();
     Grid().SetFocus();
+    SyncWhenDue();
 }
 
 void MainWindow::OnQueryUnload(forms::Event &event) {
@@ -194,6 +196,8 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
         failures += (failures.empty() ? "" : "\n\n") + message;
     };
     SaveMonth(collect);
+    if (failures.empty() && ReadSyncSettings().Configured() && ReadSyncSettings().Minutes > 0)
+        SyncNowCommand(true);
     std::string todoFailure;
     if (!SaveTodo(todoFailure))
         collect(todoFailure);
@@ -383,6 +387,7 @@ void MainWindow::OnTimer() {
     if (form_->Int("WindowState") == kMinimised)
         form_->Set("Caption", ShortTimeNow());
     (*form_)("TxtDate").Set("Text", DateBoxText());
+    SyncWhenDue();
 }
 
 std::string MainWindow::ShortTimeNow() const {
@@ -508,6 +513,7 @@ void MainWindow::LoadMonth(int year, int month) {
     grid.Set("Visible", true);
     suppressGridEvents_ = false;
     ShowDay();
+    UpdateEntryMarks();
     if (!status.Ok())
         Tell(MonthFileMessage(status));
 }

@@ -19,6 +19,9 @@
 
 namespace velmarl {
 
+// The previous, this and the next month, QMXlndr(0) to QMXlndr(2).
+inline constexpr int kCalendars = 3;
+
 // Saturdays in blue, the fixed national holidays in magenta.
 inline constexpr char kFixedSpecialDays[] =
     "(Sat)B,1/1M,1/15M,2/11M,4/29M,5/3M,5/4M,5/5M,9/15M,10/10M,11/3M,11/23M,12/23M";
@@ -102,10 +105,22 @@ public:
     void EndFromOutside();
     // mnuSearch: the search window (made at the first use), shown and focused.
     void SearchCommand();
+    // The three calendars' marks of the days with an entry (calendar_marks.cpp):
+    // the shown month as edited, the other two from their files; cleared
+    // while the option is unticked.
+    void UpdateEntryMarks();
     SearchWindow *Search() { return searchWindow_.get(); }
     // mnuExport: a file asked for, then the whole diary written to it as
     // iCalendar or as text (by the filter chosen), the shown month as edited.
     void ExportCommand();
+
+    // mnuSyncSettings: the sync settings dialog.
+    void SyncSettingsCommand();
+    // mnuSyncNow (and, with SyncMinutes set, at start, every so many minutes
+    // and at exit): the shown month saved, one sync, the shown month reloaded
+    // when the sync wrote it. An automatic sync skips while an entry is being
+    // edited and tells of a failure once until a sync succeeds again.
+    void SyncNowCommand(bool automatic = false);
 
 private:
     MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state);
@@ -157,6 +172,10 @@ private:
     bool reselect_ = false; // the selection must follow a row put back after a month switch
     std::string todoPath_;
     bool todoUnreadable_ = false;
+    int64_t lastSync_ = 0; // seconds of the clock at the last automatic sync
+    bool syncing_ = false;
+    bool syncFailureTold_ = false;
+    void SyncWhenDue(); // main_sync.cpp: from the clock tick
     // The box's text as read or last written: an unchanged box is not written,
     // so the file keeps its bytes exactly.
     std::string todoSaved_;

@@ -1,9 +1,9 @@
 #include "app/menu_commands.h"
-#include "app/dialog_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/dialog_layout.h"
 #include "app/program_state.h"
 #include "app/settings.h"
 #include "platform/dialogs/help.h"

@@ -270,7 +270,7 @@ std::string MonthFileMessage(const MonthFileStatus &status) {
         return "日記ファイル " + status.Path +
                " を読み込めなかったため、上書きせずに保存を中止しました。" + keep;
     case MonthFileError::Unencodable: {
-        return "次の文字は日記ファイルに保存できません: " + QuotedCharacters(status.Characters) +
+        return "次の文字は日記ファイルに保存できません: " + ListedCharacters(status.Characters) +
                "。これらの文字を書き換えてから保存してください。" + keep;
     }
     case MonthFileError::WriteFailed:

@@ -1,8 +1,8 @@
 #include "app/path_set.h"
-#include "app/dialog_layout.h"
 
 #include <filesystem>
 
+#include "app/dialog_layout.h"
 #include "app/program_state.h"
 #include "platform/forms/services.h"
 #include "platform/system/files.h"

@@ -8,6 +8,7 @@
 
 #include "app/program_state.h"
 #include "app/settings.h"
+#include "base/ascii.h"
 #include "platform/system/files.h"
 #include "platform/system/places.h"
 #include "platform/system/profile.h"
@@ -25,14 +26,6 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
             break;
     }
     return text.substr(0, i);
-}
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 } // namespace
@@ -53,7 +46,7 @@ int CountFamilyWindows(const std::vector<platform::TopLevelWindowInfo> &windows)
         if (end == std::string::npos)
             end = titles.size();
         const std::string_view word = std::string_view(titles).substr(pos, end - pos);
-        if (!word.empty() && kFamilyList.find(UpperAscii(word)) != std::string_view::npos)
+        if (!word.empty() && kFamilyList.find(base::UpperAscii(word)) != std::string_view::npos)
             ++count;
         pos = end + 1;
     }
@@ -119,7 +112,7 @@ namespace {
 bool IsMonthFileName(std::string_view name) {
     if (name.size() != 12)
         return false;
-    const std::string upper = UpperAscii(name);
+    const std::string upper = base::UpperAscii(name);
     if (upper.compare(0, 2, "NI") != 0 || upper.compare(8, 4, ".VLM") != 0)
         return false;
     for (std::size_t i = 2; i < 8; ++i)

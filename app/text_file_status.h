@@ -29,7 +29,9 @@ struct TextFileStatus {
 // A size in bytes as a message gives it ("4 MB", "512 KB").
 std::string SizeText(std::size_t bytes);
 
-// The characters of an Unencodable status, each in 「」, for a message.
-std::string QuotedCharacters(const std::u32string &characters);
+// Characters a file cannot hold, listed for a message: each as 「c」(U+XXXX)
+// (an invisible one by its code alone), at most the first 20, then how many
+// more there are.
+std::string ListedCharacters(const std::u32string &characters);
 
 } // namespace velmarl

@@ -1,8 +1,8 @@
 #include "app/time_insert.h"
-#include "app/dialog_layout.h"
 
 #include <cmath>
 
+#include "app/dialog_layout.h"
 #include "app/program_state.h"
 #include "app/settings.h"
 #include "platform/forms/format.h"

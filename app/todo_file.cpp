@@ -79,7 +79,7 @@ std::string TodoFileMessage(const TodoFileStatus &status) {
                " を読み込めなかったため、上書きせずに保存を中止しました。";
     case TodoFileError::Unencodable: {
         return "次の文字はやることファイルに保存できません: " +
-               QuotedCharacters(status.Characters) +
+               ListedCharacters(status.Characters) +
                "。これらの文字を書き換えてから保存してください。";
     }
     case TodoFileError::WriteFailed:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "calendar/dates.h"
 #include "calendar/holidays.h"
 #include "calendar/shift_jis.h"
@@ -19,13 +20,6 @@ constexpr std::size_t kMaxMatchArgument = 64;
 // date, like one with a missing part.
 bool IsAnswerableMonth(int16_t month) {
     return month <= 12;
-}
-
-void ToCapitals(std::string &text) {
-    for (char &c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
 }
 
 } // namespace
@@ -55,7 +49,7 @@ extern "C" short ISMATCHINGDAY(const char *date, const char *rule) {
     std::string ruleText(qmx::CopyFirstWord(rule));
     if (ruleText.empty())
         return -1;
-    ToCapitals(ruleText);
+    ruleText = base::UpperAscii(ruleText);
     if (!qmx::ColorOfLetter(ruleText.back()))
         ruleText.push_back('W'); // the colour is optional here
 

@@ -2,27 +2,18 @@
 
 #include <utility>
 
+#include "base/ascii.h"
 #include "calendar/shift_jis.h"
 
 namespace qmx {
 
-namespace {
-
-std::string Capitals(std::string_view text) {
-    std::string copy(text);
-    for (char &c : copy)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return copy;
-}
-
-} // namespace
+namespace {} // namespace
 
 int16_t ReadRuleList(std::string_view text, std::vector<SpecialDayRule> &rules,
                      std::string *refused) {
     if (text.empty())
         return 0;
-    std::string copy = Capitals(text);
+    std::string copy = base::UpperAscii(text);
     if (copy.back() != ',')
         copy.push_back(',');
     const std::string_view all(copy);

@@ -11,6 +11,7 @@
 #include "control/calendar_instance.h"
 #include "control/control_access.h"
 #include "control/control_model.h"
+#include "control/entry_marks.h"
 #include "control/font_dialog.h"
 #include "control/navigation.h"
 #include "control/paint.h"
@@ -367,6 +368,7 @@ LRESULT CALENDARCTLPROC(ControlHandle control, HWND window, UINT message, WPARAM
         CreateCalendar(control, window);
         break;
     case WM_NCDESTROY:
+        ForgetEntryDays(control);
         DestroyCalendar(control);
         break;
     case WM_KEYDOWN: {
@@ -393,6 +395,8 @@ LRESULT CALENDARCTLPROC(ControlHandle control, HWND window, UINT message, WPARAM
     case WM_LBUTTONUP:
         OnButtonUp(control, window, x, y);
         break;
+    case QMXM_SETENTRYDAYS:
+        return SetEntryDays(control, wparam, lparam);
     case HOST_READ_PROPERTY:
         return ReadProperty(control, window, message, wparam, lparam);
     case HOST_CHECK_PROPERTY:

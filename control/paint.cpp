@@ -8,6 +8,7 @@
 #include "control/control_access.h"
 #include "control/control_model.h"
 #include "control/drawing.h"
+#include "control/entry_marks.h"
 #include "control/special_days.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/system_colors.h"
@@ -79,7 +80,8 @@ int16_t LabelLength(std::string_view label) {
     return Short(static_cast<int>(std::min<std::size_t>(label.size(), 0x7FFF)));
 }
 
-bool CursorInMonthShown(const CalendarInstance &c) {
+// The cursor is drawn only on a day of the month shown.
+bool CursorDayDrawn(const CalendarInstance &c) {
     return c.CursorYear == c.Year && c.CursorMonth == c.Month && c.CursorDay >= 1 &&
            c.CursorDay <= c.MDays;
 }
@@ -188,12 +190,6 @@ RECT DayCellRect(const CalendarInstance &calendar, const CalendarLayout &layout,
                 layout.F3 + (row + 1) * layout.F1);
 }
 
-COLORREF ResolveColor(uint32_t value) {
-    if ((value & 0x80000000u) != 0)
-        return GetSysColor(static_cast<int>(value & 0xFFFF));
-    return value & 0x00FFFFFF;
-}
-
 std::string_view LabelEntry(const char *list, int n) {
     if (list == nullptr || n < 1)
         return {};
@@ -289,6 +285,8 @@ void PaintDay(ControlHandle control, HDC dc, int16_t day, int16_t highlighted) {
     std::snprintf(number, sizeof number, "%d", day);
     DrawLabel(dc, number, -1, twips(cell), kLabelFormat, color);
     SetMapMode(dc, MM_TEXT);
+    if (IsEntryDay(control, *c, day))
+        FillSolid(dc, EntryMarkRect(cell), kEntryMarkColor);
 }
 
 void RepaintSelection(ControlHandle control, HDC dc, int16_t show) {
@@ -307,7 +305,7 @@ void RepaintSelection(ControlHandle control, HDC dc, int16_t show) {
 
 void RepaintCursor(ControlHandle control, HDC dc, int16_t show) {
     const CalendarInstance *c = Calendar(control);
-    if (c == nullptr || !CursorInMonthShown(*c))
+    if (c == nullptr || !CursorDayDrawn(*c))
         return;
     SelectedFont font(dc, CreateDayFont(control));
     if (show == 1) {
@@ -321,7 +319,7 @@ void RepaintCursor(ControlHandle control, HDC dc, int16_t show) {
 
 void DrawCursorFocus(ControlHandle control, HDC dc) {
     const CalendarInstance *c = Calendar(control);
-    if (c == nullptr || !CursorInMonthShown(*c))
+    if (c == nullptr || !CursorDayDrawn(*c))
         return;
     const RECT cell = DayCellRect(*c, LayoutOf(*c), c->CursorDay);
     DrawFocusRect(dc, &cell);

@@ -8,6 +8,7 @@
 #include "control/calendar_instance.h"
 #include "platform/host/host.h"
 #include "platform/types.h"
+#include "platform/windows/system_colors.h"
 
 namespace qmx {
 
@@ -29,8 +30,6 @@ CalendarLayout LayoutOf(const CalendarInstance &calendar);
 // Grid position of a day (BeginWeek + day - 1) and the cell rectangle in pixels.
 int16_t GridPosition(const CalendarInstance &calendar, int16_t day);
 RECT DayCellRect(const CalendarInstance &calendar, const CalendarLayout &layout, int16_t day);
-
-COLORREF ResolveColor(uint32_t value);
 
 // Entry n (from 1) of a comma-separated label list; empty when there is none.
 std::string_view LabelEntry(const char *list, int n);

@@ -18,13 +18,6 @@ CalendarInstance *Instance(ControlHandle control) {
     return static_cast<CalendarInstance *>(HostInstanceData(control));
 }
 
-// A system colour (top bit set) through the system, otherwise the RGB value.
-uint32_t ResolveColor(uint32_t color) {
-    if ((color & 0x80000000u) != 0)
-        return GetSysColor(static_cast<int>(color & 0xFFFF));
-    return color & 0x00FFFFFF;
-}
-
 // Locks the rule block for one scan; unlocks however the scan ends.
 class LockedRules {
 public:

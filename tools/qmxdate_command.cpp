@@ -11,8 +11,8 @@
 namespace qmxdate {
 namespace {
 
-constexpr int kFirstYear = 1;
-constexpr int kLastYear = 9999;
+using qmx::kFirstYear;
+using qmx::kLastYear;
 
 std::optional<int> ReadInt(std::string_view text) {
     int value = 0;

@@ -162,6 +162,15 @@ Form FrmMain
     Menu mnuPresentHoliday
       Caption = "現行の祝日で表示"
     End
+    Menu mnuMarkEntryDays
+      Caption = "日記のある日に印"
+    End
+    Menu mnuSyncSettings
+      Caption = "同期の設定..."
+    End
+    Menu mnuSyncNow
+      Caption = "今すぐ同期"
+    End
   End
   Menu mnuHelp
     Caption = "ﾍﾙﾌﾟ(&H)"

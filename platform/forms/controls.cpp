@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <map>
 
+#include "base/ascii.h"
 #include "platform/forms/runtime_p.h"
 
 namespace forms {
@@ -259,6 +260,13 @@ protected:
         }
         if (p == "MultiLine" || p == "ScrollBars")
             return Error(kErrReadOnly); // fixed when the form is made
+        if (p == "PasswordChar") {
+            // A single-line box shows the toolkit's own mask for any character given.
+            passwordChar_ = v.AsString().substr(0, 1);
+            if (line_)
+                line_->setEchoMode(passwordChar_.empty() ? QLineEdit::Normal : QLineEdit::Password);
+            return {};
+        }
         if (p == "BorderStyle") {
             if (line_)
                 line_->setFrame(v.AsInt() != 0);
@@ -297,6 +305,8 @@ protected:
             out = Value(multiLine_);
         else if (p == "ScrollBars")
             out = Value(scrollBars_);
+        else if (p == "PasswordChar")
+            out = Value(passwordChar_);
         else
             return Error(kErrNotSupported);
         return {};
@@ -309,6 +319,7 @@ private:
     int scrollBars_ = 0;
     int maxLength_ = 0;
     bool quiet_ = false;
+    std::string passwordChar_;
 };
 
 // ---------------------------------------------------------------- buttons
@@ -859,9 +870,7 @@ std::string LibraryKey(std::string_view library) {
     const std::size_t slash = s.find_last_of("/\\");
     if (slash != std::string::npos)
         s.erase(0, slash + 1);
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    return base::UpperAscii(s);
 }
 
 class CustomFrame : public ControlBase {
@@ -900,6 +909,9 @@ protected:
     }
 
 public:
+    int64_t SendControlMessage(uint32_t message, uint64_t wparam, int64_t lparam) override {
+        return control_ ? control_->SendControlMessage(message, wparam, lparam) : 0;
+    }
     using ControlBase::Set;
     Result Set(std::string_view p, int index, const Value &v) override {
         if (index == -1 && (p == "Visible" || p == "Enabled")) {

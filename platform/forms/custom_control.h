@@ -50,6 +50,9 @@ public:
     // Whether the control raises an event of this name: a handler bound to
     // any other would never run, and the runtime reports it.
     virtual bool RaisesEvent(std::string_view event) const = 0;
+
+    // A message of the control's own (forms::Control::SendControlMessage); 0 by default.
+    virtual int64_t SendControlMessage(uint32_t, uint64_t, int64_t) { return 0; }
 };
 
 using CustomControlFactory =

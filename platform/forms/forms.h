@@ -99,6 +99,11 @@ public:
     virtual bool HasFocus() const = 0;
     // Paints now what has changed.
     virtual void Refresh() = 0;
+
+    // A message to the control's window, as a program sends one of a control
+    // library's own messages (documented with the control); its result. Other
+    // controls take none and answer 0.
+    virtual int64_t SendControlMessage(uint32_t message, uint64_t wparam, int64_t lparam);
 };
 
 class PLATFORM_API Form : public Control {

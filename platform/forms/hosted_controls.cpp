@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "base/ascii.h"
 #include "platform/forms/runtime_p.h"
 #include "platform/host/host_runtime.h"
 #include "platform/windows/window_image.h"
@@ -14,13 +15,6 @@
 
 namespace forms {
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char &c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // A host-standard entry is a code standing in for a descriptor.
 std::string EventName(const EventDescriptor *d) {
@@ -113,6 +107,13 @@ public:
     void SetVisible(bool visible) override { ShowWindow(window_, visible ? SW_SHOW : SW_HIDE); }
     void SetEnabled(bool enabled) override { EnableWindow(window_, enabled ? TRUE : FALSE); }
     void TakeFocus() override { ::SetFocus(window_); }
+    int64_t SendControlMessage(uint32_t message, uint64_t wparam, int64_t lparam) override {
+        // Only a control library's own range: the window messages are the runtime's to send.
+        if (message < WM_USER || window_ == nullptr)
+            return 0;
+        return ::SendMessage(window_, message, static_cast<WPARAM>(wparam),
+                             static_cast<LPARAM>(lparam));
+    }
 
 private:
     bool IsText(int at) const {
@@ -147,7 +148,7 @@ bool LoadHostedControlLibrary(std::string_view library) {
     // A library stays loaded for the rest of the process: forms of it may come
     // and go, and its types must outlive their controls.
     static std::map<std::string, platform::ControlLibrary *> loaded;
-    const std::string key = Upper(library);
+    const std::string key = base::UpperAscii(library);
     if (loaded.contains(key))
         return loaded[key] != nullptr;
     platform::SetHostRunTime(true);

@@ -1,4 +1,5 @@
 #include "platform/system/files.h"
+#include "base/ascii.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,22 +27,6 @@ bool TakeFailure() {
             return true;
     }
     return false;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z')
-            x -= 'a' - 'A';
-        if (y >= 'a' && y <= 'z')
-            y -= 'a' - 'A';
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 void SetError(int *error, int value) {
@@ -90,7 +75,7 @@ std::optional<std::string> FindFileNoCase(std::string_view dir, std::string_view
         return std::nullopt;
     std::optional<std::string> found;
     while (dirent *entry = ::readdir(d)) {
-        if (!EqualNoCase(entry->d_name, name))
+        if (!base::EqualNoCaseAscii(entry->d_name, name))
             continue;
         const std::string candidate = entry->d_name;
         if (::stat((base + candidate).c_str(), &st) != 0 || S_ISDIR(st.st_mode))

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
 #include "platform/system/places.h"
@@ -28,10 +29,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-unsigned char Upper(unsigned char b) {
-    return b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b;
-}
-
 // ASCII case folded, but never inside a double-byte character: its second
 // byte may look like an ASCII letter.
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -46,7 +43,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
             ++i;
             continue;
         }
-        if (Upper(x) != Upper(y))
+        if (base::UpperAscii(static_cast<char>(x)) != base::UpperAscii(static_cast<char>(y)))
             return false;
     }
     return true;

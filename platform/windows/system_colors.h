@@ -27,6 +27,14 @@ inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 
 // An unknown index gives 0 (black).
 PLATFORM_API COLORREF GetSysColor(int index);
+
+// A stored colour: a system colour (top bit set, its index below) through
+// GetSysColor, otherwise the RGB value.
+inline COLORREF ResolveColor(uint32_t value) {
+    if ((value & 0x80000000u) != 0)
+        return GetSysColor(static_cast<int>(value & 0xFFFF));
+    return value & 0x00FFFFFF;
+}
 // Changes system colours for the whole process (the original's SetSysColors).
 PLATFORM_API BOOL SetSysColors(int count, const int *indexes, const COLORREF *colors);
 

@@ -105,16 +105,19 @@ TEST_F(CalendarOptionsTest, TheItemsFollowTheTimeOptionAndTheOtherItems) {
         captions.push_back(a->text().toStdString());
     EXPECT_EQ(captions,
               (std::vector<std::string>{"起動時に時刻を挿入", "六曜を全年表示", "日付変更時刻...",
-                                        "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", "現行の祝日で表示"}));
+                                        "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", "現行の祝日で表示",
+                                        "日記のある日に印", "同期の設定...", "今すぐ同期"}));
 }
 
 TEST_F(CalendarOptionsTest, UntickedByDefaultAndStoredAtExit) {
     Start(At(2026, 1, 15));
     EXPECT_FALSE(Ticked(velmarl::kRokuyoAllYearsItem));
     EXPECT_FALSE(Ticked(velmarl::kPresentHolidaysItem));
+    EXPECT_FALSE(Ticked(velmarl::kMarkEntryDaysItem));
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "RokuyoAllYears"), "False");
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "PresentHolidays"), "False");
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "MarkEntryDays"), "False");
 }
 
 TEST_F(CalendarOptionsTest, TicksComeBackFromTheSettingsAndGoBackToThem) {

@@ -275,7 +275,7 @@ TEST_F(MonthFiles, CharactersTheFileCannotHoldStopTheSave) {
     month.Dirty = true;
     EXPECT_FALSE(Save());
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("「é」「😀」"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("「é」(U+00E9) 「😀」(U+1F600)"), std::string::npos) << told[0];
     EXPECT_TRUE(data.Names().empty());
 }
 

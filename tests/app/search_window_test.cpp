@@ -1,7 +1,9 @@
 // The search window and the export item, driven as a user drives them: Ctrl+S
 // from the day grid, typing into the text box, the results after the pause,
 // Enter on a result; the export through its file dialog.
+#include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 
 #include <libical/ical.h>
@@ -139,6 +141,63 @@ TEST_F(SearchWindowTest, ExportThroughTheFileDialog) {
     window->ExportCommand();
     const std::string start = "1994-12-24 (土)\nＡＢＣの集まり\n";
     EXPECT_EQ(program.Read("export.txt").substr(0, start.size()), start);
+}
+
+} // namespace
+
+namespace {
+
+// The marks of the days with an entry, as the three calendars draw them.
+class EntryMarksTest : public MainWindowTest {
+protected:
+    // Pixels of a calendar in the mark colour (each mark is the same bar).
+    int MarkPixels(int calendar) {
+        QWidget *w = WidgetOf(Calendar(calendar));
+        EXPECT_TRUE(w);
+        if (!w)
+            return -1;
+        const QImage image = w->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += (image.pixel(x, y) & 0xFFFFFF) == 0xFF6000 ? 1 : 0;
+        return count;
+    }
+    void ClickMarkItem() {
+        for (QAction *a : Window()->findChildren<QAction *>())
+            if (a->text() == QString::fromUtf8("日記のある日に印"))
+                a->trigger();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(EntryMarksTest, TickedMarksFollowTheFilesAndCommits) {
+    program.Write("NI199504.VLM", Cp932("<1995/04/10> (月)\r\n花見\r\n<1995/04/11> (火)\r\n\r\n"));
+    program.Write("NI199505.VLM", Cp932("<1995/05/03> (水)\r\n朝は雨\r\n"));
+    Start(At(1995, 5, 3));
+    EXPECT_EQ(MarkPixels(0) + MarkPixels(1) + MarkPixels(2), 0); // unticked by default
+
+    ClickMarkItem();
+    const int one = MarkPixels(1);
+    EXPECT_GT(one, 0);             // 5/3, on the cursor's highlight
+    EXPECT_EQ(MarkPixels(0), one); // 4/10 only: 4/11 holds nothing but a line end
+    EXPECT_EQ(MarkPixels(2), 0);   // June has no file
+
+    // An entry committed on 5/20 is marked at once, before any save.
+    Key(Qt::Key_Down);
+    Grid().Set("Row", 19);
+    QApplication::processEvents();
+    QTest::keyClick(GridView(), Qt::Key_Return);
+    QPlainTextEdit *editor = Window()->findChild<QPlainTextEdit *>("TxtEditor");
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "walk");
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(window->Month().DayText[20], "walk");
+    EXPECT_EQ(MarkPixels(1), 2 * one);
+
+    ClickMarkItem();
+    EXPECT_EQ(MarkPixels(0) + MarkPixels(1) + MarkPixels(2), 0);
 }
 
 } // namespace

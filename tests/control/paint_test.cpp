@@ -443,10 +443,10 @@ TEST_F(Paint, LabelEntries) {
 }
 
 TEST_F(Paint, ResolveColor) {
-    EXPECT_EQ(qmx::ResolveColor(0x00C0C0C0), RGB(192, 192, 192));
-    EXPECT_EQ(qmx::ResolveColor(0x12345678), 0x00345678u);
-    EXPECT_EQ(qmx::ResolveColor(0x80000000u | COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(qmx::ResolveColor(0x80000000u | COLOR_WINDOW), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(ResolveColor(0x00C0C0C0), RGB(192, 192, 192));
+    EXPECT_EQ(ResolveColor(0x12345678), 0x00345678u);
+    EXPECT_EQ(ResolveColor(0x80000000u | COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(ResolveColor(0x80000000u | COLOR_WINDOW), GetSysColor(COLOR_WINDOW));
     // A system colour as BackColor is looked up when drawn.
     C().BackColor = 0x80000000u | COLOR_WINDOW;
     FullPaint();
