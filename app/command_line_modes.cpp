@@ -1,4 +1,5 @@
 #include "app/command_line_modes.h"
+#include "calendar/dates.h"
 
 #include <charconv>
 #include <cstdio>
@@ -15,8 +16,8 @@
 namespace velmarl {
 namespace {
 
-constexpr int kFirstYear = 1;
-constexpr int kLastYear = 9999;
+using qmx::kFirstYear;
+using qmx::kLastYear;
 constexpr std::string_view kDataDirOption = "--data-dir";
 constexpr std::string_view kNowOption = "--now";
 

@@ -24,8 +24,8 @@
 namespace {
 
 constexpr int kUsageExit = 2;
-constexpr int kFirstYear = 1;
-constexpr int kLastYear = 9999;
+using qmx::kFirstYear;
+using qmx::kLastYear;
 
 // The usage on stderr after a mistake (status 2), on stdout when asked for.
 int Usage(const char *problem = nullptr, std::FILE *out = stderr) {

@@ -94,6 +94,7 @@ Form frmSync
   End
   Control Label LblResult
     Caption = ""
+    WordWrap = True
     Left = 2040
     Top = 2580
     Width = 5520

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -161,18 +162,22 @@ std::string U(const QString &text) {
 }
 
 // Faces the forms name ("ＭＳ 明朝") are drawn with the installed family the
-// platform's aliases give; the control keeps the name it was given.
+// platform's aliases give. Each face is resolved once, and the font is given
+// the installed family itself: Qt then matches a family it has, and every
+// control of one face and size shares one font engine and one fallback list.
 void SetFontFamily(QFont &font, std::string_view face) {
-    const QString name = Q(face);
-    static std::set<QString> substituted;
-    if (!name.isEmpty() && substituted.insert(name).second) {
+    static std::map<std::string, QString, std::less<>> resolved;
+    auto it = resolved.find(face);
+    if (it == resolved.end()) {
         char family[128] = {};
         const std::string faceText(face);
-        if (platform::ResolveFontFamily(faceText.c_str(), family, sizeof family) &&
-            name != QString::fromUtf8(family))
-            QFont::insertSubstitution(name, QString::fromUtf8(family));
+        QString installed = Q(face);
+        if (!faceText.empty() &&
+            platform::ResolveFontFamily(faceText.c_str(), family, sizeof family))
+            installed = QString::fromUtf8(family);
+        it = resolved.emplace(faceText, installed).first;
     }
-    font.setFamily(name);
+    font.setFamily(it->second);
 }
 
 QString FromCrLf(std::string_view text) {
@@ -537,9 +542,10 @@ Result ControlBase::Set(std::string_view p, int index, const Value &value) {
     if (widget_ && (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic" ||
                     p == "FontUnderline" || p == "FontStrikethru")) {
         QFont f = pendingFont_ ? *pendingFont_ : widget_->font();
-        if (p == "FontName")
-            SetFontFamily(f, value.AsString());
-        else if (p == "FontSize") {
+        if (p == "FontName") {
+            fontName_ = value.AsString();
+            SetFontFamily(f, *fontName_);
+        } else if (p == "FontSize") {
             const double size = value.AsDouble();
             if (!(size > 0 && size < 2048))
                 return Error(kErrInvalidValue);
@@ -624,7 +630,7 @@ Result ControlBase::Get(std::string_view p, int index, Value &out) const {
                     p == "FontUnderline" || p == "FontStrikethru")) {
         const QFont f = pendingFont_ ? *pendingFont_ : widget_->font();
         if (p == "FontName")
-            out = Value(U(f.family()));
+            out = Value(fontName_ ? *fontName_ : U(f.family()));
         else if (p == "FontSize")
             out = Value(f.pointSizeF());
         else if (p == "FontBold")
@@ -846,9 +852,10 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
     }
     if (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic") {
         QFont f = window_->font();
-        if (p == "FontName")
-            SetFontFamily(f, value.AsString());
-        else if (p == "FontSize") {
+        if (p == "FontName") {
+            fontName_ = value.AsString();
+            SetFontFamily(f, *fontName_);
+        } else if (p == "FontSize") {
             const double size = value.AsDouble();
             if (!(size > 0 && size < 2048))
                 return Error(kErrInvalidValue);
@@ -934,7 +941,7 @@ Result FormImpl::Get(std::string_view p, int, Value &out) const {
     else if (p == "Icon")
         out = Value(icon_);
     else if (p == "FontName")
-        out = Value(U(window_->font().family()));
+        out = Value(fontName_ ? *fontName_ : U(window_->font().family()));
     else if (p == "FontSize")
         out = Value(window_->font().pointSizeF());
     else

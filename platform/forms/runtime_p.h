@@ -117,6 +117,7 @@ protected:
 private:
     bool deferring_ = false;
     std::optional<QFont> pendingFont_;
+    std::optional<std::string> fontName_; // the face as named; the font holds its family
 };
 
 // Makes a standard control; nullptr for an unknown type. designed holds the
@@ -209,7 +210,8 @@ private:
     bool keyPreview_ = false;
     int64_t backColor_ = -1;
     std::string tag_;
-    std::string icon_; // the Icon picture's file name, as set
+    std::optional<std::string> fontName_; // the face as named; the font holds its family
+    std::string icon_;                    // the Icon picture's file name, as set
     QPointer<QEventLoop> modalLoop_;
     const QKeyEvent *previewed_ = nullptr;
     ControlBase *defaultButton_ = nullptr;
