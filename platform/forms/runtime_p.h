@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,21 @@ int ShiftState(Qt::KeyboardModifiers modifiers);
 // CR LF of the program's texts against the toolkit's single line feed.
 QString FromCrLf(std::string_view text);
 std::string ToCrLf(const QString &text);
+
+// Gives the font the installed family the platform's aliases give for a face
+// the forms name ("ＭＳ 明朝").
+void SetFontFamily(QFont &font, std::string_view face);
+
+class ControlBase;
+// Every form object, loaded or not.
+extern std::set<FormImpl *> g_forms;
+// The top-level window of a form and its client area: they pass closing,
+// window state changes, resizing and keys no control took to the form.
+QWidget *NewFormWindow(FormImpl *form);
+QWidget *NewClientArea(FormImpl *form, QWidget *parent);
+// The receiver of a control's signal connections and the filter of its
+// widgets' events, which it passes to ControlBase::Filter.
+QObject *NewBridge(ControlBase *control);
 
 class ControlBase : public Control {
 public:
