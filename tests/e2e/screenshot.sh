@@ -1,13 +1,14 @@
 #!/bin/sh
 # A screenshot of velmarl's main window on a fresh X display of 1280x800
-# (needs xvfb-run, xdotool and netpbm), with settings and data of its own:
+# (needs Xvfb, xdotool and netpbm), with settings and data of its own:
 #   screenshot.sh VELMARL X_CLOSE_WINDOW "YYYY/MM/DD HH:MM" OUT.png [--type TEXT] [SECTION.KEY=VALUE ...]
 # With --type, the day's entry editor is open and TEXT typed into it. Each
 # setting is written before the start, as VELMARL.PresentHolidays=True; give
-# the settings of one section together.
+# the settings of one section together. The other X tools are taken from
+# X_CLOSE_WINDOW's folder.
 set -eu
-[ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 velmarl=$1 close_window=$2 now=$3 out=$4
+tools=$(dirname "$close_window")
 shift 4
 text=
 if [ "${1:-}" = "--type" ]; then
@@ -15,7 +16,9 @@ if [ "${1:-}" = "--type" ]; then
     shift 2
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../support/x_display.sh"
+trap 'x_stop; rm -rf "$work"' EXIT
+[ -n "${DISPLAY:-}" ] || x_start_server "$work" -screen 0 1280x800x24
 mkdir "$work/win" "$work/prog" "$work/inst"
 export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
 export QT_QPA_PLATFORM=xcb
@@ -29,13 +32,14 @@ done
 printf 'やること\r\n・年賀状\r\n' | iconv -f UTF-8 -t CP932 >"$work/prog/Todo.txt"
 "$velmarl" --now "$now" &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
-sleep 1.5
+wid=$("$tools/x_windows" wait "$pid")
+"$tools/x_settle" "$wid"
 if [ -n "$text" ]; then
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     xdotool key Return
+    "$tools/x_settle" "$wid"
     xdotool type --delay 30 "$text"
-    sleep 0.5
+    "$tools/x_settle" "$wid"
 fi
 xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out"
 [ -z "$text" ] || xdotool key Escape # closing mid-edit would ask about the entry

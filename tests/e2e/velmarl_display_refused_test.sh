@@ -6,9 +6,9 @@
 set -eu
 velmarl=$1
 work=$(mktemp -d)
-server=
+. "$(dirname "$0")/../support/x_display.sh"
 cleanup() {
-    [ -z "$server" ] || kill "$server" 2>/dev/null || true
+    x_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -16,27 +16,21 @@ mkdir "$work/win" "$work/prog" "$work/inst"
 export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-# A free display number, a server that admits only the holders of its cookie.
-number=$(( ($$ % 400) + 200 ))
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
+# A server that admits only the holders of its cookie, on a display number of
+# its own choosing. The server takes every cookie of its file whatever display
+# it is written for; a client looks for its display's, so the client's copy is
+# written once the number is known.
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-XAUTHORITY="$work/server.auth" xauth -q add ":$number" MIT-MAGIC-COOKIE-1 "$cookie"
-Xvfb ":$number" -auth "$work/server.auth" -screen 0 800x600x24 -nolisten tcp 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X$number" ] && break
-    sleep 0.1
-done
-[ -e "/tmp/.X11-unix/X$number" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+XAUTHORITY="$work/server.auth" xauth -q add ":0" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+x_start_server "$work" -auth "$work/server.auth" -screen 0 800x600x24 || exit 1
+XAUTHORITY="$work/client.auth" xauth -q add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
 
 # With the cookie the display takes a client (the server really checks).
-XAUTHORITY="$work/server.auth" DISPLAY=":$number" xwininfo -root >/dev/null || { echo "the display refuses its own cookie"; exit 1; }
+XAUTHORITY="$work/client.auth" xwininfo -root >/dev/null || { echo "the display refuses its own cookie"; exit 1; }
 
 : >"$work/empty.auth"
 status=0
-XAUTHORITY="$work/empty.auth" DISPLAY=":$number" timeout 30 "$velmarl" >"$work/out" 2>"$work/err" ||
+XAUTHORITY="$work/empty.auth" timeout 60 "$velmarl" >"$work/out" 2>"$work/err" ||
     status=$?
 if [ "$status" -ne 1 ]; then
     echo "exit status $status, expected 1"

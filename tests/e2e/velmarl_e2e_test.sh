@@ -1,19 +1,24 @@
 #!/bin/sh
-# The real velmarl on an X display (run under xvfb-run): it opens on today's
+# The real velmarl on an X display of its own: it opens on today's
 # month at 80 % of the screen with no settings file, takes keys and typing,
 # an entry typed and committed with Shift+Enter is in the month file as CP932
 # at once, and closing it writes the settings and the to-do file. SIGTERM
 # after a commit saves and ends with status 0; of two starts at once exactly
 # one shows its main window.
-#   velmarl_e2e_test.sh VELMARL X_CLOSE_WINDOW [SCREENSHOT.png]
+# Each step waits for the program to have handled the input before it
+# (x_settle) instead of sleeping, so a loaded machine only makes it slower.
+#   velmarl_e2e_test.sh VELMARL X_TOOLS_DIR [SCREENSHOT.png]
+# X_TOOLS_DIR holds x_windows, x_settle, x_bind_keys and x_close_window.
 set -eu
 velmarl=$1
-close_window=$2
+tools=$2
 screenshot=${3:-}
 work=$(mktemp -d)
 pid=
+. "$(dirname "$0")/../support/x_display.sh"
 cleanup() {
     [ -n "$pid" ] && kill $pid 2>/dev/null || true
+    x_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -22,6 +27,20 @@ fail() {
     [ -f "$work/log" ] && sed 's/^/velmarl: /' "$work/log" >&2
     exit 1
 }
+settle() { "$tools/x_settle" "$wid" || fail "the window no longer answers"; }
+# Waits until process $pid shows a window and has taken the focus there.
+window_of() {
+    wid=$("$tools/x_windows" wait "$pid") || fail "no window"
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    settle
+}
+
+x_start_server "$work" -screen 0 1280x800x24 || fail "no X server"
+# The characters typed beyond the keyboard map get keys of their own before the
+# program starts: xdotool would otherwise bind a spare key for each keystroke
+# and undo it right away, and a program that reads the map late sees another
+# character.
+"$tools/x_bind_keys" U5929 U6C17 || fail "no keys for the kanji"
 mkdir "$work/win" "$work/prog" "$work/inst"
 export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
 export QT_QPA_PLATFORM=xcb
@@ -35,47 +54,45 @@ month_before=$(md5sum <"$work/prog/NI199505.VLM")
 
 "$velmarl" --now "1995/05/03 10:00" >"$work/log" 2>&1 &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window"
-[ -n "$wid" ] || fail "no window"
+window_of
 eval "$(xdotool getwindowgeometry --shell "$wid")" # WIDTH HEIGHT
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-sleep 1
 
 # The grid has the focus: Up twice on 3 May, then Down across the month's
 # first day and back (nothing changes in the files: no entry was edited).
 xdotool key Up Up Up Down
+settle
 # Into the to-do box (the bottom of the left column) and type a line.
 xdotool mousemove --window "$wid" 60 $((HEIGHT - 40)) click 1
+settle
 xdotool key ctrl+End
 xdotool type --delay 20 'call Sato'
 xdotool key Return
-sleep 0.5
+settle
 # Back to today's row (Ctrl+T), an entry typed over it and committed, then
 # the next month (Ctrl+F): May is written.
 xdotool key ctrl+t
-sleep 0.3
+settle
 xdotool key Return
-# Characters beyond the keyboard map are typed through a key xdotool maps for
-# each in turn: slowly, so that the program reads each before the next.
-xdotool type --delay 200 '天気'
-xdotool type --delay 30 ' e2e'
+settle
+xdotool type --delay 30 '天気 e2e'
 xdotool key shift+Return
-sleep 0.5
+settle
 # The commit is on disk before the month is left.
 LC_ALL=C grep -qF "$(cp932 '天気 e2e')" "$work/prog/NI199505.VLM" || fail "the commit is not on disk"
 xdotool key ctrl+f
-sleep 0.5
+settle
 if [ -n "$screenshot" ]; then
     xdotool mousemove --window "$wid" $((WIDTH - 100)) $((HEIGHT / 2)) click 1 # a day of the grid
     xdotool key Down Down
-    sleep 1
+    settle
     # netpbm makes the PNG; only screenshots need it.
     xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$screenshot" || echo "no screenshot" >&2
 fi
 
-"$close_window" "$wid"
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
+"$tools/x_close_window" "$wid"
+# Ending writes the files; a loaded machine may take long, never forever.
+deadline=$(($(date +%s) + x_wait_seconds))
+while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
     sleep 0.1
 done
 kill -0 "$pid" 2>/dev/null && fail "velmarl did not end after the close request"
@@ -111,16 +128,16 @@ want=$((screen_width * 8 / 10 * 15))
 # program ends with status 0.
 "$velmarl" --now "1995/05/10 10:00" >"$work/log" 2>&1 &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-sleep 1
+window_of
 xdotool key Return
+settle
 xdotool type --delay 30 'signal one'
 xdotool key shift+Return
-sleep 0.3
+settle
 xdotool key Down Return
+settle
 xdotool type --delay 30 'signal two'
-sleep 0.3
+settle # every key is in the editor before the signal
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
@@ -139,9 +156,13 @@ pid1=$!
 "$velmarl" --now "1995/05/10 10:00" >"$work/log2" 2>&1 &
 pid2=$!
 pid="$pid1 $pid2"
-sleep 4
-mains=$(xdotool search --onlyvisible --name 'ベルマー -' 2>/dev/null | wc -l)
-[ "$mains" -eq 1 ] || fail "$mains main windows after two starts at once"
+# Counted once each start has decided: it shows a window (the main window, or
+# the message that one is running already) or has ended.
+for p in $pid1 $pid2; do
+    "$tools/x_windows" wait "$p" >/dev/null 2>&1 || true
+done
+mains=$("$tools/x_windows" titles | grep -c '^ベルマー -' || true)
+[ "$mains" -eq 1 ] || fail "$mains main windows after two starts at once: $("$tools/x_windows" titles)"
 kill -TERM $pid1 $pid2 2>/dev/null || true
 wait $pid1 2>/dev/null || true
 wait $pid2 2>/dev/null || true

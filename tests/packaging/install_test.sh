@@ -3,13 +3,15 @@
 # temporary DESTDIR, the files and their search paths, the C exports through
 # pkg-config, the programs run from there (and from a moved copy) with a clean
 # environment, and the installed velmarl's window on a display of its own.
-#   install_test.sh CMAKE BUILD_DIR
+#   install_test.sh CMAKE BUILD_DIR X_WINDOWS
 set -u
-cmake=$1 build=$2
+cmake=$1 build=$2 x_windows=$3
 work=$(mktemp -d)
-xvfb= openbox= pid=
+pid=
+. "$(dirname "$0")/../support/x_display.sh"
 cleanup() {
-    for p in $pid $openbox $xvfb; do kill "$p" 2>/dev/null; done
+    [ -z "$pid" ] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+    x_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -144,27 +146,14 @@ check_programs "$work/moved/opt/velmarl"
 rm -rf "$work/moved"
 
 # --- the installed velmarl on a display, under a window manager -----------------
-# A display number of Xvfb's own choosing (-displayfd), so parallel runs never collide.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-exec 3>&-
-display=:$(head -n 1 "$work/display")
-[ "$display" != ":" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; exit 1; }
-export DISPLAY=$display
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox=$!
-# The window manager first: a window mapped while it starts may be left unmanaged.
-wm=
-for _ in $(seq 1 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm=up; break; }
-    sleep 0.1
-done
-[ -n "$wm" ] || { cat "$work/openbox.log"; fail "openbox did not start"; }
+x_start_server "$work" -screen 0 1280x800x24 || { fail "Xvfb did not start"; exit 1; }
+display=$DISPLAY
+x_start_wm "$work" || fail "openbox did not start"
 env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" DISPLAY="$display" "$usr/bin/velmarl" --now "1995/05/03 10:00" >"$work/velmarl.log" 2>&1 &
 pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+# Not xdotool search: it ends on the X error, printing nothing, when a window
+# goes away while it looks (velmarl and openbox destroy windows as it starts).
+wid=$("$x_windows" wait "$pid" 2>/dev/null)
 if [ -z "$wid" ]; then
     fail "the installed velmarl shows no window$(kill -0 "$pid" 2>/dev/null || echo ' (it has ended)')"
     sed 's/^/velmarl: /' "$work/velmarl.log"
