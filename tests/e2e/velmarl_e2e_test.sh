@@ -8,7 +8,7 @@
 # Each step waits for the program to have handled the input before it
 # (x_settle) instead of sleeping, so a loaded machine only makes it slower.
 #   velmarl_e2e_test.sh VELMARL X_TOOLS_DIR [SCREENSHOT.png]
-# X_TOOLS_DIR holds x_windows, x_settle, x_bind_keys and x_close_window.
+# X_TOOLS_DIR holds x_windows, x_settle, x_type and x_close_window.
 set -eu
 velmarl=$1
 tools=$2
@@ -36,11 +36,6 @@ window_of() {
 }
 
 x_start_server "$work" -screen 0 1280x800x24 || fail "no X server"
-# The characters typed beyond the keyboard map get keys of their own before the
-# program starts: xdotool would otherwise bind a spare key for each keystroke
-# and undo it right away, and a program that reads the map late sees another
-# character.
-"$tools/x_bind_keys" U5929 U6C17 || fail "no keys for the kanji"
 mkdir "$work/win" "$work/prog" "$work/inst"
 export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
 export QT_QPA_PLATFORM=xcb
@@ -74,7 +69,10 @@ xdotool key ctrl+t
 settle
 xdotool key Return
 settle
-xdotool type --delay 30 '天気 e2e'
+# Characters beyond the keyboard map: x_type gives each a key of its own that
+# stays (xdotool rebinds one key for each, and a program that reads the map
+# late sees another character).
+"$tools/x_type" '天気 e2e'
 xdotool key shift+Return
 settle
 # The commit is on disk before the month is left.

@@ -18,7 +18,11 @@ x_start_server() {
     # (by tests in parallel, or anyone else on the machine) never meet on one.
     rm -f "$x_dir/x-display"
     mkfifo "$x_dir/x-display" || return 1
-    Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$x_dir/x-display" >"$x_dir/xvfb.log" 2>&1 &
+    # -noreset: the server would otherwise reset each time its last client
+    # leaves (a probe like xprop, or one program run of several), and a client
+    # connecting meanwhile, as a window manager starting beside the probe, is
+    # turned away.
+    Xvfb -displayfd 3 -nolisten tcp -noreset "$@" 3>"$x_dir/x-display" >"$x_dir/xvfb.log" 2>&1 &
     x_server=$!
     x_number=
     read -r x_number <"$x_dir/x-display" || true
@@ -42,7 +46,7 @@ x_start_wm() {
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         if ! kill -0 "$x_wm" 2>/dev/null || [ "$(date +%s)" -ge "$x_deadline" ]; then
             echo "openbox did not start:" >&2
-            cat "$1/openbox.log" >&2
+            cat "$1/openbox.log" "$1/xvfb.log" >&2
             return 1
         fi
         sleep 0.1
