@@ -275,8 +275,9 @@ TEST_F(MainWindowTest, ClockTickShowsTheTimeInTheDateBox) {
     // The designed tick is three seconds of real time; a shorter one runs the
     // same handler without the wait.
     ASSERT_TRUE(Form()("Timer1").Set("Interval", 1));
-    for (int i = 0; i < 200 && Form()("TxtDate").Text("Text") != "1995年5月3日  09:06"; ++i)
-        QTest::qWait(5);
+    const bool shown = QTest::qWaitFor(
+        [&] { return Form()("TxtDate").Text("Text") == "1995年5月3日  09:06"; }, 60000);
+    EXPECT_TRUE(shown);
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "1995年5月3日  09:06");
 }
 

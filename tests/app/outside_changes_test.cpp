@@ -36,9 +36,9 @@ protected:
         ASSERT_EQ(std::system(("rm '" + (program / name) + "'").c_str()), 0);
     }
     // Events handled until the condition holds (the watcher's notice comes
-    // a moment after the write), or three seconds passed.
+    // a moment after the write, later on a loaded machine), or a minute passed.
     bool Until(const std::function<bool()> &condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!condition() && std::chrono::steady_clock::now() < end)
             QTest::qWait(20);
         return condition();

@@ -54,7 +54,11 @@ protected:
             QTest::keyClicks(box, text);
         else
             box->insert(text);
-        QTest::qWait(velmarl::kSearchPauseMs * 2);
+        // The search runs once the pause is over (it stops the timer); a
+        // loaded machine may hold the timer back well past the pause.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !Search().Form()("TmrSearch").Bool("Enabled"); }, 60000))
+            << "the search never ran";
     }
     std::vector<std::string> Rows() {
         forms::Control &grid = Search().Form()("GrdResults");

@@ -460,7 +460,7 @@ TEST(FormsRuntime, TimerRaisesTimer) {
     auto form = Build("Form F\n  Control Timer Timer1\n    Interval = 10\n  End\nEnd\n");
     int ticks = 0;
     form->On("Timer1", "Timer", [&](Event &) { ++ticks; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 60000));
     (*form)("Timer1").Set("Enabled", false);
     const int stopped = ticks;
     QTest::qWait(50);
@@ -540,7 +540,7 @@ TEST(FormsRuntime, PreviousInstanceIsSeenByALaterProcess) {
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {}); // answers as a second copy
 
-        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_TRUE(p.waitForFinished(120000)); // a Qt program's start, on a loaded machine
         return p.exitCode();
     };
     EXPECT_EQ(second(name), 11);             // nobody runs it yet

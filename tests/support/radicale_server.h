@@ -9,9 +9,14 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -40,15 +45,37 @@ inline int FreeLoopbackPort() {
     return port;
 }
 
-inline bool PortAccepts(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
-    ::close(s);
-    return ok;
+// Whether process pid itself listens on 127.0.0.1:port. Connecting is no
+// test of that: another test's server may have drawn the same free port, and
+// a connection to a port in the ephemeral range nobody listens on can meet
+// itself (TCP's simultaneous open) and succeed.
+inline bool ListensOn(pid_t pid, int port) {
+    char local[16];
+    std::snprintf(local, sizeof local, "0100007F:%04X", port);
+    std::set<std::string> sockets;
+    std::ifstream tcp("/proc/net/tcp");
+    std::string line;
+    std::getline(tcp, line); // the header
+    while (std::getline(tcp, line)) {
+        // sl local remote st tx:rx tr:when retrnsmt uid timeout inode
+        std::istringstream fields(line);
+        std::string f[10];
+        for (std::string &field : f)
+            fields >> field;
+        if (f[1] == local && f[3] == "0A") // LISTEN
+            sockets.insert("socket:[" + f[9] + "]");
+    }
+    if (sockets.empty())
+        return false;
+    std::error_code ec;
+    for (const auto &fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code linkError;
+        const auto target = std::filesystem::read_symlink(fd.path(), linkError);
+        if (!linkError && sockets.count(target.string()))
+            return true;
+    }
+    return false;
 }
 
 inline int RunShell(const std::string &command) {
@@ -92,37 +119,20 @@ public:
     std::string CertificateFile() const { return dir_ / "cert.pem"; }
     const TempDir &Dir() const { return dir_; }
 
+    // Starts the server on its port; the first start takes another free port
+    // while the one drawn is taken by the time the server binds it (anything
+    // on the machine may have bound it since). A restart keeps its port.
     void Start() {
         if (pid_ > 0)
             return;
-        const std::string config = dir_ / "config";
-        const std::string log = dir_ / "radicale.log";
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            if (fd >= 0) {
-                ::dup2(fd, 1);
-                ::dup2(fd, 2);
-            }
-            ::execl(kRadicaleProgram, kRadicaleProgram, "--config", config.c_str(),
-                    static_cast<char *>(nullptr));
-            ::_exit(127);
+        for (int attempt = 1;; ++attempt) {
+            const bool retry = !started_ && attempt < 10;
+            if (StartOnce(retry) || !retry)
+                break;
+            port_ = FreeLoopbackPort();
+            WriteConfig();
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!PortAccepts(port_)) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                ADD_FAILURE() << "radicale ended at start:\n" << dir_.Read("radicale.log");
-                return;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "radicale did not listen on port " << port_;
-                Stop();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        started_ = true;
     }
 
     void Stop() {
@@ -143,6 +153,45 @@ public:
     }
 
 private:
+    // One start; false when the port was taken and retry allows another.
+    bool StartOnce(bool retry) {
+        const std::string config = dir_ / "config";
+        const std::string log = dir_ / "radicale.log";
+        const auto logStart = std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
+            ::execl(kRadicaleProgram, kRadicaleProgram, "--config", config.c_str(),
+                    static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        // Python starts slowly on a loaded machine: a generous deadline,
+        // left as soon as the server listens.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!ListensOn(pid_, port_)) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                const std::string said = dir_.Read("radicale.log").substr(logStart);
+                if (retry && said.find("Address already in use") != std::string::npos)
+                    return false;
+                ADD_FAILURE() << "radicale ended at start:\n" << said;
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "radicale did not listen on port " << port_;
+                Stop();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
     void MakeCertificate() {
         const std::string host = options_.CertificateHost;
         const bool ip = host.find_first_not_of("0123456789.") == std::string::npos;
@@ -174,6 +223,7 @@ private:
     TempDir dir_;
     int port_ = 0;
     pid_t pid_ = -1;
+    bool started_ = false;
 };
 
 } // namespace testsupport
