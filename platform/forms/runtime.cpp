@@ -15,10 +15,16 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -89,8 +95,22 @@ protected:
     }
     void changeEvent(QEvent *event) override {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange)
+        if (event->type() == QEvent::WindowStateChange) {
+            form_->WindowGeometryChanged();
             form_->ClientResized();
+        }
+    }
+    void moveEvent(QMoveEvent *event) override {
+        QWidget::moveEvent(event);
+        form_->WindowGeometryChanged();
+    }
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        form_->WindowGeometryChanged();
+    }
+    void showEvent(QShowEvent *event) override {
+        QWidget::showEvent(event);
+        form_->WindowGeometryChanged();
     }
 
 private:
@@ -121,6 +141,11 @@ public:
 private:
     detail::ControlBase *control_;
 };
+
+bool Normal(const QWidget *window) {
+    return !(window->windowState() &
+             (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     return base::EqualNoCaseAscii(a, b);
@@ -703,6 +728,7 @@ FormImpl::FormImpl(std::string name) : name_(std::move(name)) {
     client_ = new ClientArea(this, window_);
     layout->addWidget(client_, 1);
     window_->resize(ToPixelsX(4800), ToPixelsY(3600));
+    normalFrame_ = window_->geometry();
     g_forms.insert(this);
 }
 
@@ -790,34 +816,45 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
         window_->setWindowTitle(Q(value.AsString()));
         return {};
     }
-    if (p == "Left" || p == "Top") {
-        const int px = p == "Left" ? ToPixelsX(static_cast<double>(value.AsInt()))
-                                   : ToPixelsY(static_cast<double>(value.AsInt()));
-        const QPoint at = window_->frameGeometry().topLeft();
-        window_->move(p == "Left" ? QPoint(px, at.y()) : QPoint(at.x(), px));
-        return {};
-    }
-    if (p == "Width" || p == "Height") {
+    if (p == "Left" || p == "Top" || p == "Width" || p == "Height") {
         const int64_t v = value.AsInt();
-        if (v < 0 || v > 10000000)
+        if ((p == "Width" || p == "Height") && (v < 0 || v > 10000000))
             return Error(kErrInvalidValue);
-        // The outer size: the frame the window system adds is taken off.
-        const QSize extra = window_->frameGeometry().size() - window_->geometry().size();
-        QSize size = window_->size();
-        if (p == "Width")
-            size.setWidth(std::max(1, static_cast<int>(std::lround(v / tx)) - extra.width()));
+        QRect outer = framePending_ || !Normal(window_) ? normalFrame_ : FrameNow();
+        if (p == "Left")
+            outer.moveLeft(ToPixelsX(static_cast<double>(v)));
+        else if (p == "Top")
+            outer.moveTop(ToPixelsY(static_cast<double>(v)));
+        else if (p == "Width")
+            outer.setWidth(std::max(1, static_cast<int>(std::lround(static_cast<double>(v) / tx))));
         else
-            size.setHeight(std::max(1, static_cast<int>(std::lround(v / ty)) - extra.height()));
-        window_->resize(size);
+            outer.setHeight(
+                std::max(1, static_cast<int>(std::lround(static_cast<double>(v) / ty))));
+        if (p == "Left" || p == "Top")
+            placeWanted_ = true;
+        normalFrame_ = outer;
+        framePending_ = true;
+        fitTries_ = 0;
+        ApplyWindowGeometry();
         return {};
     }
     if (p == "WindowState") {
         const int64_t v = value.AsInt();
         if (v < 0 || v > 2)
             return Error(kErrInvalidValue);
+        const bool wasNormal = Normal(window_);
+        if (v == 0 && !wasNormal) {
+            framePending_ = true; // the normal geometry stands while the state changes
+            fitTries_ = 0;
+        }
         window_->setWindowState(v == 1   ? Qt::WindowMinimized
                                 : v == 2 ? Qt::WindowMaximized
                                          : Qt::WindowNoState);
+        if (v == 0 && !wasNormal) {
+            // The normal geometry at once, not when the window system gets
+            // round to it: a program reads it straight after (to store it).
+            ApplyWindowGeometry();
+        }
         return {};
     }
     if (p == "Visible") {
@@ -901,7 +938,9 @@ Result FormImpl::Set(std::string_view p, int index, const Value &value) {
 }
 
 Result FormImpl::Get(std::string_view p, int, Value &out) const {
-    const QRect frame = window_->frameGeometry();
+    // What was asked for reads back while the window system has yet to
+    // give the window its frame.
+    const QRect frame = framePending_ ? normalFrame_ : FrameNow();
     if (p == "Caption")
         out = Value(U(window_->windowTitle()));
     else if (p == "Left")
@@ -1117,6 +1156,99 @@ bool FormImpl::UnloadWithMode(int mode) {
         std::none_of(g_forms.begin(), g_forms.end(), [](FormImpl *f) { return f->IsLoaded(); }))
         QCoreApplication::exit(0);
     return true;
+}
+
+QMargins FormImpl::FrameMargins() const {
+    // Asked of the window itself: the widget's copy is not told when a
+    // window manager changes the frame (borders that come back with the
+    // normal state).
+    const QWindow *handle = window_->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QRect FormImpl::FrameNow() const {
+    return window_->geometry().marginsAdded(FrameMargins());
+}
+
+QRect FormImpl::OnScreen(const QRect &outer) const {
+    // The screen the window is mostly on, else the primary one (a place
+    // stored on a larger or another monitor).
+    const QScreen *screen = nullptr;
+    int64_t most = 0;
+    for (const QScreen *s : QGuiApplication::screens()) {
+        const QRect common = s->geometry().intersected(outer);
+        const int64_t area = static_cast<int64_t>(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            screen = s;
+        }
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return outer;
+    const QRect room = screen->availableGeometry();
+    QRect fitted(outer.topLeft(), outer.size().boundedTo(room.size()));
+    if (!placeWanted_)
+        return fitted; // the window system places it
+    fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() + 1 - fitted.height()));
+    return fitted;
+}
+
+void FormImpl::ApplyWindowGeometry() {
+    if (!Normal(window_))
+        return; // fitted when the window is normal again
+    if (window_->isVisible())
+        normalFrame_ = OnScreen(normalFrame_);
+    const QMargins m = FrameMargins();
+    fittedMargins_ = m;
+    fittedFrame_ = normalFrame_;
+    const QSize client(std::max(1, normalFrame_.width() - m.left() - m.right()),
+                       std::max(1, normalFrame_.height() - m.top() - m.bottom()));
+    // The window's own move and resize events say nothing new meanwhile (a
+    // program's Resize handler may still set the geometry again).
+    const bool nested = applying_;
+    applying_ = true;
+    if (!window_->isVisible()) {
+        // The window system puts the frame's corner where it is moved to.
+        window_->resize(client);
+        if (placeWanted_)
+            window_->move(normalFrame_.topLeft());
+    } else {
+        const QPoint corner = placeWanted_ ? normalFrame_.topLeft() : FrameNow().topLeft();
+        const QRect wanted(corner + QPoint(m.left(), m.top()), client);
+        if (window_->geometry() != wanted)
+            window_->setGeometry(wanted);
+    }
+    applying_ = nested;
+}
+
+void FormImpl::WindowGeometryChanged() {
+    if (applying_ || !window_->isVisible() || !Normal(window_))
+        return;
+    const QMargins m = FrameMargins();
+    if (!framePending_) {
+        normalFrame_ = FrameNow(); // moved or sized by the user
+        return;
+    }
+    if (m == fittedMargins_ && FrameNow() == fittedFrame_) {
+        // The window system has it so, with a frame (without one, a window
+        // manager may yet put one round it).
+        if (!m.isNull())
+            framePending_ = false;
+        return;
+    }
+    if (++fitTries_ > kFitTries) {
+        framePending_ = false; // the window system will have it otherwise
+        normalFrame_ = FrameNow();
+        return;
+    }
+    ApplyWindowGeometry(); // the frame is known now, or changed
+    // A window manager may change the frame without a move or resize of
+    // the window (borders back with the normal state): look again.
+    for (int ms : {100, 300, 1000})
+        QTimer::singleShot(ms, window_, [this] { WindowGeometryChanged(); });
 }
 
 void FormImpl::ClientResized() {
