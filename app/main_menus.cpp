@@ -23,6 +23,8 @@ void MainWindow::BindMenus() {
          [this](forms::Event &) { ToggleStartTime((*form_)("mnuStartTime")); });
     f.On("mnuStartDay", "Click", [this](forms::Event &) { DayStartCommand(state_); });
     f.On("mnuPathSet", "Click", [this](forms::Event &) { PathSetCommand(); });
+    f.On("mnuSyncSettings", "Click", [this](forms::Event &) { SyncSettingsCommand(); });
+    f.On("mnuSyncNow", "Click", [this](forms::Event &) { SyncNowCommand(); });
     f.On("mnuMokuji", "Click", [](forms::Event &) { HelpContentsCommand(); });
     f.On("mnuVer", "Click", [](forms::Event &) { ShowAbout(); });
 }

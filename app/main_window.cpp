@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/storable_text.h"
+#include "app/sync_settings.h"
 #include "app/todo_file.h"
 #include "calendar/dates.h"
 #include "platform/forms/services.h"
@@ -175,6 +176,7 @@ void MainWindow::OnLoad() {
     Editor().Set("Visible", false);
     form_->Show();
     Grid().SetFocus();
+    SyncWhenDue();
 }
 
 void MainWindow::OnQueryUnload(forms::Event &event) {
@@ -195,6 +197,8 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
         failures += (failures.empty() ? "" : "\n\n") + message;
     };
     SaveMonth(collect);
+    if (failures.empty() && ReadSyncSettings().Configured() && ReadSyncSettings().Minutes > 0)
+        SyncNowCommand(true);
     std::string todoFailure;
     if (!SaveTodo(todoFailure))
         collect(todoFailure);
@@ -391,6 +395,7 @@ void MainWindow::OnTimer() {
     if (form_->Int("WindowState") == kMinimised)
         form_->Set("Caption", ShortTimeNow());
     (*form_)("TxtDate").Set("Text", DateBoxText());
+    SyncWhenDue();
 }
 
 std::string MainWindow::ShortTimeNow() const {

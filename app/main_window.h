@@ -114,6 +114,14 @@ public:
     // iCalendar or as text (by the filter chosen), the shown month as edited.
     void ExportCommand();
 
+    // mnuSyncSettings: the sync settings dialog.
+    void SyncSettingsCommand();
+    // mnuSyncNow (and, with SyncMinutes set, at start, every so many minutes
+    // and at exit): the shown month saved, one sync, the shown month reloaded
+    // when the sync wrote it. An automatic sync skips while an entry is being
+    // edited and tells of a failure once until a sync succeeds again.
+    void SyncNowCommand(bool automatic = false);
+
 private:
     MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state);
     void Bind();
@@ -164,6 +172,10 @@ private:
     bool reselect_ = false; // the selection must follow a row put back after a month switch
     std::string todoPath_;
     bool todoUnreadable_ = false;
+    int64_t lastSync_ = 0; // seconds of the clock at the last automatic sync
+    bool syncing_ = false;
+    bool syncFailureTold_ = false;
+    void SyncWhenDue(); // main_sync.cpp: from the clock tick
     // The box's text as read or last written: an unchanged box is not written,
     // so the file keeps its bytes exactly.
     std::string todoSaved_;

@@ -1,28 +1,14 @@
 #include "app/path_set.h"
 
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/dialog_layout.h"
 #include "app/program_state.h"
-#include "app/text_file_status.h"
 #include "platform/forms/services.h"
-#include "platform/system/cp932.h"
 #include "platform/system/files.h"
 
 namespace velmarl {
 namespace {
-
-constexpr char kProbeName[] = ".velmarl-write-test";
-
-// Without the trailing separator, as the directory list shows a path ("/" stays).
-std::string ListForm(std::string_view dir) {
-    std::string out(dir);
-    while (out.size() > 1 && out.back() == platform::kPathSeparator)
-        out.pop_back();
-    return out;
-}
 
 void LayOut(forms::Form &dialog, const forms::Control *owner) {
     const int32_t w = dialog.TextWidth("あ");
@@ -82,10 +68,7 @@ void DriveChanged(forms::Form &dialog) {
 
 // A typed relative path means one below the directory the list shows.
 std::string Chosen(forms::Form &dialog) {
-    const std::string typed = dialog("Text1").Text("Text");
-    if (typed.empty() || typed.front() == platform::kPathSeparator)
-        return typed;
-    return platform::WithTrailingSeparator(dialog("Dir1").Text("Path")) + typed;
+    return ChosenDirectory(dialog("Text1").Text("Text"), dialog("Dir1").Text("Path"));
 }
 
 void Accept(forms::Form &dialog, ProgramState &state) {
@@ -102,49 +85,6 @@ void Accept(forms::Form &dialog, ProgramState &state) {
 }
 
 } // namespace
-
-DataDirectoryCheck CheckDataDirectory(std::string_view dir) {
-    DataDirectoryCheck check;
-    check.Path = ListForm(dir);
-    if (check.Path.empty() || !platform::IsDirectory(check.Path)) {
-        check.Fault = DataDirectoryFault::Missing;
-        return check;
-    }
-    const std::string probe = platform::WithTrailingSeparator(check.Path) + kProbeName;
-    if (!platform::ReplaceFileAtomically(probe, "", &check.Error)) {
-        check.Fault = DataDirectoryFault::NotWritable;
-        return check;
-    }
-    platform::RemoveFile(probe);
-    check.Unholdable = platform::Cp932CannotHold(check.Path);
-    // A line end would cut the value of its settings line.
-    for (const char32_t end : {U'\r', U'\n'})
-        if (check.Path.find(static_cast<char>(end)) != std::string::npos)
-            check.Unholdable += end;
-    if (!check.Unholdable.empty())
-        check.Fault = DataDirectoryFault::NotInCodePage;
-    return check;
-}
-
-std::string DataDirectoryMessage(const DataDirectoryCheck &check) {
-    const std::string name = "「" + check.Path + "」";
-    switch (check.Fault) {
-    case DataDirectoryFault::None:
-        return {};
-    case DataDirectoryFault::Missing:
-        return "ディレクトリ" + name + "が見つかりません。" + CrLf +
-               "日記を保存する、存在するディレクトリを指定してください。";
-    case DataDirectoryFault::NotWritable:
-        return "ディレクトリ" + name + "に書き込めません（" + platform::FileErrorText(check.Error) +
-               "）。" + CrLf + "日記を保存できるディレクトリを指定してください。";
-    case DataDirectoryFault::NotInCodePage: {
-        return "ディレクトリ名" + name +
-               "には、設定ファイルに書けない文字があります: " + ListedCharacters(check.Unholdable) +
-               CrLf + "この文字を使わない名前のディレクトリを指定してください。";
-    }
-    }
-    return {};
-}
 
 void BindPathSet(forms::Form &dialog, const forms::Control *owner, ProgramState &state) {
     dialog.On("Form", "Load", [&dialog, owner, &state](forms::Event &) {

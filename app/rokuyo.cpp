@@ -1,5 +1,8 @@
 #include "app/rokuyo.h"
 
+#include "calendar/dates.h"
+#include "calendar/lunisolar.h"
+
 #include <cstdint>
 
 namespace velmarl {
@@ -79,29 +82,19 @@ constexpr std::array<YearTable, kYears> BuildTables() {
 
 constexpr std::array<YearTable, kYears> kTables = BuildTables();
 
-constexpr bool IsLeap(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 static_assert(kTables[0].Digits[0] == '3' && kTables[0].Digits[26] == '0');
 static_assert([] {
     for (int y = 0; y < kYears; ++y)
-        if (kTables[y].Days != (IsLeap(kRokuyoFirstYear + y) ? 366 : 365))
+        if (kTables[y].Days != (qmx::IsLeapYear(kRokuyoFirstYear + y) ? 366 : 365))
             return false;
     return true;
 }());
 
 // Day of the year, 1 January = 1; 0 when there is no such date.
 int DayOfYear(int year, int month, int day) {
-    static constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    static constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1)
+    if (day < 1 || day > qmx::DaysInMonth(year, month))
         return 0;
-    const int leap = IsLeap(year) && month > 2 ? 1 : 0;
-    const int length = kLength[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
-    if (day > length)
-        return 0;
-    return kBefore[month - 1] + leap + day;
+    return static_cast<int>(qmx::DaysFromCivil(year, month, day) - qmx::DaysFromCivil(year, 1, 0));
 }
 
 } // namespace
@@ -126,7 +119,7 @@ std::optional<int> RokuyoDigit(int year, int month, int day) {
 
 std::string_view RokuyoName(int year, int month, int day) {
     const std::optional<int> digit = RokuyoDigit(year, month, day);
-    return digit ? kRokuyoNames[*digit] : std::string_view{};
+    return digit ? qmx::kRokuyoLabels[static_cast<std::size_t>(*digit)] : std::string_view{};
 }
 
 void FillRokuyo(int year, int month, int days, RokuyoLabels &labels) {
@@ -142,7 +135,7 @@ void FillRokuyo(int year, int month, int days, RokuyoLabels &labels) {
             break; // a day count beyond the month's end runs off the year's table
         const char c = table[n - 1];
         if (c >= '0' && c <= '5')
-            labels[d] = kRokuyoNames[c - '0'];
+            labels[d] = qmx::kRokuyoLabels[static_cast<std::size_t>(c - '0')];
     }
 }
 

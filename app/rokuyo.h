@@ -11,9 +11,7 @@ namespace velmarl {
 inline constexpr int kRokuyoFirstYear = 1990;
 inline constexpr int kRokuyoLastYear = 2009;
 
-// The six labels by digit 0..5.
-inline constexpr std::array<std::string_view, 6> kRokuyoNames{"先勝", "友引", "先負",
-                                                              "仏滅", "大安", "赤口"};
+// The six labels by digit 0..5 are qmx::kRokuyoLabels (calendar/lunisolar.h).
 
 // The digit 0..5 of a date, or nothing for a date outside 1990..2009 or no
 // date at all (month outside 1..12, day outside the month).

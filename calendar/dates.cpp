@@ -4,10 +4,6 @@ namespace qmx {
 
 namespace {
 
-constexpr bool IsLeap(int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 // Blanks, tabs, one sign, digits; the low 16 bits of what was read, signed.
 // Accumulating modulo 2^16 gives those bits exactly, however long the run.
 int16_t ReadNumber(std::string_view text) {
@@ -46,17 +42,6 @@ constexpr std::array<int32_t, 12> kDaysBeforeMonth = [] {
 
 } // namespace
 
-bool IsLeapYear(int32_t year) {
-    return IsLeap(year);
-}
-
-int DaysInMonth(int32_t year, int month) {
-    if (month < 1 || month > 12)
-        return 0;
-    return DaysPerMonth[static_cast<std::size_t>(month - 1)] +
-           ((month == 2 && IsLeapYear(year)) ? 1 : 0);
-}
-
 int32_t DayValue(int32_t year, int32_t month, int32_t day, int kind) {
     if (kind != kDayValueWeekday && kind != kDayValueSerial)
         return -1;
@@ -68,7 +53,7 @@ int32_t DayValue(int32_t year, int32_t month, int32_t day, int kind) {
     const int64_t y = fullYear - 1;
     int64_t serial = y * 365 + y / 4 - y / 100 + y / 400;
     serial += kDaysBeforeMonth[m];
-    if (IsLeap(fullYear) && m > 1)
+    if (IsLeapYear(fullYear) && m > 1)
         serial += 1;
     serial += day;
     if (kind == kDayValueWeekday) {

@@ -13,15 +13,10 @@ constexpr LunisolarMonthStart kMonthStarts[] = {
 #include "calendar/lunisolar_table.inc"
 };
 
-// Days since 1970-01-01 (Hinnant's days_from_civil): the table's own count,
-// so that a lookup is one binary search over integers.
-constexpr int32_t DaysFromCivil(int32_t y, int32_t m, int32_t d) {
-    y -= m <= 2;
-    const int32_t era = (y >= 0 ? y : y - 399) / 400;
-    const int32_t yoe = y - era * 400;                                   // 0..399
-    const int32_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1; // 0..365
-    const int32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // 0..146096
-    return era * 146097 + doe - 719468;
+// Days since 1970-01-01 are the table's own count, so that a lookup is one
+// binary search over integers.
+constexpr int32_t DayNumber(int32_t y, int32_t m, int32_t d) {
+    return static_cast<int32_t>(DaysFromCivil(y, m, d));
 }
 
 constexpr std::size_t kMonthCount = std::size(kMonthStarts);
@@ -29,12 +24,12 @@ constexpr std::size_t kMonthCount = std::size(kMonthStarts);
 constexpr std::array<int32_t, kMonthCount> kStartDays = [] {
     std::array<int32_t, kMonthCount> days{};
     for (std::size_t i = 0; i < kMonthCount; ++i)
-        days[i] = DaysFromCivil(kMonthStarts[i].Year, kMonthStarts[i].Month, kMonthStarts[i].Day);
+        days[i] = DayNumber(kMonthStarts[i].Year, kMonthStarts[i].Month, kMonthStarts[i].Day);
     return days;
 }();
 
-constexpr int32_t kFirstDay = DaysFromCivil(kLunisolarFirstYear, 1, 1);
-constexpr int32_t kLastDay = DaysFromCivil(kLunisolarLastYear, 12, 31);
+constexpr int32_t kFirstDay = DayNumber(kLunisolarFirstYear, 1, 1);
+constexpr int32_t kLastDay = DayNumber(kLunisolarLastYear, 12, 31);
 
 static_assert(kStartDays.front() <= kFirstDay && kStartDays.back() > kLastDay,
               "the table covers every day of the range and closes its last month");
@@ -52,7 +47,7 @@ constexpr std::array<uint16_t, kCivilMonths> kFirstOfMonthIndex = [] {
     std::array<uint16_t, kCivilMonths> index{};
     std::size_t i = 0;
     for (int n = 0; n < kCivilMonths; ++n) {
-        const int32_t first = DaysFromCivil(kLunisolarFirstYear + n / 12, n % 12 + 1, 1);
+        const int32_t first = DayNumber(kLunisolarFirstYear + n / 12, n % 12 + 1, 1);
         while (kStartDays[i + 1] <= first)
             ++i;
         index[n] = static_cast<uint16_t>(i);
@@ -78,7 +73,7 @@ std::span<const LunisolarMonthStart> LunisolarMonthStarts() {
 std::optional<LunisolarDate> LunisolarDateOf(int year, int month, int day) {
     if (year < kLunisolarFirstYear || year > kLunisolarLastYear || !IsValidDate(year, month, day))
         return std::nullopt;
-    const int32_t days = DaysFromCivil(year, month, day);
+    const int32_t days = DayNumber(year, month, day);
     const std::size_t i = MonthIndexOf(year, month, days);
     return LunisolarDate{kMonthStarts[i].LunarMonth, kMonthStarts[i].Leap,
                          days - kStartDays[i] + 1};
@@ -109,7 +104,7 @@ template <typename Labels> void FillMonth(int year, int month, int days, Labels 
         return;
     // The digit rises by one a day from the first of the month and restarts at
     // each month start.
-    int32_t today = DaysFromCivil(year, month, 1);
+    int32_t today = DayNumber(year, month, 1);
     std::size_t i = kFirstOfMonthIndex[(year - kLunisolarFirstYear) * 12 + month - 1];
     int digit = (kMonthStarts[i].LunarMonth + (today - kStartDays[i] + 1) + 4) % 6;
     for (int d = 1; d <= days; ++d, ++today) {

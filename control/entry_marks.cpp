@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <map>
 
+#include "calendar/dates.h"
 #include "control/control_access.h"
 #include "control/paint.h"
 
 namespace qmx {
 namespace {
-
-constexpr int kFirstMarkYear = 1, kLastMarkYear = 9999;
 
 struct EntryDays {
     int16_t Year = 0, Month = 0;
@@ -40,7 +39,7 @@ LRESULT SetEntryDays(ControlHandle control, WPARAM wparam, LPARAM lparam) {
     }
     const int64_t year = static_cast<int64_t>(value / 100);
     const int month = static_cast<int>(value % 100);
-    if (year < kFirstMarkYear || year > kLastMarkYear || month < 1 || month > 12)
+    if (year < kFirstYear || year > kLastYear || month < 1 || month > 12)
         return 0;
     EntryDays &days = Marks()[control];
     const EntryDays wanted{static_cast<int16_t>(year), static_cast<int16_t>(month),

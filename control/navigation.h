@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "calendar/dates.h"
 #include "platform/host/host.h"
 #include "platform/types.h"
 
@@ -10,8 +11,6 @@ namespace qmx {
 
 inline constexpr UINT kAutoPageTimerId = 444;
 inline constexpr UINT kAutoPageInterval = 500; // ms
-inline constexpr int16_t kFirstYear = 1;
-inline constexpr int16_t kLastYear = 9999;
 
 // Hit codes.
 inline constexpr int16_t kHitNothing = 0;

@@ -9,6 +9,8 @@
 //       drives the control offscreen and writes its client area.
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -133,97 +135,28 @@ int Usage(const std::string &why = "", std::FILE *out = stderr) {
     return 2;
 }
 
-// "WxH", each 1 to 4096 pixels.
-bool ParseSize(std::string_view text, int &width, int &height) {
-    const std::size_t x = text.find('x');
-    if (x == std::string_view::npos || x == 0 || x + 1 == text.size() || x > 4 ||
-        text.size() - x - 1 > 4)
-        return false;
-    auto number = [](std::string_view digits, int &out) {
-        out = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9')
-                return false;
-            out = out * 10 + (c - '0');
-        }
-        return out >= 1 && out <= 4096;
-    };
-    return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const controlhost::HostArguments read = controlhost::ReadHostArguments(arguments);
+    const controlhost::RenderOptions &options = read.Options;
+    switch (read.Mode) {
+    case controlhost::HostMode::Usage:
+        return Usage(read.Problem);
+    case controlhost::HostMode::Help:
         Usage("", stdout);
         return 0;
-    }
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    case controlhost::HostMode::Version:
         std::printf("control-host %s\n", QMX_VERSION);
         return 0;
-    }
-    if (argc == 4 && std::string_view(argv[1]) == "--describe")
-        return DescribeMode(argv[2], argv[3]);
-
-    controlhost::RenderOptions options;
-    bool render = false, sized = false, design = false;
-    std::vector<std::string> operands;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        auto value = [&](std::string &out) {
-            if (i + 1 >= argc)
-                return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (argument == "--render") {
-            if (!value(options.Png) || options.Png.empty())
-                return Usage("--render には書き込む PNG ファイルを指定してください。");
-            render = true;
-        } else if (argument == "--size") {
-            if (!value(text) || !ParseSize(text, options.Width, options.Height))
-                return Usage(
-                    "--size には 1 から 4096 までの幅と高さを WxH の形で指定してください。");
-            sized = true;
-        } else if (argument == "--set") {
-            if (!value(text))
-                return Usage("--set には NAME=VALUE を指定してください。");
-            options.Assignments.push_back(text);
-        } else if (argument == "--send") {
-            if (!value(text))
-                return Usage("--send にはメッセージを指定してください。");
-            options.Messages.push_back(text);
-        } else if (argument == "--today") {
-            if (!value(options.Today) || options.Today.empty())
-                return Usage("--today には日付を YYYY/M/D の形で指定してください。");
-        } else if (argument == "--events") {
-            options.Events = true;
-        } else if (argument == "--dump") {
-            options.Dump = true;
-        } else if (argument == "--design") {
-            design = true;
-        } else if (argument.starts_with("--")) {
-            return Usage("知らないオプションです: " + std::string(argument));
-        } else {
-            operands.emplace_back(argument);
-        }
-    }
-    if (operands.size() != 2)
-        return Usage("LIBRARY と CLASS を指定してください。");
-    options.Library = operands[0];
-    options.Class = operands[1];
-    const bool headlessOnly = sized || options.Events || options.Dump ||
-                              !options.Assignments.empty() || !options.Messages.empty();
-    if (render) {
-        if (!sized)
-            return Usage("--render には --size WxH も指定してください。");
-        if (design)
-            return Usage("--design は --render と一緒には使えません。");
+    case controlhost::HostMode::Describe:
+        return DescribeMode(options.Library.c_str(), options.Class.c_str());
+    case controlhost::HostMode::Render:
         return controlhost::RenderMode(options, argc, argv);
+    case controlhost::HostMode::Interactive:
+        break;
     }
-    if (headlessOnly)
-        return Usage("--size, --set, --send, --events, --dump は --render と一緒に使います。");
-    return controlhost::InteractiveMode(options.Library.c_str(), options.Class.c_str(), design,
+    return controlhost::InteractiveMode(options.Library.c_str(), options.Class.c_str(), read.Design,
                                         options.Today, argc, argv);
 }

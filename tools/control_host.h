@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/host_runtime.h"
+#include "tools/control_host_arguments.h"
 
 namespace controlhost {
 
@@ -41,17 +42,6 @@ std::string EventLine(ControlHandle control, int event, std::span<const int16_t>
 // run. False with a message when the text is no date or the clock cannot be set.
 bool SetToday(std::string_view text, std::string *why);
 
-// The headless mode, with its arguments parsed.
-struct RenderOptions {
-    std::string Png;
-    int Width = 0, Height = 0;
-    std::vector<std::string> Assignments; // NAME=VALUE, in order
-    std::vector<std::string> Messages;    // as given to --send, in order
-    bool Events = false;
-    bool Dump = false;
-    std::string Today; // "" for the system clock
-    std::string Library, Class;
-};
 int RenderMode(const RenderOptions &options, int &argc, char **argv);
 
 // The interactive window; design: the host designs (read-only properties may

@@ -15,90 +15,6 @@
 namespace controlhost {
 namespace {
 
-enum class InputKind { Window, KeyState, Timer, Focus, Unfocus };
-
-struct Input {
-    InputKind Kind = InputKind::Window;
-    UINT Message = 0;
-    int X = 0, Y = 0; // the mouse position, or the key in X
-    bool Down = false;
-    UINT_PTR Timer = 0;
-};
-
-std::optional<int> Number(std::string_view text, int low, int high) {
-    if (text.empty() || text.size() > 10)
-        return std::nullopt;
-    std::size_t at = text[0] == '-' ? 1 : 0;
-    if (at == text.size())
-        return std::nullopt;
-    long long value = 0;
-    for (; at < text.size(); ++at) {
-        if (text[at] < '0' || text[at] > '9')
-            return std::nullopt;
-        value = value * 10 + (text[at] - '0');
-    }
-    if (text[0] == '-')
-        value = -value;
-    if (value < low || value > high)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
-std::optional<Input> ParseInput(std::string_view text) {
-    const std::size_t colon = text.find(':');
-    const std::string_view verb = text.substr(0, colon);
-    const std::string_view argument =
-        colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
-    const bool hasArgument = colon != std::string_view::npos;
-    Input input;
-    if (verb == "lbuttondown" || verb == "mousemove" || verb == "lbuttonup") {
-        const std::size_t comma = argument.find(',');
-        if (!hasArgument || comma == std::string_view::npos)
-            return std::nullopt;
-        // Client coordinates travel as signed 16-bit values.
-        const auto x = Number(argument.substr(0, comma), -32768, 32767);
-        const auto y = Number(argument.substr(comma + 1), -32768, 32767);
-        if (!x || !y)
-            return std::nullopt;
-        input.Message = verb == "lbuttondown" ? WM_LBUTTONDOWN
-                        : verb == "mousemove" ? WM_MOUSEMOVE
-                                              : WM_LBUTTONUP;
-        input.X = *x;
-        input.Y = *y;
-        return input;
-    }
-    if (verb == "keydown" || verb == "keyup") {
-        const auto key = hasArgument ? Number(argument, 1, 254) : std::nullopt;
-        if (!key)
-            return std::nullopt;
-        input.Message = verb == "keydown" ? WM_KEYDOWN : WM_KEYUP;
-        input.X = *key;
-        return input;
-    }
-    if (verb == "shift" && (argument == "down" || argument == "up")) {
-        input.Kind = InputKind::KeyState;
-        input.Down = argument == "down";
-        return input;
-    }
-    if (verb == "timer") {
-        const auto id = hasArgument ? Number(argument, 0, 2147483647) : std::nullopt;
-        if (!id)
-            return std::nullopt;
-        input.Kind = InputKind::Timer;
-        input.Timer = static_cast<UINT_PTR>(*id);
-        return input;
-    }
-    if (!hasArgument && verb == "setfocus") {
-        input.Kind = InputKind::Focus;
-        return input;
-    }
-    if (!hasArgument && verb == "killfocus") {
-        input.Kind = InputKind::Unfocus;
-        return input;
-    }
-    return std::nullopt;
-}
-
 // What a mouse message's wparam says is held.
 WPARAM HeldKeys(bool leftHeld) {
     WPARAM keys = leftHeld ? MK_LBUTTON : 0;
@@ -187,7 +103,7 @@ int RenderMode(const RenderOptions &options, int &argc, char **argv) {
         inputs.push_back(*input);
     }
     for (const std::string &assignment : options.Assignments)
-        if (assignment.find('=') == std::string::npos || assignment.front() == '=') {
+        if (!ParseAssignment(assignment)) {
             std::fprintf(stderr, "control-host: --set には NAME=VALUE を指定してください: %s\n",
                          assignment.c_str());
             return 2;
@@ -235,7 +151,7 @@ int RenderMode(const RenderOptions &options, int &argc, char **argv) {
     platform::PumpMessages();
 
     for (const std::string &assignment : options.Assignments) {
-        const std::size_t equals = assignment.find('=');
+        const std::size_t equals = assignment.find('='); // ParseAssignment checked it
         const std::string name = assignment.substr(0, equals);
         const std::string value = assignment.substr(equals + 1);
         const int index = platform::FindProperty(loaded->Type, name);

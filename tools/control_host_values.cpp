@@ -163,25 +163,12 @@ std::string EventLine(ControlHandle control, int event, std::span<const int16_t>
 }
 
 bool SetToday(std::string_view text, std::string *why) {
-    int parts[3] = {0, 0, 0};
-    int part = 0;
-    bool digits = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9' && parts[part] < 100000) {
-            parts[part] = parts[part] * 10 + (c - '0');
-            digits = true;
-        } else if (c == '/' && digits && part < 2) {
-            ++part;
-            digits = false;
-        } else {
-            part = -1;
-            break;
-        }
-    }
-    if (part != 2 || !digits) {
+    const std::optional<TodayDate> today = ParseToday(text);
+    if (!today) {
         *why = "--today には日付を YYYY/M/D の形で指定してください: " + std::string(text);
         return false;
     }
+    [[maybe_unused]] const int parts[3] = {today->Year, today->Month, today->Day};
 #ifdef CONTROL_HOST_HAS_CLOCK
     LocalDateTime moment;
     moment.Year = static_cast<int16_t>(parts[0] > 32767 ? 0 : parts[0]);

@@ -6,7 +6,7 @@
 //   qmxdate rokuyo DATE [DATE2]    the lunisolar date and six-day label of each day
 #include <unistd.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -18,14 +18,16 @@
 #include "calendar/holidays.h"
 #include "calendar/japanese_holidays.h"
 #include "calendar/lunisolar.h"
-#include "calendar/rule_list.h"
 #include "calendar/special_day_rules.h"
+#include "tools/qmxdate_command.h"
 
 namespace {
 
 constexpr int kUsageExit = 2;
-constexpr int kFirstYear = 1;
-constexpr int kLastYear = 9999;
+
+struct YearMonth {
+    int Year, Month;
+};
 
 // The usage on stderr after a mistake (status 2), on stdout when asked for.
 int Usage(const char *problem = nullptr, std::FILE *out = stderr) {
@@ -43,30 +45,6 @@ int Usage(const char *problem = nullptr, std::FILE *out = stderr) {
         "  qmxdate --help | --version\n",
         out);
     return kUsageExit;
-}
-
-std::optional<int> ReadInt(std::string_view text) {
-    int value = 0;
-    const char *end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || text.empty())
-        return std::nullopt;
-    return value;
-}
-
-struct YearMonth {
-    int Year, Month;
-};
-
-std::optional<YearMonth> ReadYearMonth(std::string_view text) {
-    const std::size_t slash = text.find('/');
-    if (slash == std::string_view::npos)
-        return std::nullopt;
-    const auto year = ReadInt(text.substr(0, slash));
-    const auto month = ReadInt(text.substr(slash + 1));
-    if (!year || !month || *year < kFirstYear || *year > kLastYear || *month < 1 || *month > 12)
-        return std::nullopt;
-    return YearMonth{*year, *month};
 }
 
 struct DayMark {
@@ -124,98 +102,30 @@ int PrintMonth(const YearMonth &ym, const std::vector<qmx::SpecialDayRule> &rule
     return 0;
 }
 
-int RunHoliday(int argc, char **argv) {
-    if (argc < 3)
-        return Usage("holiday には日付の文字列が要ります");
-    for (int i = 2; i < argc; ++i)
-        std::printf("%d\n", ISHOLIDAY(argv[i]));
-    return 0;
+void RunHoliday(const qmxdate::Invocation &call) {
+    for (const std::string &text : call.Texts)
+        std::printf("%d\n", ISHOLIDAY(text.c_str()));
 }
 
-int RunMatch(int argc, char **argv) {
-    if (argc != 4)
-        return Usage("match には日付と規則の二つが要ります");
-    std::printf("%d\n", ISMATCHINGDAY(argv[2], argv[3]));
-    return 0;
-}
-
-int RunMonth(int argc, char **argv) {
-    if (argc < 3 || argc > 4)
-        return Usage("month には 年/月 と、任意で規則の並びが要ります");
-    const auto ym = ReadYearMonth(argv[2]);
-    if (!ym)
-        return Usage("年/月 は 1/1 から 9999/12 までです");
-    // Read as a control reads its SpecialDays, so that qmxdate refuses what it refuses.
-    std::vector<qmx::SpecialDayRule> rules;
-    std::string refused;
-    if (argc == 4 && qmx::ReadRuleList(argv[3], rules, &refused) != 0) {
-        const std::string problem = "規則 \"" + refused + "\" が正しくありません";
-        return Usage(problem.c_str());
-    }
-    return PrintMonth(*ym, rules);
-}
-
-// The holidays of the years YEAR to YEAR2, one "YYYY-MM-DD<tab>name" a line.
-int RunHolidays(int argc, char **argv) {
-    if (argc < 3 || argc > 4)
-        return Usage("holidays には年と、任意で終わりの年が要ります");
-    const auto first = ReadInt(argv[2]);
-    const auto last = argc == 4 ? ReadInt(argv[3]) : first;
-    const auto inRange = [](const std::optional<int> &year) {
-        return year && *year >= qmx::kFirstHolidayYear && *year <= qmx::kLastHolidayYear;
-    };
-    if (!inRange(first) || !inRange(last) || *last < *first)
-        return Usage("holidays の年は 1948 から 2100 まで、終わりの年は始めの年より前にできません");
-    for (int year = *first; year <= *last; ++year)
+// The holidays of the years, one "YYYY-MM-DD<tab>name" a line.
+void RunHolidays(const qmxdate::Invocation &call) {
+    for (int year = call.FirstYear; year <= call.LastYear; ++year)
         for (const qmx::JapaneseHoliday &holiday : qmx::JapaneseHolidays(year))
             std::printf("%04d-%02d-%02d\t%.*s\n", holiday.Year, holiday.Month, holiday.Day,
                         static_cast<int>(holiday.Name.size()), holiday.Name.data());
-    return 0;
 }
 
-struct Date {
-    int Year, Month, Day;
-};
-
-// year/month/day written out in full; the year is taken as written.
-std::optional<Date> ReadDate(std::string_view text) {
-    const std::size_t first = text.find('/');
-    const std::size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
-    if (second == std::string_view::npos)
-        return std::nullopt;
-    const auto year = ReadInt(text.substr(0, first));
-    const auto month = ReadInt(text.substr(first + 1, second - first - 1));
-    const auto day = ReadInt(text.substr(second + 1));
-    if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 ||
-        *day > qmx::DaysInMonth(*year, *month))
-        return std::nullopt;
-    return Date{*year, *month, *day};
-}
-
-// The lunisolar date and label of each day from DATE to DATE2, one
+// The lunisolar date and label of each day, one
 // "YYYY-MM-DD<tab>month<tab>day<tab>label" a line, "閏" before a leap month.
-int RunRokuyo(int argc, char **argv) {
-    if (argc < 3 || argc > 4)
-        return Usage("rokuyo には日付と、任意で終わりの日付が要ります");
-    const auto first = ReadDate(argv[2]);
-    const auto last = argc == 4 ? ReadDate(argv[3]) : first;
-    const auto inRange = [](const std::optional<Date> &date) {
-        return date && date->Year >= qmx::kLunisolarFirstYear &&
-               date->Year <= qmx::kLunisolarLastYear;
-    };
-    const auto serial = [](const Date &date) {
-        return qmx::DayValue(date.Year, date.Month, date.Day, qmx::kDayValueSerial);
-    };
-    if (!inRange(first) || !inRange(last) || serial(*last) < serial(*first))
-        return Usage("rokuyo の日付は 1873/1/1 から 2100/12/31 までの 年/月/日 で、"
-                     "終わりの日付は始めの日付より前にできません");
-    for (Date d = *first;;) {
+void RunRokuyo(const qmxdate::Invocation &call) {
+    const qmxdate::Date &last = call.Last;
+    for (qmxdate::Date d = call.First;;) {
         const qmx::LunisolarDate lunar = *qmx::LunisolarDateOf(d.Year, d.Month, d.Day);
         const std::string_view label = qmx::kRokuyoLabels[qmx::RokuyoDigitOf(lunar)];
         std::printf("%04d-%02d-%02d\t%s%d\t%d\t%.*s\n", d.Year, d.Month, d.Day,
                     lunar.Leap ? "閏" : "", lunar.Month, lunar.Day, static_cast<int>(label.size()),
                     label.data());
-        if (d.Year == last->Year && d.Month == last->Month && d.Day == last->Day)
+        if (d.Year == last.Year && d.Month == last.Month && d.Day == last.Day)
             break;
         if (++d.Day > qmx::DaysInMonth(d.Year, d.Month)) {
             d.Day = 1;
@@ -225,32 +135,36 @@ int RunRokuyo(int argc, char **argv) {
             }
         }
     }
-    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 2)
-        return Usage();
-    const std::string_view command = argv[1];
-    if (command == "--help") {
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const qmxdate::Invocation call = qmxdate::ReadInvocation(arguments);
+    switch (call.What) {
+    case qmxdate::Command::None:
+        return Usage(call.Problem.empty() ? nullptr : call.Problem.c_str());
+    case qmxdate::Command::Help:
         Usage(nullptr, stdout);
         return 0;
-    }
-    if (command == "--version") {
+    case qmxdate::Command::Version:
         std::printf("qmxdate %s\n", QMX_VERSION);
         return 0;
+    case qmxdate::Command::Holiday:
+        RunHoliday(call);
+        return 0;
+    case qmxdate::Command::Match:
+        std::printf("%d\n", ISMATCHINGDAY(call.Texts[0].c_str(), call.Texts[1].c_str()));
+        return 0;
+    case qmxdate::Command::Month:
+        return PrintMonth(YearMonth{call.Year, call.Month}, call.Rules);
+    case qmxdate::Command::Holidays:
+        RunHolidays(call);
+        return 0;
+    case qmxdate::Command::Rokuyo:
+        RunRokuyo(call);
+        return 0;
     }
-    if (command == "holiday")
-        return RunHoliday(argc, argv);
-    if (command == "match")
-        return RunMatch(argc, argv);
-    if (command == "month")
-        return RunMonth(argc, argv);
-    if (command == "holidays")
-        return RunHolidays(argc, argv);
-    if (command == "rokuyo")
-        return RunRokuyo(argc, argv);
-    return Usage("知らないコマンドです");
+    return Usage();
 }

@@ -165,6 +165,12 @@ Form FrmMain
     Menu mnuMarkEntryDays
       Caption = "日記のある日に印"
     End
+    Menu mnuSyncSettings
+      Caption = "同期の設定..."
+    End
+    Menu mnuSyncNow
+      Caption = "今すぐ同期"
+    End
   End
   Menu mnuHelp
     Caption = "ﾍﾙﾌﾟ(&H)"

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "platform/dialogs/choose_font.h"
+#include "platform/dialogs/font_size.h"
 #include "platform/windows/window_image.h"
 
 namespace platform {
@@ -56,19 +57,11 @@ int EnumFace(const LOGFONT *font, const TEXTMETRIC *, int, LPARAM data) {
 }
 
 QString SizeText(int tenths) {
-    if (tenths <= 0)
-        return QString();
-    return tenths % 10 == 0 ? QString::number(tenths / 10)
-                            : QString::number(tenths / 10) + "." + QString::number(tenths % 10);
+    return QString::fromStdString(FontSizeText(tenths));
 }
 
-// Tenths of a point from a typed size, in halves of a point; 0 when it is none.
 int ParseSize(const QString &text) {
-    bool ok = false;
-    double points = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(points) || points < 1 || points > 1638)
-        return 0;
-    return static_cast<int>(std::lround(points * 2)) * 5;
+    return FontSizeTenths(text.toStdString());
 }
 
 QColor ToQColor(COLORREF c) {

@@ -280,6 +280,13 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
             if (focus != nullptr && IsChild(dialog, focus))
                 state->SavedFocus = focus;
         } else {
+            // A focus already inside the dialog stays: a click that activates
+            // the dialog has given it to the control under the pointer (the
+            // window system may report the activation after the button-down),
+            // and moving it back would cancel that press.
+            HWND focus = GetFocus();
+            if (focus != nullptr && focus != dialog && IsChild(dialog, focus))
+                return 0;
             HWND back = state->SavedFocus;
             if (back == nullptr || !IsWindow(back) || !IsChild(dialog, back))
                 back = platform::dialogs_internal::Children(dialog).empty()

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,21 @@ int ShiftState(Qt::KeyboardModifiers modifiers);
 // CR LF of the program's texts against the toolkit's single line feed.
 QString FromCrLf(std::string_view text);
 std::string ToCrLf(const QString &text);
+
+// Gives the font the installed family the platform's aliases give for a face
+// the forms name ("ＭＳ 明朝").
+void SetFontFamily(QFont &font, std::string_view face);
+
+class ControlBase;
+// Every form object, loaded or not.
+extern std::set<FormImpl *> g_forms;
+// The top-level window of a form and its client area: they pass closing,
+// window state changes, resizing and keys no control took to the form.
+QWidget *NewFormWindow(FormImpl *form);
+QWidget *NewClientArea(FormImpl *form, QWidget *parent);
+// The receiver of a control's signal connections and the filter of its
+// widgets' events, which it passes to ControlBase::Filter.
+QObject *NewBridge(ControlBase *control);
 
 class ControlBase : public Control {
 public:
@@ -119,6 +135,7 @@ protected:
 private:
     bool deferring_ = false;
     std::optional<QFont> pendingFont_;
+    std::optional<std::string> fontName_; // the face as named; the font holds its family
 };
 
 // Makes a standard control; nullptr for an unknown type. designed holds the
@@ -201,6 +218,7 @@ private:
     void ApplyWindowGeometry();
     QMargins FrameMargins() const;
     QRect FrameNow() const; // the outer rectangle as the window system has it
+    static bool NormalState(const QWidget *window); // neither minimised nor maximised
     QRect OnScreen(const QRect &outer) const;
     Result SetFormProperty(std::string_view property, int index, const Value &value);
 
@@ -216,7 +234,8 @@ private:
     bool keyPreview_ = false;
     int64_t backColor_ = -1;
     std::string tag_;
-    std::string icon_; // the Icon picture's file name, as set
+    std::optional<std::string> fontName_; // the face as named; the font holds its family
+    std::string icon_;                    // the Icon picture's file name, as set
     // Left, Top, Width and Height are the outer rectangle, frame included, but
     // the window system tells the frame only once the window is shown: the
     // rectangle last asked for (or, later, the last one in the normal state)

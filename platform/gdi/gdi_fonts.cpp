@@ -18,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -292,11 +293,19 @@ QFont RealizeFont(const DcState &s) {
     font.setStrikeOut(lf.lfStrikeOut != 0);
     font.setKerning(false);
     // A positive height is the cell (ascent + descent): the em that fills it.
+    // The cell of a 1000-pixel em is measured once per family and style, not
+    // at every drawing call (each probe would load a font at that size).
     const auto emOfCell = [&](int cellPixels) {
-        QFont probe = font;
-        probe.setPixelSize(1000);
-        const QFontMetrics fm(probe);
-        const int cell = fm.ascent() + fm.descent();
+        static std::map<std::tuple<std::string, int, bool>, int> cells;
+        const auto key = std::tuple(family, font.weight(), font.italic());
+        auto it = cells.find(key);
+        if (it == cells.end()) {
+            QFont probe = font;
+            probe.setPixelSize(1000);
+            const QFontMetrics fm(probe);
+            it = cells.emplace(key, fm.ascent() + fm.descent()).first;
+        }
+        const int cell = it->second;
         return cell > 0 ? (cellPixels * 1000 + cell / 2) / cell : cellPixels;
     };
     int em = 12; // the default character height at 96 pixels per inch

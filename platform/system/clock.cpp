@@ -1,5 +1,7 @@
 #include "platform/system/clock.h"
 
+#include "calendar/dates.h"
+
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -14,55 +16,31 @@ bool clockRunning = false;
 int64_t setSeconds = 0; // the set moment as seconds since 1970-01-01 00:00 local
 std::chrono::steady_clock::time_point setAt;
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);            // 0..399
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1; // 0..365
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // 0..146096
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
 LocalDateTime FromSeconds(int64_t seconds) {
     int64_t days = seconds / 86400;
     int64_t rest = seconds % 86400;
     if (rest < 0)
         rest += 86400, --days;
-    const int64_t z = days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    const qmx::CivilDate date = qmx::CivilFromDays(days);
     LocalDateTime t;
-    t.Year = static_cast<int16_t>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
-    t.Month = static_cast<int16_t>(m);
-    t.Day = static_cast<int16_t>(d);
+    t.Year = static_cast<int16_t>(date.Year);
+    t.Month = static_cast<int16_t>(date.Month);
+    t.Day = static_cast<int16_t>(date.Day);
     t.Hour = static_cast<int16_t>(rest / 3600);
     t.Minute = static_cast<int16_t>(rest / 60 % 60);
     t.Second = static_cast<int16_t>(rest % 60);
-    t.DayOfWeek = static_cast<int16_t>(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
+    t.DayOfWeek = static_cast<int16_t>(qmx::WeekdayOfDays(days));
     return t;
 }
 
 int64_t ToSeconds(const LocalDateTime &t) {
-    return DaysFromCivil(t.Year, static_cast<unsigned>(t.Month), static_cast<unsigned>(t.Day)) *
-               86400 +
-           t.Hour * 3600 + t.Minute * 60 + t.Second;
-}
-
-bool IsLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return qmx::DaysFromCivil(t.Year, t.Month, t.Day) * 86400 + t.Hour * 3600 + t.Minute * 60 +
+           t.Second;
 }
 
 bool IsValid(const LocalDateTime &t) {
-    static constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (t.Year < 1 || t.Year > 9999 || t.Month < 1 || t.Month > 12 || t.Day < 1)
-        return false;
-    if (t.Day > kLength[t.Month - 1] + (t.Month == 2 && IsLeap(t.Year)))
+    if (t.Year < qmx::kFirstYear || t.Year > qmx::kLastYear || t.Day < 1 ||
+        t.Day > qmx::DaysInMonth(t.Year, t.Month))
         return false;
     return t.Hour >= 0 && t.Hour < 24 && t.Minute >= 0 && t.Minute < 60 && t.Second >= 0 &&
            t.Second < 60;

@@ -1,5 +1,6 @@
 // The application object, the display check and the message loop.
 #include <QApplication>
+#include <QFont>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include "platform/gdi/gdi.h"
 #include "platform/windows/application.h"
 
 namespace platform::windows_internal {
@@ -152,6 +154,15 @@ void CreateApplication(int &argc, char **argv) {
     // pieces; our windows are small, and a thread per piece costs more to
     // start than it saves, so one worker takes them all.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // Menus and every widget without a font of its own draw with the system's
+    // Japanese face, as on the original platform: one font for all of them, and
+    // no search through other families for the kana and kanji of the captions.
+    char family[128] = {};
+    if (platform::ResolveFontFamily("System", family, sizeof family)) {
+        QFont font = QApplication::font();
+        font.setFamily(QString::fromUtf8(family));
+        QApplication::setFont(font);
+    }
     if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
         app->installEventFilter(new ExitAfterFirstPaint(app));
 }

@@ -103,9 +103,10 @@ TEST_F(CalendarOptionsTest, TheItemsFollowTheTimeOptionAndTheOtherItems) {
     std::vector<std::string> captions;
     for (QAction *a : menu->actions())
         captions.push_back(a->text().toStdString());
-    EXPECT_EQ(captions, (std::vector<std::string>{"起動時に時刻を挿入", "六曜を全年表示",
-                                                  "日付変更時刻...", "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...",
-                                                  "現行の祝日で表示", "日記のある日に印"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"起動時に時刻を挿入", "六曜を全年表示", "日付変更時刻...",
+                                        "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", "現行の祝日で表示",
+                                        "日記のある日に印", "同期の設定...", "今すぐ同期"}));
 }
 
 TEST_F(CalendarOptionsTest, UntickedByDefaultAndStoredAtExit) {

@@ -484,3 +484,61 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// velmarl --sync as a script runs it: settings in VELMAR.INI, the password in a named file.
+class SyncCommandTest : public SyncTest {
+protected:
+    struct Run {
+        int Status;
+        std::string Out, Err;
+    };
+    Run Velmarl(const Machine &m) {
+        const std::string out = windows_ / "out", err = windows_ / "err";
+        const std::string cmd = "VELMARL_WINDOWS_DIR='" + windows_.Path() +
+                                "' VELMARL_SYNC_PASSWORD_FILE='" + (windows_ / "pw") + "' '" +
+                                QMX_VELMARL + "' --sync --data-dir '" + m.Dir.Path() + "' >'" +
+                                out + "' 2>'" + err + "'";
+        const int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, windows_.Read("out"),
+                windows_.Read("err")};
+    }
+    void SetUp() override {
+        SyncTest::SetUp();
+        windows_.Write("VELMAR.INI", "[VELMARL]\r\nSyncUrl=" + server_.CalendarUrl() +
+                                         "\r\nSyncUser=" + RadicaleServer::kUser + "\r\n");
+        windows_.Write("pw", std::string(RadicaleServer::kPassword) + "\n");
+        ::chmod((windows_ / "pw").c_str(), 0600);
+    }
+    TempDir windows_;
+};
+
+TEST_F(SyncCommandTest, ExitStatusSaysInSyncConflictsOrFailure) {
+    a_.WriteText(2024, 11, 3, "文化の日\r\n");
+    const Run first = Velmarl(a_);
+    EXPECT_EQ(first.Status, 0) << first.Err;
+    EXPECT_EQ(Velmarl(b_).Status, 0);
+    EXPECT_EQ(b_.ReadText(2024, 11, 3), "文化の日\r\n");
+
+    a_.WriteText(2024, 11, 3, "A\r\n");
+    b_.WriteText(2024, 11, 3, "B\r\n");
+    EXPECT_EQ(Velmarl(a_).Status, 0);
+    const Run conflict = Velmarl(b_);
+    EXPECT_EQ(conflict.Status, 1);
+    EXPECT_NE(conflict.Err.find("2024-11-03"), std::string::npos) << conflict.Err;
+
+    ::chmod((windows_ / "pw").c_str(), 0644);
+    const Run exposed = Velmarl(a_);
+    EXPECT_EQ(exposed.Status, 2);
+    EXPECT_NE(exposed.Err.find("chmod 600"), std::string::npos) << exposed.Err;
+
+    ::chmod((windows_ / "pw").c_str(), 0600);
+    server_.Stop();
+    const Run away = Velmarl(a_);
+    EXPECT_EQ(away.Status, 2);
+    EXPECT_NE(away.Err.find("接続できません"), std::string::npos) << away.Err;
+    EXPECT_EQ(away.Err.find(RadicaleServer::kPassword), std::string::npos);
+}
+
+} // namespace

@@ -11,15 +11,7 @@ using qmx::DayValue;
 using qmx::kDayValueSerial;
 using qmx::kDayValueWeekday;
 
-// Independent civil-day count (days since 1970-01-01), for the round trip.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
+using qmx::DaysFromCivil;
 
 TEST(DayValue, KnownDays) {
     struct Case {
@@ -51,16 +43,23 @@ TEST(DayValue, LeapYearsAndPlainDayCounts) {
     EXPECT_EQ(DayValue(1995, 1, 1, 0), -1);
 }
 
-TEST(DayValue, EveryDayOfYears1To9999AgreesWithAnIndependentCount) {
+// DayValue counts from month tables, the civil count by eras: two independent
+// computations, and the civil count must also come back to the same date.
+TEST(DayValue, EveryDayOfYears1To9999AgreesWithTheCivilDayCount) {
     const int64_t offset = DaysFromCivil(1, 1, 1) - 1; // serial 1 = 0001-01-01
     for (int year = 1; year <= 9999; ++year) {
         for (int month = 1; month <= 12; ++month) {
             const int days = qmx::DaysInMonth(year, month);
             for (int day = 1; day <= days; ++day) {
-                const int64_t expected = DaysFromCivil(year, month, day) - offset;
+                const int64_t count = DaysFromCivil(year, month, day);
+                const int64_t expected = count - offset;
                 ASSERT_EQ(DayValue(year, month, day, kDayValueSerial), expected)
                     << year << "/" << month << "/" << day;
                 ASSERT_EQ(DayValue(year, month, day, kDayValueWeekday), expected % 7);
+                ASSERT_EQ(qmx::WeekdayOfDays(count), expected % 7);
+                const qmx::CivilDate back = qmx::CivilFromDays(count);
+                ASSERT_TRUE(back.Year == year && back.Month == month && back.Day == day)
+                    << year << "/" << month << "/" << day;
             }
         }
     }

@@ -49,9 +49,16 @@ root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
 before=$(dpkg-query -W -f='${Status}' velmarl 2>/dev/null)
-dpkg_root=(dpkg --root="$root" --admindir="$root/var/lib/dpkg" --log=/dev/null --force-not-root
-    --force-bad-path --force-depends --force-script-chrootless --no-triggers)
+# The maintainer scripts run outside the root (chrootless: it has no shell);
+# their ldconfig is a stand-in that notes the call, so the system's library
+# cache is never rebuilt either.
+mkdir "$work/bin"
+printf '#!/bin/sh\necho "ldconfig DPKG_ROOT=$DPKG_ROOT" >>"%s"\n' "$work/ldconfig.calls" >"$work/bin/ldconfig"
+chmod +x "$work/bin/ldconfig"
+dpkg_root=(env PATH="$work/bin:$PATH" dpkg --root="$root" --admindir="$root/var/lib/dpkg" --log=/dev/null
+    --force-not-root --force-bad-path --force-depends --force-script-chrootless --no-triggers)
 "${dpkg_root[@]}" -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i into the scratch root"; }
+grep -q "DPKG_ROOT=$root" "$work/ldconfig.calls" 2>/dev/null || fail "postinst ran no ldconfig for the root"
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' velmarl)" = "install ok installed" ] ||
     fail "not installed in the scratch root"
 [ "$(dpkg-query -W -f='${Status}' velmarl 2>/dev/null)" = "$before" ] || fail "the system's database changed"

@@ -155,13 +155,22 @@ display=:$(head -n 1 "$work/display")
 export DISPLAY=$display
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 openbox=$!
-for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+# The window manager first: a window mapped while it starts may be left unmanaged.
+wm=
+for _ in $(seq 1 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm=up; break; }
+    sleep 0.1
+done
+[ -n "$wm" ] || { cat "$work/openbox.log"; fail "openbox did not start"; }
 env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" DISPLAY="$display" "$usr/bin/velmarl" --now "1995/05/03 10:00" >"$work/velmarl.log" 2>&1 &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
 if [ -z "$wid" ]; then
     fail "the installed velmarl shows no window$(kill -0 "$pid" 2>/dev/null || echo ' (it has ended)')"
     sed 's/^/velmarl: /' "$work/velmarl.log"
+    for w in $(xdotool search --pid "$pid" 2>/dev/null); do
+        xwininfo -id "$w" | grep -E 'xwininfo|Map State' | sed 's/^/window: /'
+    done
 else
     xwininfo -id "$wid" | grep -q 'Map State: IsViewable' || fail "the window is not mapped"
     title=$(xprop -id "$wid" _NET_WM_NAME)

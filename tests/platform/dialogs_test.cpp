@@ -2,6 +2,7 @@
 // units, the default handling of keys and Close, and the system font dialog.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -193,6 +194,49 @@ TEST_F(Dialogs, CheckBoxesTickThemselvesAndDisabledButtonsAreNotPressed) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_FALSE(log[0].EndedByDialog); // closed by the platform after the hook
     EXPECT_EQ(log[0].Result, -1);
+}
+
+// A click on a button of an inactive dialog presses it, whether the window
+// system reports the activation before the button-down or after it (after, the
+// activation gave the focus back to the control focused before and the press
+// was lost).
+TEST_F(Dialogs, AClickThatActivatesTheDialogPressesTheButtonUnderIt) {
+    for (const bool activationFirst : {false, true}) {
+        SCOPED_TRACE(activationFirst ? "activation first" : "button-down first");
+        messages.clear();
+        Run([&](HWND dialog) {
+            HWND tick = GetDlgItem(dialog, 20), other = GetDlgItem(dialog, 7);
+            SetFocus(tick);
+            SendMessage(dialog, WM_ACTIVATE, WA_INACTIVE, 0); // another window took over
+            QWidget *button = platform::WindowWidget(other);
+            ASSERT_NE(button, nullptr);
+            const QPointF at(4, 4);
+            QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            if (activationFirst)
+                SendMessage(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
+            QApplication::sendEvent(button, &press);
+            if (!activationFirst)
+                SendMessage(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
+            EXPECT_EQ(GetFocus(), other);
+            EXPECT_NE(SendMessage(other, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+            QApplication::sendEvent(button, &release);
+            // Deactivated and activated again without a click: the focus is
+            // where it was.
+            SetFocus(tick);
+            SendMessage(dialog, WM_ACTIVATE, WA_INACTIVE, 0);
+            SetFocus(nullptr);
+            SendMessage(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
+            EXPECT_EQ(GetFocus(), tick);
+        });
+        std::vector<WPARAM> commands;
+        for (auto [m, w] : messages)
+            if (m == WM_COMMAND)
+                commands.push_back(LOWORD(static_cast<uint32_t>(w)));
+        EXPECT_EQ(commands, (std::vector<WPARAM>{7}));
+    }
 }
 
 // --- the system font dialog ------------------------------------------------------

@@ -2,7 +2,11 @@
 // toolkit input: geometry in twips, events reaching handlers, swallowed keys,
 // control arrays, menus and their shortcuts, the dialog hooks.
 #include <QApplication>
+#include <QColor>
+#include <QFile>
 #include <QFontInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -719,6 +723,49 @@ TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
         forms::LoadFormFromText("Form G\n  Custom nothing.so Thing T\n  End\nEnd\n", &error));
     EXPECT_NE(error.find("(2)"), std::string::npos) << error;
     forms::SetCustomControlLibraryLoader(forms::LoadHostedControlLibrary);
+}
+
+// A form's Icon names a picture beside the forms and becomes the window's
+// icon (what a window manager shows); a file that is not a picture is refused
+// and the icon kept; an empty name takes it away.
+TEST(FormsRuntime, FormIconIsAPictureBesideTheForms) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile xpm(dir.filePath("sheet.xpm"));
+    ASSERT_TRUE(xpm.open(QIODevice::WriteOnly));
+    xpm.write(
+        "/* XPM */\nstatic const char *sheet[] = {\n\"2 2 2 1\",\n\". c None\",\n\"r c #C00000\",\n"
+        "\"r.\",\n\".r\"};\n");
+    xpm.close();
+    QFile text(dir.filePath("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    const QByteArray formsDir = dir.path().toUtf8();
+    setenv("QMX_FORMS_DIR", formsDir.constData(), 1);
+
+    testing::internal::CaptureStderr();
+    auto form = Build("Form FrmIcon\n  Icon = \"sheet.xpm\"\nEnd\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(form);
+    QWidget *window = WindowOf("FrmIcon");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(form->Text("Icon"), "sheet.xpm");
+    const QImage icon = window->windowIcon().pixmap(QSize(2, 2)).toImage();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixelColor(0, 0), QColor(0xC0, 0, 0));
+    EXPECT_EQ(icon.pixelColor(1, 0).alpha(), 0);
+
+    for (const char *refused : {"notes.txt", "missing.xpm"}) {
+        const forms::Result result = form->Set("Icon", Value(std::string(refused)));
+        EXPECT_EQ(result.number, forms::kErrInvalidValue) << refused;
+        EXPECT_EQ(form->Text("Icon"), "sheet.xpm") << refused;
+        EXPECT_FALSE(window->windowIcon().isNull()) << refused;
+    }
+    EXPECT_TRUE(form->Set("Icon", Value(std::string())));
+    EXPECT_EQ(form->Text("Icon"), "");
+    EXPECT_TRUE(window->windowIcon().availableSizes().isEmpty());
+    unsetenv("QMX_FORMS_DIR");
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+// FrmMain's side of the sync: the two Option items, the automatic syncs, and
+// the shown month kept in step with what a sync wrote.
+#include <chrono>
+
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "app/sync_dialog.h"
+#include "app/sync_engine.h"
+#include "app/sync_settings.h"
+#include "platform/forms/services.h"
+
+namespace velmarl {
+namespace {
+
+int64_t Seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void MainWindow::SyncSettingsCommand() {
+    ShowSyncSettings();
+}
+
+void MainWindow::SyncWhenDue() {
+    const SyncSettings settings = ReadSyncSettings();
+    if (!settings.Configured() || settings.Minutes <= 0)
+        return;
+    if (lastSync_ != 0 && Seconds() - lastSync_ < int64_t{settings.Minutes} * 60)
+        return;
+    SyncNowCommand(true);
+}
+
+void MainWindow::SyncNowCommand(bool automatic) {
+    if (syncing_)
+        return;
+    if (automatic)
+        lastSync_ = Seconds();
+    const SyncSettings settings = ReadSyncSettings();
+    const auto tell = [&](const std::string &message, bool failure) {
+        if (automatic && failure && syncFailureTold_)
+            return; // said once; the next syncs retry quietly
+        if (automatic && failure)
+            syncFailureTold_ = true;
+        forms::MsgBox(message, failure ? forms::kExclamation : forms::kInformation);
+    };
+    if (!settings.Configured()) {
+        if (!automatic)
+            tell("同期先が設定されていません。「同期の設定...」で URL を指定してください。", true);
+        return;
+    }
+    if (entryEditor_.Editing()) {
+        if (!automatic)
+            tell("編集中の日記を確定してから同期してください。", true);
+        return;
+    }
+    if (!SaveMonth())
+        return; // the user was told; nothing is synced over unsaved text
+    const PasswordLookup password = LoadSyncPassword(settings);
+    if (!password.Problem.empty() || (!password.Found && !settings.User.empty())) {
+        tell(password.Problem.empty()
+                 ? "同期のパスワードが保存されていません。「同期の設定...」で入力してください。"
+                 : password.Problem,
+             true);
+        return;
+    }
+    platform::net::QtHttpTransport http;
+    SyncRun run;
+    run.DataPath = state_.DataPath;
+    run.Settings = settings;
+    run.Password = password.Password;
+    run.Http = &http;
+    syncing_ = true;
+    const SyncReport report = RunSync(run);
+    syncing_ = false;
+    if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
+        LoadMonth(); // saved just before, so nothing unsaved is dropped
+    if (report.Outcome == SyncOutcome::Failed) {
+        tell(SyncReportText(report), true);
+        return;
+    }
+    syncFailureTold_ = false;
+    if (!automatic || report.Outcome == SyncOutcome::Conflicts)
+        tell(SyncReportText(report), false);
+}
+
+} // namespace velmarl

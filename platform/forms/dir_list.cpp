@@ -1,0 +1,127 @@
+// The directory list: a path's ancestors and its subdirectories.
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+
+#include "platform/forms/controls_p.h"
+
+namespace forms::detail {
+namespace {
+
+// A directory list shows the path's ancestors from the root down, the path
+// itself (index -1), then its subdirectories (indexes 0 .. ListCount - 1);
+// List(-2) is the parent, List(-3) the grandparent and so on.
+class DirListControl : public ControlBase {
+public:
+    bool RaisesEvent(std::string_view e) const override {
+        return e == "Change" || ControlBase::RaisesEvent(e);
+    }
+    DirListControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
+        : ControlBase(form, d.type, d.name, d.index) {
+        list_ = new QListWidget(parent);
+        QObject::connect(list_, &QListWidget::itemDoubleClicked, Context(),
+                         [this](QListWidgetItem *item) {
+                             const int row = list_->row(item);
+                             SetPath(EntryAt(row - static_cast<int>(chain_.size())));
+                         });
+        QObject::connect(list_, &QListWidget::currentRowChanged, Context(), [this](int) {
+            if (filling_)
+                return;
+            Event e = MakeEvent("Click");
+            Raise(e);
+        });
+        SetWidget(list_);
+        SetPath(QDir::currentPath());
+    }
+
+protected:
+    QString EntryAt(int index) const {
+        if (index < 0) {
+            const int at = static_cast<int>(chain_.size()) + index;
+            return at >= 0 ? chain_[at] : QString();
+        }
+        return index < subdirs_.size() ? subdirs_[index] : QString();
+    }
+
+    Result SetPath(const QString &wanted) {
+        if (wanted.isEmpty())
+            return Error(kErrPathNotFound);
+        const QString absolute =
+            QDir::cleanPath(QDir::isAbsolutePath(wanted) ? wanted : QDir(path_).filePath(wanted));
+        const QDir dir(absolute);
+        if (!dir.exists() || !dir.isReadable())
+            return Error(kErrPathNotFound);
+        const bool changed = absolute != path_;
+        path_ = absolute;
+        chain_.clear();
+        for (QString p = path_;; p = QFileInfo(p).path()) {
+            chain_.prepend(p);
+            if (p == "/" || QFileInfo(p).path() == p)
+                break;
+        }
+        subdirs_.clear();
+        for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            subdirs_ << QDir::cleanPath(path_ + '/' + name);
+        filling_ = true;
+        list_->clear();
+        for (int i = 0; i < chain_.size(); ++i) {
+            const QString name = i == 0 ? chain_[i] : QFileInfo(chain_[i]).fileName();
+            list_->addItem(QString(i, ' ') + name);
+        }
+        for (const QString &s : subdirs_)
+            list_->addItem(QString(chain_.size(), ' ') + QFileInfo(s).fileName());
+        list_->setCurrentRow(static_cast<int>(chain_.size()) - 1);
+        filling_ = false;
+        if (changed) {
+            Event e = MakeEvent("Change");
+            Raise(e);
+        }
+        return {};
+    }
+
+    Result SetOwn(std::string_view p, int, const Value &v) override {
+        if (p == "Path")
+            return SetPath(Q(v.AsString()));
+        if (p == "ListIndex") {
+            const int64_t i = v.AsInt();
+            if (i < -static_cast<int64_t>(chain_.size()) || i >= subdirs_.size())
+                return Error(kErrInvalidValue);
+            list_->setCurrentRow(static_cast<int>(i + chain_.size()));
+            return {};
+        }
+        if (p == "List" || p == "ListCount")
+            return Error(kErrReadOnly);
+        return Error(kErrNotSupported);
+    }
+    Result GetOwn(std::string_view p, int index, Value &out) const override {
+        if (p == "Path")
+            out = Value(U(path_));
+        else if (p == "ListIndex")
+            out = Value(list_->currentRow() - static_cast<int>(chain_.size()));
+        else if (p == "ListCount")
+            out = Value(static_cast<int>(subdirs_.size()));
+        else if (p == "List") {
+            const QString entry = EntryAt(index);
+            if (entry.isEmpty())
+                return Error(kErrInvalidValue);
+            out = Value(U(entry));
+        } else
+            return Error(kErrNotSupported);
+        return {};
+    }
+
+private:
+    QListWidget *list_;
+    QString path_;
+    QStringList chain_, subdirs_;
+    bool filling_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<ControlBase> MakeDirList(FormImpl *form, QWidget *parent,
+                                         const ControlDescription &d) {
+    return std::make_unique<DirListControl>(form, parent, d);
+}
+
+} // namespace forms::detail

@@ -1,0 +1,112 @@
+// The label: a caption, sized to it when AutoSize is set.
+#include <QFontMetrics>
+#include <QLabel>
+
+#include "platform/forms/controls_p.h"
+
+namespace forms::detail {
+namespace {
+
+class LabelControl : public ControlBase {
+public:
+    LabelControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
+        : ControlBase(form, d.type, d.name, d.index) {
+        label_ = new QLabel(parent);
+        label_->setMargin(0);
+        label_->setIndent(0);
+        label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label_->setTextFormat(Qt::PlainText);
+        tabStop_ = false;
+        SetWidget(label_);
+        label_->setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    Result SetOwn(std::string_view p, int, const Value &v) override {
+        if (p == "Caption") {
+            label_->setText(FromCrLf(v.AsString()));
+            Fit();
+            return {};
+        }
+        if (p == "AutoSize") {
+            autoSize_ = v.AsBool();
+            Fit();
+            return {};
+        }
+        if (p == "Alignment") {
+            const int64_t a = v.AsInt();
+            if (a < 0 || a > 2)
+                return Error(kErrInvalidValue);
+            alignment_ = static_cast<int>(a);
+            label_->setAlignment(Qt::AlignTop | (a == 1   ? Qt::AlignRight
+                                                 : a == 2 ? Qt::AlignHCenter
+                                                          : Qt::AlignLeft));
+            return {};
+        }
+        if (p == "WordWrap") {
+            label_->setWordWrap(v.AsBool());
+            return {};
+        }
+        if (p == "BorderStyle") {
+            label_->setFrameStyle(v.AsInt() ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+            return {};
+        }
+        if (p == "BackStyle") {
+            label_->setAutoFillBackground(v.AsInt() != 0);
+            return {};
+        }
+        return Error(kErrNotSupported);
+    }
+    Result GetOwn(std::string_view p, int, Value &out) const override {
+        if (p == "Caption")
+            out = Value(ToCrLf(label_->text()));
+        else if (p == "AutoSize")
+            out = Value(autoSize_);
+        else if (p == "Alignment")
+            out = Value(alignment_);
+        else if (p == "WordWrap")
+            out = Value(label_->wordWrap());
+        else
+            return Error(kErrNotSupported);
+        return {};
+    }
+    void FontChanged() override { Fit(); }
+    void DeferredWork() override {
+        if (fitPending_) {
+            fitPending_ = false;
+            Fit();
+        }
+    }
+
+private:
+    // AutoSize: the label is exactly as large as its caption in its font.
+    void Fit() {
+        if (!autoSize_)
+            return;
+        if (Deferring()) {
+            fitPending_ = true;
+            return;
+        }
+        const QFontMetrics fm(label_->font());
+        int w = 0;
+        const QStringList lines = label_->text().split('\n');
+        for (const QString &line : lines)
+            w = std::max(w, fm.horizontalAdvance(line));
+        width_ = ToTwipsX(w);
+        height_ = ToTwipsY(fm.height() * static_cast<int>(lines.size()));
+        ApplyGeometry();
+    }
+    QLabel *label_;
+    bool autoSize_ = false;
+    bool fitPending_ = false;
+    int alignment_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<ControlBase> MakeLabel(FormImpl *form, QWidget *parent,
+                                       const ControlDescription &d) {
+    return std::make_unique<LabelControl>(form, parent, d);
+}
+
+} // namespace forms::detail

@@ -1,0 +1,154 @@
+// Menu items of a form's menu bar, their shortcuts and the menus they open.
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <vector>
+
+#include "platform/forms/controls_p.h"
+
+namespace forms::detail {
+namespace {
+
+// A caption as the menu draws it: the first "&" marks the access key; a
+// further one (a second key for kana keyboards) only drops out, so that the
+// caption is measured and drawn whole with one access key. "&&" stays "&".
+QString MenuText(const std::string &caption) {
+    const QString text = Q(caption);
+    QString out;
+    bool marked = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&') || i + 1 == text.size()) {
+            out += text[i];
+        } else if (text[i + 1] == QLatin1Char('&')) {
+            out += QStringLiteral("&&");
+            ++i;
+        } else if (!marked) {
+            out += text[i];
+            marked = true;
+        }
+    }
+    return out;
+}
+
+class MenuControl : public ControlBase {
+public:
+    bool RaisesEvent(std::string_view e) const override { return e == "Click"; }
+    MenuControl(FormImpl *form, QMenuBar *bar, MenuControl *parent, const ControlDescription &d)
+        : ControlBase(form, "Menu", d.name, d.index), parent_(parent) {
+        tabStop_ = false;
+        if (!d.children.empty()) {
+            menu_ = new QMenu(parent ? static_cast<QWidget *>(parent->menu_) : bar);
+            action_ = menu_->menuAction();
+            QObject::connect(menu_, &QMenu::aboutToShow, Context(), [this] {
+                Event e = MakeEvent("Click");
+                Raise(e);
+            });
+        } else {
+            action_ = new QAction(parent ? static_cast<QObject *>(parent->menu_) : bar);
+            QObject::connect(action_, &QAction::triggered, Context(), [this] {
+                // A shortcut of an item under a disabled menu does nothing.
+                for (MenuControl *m = this; m; m = m->parent_)
+                    if (!m->enabled_ || !m->visible_)
+                        return;
+                Event e = MakeEvent("Click");
+                Raise(e);
+            });
+        }
+        if (parent && parent->menu_)
+            parent->menu_->addAction(action_);
+        else
+            bar->addAction(action_);
+    }
+    MenuControl *parentMenu() const { return parent_; }
+    QAction *action() const { return action_; }
+    void RaiseClick() {
+        Event e = MakeEvent("Click");
+        Raise(e);
+    }
+
+protected:
+    void ApplyGeometry() override {}
+    Result SetOwn(std::string_view p, int, const Value &v) override {
+        if (p == "Caption") {
+            caption_ = v.AsString();
+            // A separator is drawn as a line only: a style draws the text of
+            // a separator that has one.
+            action_->setSeparator(caption_ == "-");
+            action_->setText(caption_ == "-" ? QString() : MenuText(caption_));
+        } else if (p == "Enabled") {
+            enabled_ = v.AsBool();
+            action_->setEnabled(enabled_);
+            if (menu_)
+                menu_->setEnabled(enabled_);
+        } else if (p == "Visible") {
+            visible_ = v.AsBool();
+            action_->setVisible(visible_);
+        } else if (p == "Checked") {
+            checked_ = v.AsBool();
+            action_->setCheckable(checked_ || action_->isCheckable());
+            action_->setChecked(checked_);
+        } else if (p == "Shortcut") {
+            const int64_t n = v.AsInt();
+            if (n < 0 || n > 26)
+                return Error(kErrInvalidValue);
+            shortcut_ = static_cast<int>(n);
+            action_->setShortcut(
+                n == 0 ? QKeySequence()
+                       : QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + n - 1)));
+        } else if (p == "WindowList" || p == "HelpContextID" || p == "NegotiatePosition")
+            return {};
+        else
+            return Error(kErrNotSupported);
+        return {};
+    }
+    Result GetOwn(std::string_view p, int, Value &out) const override {
+        if (p == "Caption")
+            out = Value(caption_);
+        else if (p == "Enabled")
+            out = Value(enabled_);
+        else if (p == "Visible")
+            out = Value(visible_);
+        else if (p == "Checked")
+            out = Value(checked_);
+        else if (p == "Shortcut")
+            out = Value(shortcut_);
+        else
+            return Error(kErrNotSupported);
+        return {};
+    }
+
+public:
+    Result SetFocus() override { return Error(kErrInvalidCall); }
+
+private:
+    MenuControl *parent_;
+    QMenu *menu_ = nullptr;
+    QAction *action_ = nullptr;
+    std::string caption_;
+    bool enabled_ = true, checked_ = false;
+    int shortcut_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<ControlBase> MakeMenu(FormImpl *form, QMenuBar *bar, ControlBase *parentMenu,
+                                      const ControlDescription &d) {
+    return std::make_unique<MenuControl>(form, bar, static_cast<MenuControl *>(parentMenu), d);
+}
+
+void OpenMenusOfShortcut(FormImpl *form, const QKeySequence &pressed) {
+    for (ControlBase *c : form->Menus()) {
+        auto *item = static_cast<MenuControl *>(c);
+        if (item->action()->shortcut().isEmpty() || item->action()->shortcut() != pressed)
+            continue;
+        std::vector<MenuControl *> above;
+        for (MenuControl *m = item->parentMenu(); m; m = m->parentMenu())
+            above.push_back(m);
+        for (auto m = above.rbegin(); m != above.rend(); ++m)
+            (*m)->RaiseClick();
+        return;
+    }
+}
+
+} // namespace forms::detail
