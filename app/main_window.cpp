@@ -514,6 +514,7 @@ void MainWindow::LoadMonth(int year, int month) {
     suppressGridEvents_ = false;
     ShowDay();
     UpdateEntryMarks();
+    WatchFiles();
     if (!status.Ok())
         Tell(MonthFileMessage(status));
 }
@@ -532,7 +533,18 @@ void MainWindow::RefreshDateCells() {
 }
 
 bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell) {
-    return velmarl::SaveMonth(month_, state_.DataPath, tell);
+    if (!month_.Dirty)
+        return true;
+    const MonthFileStatus status = SaveMonthFile(month_, state_.DataPath);
+    if (status.Error == MonthFileError::ChangedOnDisk)
+        return ResolveMonthChange(tell);
+    if (!status.Ok()) {
+        if (tell)
+            tell(MonthFileMessage(status));
+        return false;
+    }
+    month_.Dirty = false; // what is shown is what the file holds
+    return true;
 }
 
 bool MainWindow::SaveMonth() {
@@ -674,12 +686,15 @@ void MainWindow::LoadTodo() {
     forms::Control &box = (*form_)("TxtToDo");
     box.Set("Text", "");
     todoPath_ = TodoFilePath(state_.AppDir);
+    // Stamped before reading: a change in between shows as a change later.
+    todoStamp_ = StampOfFile(todoPath_);
     std::string text;
     const TodoFileStatus status = LoadTodoFile(todoPath_, text);
     todoUnreadable_ = !status.Ok();
     box.Set("Text", text);
     // What the box gives back, which is what an unchanged box gives at exit.
     todoSaved_ = box.Text("Text");
+    WatchFiles();
     if (!status.Ok())
         Tell(TodoFileMessage(status));
 }
@@ -690,9 +705,12 @@ bool MainWindow::SaveTodo(std::string &message) {
     const std::string text = (*form_)("TxtToDo").Text("Text");
     if (text == todoSaved_)
         return true; // unchanged: the file keeps its bytes as read
+    if (ChangedOnDisk(todoStamp_, StampOfFile(todoPath_)))
+        return ResolveTodoChange(message);
     const TodoFileStatus status = SaveTodoFile(todoPath_, text, todoUnreadable_);
     if (status.Ok()) {
         todoSaved_ = text;
+        todoStamp_ = StampOfFile(todoPath_);
         return true;
     }
     message = TodoFileMessage(status);

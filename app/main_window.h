@@ -11,10 +11,12 @@
 #include <string>
 
 #include "app/entry_editor.h"
+#include "app/file_stamp.h"
 #include "app/month_file.h"
 #include "app/program_state.h"
 #include "app/rokuyo.h"
 #include "app/search_window.h"
+#include "platform/forms/file_watch.h"
 #include "platform/forms/forms.h"
 
 namespace velmarl {
@@ -109,6 +111,10 @@ public:
     // the shown month as edited, the other two from their files; cleared
     // while the option is unticked.
     void UpdateEntryMarks();
+    // Changes made elsewhere (outside_changes.cpp): the shown month's file or
+    // Todo.txt changed, appeared or went away on disk. Nothing unsaved here:
+    // the new content is shown; unsaved text here: the user chooses.
+    void OnDiskChange(const std::string &path);
     SearchWindow *Search() { return searchWindow_.get(); }
     // mnuExport: a file asked for, then the whole diary written to it as
     // iCalendar or as text (by the filter chosen), the shown month as edited.
@@ -160,6 +166,16 @@ private:
     std::unique_ptr<forms::Form> form_;
     ProgramState &state_;
     std::unique_ptr<SearchWindow> searchWindow_;
+    std::unique_ptr<forms::FileWatch> fileWatch_;
+    FileStamp todoStamp_; // Todo.txt as last read or written here
+    void WatchFiles();
+    std::string MonthPath() const { return state_.DataPath + month_.FileName; }
+    // The shown month's file changed on disk under unsaved text: keep mine
+    // (theirs kept beside as a .conflict file, mine saved), take theirs (mine
+    // kept likewise, theirs shown) or cancel. True unless cancelled or failed.
+    bool ResolveMonthChange(const std::function<void(const std::string &)> &tell);
+    // The same for Todo.txt; message gets what to tell on a failure.
+    bool ResolveTodoChange(std::string &message);
     MonthFile month_;
     int16_t curDay_ = 0; // the cursor day of the shown month
     RokuyoLabels rokuyoLabel_;

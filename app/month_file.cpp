@@ -98,6 +98,7 @@ std::string DateCellText(int year, int month, int day, std::string_view label) {
 void ResetMonth(MonthFile &m, int year, int month, int days) {
     m.Year = static_cast<int16_t>(year);
     m.Month = static_cast<int16_t>(month);
+    m.DiskStamp = FileStamp{};
     m.Days = static_cast<int16_t>(days < 0 ? 0 : days > kMaxMonthDays ? kMaxMonthDays : days);
     for (int d = 0; d <= kMaxMonthDays; ++d) {
         m.DayText[d].clear();
@@ -223,6 +224,7 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
         return status;
     }
     ParseMonthFile(m, bytes);
+    m.DiskStamp = StampOfBytes(status.Path, bytes);
     for (int d = 1; d <= m.Days; ++d) {
         if (m.DayText[d].size() <= kMaxDayBytes)
             continue;
@@ -252,8 +254,16 @@ MonthFileStatus SaveMonthFile(const MonthFile &m, const std::string &dataPath) {
         status.Error = MonthFileError::Unencodable;
         return status;
     }
+    // The one check of every save: the file is still what was read or last
+    // written here, or it is written over nothing it has not shown.
+    if (ChangedOnDisk(m.DiskStamp, StampOfFile(status.Path))) {
+        status.Error = MonthFileError::ChangedOnDisk;
+        return status;
+    }
     if (!platform::ReplaceFileAtomically(status.Path, bytes, &status.SystemError))
         status.Error = MonthFileError::WriteFailed;
+    else
+        m.DiskStamp = StampOfBytes(status.Path, bytes);
     return status;
 }
 
@@ -276,6 +286,11 @@ std::string MonthFileMessage(const MonthFileStatus &status) {
     case MonthFileError::WriteFailed:
         return "日記ファイル " + status.Path + " を保存できませんでした (" +
                platform::FileErrorText(status.SystemError) + ")。" + keep;
+    case MonthFileError::ChangedOnDisk:
+        return "日記ファイル " + status.Path +
+               " は読み込んだ後にほかのプログラムで変更されたため、上書きせずに保存を中止しました"
+               "。" +
+               keep;
     case MonthFileError::TooLarge:
         return "日記ファイル " + status.Path +
                (status.Day > 0 ? " の " + std::to_string(status.Day) + " 日の日記"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/file_stamp.h"
 #include "app/text_file_status.h"
 #include <string_view>
 
@@ -53,6 +54,9 @@ struct MonthFile {
     std::string FileName;
     // The file exists but could not be read: the month must not be saved over it.
     bool Unreadable = false;
+    // The file as last read or written here; a save first checks that the
+    // file still is what this says (mutable: saving a month does not change it).
+    mutable FileStamp DiskStamp;
     // Edited since it was loaded: SaveMonth writes it.
     bool Dirty = false;
 

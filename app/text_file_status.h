@@ -9,11 +9,12 @@ namespace velmarl {
 
 enum class TextFileError {
     None,
-    ReadFailed,  // the file exists and could not be read
-    Unreadable,  // save refused: the file was not read, saving would replace it
-    Unencodable, // save refused: characters the file cannot hold
-    WriteFailed, // the file could not be written; the old one is unchanged
-    TooLarge,    // not opened: larger than the box that shows it can take
+    ReadFailed,    // the file exists and could not be read
+    Unreadable,    // save refused: the file was not read, saving would replace it
+    Unencodable,   // save refused: characters the file cannot hold
+    WriteFailed,   // the file could not be written; the old one is unchanged
+    ChangedOnDisk, // save refused: another program changed the file since it was read
+    TooLarge,      // not opened: larger than the box that shows it can take
 };
 
 struct TextFileStatus {

@@ -85,6 +85,10 @@ std::string TodoFileMessage(const TodoFileStatus &status) {
     case TodoFileError::WriteFailed:
         return "やることファイル " + status.Path + " を保存できませんでした (" +
                platform::FileErrorText(status.SystemError) + ")。";
+    case TodoFileError::ChangedOnDisk:
+        return "やることファイル " + status.Path +
+               " は読み込んだ後にほかのプログラムで変更されたため、上書きせずに保存を中止しました"
+               "。";
     case TodoFileError::TooLarge:
         return "やることファイル " + status.Path + " は大きすぎるため開きません (やることの欄に" +
                "表示できるのは " + SizeText(status.Limit) +

@@ -73,11 +73,6 @@ void ControlBase::ApplyGeometry() {
                              std::max(0, ToPixelsY(height_)));
 }
 
-static QColor ColorOf(int64_t c) {
-    const auto v = static_cast<uint32_t>(c);
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
 Result ControlBase::Set(std::string_view p, int index, const Value &value) {
     if (!widget_) {
         // A timer or a menu keeps Visible and Enabled itself.
@@ -127,22 +122,8 @@ Result ControlBase::Set(std::string_view p, int index, const Value &value) {
     if (widget_ && (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic" ||
                     p == "FontUnderline" || p == "FontStrikethru")) {
         QFont f = pendingFont_ ? *pendingFont_ : widget_->font();
-        if (p == "FontName") {
-            fontName_ = value.AsString();
-            SetFontFamily(f, *fontName_);
-        } else if (p == "FontSize") {
-            const double size = value.AsDouble();
-            if (!(size > 0 && size < 2048))
-                return Error(kErrInvalidValue);
-            f.setPointSizeF(size);
-        } else if (p == "FontBold")
-            f.setBold(value.AsBool());
-        else if (p == "FontItalic")
-            f.setItalic(value.AsBool());
-        else if (p == "FontUnderline")
-            f.setUnderline(value.AsBool());
-        else
-            f.setStrikeOut(value.AsBool());
+        if (const Result r = SetFontProperty(f, fontName_, p, value); !r)
+            return r;
         if (deferring_) {
             pendingFont_ = f;
             return {};

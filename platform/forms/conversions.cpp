@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "platform/forms/runtime_p.h"
 #include "platform/gdi/gdi.h"
@@ -60,6 +59,32 @@ void SetFontFamily(QFont &font, std::string_view face) {
         it = resolved.emplace(faceText, installed).first;
     }
     font.setFamily(it->second);
+}
+
+Result SetFontProperty(QFont &font, std::optional<std::string> &faceName, std::string_view p,
+                       const Value &value) {
+    if (p == "FontName") {
+        faceName = value.AsString();
+        SetFontFamily(font, *faceName);
+    } else if (p == "FontSize") {
+        const double size = value.AsDouble();
+        if (!(size > 0 && size < 2048))
+            return Error(kErrInvalidValue);
+        font.setPointSizeF(size);
+    } else if (p == "FontBold")
+        font.setBold(value.AsBool());
+    else if (p == "FontItalic")
+        font.setItalic(value.AsBool());
+    else if (p == "FontUnderline")
+        font.setUnderline(value.AsBool());
+    else
+        font.setStrikeOut(value.AsBool());
+    return {};
+}
+
+QColor ColorOf(int64_t c) {
+    const auto v = static_cast<uint32_t>(c);
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
 QString FromCrLf(std::string_view text) {

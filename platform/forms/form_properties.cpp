@@ -66,26 +66,15 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
     if (p == "BackColor") {
         backColor_ = value.AsInt();
         QPalette pal = client_->palette();
-        const auto v = static_cast<uint32_t>(backColor_);
-        pal.setColor(QPalette::Window, QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF));
+        pal.setColor(QPalette::Window, ColorOf(backColor_));
         client_->setPalette(pal);
         client_->setAutoFillBackground(true);
         return {};
     }
     if (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic") {
         QFont f = window_->font();
-        if (p == "FontName") {
-            fontName_ = value.AsString();
-            SetFontFamily(f, *fontName_);
-        } else if (p == "FontSize") {
-            const double size = value.AsDouble();
-            if (!(size > 0 && size < 2048))
-                return Error(kErrInvalidValue);
-            f.setPointSizeF(size);
-        } else if (p == "FontBold")
-            f.setBold(value.AsBool());
-        else
-            f.setItalic(value.AsBool());
+        if (const Result r = SetFontProperty(f, fontName_, p, value); !r)
+            return r;
         window_->setFont(f);
         return {};
     }

@@ -1,6 +1,7 @@
 // Inside the forms runtime: the classes behind forms::Form and forms::Control.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QPointer>
@@ -53,6 +54,13 @@ std::string ToCrLf(const QString &text);
 // Gives the font the installed family the platform's aliases give for a face
 // the forms name ("ＭＳ 明朝").
 void SetFontFamily(QFont &font, std::string_view face);
+// Sets FontName, FontSize, FontBold, FontItalic, FontUnderline or
+// FontStrikethru (any other name) on a font; faceName keeps the face as named.
+// Error 380 for a size out of range, the font then unchanged.
+Result SetFontProperty(QFont &font, std::optional<std::string> &faceName, std::string_view property,
+                       const Value &value);
+// A colour value of the program (0x00BBGGRR).
+QColor ColorOf(int64_t color);
 
 class ControlBase;
 // Every form object, loaded or not.

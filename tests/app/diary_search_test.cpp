@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/date_text.h"
@@ -193,6 +194,58 @@ TEST_F(DiaryFiles, ExportWritesNothingWhenAMonthCannotBeRead) {
         velmarl::ExportCalendarFile(dataPath, nullptr, data / "no/such/dir.ics", 0);
     EXPECT_FALSE(unwritable.Ok);
     EXPECT_NE(unwritable.Message.find("書き込めませんでした"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Every save first checks the file is still what was read: a change by
+// another process (here a shell) is never written over; a touch or a removal
+// is no change to keep.
+TEST(SaveCheck, AFileChangedSinceItWasReadIsNotWrittenOver) {
+    testsupport::TempDir data;
+    const std::string dataPath = data.Path() + "/";
+    data.Write("NI199505.VLM", Cp932("<1995/05/03> (水)\r\n朝\r\n"));
+    struct Case {
+        const char *name;
+        std::string writer; // the second writer's shell command, run in the directory
+        velmarl::TextFileError expected;
+    } cases[] = {
+        {"rewritten", "printf 'other\\r\\n' > NI199505.VLM", velmarl::TextFileError::ChangedOnDisk},
+        {"another text under the same header",
+         "printf '<1995/05/03> (\\220\\205)\\r\\nX\\r\\n' > NI199505.VLM",
+         velmarl::TextFileError::ChangedOnDisk},
+        {"only touched", "touch -d '2001-01-01' NI199505.VLM", velmarl::TextFileError::None},
+        {"removed", "rm NI199505.VLM", velmarl::TextFileError::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        data.Write("NI199505.VLM", Cp932("<1995/05/03> (水)\r\n朝\r\n"));
+        velmarl::MonthFile month;
+        ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5).Ok());
+        month.DayText[3] = "昼\r\n";
+        ASSERT_EQ(std::system(("cd '" + data.Path() + "' && " + c.writer).c_str()), 0);
+        const std::string before = data.Read("NI199505.VLM");
+        const velmarl::MonthFileStatus status = velmarl::SaveMonthFile(month, dataPath);
+        EXPECT_EQ(status.Error, c.expected);
+        if (c.expected == velmarl::TextFileError::ChangedOnDisk) {
+            EXPECT_EQ(data.Read("NI199505.VLM"), before);
+            EXPECT_NE(velmarl::MonthFileMessage(status).find("ほかのプログラムで変更"),
+                      std::string::npos);
+        } else {
+            EXPECT_NE(data.Read("NI199505.VLM").find(Cp932("昼")), std::string::npos);
+            // Saved: the stamp is ours now, and the next save goes through.
+            EXPECT_TRUE(velmarl::SaveMonthFile(month, dataPath).Ok());
+        }
+    }
+    // A month never read does not replace a file that exists.
+    velmarl::MonthFile fresh;
+    velmarl::ResetMonth(fresh, 1995, 5, 31);
+    EXPECT_EQ(velmarl::SaveMonthFile(fresh, dataPath).Error, velmarl::TextFileError::ChangedOnDisk);
+    const std::string conflict = velmarl::ConflictPath(dataPath + "NI199505.VLM");
+    EXPECT_TRUE(conflict.starts_with(dataPath + "NI199505.VLM.2"));
+    EXPECT_TRUE(conflict.ends_with(".conflict"));
 }
 
 } // namespace

@@ -209,6 +209,9 @@ TEST_F(MonthFiles, LinesInTheFormOfADayHeaderAreFoundAndAllOthersSurvive) {
         EXPECT_EQ(velmarl::DayHeaderLine(c.text, 1995, 5, 31), c.found);
         if (c.found)
             continue;
+        // A month never read is saved over no file (a save does not write over
+        // one it has not seen).
+        std::filesystem::remove(data / "NI199505.VLM");
         velmarl::ResetMonth(month, 1995, 5, 31);
         month.DayText[3] = c.text;
         month.Dirty = true;
