@@ -214,9 +214,10 @@ TEST(FormsRuntime, ABindingOfAnUnknownControlOrEventIsReported) {
         form->On(c.Control, c.Event, [](Event &) {});
         const auto faults = forms::BindingFaults();
         ASSERT_EQ(faults.size(), before + (c.Reported ? 1 : 0)) << c.Control << " " << c.Event;
-        if (c.Reported)
+        if (c.Reported) {
             EXPECT_NE(faults.back().find(std::string(" ") + c.Event + ":"), std::string::npos)
                 << faults.back();
+        }
     }
 }
 
