@@ -248,6 +248,26 @@ TEST(FormsRuntime, MultiLineTextSpeaksCrLfAndSelections) {
     editor.Set("SelStart", 1000);
     EXPECT_EQ(editor.Int("SelStart"), 3);
 
+    // Line ends in and out: CR LF, a lone LF or CR (each a line of the box),
+    // blank lines, and more lines than the toolkit's replace took at once.
+    std::string many, manyOut;
+    for (int i = 0; i < 5000; ++i) {
+        many += std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+        manyOut += std::to_string(i) + "\r\n";
+    }
+    for (const auto &[in, out] : std::vector<std::pair<std::string, std::string>>{
+             {"", ""},
+             {"朝", "朝"},
+             {"\r\n\r\n", "\r\n\r\n"},
+             {"朝\n昼", "朝\r\n昼"},
+             {"朝\r昼\r\n", "朝\r\n昼\r\n"},
+             {"\r\n末", "\r\n末"},
+             {many, manyOut},
+         }) {
+        editor.Set("Text", in);
+        EXPECT_EQ(editor.Text("Text"), out) << in.substr(0, 40);
+    }
+
     forms::Control &date = (*form)("TxtDate");
     date.Set("MaxLength", 3);
     date.Set("Text", "12345");
