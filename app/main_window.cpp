@@ -28,6 +28,7 @@ constexpr int kGridCols = 2;
 constexpr int kDateCol = 0;
 constexpr int kEntryCol = 1;
 constexpr int kMinimised = 1;
+constexpr int kMaximised = 2;
 constexpr int kMaxGridRowHeight = 8;
 // Layout in base units (the size of "W" in the label's font).
 constexpr int kLeftColumnWidth = 24;
@@ -220,6 +221,7 @@ void MainWindow::OnUnload() {
 void MainWindow::WriteExitSettings(bool askWindowSystem) {
     // Ending from outside nothing may be asked of the window system: the
     // geometry is taken as it stands.
+    const bool maximised = form_->Int("WindowState") == kMaximised;
     if (askWindowSystem && form_->Int("WindowState") != 0) {
         form_->Set("WindowState", 0);
         forms::DoEvents(); // the normal geometry comes back from the window system
@@ -227,6 +229,10 @@ void MainWindow::WriteExitSettings(bool askWindowSystem) {
     const WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
     WriteShutdownSettings(state_, geometry, (*form_)("mnuStartTime").Bool("Checked"));
     WriteCalendarOptions(*form_);
+    // A window closed maximised opens maximised, over its normal geometry;
+    // the key is written only once a window was closed so.
+    if (maximised || !ReadIni("VELMARL", "WindowState").empty())
+        WriteIni("VELMARL", "WindowState", NumberText(maximised ? kMaximised : 0));
 }
 
 void MainWindow::EndFromOutside() {
@@ -302,6 +308,8 @@ void MainWindow::RestoreGeometry() {
         form_->Set("Left", Twips(LeadingNumber(ReadIni("VELMARL", "Left"))));
         form_->Set("Width", Twips(LeadingNumber(ReadIni("VELMARL", "Width"))));
         form_->Set("Height", Twips(LeadingNumber(ReadIni("VELMARL", "Height"))));
+        if (LeadingNumber(ReadIni("VELMARL", "WindowState")) == kMaximised)
+            form_->Set("WindowState", kMaximised); // shown so, the normal geometry kept
     } else {
         const int32_t screenW = forms::ScreenWidth(), screenH = forms::ScreenHeight();
         const int32_t width = Twips(0.8 * screenW), height = Twips(0.8 * screenH);
