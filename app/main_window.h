@@ -167,7 +167,8 @@ private:
     ProgramState &state_;
     std::unique_ptr<SearchWindow> searchWindow_;
     std::unique_ptr<forms::FileWatch> fileWatch_;
-    FileStamp todoStamp_; // Todo.txt as last read or written here
+    FileStamp todoStamp_;            // Todo.txt as last read or written here
+    bool askingAboutChange_ = false; // a question is open: later notices wait for its answer
     void WatchFiles();
     std::string MonthPath() const { return state_.DataPath + month_.FileName; }
     // The shown month's file changed on disk under unsaved text: keep mine

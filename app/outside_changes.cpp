@@ -18,7 +18,12 @@ void Tell(const std::string &message) {
     forms::MsgBox(message, forms::kExclamation);
 }
 
-int AskAboutChange(const std::string &what, const std::string &path) {
+int AskAboutChange(bool &asking, const std::string &what, const std::string &path) {
+    asking = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{asking};
     return forms::MsgBox(
         what + " " + path +
             " がほかのプログラムで変更されました。この画面にはまだ保存していない"
@@ -64,8 +69,9 @@ void MainWindow::WatchFiles() {
 
 void MainWindow::OnDiskChange(const std::string &path) {
     // An entry being edited is not in the month yet: the check before the
-    // save that follows its commit asks then.
-    if (entryEditor_.Editing())
+    // save that follows its commit asks then. A question already open (its
+    // message box runs events) is answered first.
+    if (entryEditor_.Editing() || askingAboutChange_)
         return;
     if (path == MonthPath() && !month_.Unreadable) {
         const FileStamp now = StampOfFile(path);
@@ -101,7 +107,7 @@ void MainWindow::OnDiskChange(const std::string &path) {
 
 bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &)> &tell) {
     const std::string path = MonthPath();
-    const int answer = AskAboutChange("日記ファイル", path);
+    const int answer = AskAboutChange(askingAboutChange_, "日記ファイル", path);
     if (answer != kKeepMine && answer != kTakeTheirs)
         return false; // the text stays here, unsaved; the next save asks again
     std::string failure, kept;
@@ -147,7 +153,7 @@ bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &
 }
 
 bool MainWindow::ResolveTodoChange(std::string &message) {
-    const int answer = AskAboutChange("やることファイル", todoPath_);
+    const int answer = AskAboutChange(askingAboutChange_, "やることファイル", todoPath_);
     if (answer != kKeepMine && answer != kTakeTheirs) {
         message = "やることファイル " + todoPath_ +
                   " はほかのプログラムで変更されているため、保存していません。";
