@@ -12,6 +12,7 @@
 
 #include "app/entry_editor.h"
 #include "app/file_stamp.h"
+#include "app/frm_main.h"
 #include "app/month_file.h"
 #include "app/program_state.h"
 #include "app/rokuyo.h"
@@ -159,9 +160,9 @@ private:
     std::string DateBoxText() const;
     std::string ShortTimeNow() const; // "Short Time" of the time the program counts in
 
-    forms::Control &Calendar(int index) { return (*form_)("QMXlndr", index); }
-    forms::Control &Grid() { return (*form_)("Grid1"); }
-    forms::Control &Editor() { return (*form_)("TxtEditor"); }
+    forms::Control &Calendar(int index) { return (*form_)(frm_main::QMXlndr, index); }
+    forms::Control &Grid() { return (*form_)(frm_main::Grid1); }
+    forms::Control &Editor() { return (*form_)(frm_main::TxtEditor); }
 
     std::unique_ptr<forms::Form> form_;
     ProgramState &state_;

@@ -2,6 +2,7 @@
 // while the window runs, checked again before every save (SaveMonthFile), and
 // never written over unseen. The other version is always kept beside the
 // file as NAME.<date-time>.conflict, and the user is told its name.
+#include "app/frm_main.h"
 #include "app/main_window.h"
 #include "app/todo_file.h"
 #include "platform/forms/services.h"
@@ -95,7 +96,7 @@ void MainWindow::OnDiskChange(const std::string &path) {
     if (path == todoPath_ && !todoUnreadable_) {
         if (!ChangedOnDisk(todoStamp_, StampOfFile(path)))
             return;
-        if ((*form_)("TxtToDo").Text("Text") == todoSaved_) {
+        if ((*form_)(frm_main::TxtToDo).Text("Text") == todoSaved_) {
             LoadTodo();
             return;
         }
@@ -159,7 +160,7 @@ bool MainWindow::ResolveTodoChange(std::string &message) {
                   " はほかのプログラムで変更されているため、保存していません。";
         return false;
     }
-    const std::string text = (*form_)("TxtToDo").Text("Text");
+    const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
     std::string failure, kept;
     if (answer == kKeepMine) {
         std::string theirs;
