@@ -224,13 +224,16 @@ void MainWindow::OnUnload() {
 
 void MainWindow::WriteExitSettings(bool askWindowSystem) {
     // Ending from outside nothing may be asked of the window system: the
-    // geometry is taken as it stands.
+    // window stays as it is, and its normal geometry is what the runtime
+    // keeps of it.
     const bool maximised = form_->Int("WindowState") == kMaximised;
     if (askWindowSystem && form_->Int("WindowState") != 0) {
         form_->Set("WindowState", 0);
         forms::DoEvents(); // the normal geometry comes back from the window system
     }
-    const WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
+    const auto twips = [this](const char *p) { return static_cast<int32_t>(form_->Int(p)); };
+    const WindowGeometry geometry{twips("NormalTop"), twips("NormalLeft"), twips("NormalWidth"),
+                                  twips("NormalHeight")};
     WriteShutdownSettings(state_, geometry, (*form_)(frm_main::mnuStartTime).Bool("Checked"));
     WriteCalendarOptions(*form_);
     // A window closed maximised opens maximised, over its normal geometry;

@@ -121,7 +121,8 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
     }
     if (p == "MaxButton" || p == "MinButton" || p == "ControlBox" || p == "ScaleMode")
         return {};
-    if (p == "ScaleWidth" || p == "ScaleHeight" || p == "Name")
+    if (p == "ScaleWidth" || p == "ScaleHeight" || p == "Name" || p == "NormalLeft" ||
+        p == "NormalTop" || p == "NormalWidth" || p == "NormalHeight")
         return Error(kErrReadOnly);
     return Error(kErrNotSupported);
 }
@@ -133,7 +134,7 @@ Result FormImpl::Set(std::string_view p, int index, const Value &value) {
 Result FormImpl::Get(std::string_view p, int, Value &out) const {
     // What was asked for reads back while the window system has yet to
     // give the window its frame.
-    const QRect frame = framePending_ ? normalFrame_ : FrameNow();
+    const QRect frame = framePending_ && NormalState(window_) ? normalFrame_ : FrameNow();
     if (p == "Caption")
         out = Value(U(window_->windowTitle()));
     else if (p == "Left")
@@ -144,7 +145,16 @@ Result FormImpl::Get(std::string_view p, int, Value &out) const {
         out = Value(ToTwipsX(frame.width()));
     else if (p == "Height")
         out = Value(ToTwipsY(frame.height()));
-    else if (p == "ScaleWidth" || p == "ScaleHeight") {
+    else if (p == "NormalLeft" || p == "NormalTop" || p == "NormalWidth" || p == "NormalHeight") {
+        // The outer rectangle the window has in the normal state, also while
+        // it is maximised or minimised: read without asking the window
+        // system for anything (a program ended from outside stores it).
+        const QRect normal = framePending_ || !NormalState(window_) ? normalFrame_ : FrameNow();
+        out = Value(p == "NormalLeft"    ? ToTwipsX(normal.x())
+                    : p == "NormalTop"   ? ToTwipsY(normal.y())
+                    : p == "NormalWidth" ? ToTwipsX(normal.width())
+                                         : ToTwipsY(normal.height()));
+    } else if (p == "ScaleWidth" || p == "ScaleHeight") {
         // A form not shown yet has not laid out its client area: a program
         // laying out its controls in Load needs the size it will have.
         if (!window_->isVisible() && window_->layout())

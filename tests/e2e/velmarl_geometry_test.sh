@@ -58,7 +58,8 @@ geometry() { # the four stored keys and the window state, one line
 }
 
 # Starts velmarl, lets the window manager frame it, runs the given action,
-# notes the client window's size and closes the window: $wid, $client.
+# notes the client window's size and closes the window (or, with "term",
+# ends it with SIGTERM): $wid, $client.
 run() {
     "$velmarl" --now "1995/05/03 10:00" >"$work/log" 2>&1 &
     pid=$!
@@ -69,7 +70,11 @@ run() {
     restore) "$maximise_window" "$wid" restore && sleep 1.5 ;;
     esac
     client=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
-    "$close_window" "$wid"
+    if [ "${2:-}" = term ]; then
+        kill -TERM "$pid"
+    else
+        "$close_window" "$wid"
+    fi
     for _ in $(seq 1 100); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
@@ -102,6 +107,9 @@ run -
 run restore
 [ "$client" = "$first" ] || fail "restored to $client, not $first"
 [ "$(geometry)" = "${stored}WindowState= 0 " ] || fail "restored and closed: $(geometry)"
+# Ended by SIGTERM while maximised (as at logout): the normal geometry too.
+run maximise term
+[ "$(geometry)" = "${stored}WindowState= 2 " ] || fail "ended maximised by SIGTERM: $(geometry)"
 stop_display
 
 # 800x600 with no settings: the window with its frame lies on the screen (its

@@ -501,6 +501,12 @@ TEST(FormsRuntime, GeometryIsTheOuterRectangleFrameIncluded) {
         form->Set("WindowState", 2);
         QApplication::processEvents();
         EXPECT_EQ(form->Int("WindowState"), 2);
+        EXPECT_NE(form->Width(), 7500);
+        EXPECT_EQ(form->Int("NormalLeft"), c.shownLeft) << "kept while maximised";
+        EXPECT_EQ(form->Int("NormalTop"), c.shownTop);
+        EXPECT_EQ(form->Int("NormalWidth"), 7500);
+        EXPECT_EQ(form->Int("NormalHeight"), c.height);
+        EXPECT_EQ(form->Set("NormalWidth", 100).number, forms::kErrReadOnly);
         form->Set("WindowState", 0);
         EXPECT_EQ(form->Left(), c.shownLeft);
         EXPECT_EQ(form->Top(), c.shownTop);
