@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/forms/runtime_p.h"
@@ -18,34 +19,45 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
         window_->setWindowTitle(Q(value.AsString()));
         return {};
     }
-    if (p == "Left" || p == "Top") {
-        const int px = p == "Left" ? ToPixelsX(static_cast<double>(value.AsInt()))
-                                   : ToPixelsY(static_cast<double>(value.AsInt()));
-        const QPoint at = window_->frameGeometry().topLeft();
-        window_->move(p == "Left" ? QPoint(px, at.y()) : QPoint(at.x(), px));
-        return {};
-    }
-    if (p == "Width" || p == "Height") {
+    if (p == "Left" || p == "Top" || p == "Width" || p == "Height") {
         const int64_t v = value.AsInt();
-        if (v < 0 || v > 10000000)
+        if ((p == "Width" || p == "Height") && (v < 0 || v > 10000000))
             return Error(kErrInvalidValue);
-        // The outer size: the frame the window system adds is taken off.
-        const QSize extra = window_->frameGeometry().size() - window_->geometry().size();
-        QSize size = window_->size();
-        if (p == "Width")
-            size.setWidth(std::max(1, static_cast<int>(std::lround(v / tx)) - extra.width()));
+        QRect outer = framePending_ || !NormalState(window_) ? normalFrame_ : FrameNow();
+        if (p == "Left")
+            outer.moveLeft(ToPixelsX(static_cast<double>(v)));
+        else if (p == "Top")
+            outer.moveTop(ToPixelsY(static_cast<double>(v)));
+        else if (p == "Width")
+            outer.setWidth(std::max(1, static_cast<int>(std::lround(static_cast<double>(v) / tx))));
         else
-            size.setHeight(std::max(1, static_cast<int>(std::lround(v / ty)) - extra.height()));
-        window_->resize(size);
+            outer.setHeight(
+                std::max(1, static_cast<int>(std::lround(static_cast<double>(v) / ty))));
+        if (p == "Left" || p == "Top")
+            placeWanted_ = true;
+        normalFrame_ = outer;
+        framePending_ = true;
+        fitTries_ = 0;
+        ApplyWindowGeometry();
         return {};
     }
     if (p == "WindowState") {
         const int64_t v = value.AsInt();
         if (v < 0 || v > 2)
             return Error(kErrInvalidValue);
+        const bool wasNormal = NormalState(window_);
+        if (v == 0 && !wasNormal) {
+            framePending_ = true; // the normal geometry stands while the state changes
+            fitTries_ = 0;
+        }
         window_->setWindowState(v == 1   ? Qt::WindowMinimized
                                 : v == 2 ? Qt::WindowMaximized
                                          : Qt::WindowNoState);
+        if (v == 0 && !wasNormal) {
+            // The normal geometry at once, not when the window system gets
+            // round to it: a program reads it straight after (to store it).
+            ApplyWindowGeometry();
+        }
         return {};
     }
     if (p == "Visible") {
@@ -119,7 +131,9 @@ Result FormImpl::Set(std::string_view p, int index, const Value &value) {
 }
 
 Result FormImpl::Get(std::string_view p, int, Value &out) const {
-    const QRect frame = window_->frameGeometry();
+    // What was asked for reads back while the window system has yet to
+    // give the window its frame.
+    const QRect frame = framePending_ ? normalFrame_ : FrameNow();
     if (p == "Caption")
         out = Value(U(window_->windowTitle()));
     else if (p == "Left")

@@ -2,11 +2,13 @@
 # A screenshot of velmarl's main window on a fresh X display of 1280x800
 # (needs xvfb-run, xdotool and netpbm), with settings and data of its own:
 #   screenshot.sh VELMARL X_CLOSE_WINDOW "YYYY/MM/DD HH:MM" OUT.png [--type TEXT] [SECTION.KEY=VALUE ...]
+# SCREENSHOT_SCREEN=800x600 gives another screen size, SCREENSHOT_WM=openbox
+# a window manager on it (QT_SCALE_FACTOR passes to the program).
 # With --type, the day's entry editor is open and TEXT typed into it. Each
 # setting is written before the start, as VELMARL.PresentHolidays=True; give
 # the settings of one section together.
 set -eu
-[ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+[ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 ${SCREENSHOT_SCREEN:-1280x800}x24" "$0" "$@"
 velmarl=$1 close_window=$2 now=$3 out=$4
 shift 4
 text=
@@ -15,7 +17,13 @@ if [ "${1:-}" = "--type" ]; then
     shift 2
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+wm=
+trap '[ -z "$wm" ] || kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
+if [ -n "${SCREENSHOT_WM:-}" ]; then
+    "$SCREENSHOT_WM" >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+fi
 mkdir "$work/win" "$work/prog" "$work/inst"
 export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
 export QT_QPA_PLATFORM=xcb
@@ -26,7 +34,7 @@ for setting in "$@"; do
     printf '%s\r\n' "${setting#*.}" >>"$work/win/VELMAR.INI"
     last=$section
 done
-printf 'やること\r\n・年賀状\r\n' | iconv -f UTF-8 -t CP932 >"$work/prog/Todo.txt"
+printf 'やること\r\n・年賀状\r\n・大掃除\r\n・買い物\r\n' | iconv -f UTF-8 -t CP932 >"$work/prog/Todo.txt"
 "$velmarl" --now "$now" &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)

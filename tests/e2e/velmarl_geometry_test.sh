@@ -1,0 +1,118 @@
+#!/bin/sh
+# The real velmarl under a window manager (openbox on its own Xvfb): the
+# geometry stored at exit comes back exactly, start after start, frame and
+# all; closed maximised it stores its normal geometry and opens maximised; on
+# a screen of 800x600 the whole window, frame included, is on the screen.
+#   velmarl_geometry_test.sh VELMARL X_CLOSE_WINDOW X_MAXIMISE_WINDOW
+set -eu
+velmarl=$1 close_window=$2 maximise_window=$3
+work=$(mktemp -d)
+server= wm= pid=
+stop_display() {
+    [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+    [ -z "$server" ] || kill "$server" 2>/dev/null || true
+    wm= server=
+}
+cleanup() {
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    stop_display
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/log" ] && sed 's/^/velmarl: /' "$work/log" >&2
+    exit 1
+}
+mkdir "$work/win" "$work/prog" "$work/inst"
+export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
+export QT_QPA_PLATFORM=xcb
+unset QMX_FORMS_DIR QT_SCALE_FACTOR WAYLAND_DISPLAY
+
+# A display of the given size with openbox on it; the server picks a free
+# number itself (-displayfd), so tests running side by side never collide.
+start_display() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    server=$!
+    for _ in $(seq 1 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
+geometry() { # the four stored keys and the window state, one line
+    iconv -f CP932 -t UTF-8 "$work/win/VELMAR.INI" | tr -d '\r' |
+        sed -n '/^\[VELMARL\]/,/^\[/p' | grep -E '^(Top|Left|Width|Height|WindowState)=' |
+        sort | tr '\n' ' '
+}
+
+# Starts velmarl, lets the window manager frame it, runs the given action,
+# notes the client window's size and closes the window: $wid, $client.
+run() {
+    "$velmarl" --now "1995/05/03 10:00" >"$work/log" 2>&1 &
+    pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window"
+    sleep 1.5
+    case "$1" in
+    maximise) "$maximise_window" "$wid" && sleep 1.5 ;;
+    restore) "$maximise_window" "$wid" restore && sleep 1.5 ;;
+    esac
+    client=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+    "$close_window" "$wid"
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "still running after the close"
+    wait "$pid" || fail "exit status $?"
+    pid=
+}
+
+start_display 1280x1024
+# 1026x665 at (80,100), frame included.
+printf '[VELMARL]\r\nTop= 1500\r\nLeft= 1200\r\nWidth= 15390\r\nHeight= 9975\r\n' >"$work/win/VELMAR.INI"
+stored=$(geometry)
+first=
+for cycle in 1 2 3; do
+    run -
+    [ "$(geometry)" = "$stored" ] || fail "cycle $cycle stored $(geometry), not $stored"
+    [ -z "$first" ] || [ "$client" = "$first" ] || fail "cycle $cycle shown at $client, not $first"
+    first=$client
+done
+
+# Maximised by the window manager and closed: the normal geometry is stored,
+# and the next start opens maximised over it.
+run maximise
+[ "$(geometry)" = "${stored}WindowState= 2 " ] || fail "closed maximised: $(geometry)"
+run -
+[ "$client" != "$first" ] || fail "not opened maximised"
+[ "$(geometry)" = "${stored}WindowState= 2 " ] || fail "opened maximised and closed: $(geometry)"
+# Made normal again: the stored size, exactly as before.
+run restore
+[ "$client" = "$first" ] || fail "restored to $client, not $first"
+[ "$(geometry)" = "${stored}WindowState= 0 " ] || fail "restored and closed: $(geometry)"
+stop_display
+
+# 800x600 with no settings: the window with its frame lies on the screen (its
+# bottom not under the screen's edge), and stays there start after start.
+start_display 800x600
+rm -f "$work/win/VELMAR.INI"
+run -
+small=$(geometry)
+top=$(echo "$small" | sed 's/.*Top= *\([0-9-]*\).*/\1/')
+height=$(echo "$small" | sed 's/.*Height= *\([0-9-]*\).*/\1/')
+[ "$top" -ge 0 ] && [ $((top + height)) -le $((600 * 15)) ] || fail "off the screen at 800x600: $small"
+run -
+[ "$(geometry)" = "$small" ] || fail "second start at 800x600 stored $(geometry), not $small"
+echo "geometry round trips: ok"
