@@ -1,8 +1,10 @@
 // A form's own properties (caption, geometry, window state, colour, font,
 // icon), its focus and its text measures.
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QLayout>
 #include <QPixmap>
 #include <QWidget>
@@ -12,6 +14,21 @@
 #include "platform/forms/runtime_p.h"
 
 namespace forms::detail {
+namespace {
+
+// A picture file read by the reader of its suffix when that reads it: letting
+// Qt decide by content asks every image plugin installed (each one loaded)
+// before the reader built in for the suffix. Anything else is decided by content.
+QPixmap PictureFile(const QString &path) {
+    QImageReader bySuffix(path, QFileInfo(path).suffix().toLatin1());
+    bySuffix.setAutoDetectImageFormat(false);
+    QImage image = bySuffix.read();
+    if (image.isNull())
+        image = QImageReader(path).read();
+    return QPixmap::fromImage(std::move(image));
+}
+
+} // namespace
 
 Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
     const double tx = TwipsPerPixelXF(), ty = TwipsPerPixelYF();
@@ -112,7 +129,7 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
             icon_.clear();
             return {};
         }
-        const QPixmap pixmap(QDir(Q(FormsDirectory())).absoluteFilePath(Q(file)));
+        const QPixmap pixmap = PictureFile(QDir(Q(FormsDirectory())).absoluteFilePath(Q(file)));
         if (pixmap.isNull())
             return Error(kErrInvalidValue);
         window_->setWindowIcon(QIcon(pixmap));
