@@ -18,16 +18,29 @@ bool FormImpl::NormalState(const QWidget *window) {
              (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
+namespace {
+
+// The frame the window manager last put round a normal window: until a
+// window has a frame of its own it is taken to get the same, so that a form
+// sized before it is shown (a dialog laid out from its client size) has the
+// right client area at once.
+QMargins g_lastFrame;
+
+} // namespace
+
 QMargins FormImpl::FrameMargins() const {
     // Asked of the window itself: the widget's copy is not told when a
     // window manager changes the frame (borders that come back with the
     // normal state).
     const QWindow *handle = window_->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    const QMargins own = handle ? handle->frameMargins() : QMargins();
+    return own.isNull() ? g_lastFrame : own;
 }
 
 QRect FormImpl::FrameNow() const {
-    return window_->geometry().marginsAdded(FrameMargins());
+    const QRect outer = window_->geometry().marginsAdded(FrameMargins());
+    // Not shown yet, the window stands where its frame's corner was moved to.
+    return window_->isVisible() ? outer : QRect(window_->pos(), outer.size());
 }
 
 QRect FormImpl::OnScreen(const QRect &outer) const {
@@ -63,7 +76,6 @@ void FormImpl::ApplyWindowGeometry() {
         normalFrame_ = OnScreen(normalFrame_);
     const QMargins m = FrameMargins();
     fittedMargins_ = m;
-    fittedFrame_ = normalFrame_;
     const QSize client(std::max(1, normalFrame_.width() - m.left() - m.right()),
                        std::max(1, normalFrame_.height() - m.top() - m.bottom()));
     // The window's own move and resize events say nothing new meanwhile (a
@@ -88,11 +100,12 @@ void FormImpl::WindowGeometryChanged() {
     if (applying_ || !window_->isVisible() || !NormalState(window_))
         return;
     const QMargins m = FrameMargins();
+    g_lastFrame = m;
     if (!framePending_) {
         normalFrame_ = FrameNow(); // moved or sized by the user
         return;
     }
-    if (m == fittedMargins_ && FrameNow() == fittedFrame_) {
+    if (m == fittedMargins_ && FrameNow() == OnScreen(normalFrame_)) {
         // The window system has it so, with a frame (without one, a window
         // manager may yet put one round it).
         if (!m.isNull())

@@ -253,7 +253,6 @@ private:
     bool placeWanted_ = false;  // Left or Top was set: else the window system places it
     bool framePending_ = false; // asked for, and not yet fitted to a known frame
     QMargins fittedMargins_;
-    QRect fittedFrame_;
     int fitTries_ = 0;
     static constexpr int kFitTries = 8;
     bool applying_ = false;

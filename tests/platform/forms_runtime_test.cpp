@@ -135,7 +135,12 @@ TEST(FormsRuntime, BuildsControlsWithTwipsGeometry) {
     EXPECT_EQ(form->Left(), 1500);
     QWidget *window = WindowOf("FrmEdit");
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->geometry(), QRect(100, 50, 600, 400));
+    // The outer rectangle: the client area is what the frame leaves of it.
+    EXPECT_EQ(window->pos(), QPoint(100, 50));
+    EXPECT_LE(window->width(), 600);
+    EXPECT_GE(window->width(), 590);
+    EXPECT_LE(window->height(), 400);
+    EXPECT_GE(window->height(), 360);
 
     forms::Control &editor = (*form)("TxtEditor");
     EXPECT_EQ(editor.TypeName(), "TextBox");
@@ -517,6 +522,26 @@ TEST(FormsRuntime, GeometryIsTheOuterRectangleFrameIncluded) {
                   QRect(c.shownLeft / tx, c.shownTop / ty, 7500 / tx, c.height / ty));
         EXPECT_TRUE(form->Unload());
     }
+}
+
+// Once a window has had a frame, a form sized before it is shown is taken
+// to get the same: a dialog laid out from its client area before it is
+// shown keeps that client area when the frame comes.
+TEST(FormsRuntime, AFormSizedBeforeItIsShownHasItsClientAreaAtOnce) {
+    auto first = Build(kEditorForm);
+    ShowAndActivate(*first);
+    QApplication::processEvents();
+    EXPECT_TRUE(first->Unload());
+
+    auto form = Build(kEditorForm);
+    EXPECT_TRUE(form->Move(1500, 750, 9000, 6000));
+    const int64_t before = form->Int("ScaleWidth");
+    EXPECT_LT(before, 9000) << "the frame is left out of the client area";
+    ShowAndActivate(*form);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Int("ScaleWidth"), before);
+    EXPECT_EQ(form->Width(), 9000);
+    EXPECT_TRUE(form->Unload());
 }
 
 // A window larger than the screen is shown as large as the screen.
