@@ -57,6 +57,17 @@ geometry() { # the four stored keys and the window state, one line
         sort | tr '\n' ' '
 }
 
+# Waits (10 s at most) until the client window's width is (=) or is not (!=)
+# the given one: the window manager takes its time on a loaded machine.
+until_width() {
+    for _ in $(seq 1 100); do
+        width=$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+        [ "$width" "$2" "$3" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Starts velmarl, lets the window manager frame it, runs the given action,
 # notes the client window's size and closes the window (or, with "term",
 # ends it with SIGTERM): $wid, $client.
@@ -66,9 +77,16 @@ run() {
     wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || fail "no window"
     sleep 1.5
     case "$1" in
-    maximise) "$maximise_window" "$wid" && sleep 1.5 ;;
-    restore) "$maximise_window" "$wid" restore && sleep 1.5 ;;
+    maximise)
+        "$maximise_window" "$wid"
+        until_width "$wid" = "$screen_width" || fail "not maximised"
+        ;;
+    restore)
+        "$maximise_window" "$wid" restore
+        until_width "$wid" != "$screen_width" || fail "not made normal"
+        ;;
     esac
+    sleep 0.5
     client=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
     if [ "${2:-}" = term ]; then
         kill -TERM "$pid"
@@ -84,6 +102,7 @@ run() {
     pid=
 }
 
+screen_width=1280
 start_display 1280x1024
 # 1026x665 at (80,100), frame included.
 printf '[VELMARL]\r\nTop= 1500\r\nLeft= 1200\r\nWidth= 15390\r\nHeight= 9975\r\n' >"$work/win/VELMAR.INI"
