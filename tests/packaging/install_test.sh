@@ -192,6 +192,9 @@ else
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     [ "$WIDTH" -ge 800 ] || fail "the window is ${WIDTH}x$HEIGHT: not the main window"
     ! grep -q 'フォーム' "$work/velmarl.log" || fail "form messages: $(cat "$work/velmarl.log")"
+    # A start without sync settings loads none of the exchange module's libraries.
+    loaded=$(grep -oE 'lib(velmarl_exchange|ical|secret-1|Qt6Network)[^ ]*' "/proc/$pid/maps" | sort -u | tr '\n' ' ')
+    [ -z "$loaded" ] || fail "the window's start loaded $loaded"
 fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
