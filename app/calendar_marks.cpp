@@ -15,7 +15,7 @@ uint32_t EntryDayBits(const MonthFile &month) {
 }
 
 void MainWindow::UpdateEntryMarks() {
-    const bool ticked = OptionTicked(*form_, kMarkEntryDaysItem);
+    const bool ticked = OptionTicked(*form_, frm_main::mnuMarkEntryDays);
     for (int i = 0; i < kCalendars; ++i) {
         forms::Control &calendar = Calendar(i);
         if (!ticked) {

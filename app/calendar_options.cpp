@@ -1,5 +1,6 @@
 #include "app/calendar_options.h"
 
+#include "app/frm_main.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 
@@ -25,31 +26,31 @@ bool OptionTicked(forms::Form &form, const char *item) {
 }
 
 void LoadCalendarOptions(forms::Form &form) {
-    SetTick(form, kRokuyoAllYearsItem, ReadRokuyoAllYears());
-    SetTick(form, kPresentHolidaysItem, ReadPresentHolidays());
-    SetTick(form, kMarkEntryDaysItem, ReadMarkEntryDays());
+    SetTick(form, frm_main::mnuRokuyoAll, ReadRokuyoAllYears());
+    SetTick(form, frm_main::mnuPresentHoliday, ReadPresentHolidays());
+    SetTick(form, frm_main::mnuMarkEntryDays, ReadMarkEntryDays());
 }
 
 void WriteCalendarOptions(forms::Form &form) {
     WriteIni(kCalendarOptionsSection, kRokuyoAllYearsKey,
-             OptionTicked(form, kRokuyoAllYearsItem) ? "True" : "False");
+             OptionTicked(form, frm_main::mnuRokuyoAll) ? "True" : "False");
     WriteIni(kCalendarOptionsSection, kPresentHolidaysKey,
-             OptionTicked(form, kPresentHolidaysItem) ? "True" : "False");
+             OptionTicked(form, frm_main::mnuPresentHoliday) ? "True" : "False");
     WriteIni(kCalendarOptionsSection, kMarkEntryDaysKey,
-             OptionTicked(form, kMarkEntryDaysItem) ? "True" : "False");
+             OptionTicked(form, frm_main::mnuMarkEntryDays) ? "True" : "False");
 }
 
 void BindCalendarOptions(forms::Form &form, MainWindow &window) {
-    form.On(kRokuyoAllYearsItem, "Click", [&form, &window](forms::Event &) {
-        Toggle(form, kRokuyoAllYearsItem);
+    form.On(frm_main::mnuRokuyoAll, frm_main::on::Click, [&form, &window](forms::Event &) {
+        Toggle(form, frm_main::mnuRokuyoAll);
         window.RefreshDateCells();
     });
-    form.On(kPresentHolidaysItem, "Click", [&form, &window](forms::Event &) {
-        Toggle(form, kPresentHolidaysItem);
+    form.On(frm_main::mnuPresentHoliday, frm_main::on::Click, [&form, &window](forms::Event &) {
+        Toggle(form, frm_main::mnuPresentHoliday);
         window.SetupCalendars();
     });
-    form.On(kMarkEntryDaysItem, "Click", [&form, &window](forms::Event &) {
-        Toggle(form, kMarkEntryDaysItem);
+    form.On(frm_main::mnuMarkEntryDays, frm_main::on::Click, [&form, &window](forms::Event &) {
+        Toggle(form, frm_main::mnuMarkEntryDays);
         window.UpdateEntryMarks();
     });
 }

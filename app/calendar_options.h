@@ -7,16 +7,15 @@
 #include <string>
 
 #include "app/calendar_option_values.h"
+#include "app/frm_main.h"
 #include "platform/forms/forms.h"
 
 namespace velmarl {
 
 class MainWindow;
 
-// FrmMain's menu items (their keys and values: calendar_option_values.h).
-inline constexpr char kRokuyoAllYearsItem[] = "mnuRokuyoAll";
-inline constexpr char kPresentHolidaysItem[] = "mnuPresentHoliday";
-inline constexpr char kMarkEntryDaysItem[] = "mnuMarkEntryDays";
+// The option items are FrmMain's (frm_main.h); their keys and values:
+// calendar_option_values.h.
 
 // Whether the item is ticked; false on a form without it.
 bool OptionTicked(forms::Form &form, const char *item);

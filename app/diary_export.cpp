@@ -4,6 +4,7 @@
 
 #include "app/date_text.h"
 #include "app/diary_files.h"
+#include "app/exchange_module.h"
 #include "platform/system/files.h"
 
 namespace velmarl {
@@ -76,6 +77,10 @@ std::string DiaryText(const std::vector<JournalDay> &days) {
 ExportStatus ExportCalendarFile(const std::string &dataPath, const MonthFile *shown,
                                 const std::string &file, std::time_t stamp) {
     ExportStatus status;
+    if (std::string problem = ExchangeProblem(); !problem.empty()) {
+        status.Message = std::move(problem);
+        return status;
+    }
     std::vector<JournalDay> days;
     if (!CollectDiaryDays(dataPath, shown, days, status))
         return status;

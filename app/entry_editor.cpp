@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/frm_main.h"
 #include "app/program_state.h"
 #include "app/storable_text.h"
 #include "app/time_insert.h"
@@ -20,23 +21,27 @@ EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cur
     : form_(form), month_(month), curDay_(cursorDay), state_(state) {}
 
 void EntryEditor::Bind() {
-    form_.On("TxtEditor", "KeyDown", [this](forms::Event &e) { OnKeyDown(e); });
+    form_.On(frm_main::TxtEditor, frm_main::on::KeyDown, [this](forms::Event &e) { OnKeyDown(e); });
     // Every character, Enter and Escape too: the month is written when left.
-    form_.On("TxtEditor", "KeyPress", [this](forms::Event &) { month_.Dirty = true; });
-    form_.On("TxtEditor", "LostFocus", [this](forms::Event &) { OnLostFocus(); });
-    form_.On("mnuEdit", "Click", [this](forms::Event &) { EditMenuOpened(); });
-    form_.On("mnuEditItem", "Click", [this](forms::Event &e) { EditCommand(e.index); });
-    form_.On("mnuTime", "Click", [this](forms::Event &) { TimeInsertCommand(form_, Editor()); });
+    form_.On(frm_main::TxtEditor, frm_main::on::KeyPress,
+             [this](forms::Event &) { month_.Dirty = true; });
+    form_.On(frm_main::TxtEditor, frm_main::on::LostFocus,
+             [this](forms::Event &) { OnLostFocus(); });
+    form_.On(frm_main::mnuEdit, frm_main::on::Click, [this](forms::Event &) { EditMenuOpened(); });
+    form_.On(frm_main::mnuEditItem, frm_main::on::Click,
+             [this](forms::Event &e) { EditCommand(e.index); });
+    form_.On(frm_main::mnuTime, frm_main::on::Click,
+             [this](forms::Event &) { TimeInsertCommand(form_, Editor()); });
 }
 
 bool EntryEditor::Editing() const {
-    const forms::Control *editor = form_.Find("TxtEditor");
+    const forms::Control *editor = form_.Find(frm_main::TxtEditor);
     return editor && editor->Visible();
 }
 
 void EntryEditor::SetFileAndViewMenus(bool enabled) {
-    form_("mnuFile").Set("Enabled", enabled);
-    form_("MnuView").Set("Enabled", enabled);
+    form_(frm_main::mnuFile).Set("Enabled", enabled);
+    form_(frm_main::MnuView).Set("Enabled", enabled);
 }
 
 bool EntryEditor::Start() {
@@ -63,7 +68,7 @@ bool EntryEditor::Start() {
     editor.Set("Text", text == CrLf ? std::string() : text);
     editor.Set("SelStart", static_cast<int64_t>(editor.Text("Text").size()));
     editor.Set("Visible", true);
-    if (form_("mnuStartTime").Bool("Checked"))
+    if (form_(frm_main::mnuStartTime).Bool("Checked"))
         InsertTimeText(editor, CurrentShortTime());
     editor.SetFocus();
     return true;
@@ -142,9 +147,10 @@ void EntryEditor::OnLostFocus() {
 void EntryEditor::EditMenuOpened() {
     forms::Control &editor = Editor();
     const bool selection = editor.Int("SelLength") > 0;
-    form_("mnuEditItem", kEditCut).Set("Enabled", selection);
-    form_("mnuEditItem", kEditCopy).Set("Enabled", selection);
-    form_("mnuEditItem", kEditPaste).Set("Enabled", forms::ClipboardHasText() && editor.Visible());
+    form_(frm_main::mnuEditItem, kEditCut).Set("Enabled", selection);
+    form_(frm_main::mnuEditItem, kEditCopy).Set("Enabled", selection);
+    form_(frm_main::mnuEditItem, kEditPaste)
+        .Set("Enabled", forms::ClipboardHasText() && editor.Visible());
 }
 
 void EntryEditor::EditCommand(int index) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/frm_main.h"
 #include "app/month_file.h"
 #include "app/program_state.h"
 #include "platform/forms/forms.h"
@@ -60,8 +61,8 @@ private:
     void OnKeyDown(forms::Event &event);
     void OnLostFocus();
 
-    forms::Control &Editor() { return form_("TxtEditor"); }
-    forms::Control &Grid() { return form_("Grid1"); }
+    forms::Control &Editor() { return form_(frm_main::TxtEditor); }
+    forms::Control &Grid() { return form_(frm_main::Grid1); }
 
     void Store(const std::string &text);
 

@@ -14,7 +14,6 @@ namespace velmarl {
 namespace {
 
 constexpr char kProductId[] = "-//velmarl//diary//JA";
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr char kCarrierProperty[] = "X-VELMARL-CP932";
 
 // libical reports trouble through a global error state; by default some
@@ -28,55 +27,6 @@ struct ComponentFree {
     void operator()(icalcomponent *c) const { icalcomponent_free(c); }
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
-
-void AppendUtf8(std::string &out, char32_t c) {
-    out += platform::Utf8Of(c);
-}
-
-// The next code point of UTF-8 text at i (advanced), or nothing for a byte
-// that starts no valid sequence (i then steps over that byte alone).
-std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t &i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int length = 0;
-    char32_t c = 0, least = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, c = b0 & 0x1F, least = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, c = b0 & 0x0F, least = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, c = b0 & 0x07, least = 0x10000;
-    } else {
-        ++i;
-        return std::nullopt;
-    }
-    if (i + length > s.size()) {
-        ++i;
-        return std::nullopt;
-    }
-    for (int k = 1; k < length; ++k) {
-        const unsigned char b = byte(i + k);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return std::nullopt;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return std::nullopt;
-    }
-    i += length;
-    return c;
-}
-
-bool IsCarrier(char32_t c) {
-    return c >= platform::kCp932RawByteBase && c < platform::kCp932RawByteBase + 0x80;
-}
 
 bool IsBlank(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000;
@@ -224,34 +174,6 @@ void CollectJournals(icalcomponent *parent, std::vector<JournalDay> &days,
 bool JournalDateWritable(int year, int month, int day) {
     return year >= 1 && year <= kLastJournalYear && month >= 1 && month <= 12 && day >= 1 &&
            day <= icaltime_days_in_month(month, year);
-}
-
-bool HasEntry(std::string_view dayText) {
-    return dayText.find_first_not_of("\r\n") != std::string_view::npos;
-}
-
-std::string JournalTextFromCp932(std::string_view bytes) {
-    return platform::Cp932ToUtf8(bytes);
-}
-
-std::string ExternalText(std::string_view dayText) {
-    std::string out;
-    out.reserve(dayText.size());
-    for (std::size_t i = 0; i < dayText.size();) {
-        const std::size_t start = i;
-        const std::optional<char32_t> c = NextCodePoint(dayText, i);
-        if (!c || IsCarrier(*c))
-            AppendUtf8(out, kReplacement);
-        else
-            out.append(dayText.substr(start, i - start));
-    }
-    return out;
-}
-
-std::string JournalUid(int year, int month, int day) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d-diary@velmarl", year, month, day);
-    return buf;
 }
 
 std::string JournalCalendarText(const std::vector<JournalDay> &days, std::time_t stamp) {

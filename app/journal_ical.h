@@ -1,7 +1,8 @@
 // A diary day as an iCalendar journal entry (RFC 5545 VJOURNAL), both ways,
 // written and read with libical; the rest of the program sees only this plain
 // interface (no libical types), so exports and calendar-server sync share one
-// mapping:
+// mapping (in velmarl, the functions over libical come from its exchange
+// module, exchange_module.h; journal_text.cpp holds the rest):
 //   DTSTART;VALUE=DATE  the day
 //   SUMMARY             the first line that holds more than blanks
 //   DESCRIPTION         the whole text, each CR LF a line break, the last line end dropped
@@ -14,6 +15,7 @@
 //   X-VELMARL-CP932     base64 of the day's CP932 bytes
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -38,6 +40,10 @@ std::string JournalTextFromCp932(std::string_view bytes);
 // The text as other programs should see it: the codec's carriers of bytes that
 // are not CP932 (and any invalid UTF-8) as U+FFFD.
 std::string ExternalText(std::string_view dayText);
+
+// The next code point of UTF-8 text at i (advanced), or nothing for a byte
+// that starts no valid sequence (i then steps over that byte alone).
+std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t &i);
 
 // "19950503-diary@velmarl": unique to the day, the same on every export.
 std::string JournalUid(int year, int month, int day);

@@ -1,5 +1,6 @@
 // FrmMain's menu bar: each item's Click reaches its command. The Edit menu
 // and the time insertion item belong to the entry editor (entry_editor.cpp).
+#include "app/frm_main.h"
 #include "app/main_window.h"
 #include "app/menu_commands.h"
 #include "app/path_set.h"
@@ -9,24 +10,26 @@ namespace velmarl {
 
 void MainWindow::BindMenus() {
     forms::Form &f = *form_;
-    f.On("mnuMinas", "Click", [this](forms::Event &) { MoveMonth(-1); });
-    f.On("mnuToday", "Click", [this](forms::Event &) { TodayCommand(); });
-    f.On("mnuPlus", "Click", [this](forms::Event &) { MoveMonth(1); });
-    f.On("mnuSearch", "Click", [this](forms::Event &) { SearchCommand(); });
-    f.On("mnuExport", "Click", [this](forms::Event &) { ExportCommand(); });
-    f.On("mnuExit", "Click", [this](forms::Event &) { form_->Unload(); });
-    f.On("mnuListWidth", "Click", [this](forms::Event &) {
+    f.On(frm_main::mnuMinas, frm_main::on::Click, [this](forms::Event &) { MoveMonth(-1); });
+    f.On(frm_main::mnuToday, frm_main::on::Click, [this](forms::Event &) { TodayCommand(); });
+    f.On(frm_main::mnuPlus, frm_main::on::Click, [this](forms::Event &) { MoveMonth(1); });
+    f.On(frm_main::mnuSearch, frm_main::on::Click, [this](forms::Event &) { SearchCommand(); });
+    f.On(frm_main::mnuExport, frm_main::on::Click, [this](forms::Event &) { ExportCommand(); });
+    f.On(frm_main::mnuExit, frm_main::on::Click, [this](forms::Event &) { form_->Unload(); });
+    f.On(frm_main::mnuListWidth, frm_main::on::Click, [this](forms::Event &) {
         DisplayLinesCommand(state_);
         ApplyRowHeights();
     });
-    f.On("mnuStartTime", "Click",
-         [this](forms::Event &) { ToggleStartTime((*form_)("mnuStartTime")); });
-    f.On("mnuStartDay", "Click", [this](forms::Event &) { DayStartCommand(state_); });
-    f.On("mnuPathSet", "Click", [this](forms::Event &) { PathSetCommand(); });
-    f.On("mnuSyncSettings", "Click", [this](forms::Event &) { SyncSettingsCommand(); });
-    f.On("mnuSyncNow", "Click", [this](forms::Event &) { SyncNowCommand(); });
-    f.On("mnuMokuji", "Click", [](forms::Event &) { HelpContentsCommand(); });
-    f.On("mnuVer", "Click", [](forms::Event &) { ShowAbout(); });
+    f.On(frm_main::mnuStartTime, frm_main::on::Click,
+         [this](forms::Event &) { ToggleStartTime((*form_)(frm_main::mnuStartTime)); });
+    f.On(frm_main::mnuStartDay, frm_main::on::Click,
+         [this](forms::Event &) { DayStartCommand(state_); });
+    f.On(frm_main::mnuPathSet, frm_main::on::Click, [this](forms::Event &) { PathSetCommand(); });
+    f.On(frm_main::mnuSyncSettings, frm_main::on::Click,
+         [this](forms::Event &) { SyncSettingsCommand(); });
+    f.On(frm_main::mnuSyncNow, frm_main::on::Click, [this](forms::Event &) { SyncNowCommand(); });
+    f.On(frm_main::mnuMokuji, frm_main::on::Click, [](forms::Event &) { HelpContentsCommand(); });
+    f.On(frm_main::mnuVer, frm_main::on::Click, [](forms::Event &) { ShowAbout(); });
 }
 
 void MainWindow::TodayCommand() {

@@ -7,6 +7,7 @@
 
 #include "app/calendar_options.h"
 #include "app/date_text.h"
+#include "app/frm_main.h"
 #include "app/program_state.h"
 #include "app/rokuyo.h"
 #include "app/settings.h"
@@ -28,6 +29,7 @@ constexpr int kGridCols = 2;
 constexpr int kDateCol = 0;
 constexpr int kEntryCol = 1;
 constexpr int kMinimised = 1;
+constexpr int kMaximised = 2;
 constexpr int kMaxGridRowHeight = 8;
 // Layout in base units (the size of "W" in the label's font).
 constexpr int kLeftColumnWidth = 24;
@@ -110,9 +112,10 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
     std::unique_ptr<forms::Form> form = forms::LoadForm("FrmMain", error);
     if (!form)
         return nullptr;
-    for (const char *name : {"QMXlndr", "Grid1", "TxtEditor", "TxtDate", "TxtToDo", "LblBaseSize",
-                             "Timer1", "mnuStartTime"}) {
-        if (!form->Find(name, std::string_view(name) == "QMXlndr" ? 0 : -1)) {
+    for (const char *name :
+         {frm_main::QMXlndr, frm_main::Grid1, frm_main::TxtEditor, frm_main::TxtDate,
+          frm_main::TxtToDo, frm_main::LblBaseSize, frm_main::Timer1, frm_main::mnuStartTime}) {
+        if (!form->Find(name, std::string_view(name) == frm_main::QMXlndr ? 0 : -1)) {
             if (error)
                 *error = std::string("FrmMain に ") + name + " がありません";
             return nullptr;
@@ -140,18 +143,20 @@ void MainWindow::Bind() {
     // loses nothing committed.
     entryEditor_.OnCommitted([this] { SaveMonth(); });
     BindMenus();
-    f.On("Grid1", "KeyPress", [this](forms::Event &e) { OnGridKeyPress(e); });
-    f.On("Form", "Load", [this](forms::Event &) { OnLoad(); });
-    f.On("Form", "QueryUnload", [this](forms::Event &e) { OnQueryUnload(e); });
-    f.On("Form", "Unload", [this](forms::Event &) { OnUnload(); });
-    f.On("Form", "Resize", [this](forms::Event &) { OnResize(); });
-    f.On("Timer1", "Timer", [this](forms::Event &) { OnTimer(); });
-    f.On("QMXlndr", "Click", [this](forms::Event &e) { OnCalendarClick(e.index); });
-    f.On("TxtDate", "GotFocus", [this](forms::Event &) { Grid().SetFocus(); });
-    f.On("Grid1", "KeyDown", [this](forms::Event &e) { OnGridKeyDown(e); });
-    f.On("Grid1", "RowColChange", [this](forms::Event &) { OnGridRowColChange(); });
-    f.On("Grid1", "SelChange", [this](forms::Event &) { OnGridSelChange(); });
-    f.On("Grid1", "MouseUp", [this](forms::Event &) { ApplyRowHeights(); });
+    f.On(frm_main::Grid1, frm_main::on::KeyPress, [this](forms::Event &e) { OnGridKeyPress(e); });
+    f.On("Form", frm_main::on::Load, [this](forms::Event &) { OnLoad(); });
+    f.On("Form", frm_main::on::QueryUnload, [this](forms::Event &e) { OnQueryUnload(e); });
+    f.On("Form", frm_main::on::Unload, [this](forms::Event &) { OnUnload(); });
+    f.On("Form", frm_main::on::Resize, [this](forms::Event &) { OnResize(); });
+    f.On(frm_main::Timer1, frm_main::on::Timer, [this](forms::Event &) { OnTimer(); });
+    f.On(frm_main::QMXlndr, frm_main::on::Click,
+         [this](forms::Event &e) { OnCalendarClick(e.index); });
+    f.On(frm_main::TxtDate, frm_main::on::GotFocus, [this](forms::Event &) { Grid().SetFocus(); });
+    f.On(frm_main::Grid1, frm_main::on::KeyDown, [this](forms::Event &e) { OnGridKeyDown(e); });
+    f.On(frm_main::Grid1, frm_main::on::RowColChange,
+         [this](forms::Event &) { OnGridRowColChange(); });
+    f.On(frm_main::Grid1, frm_main::on::SelChange, [this](forms::Event &) { OnGridSelChange(); });
+    f.On(frm_main::Grid1, frm_main::on::MouseUp, [this](forms::Event &) { ApplyRowHeights(); });
     BindCalendarOptions(f, *this);
 }
 
@@ -161,7 +166,7 @@ void MainWindow::OnLoad() {
     state_.AppDir = ProgramDir();
     form_->Set("Caption", MainWindowTitle());
     for (int i = 1; i < kCalendars; ++i)
-        form_->LoadElement("QMXlndr", i);
+        form_->LoadElement(frm_main::QMXlndr, i);
     SetCalendarFonts();
     RestoreGeometry();
     LayoutMain();
@@ -171,7 +176,7 @@ void MainWindow::OnLoad() {
     SetupCalendars(today.Year, today.Month);
     LoadMonth(today.Year, today.Month);
     LoadTodo();
-    (*form_)("mnuStartTime").Set("Checked", ReadIni("COMMON", "TimeIns") == "True");
+    (*form_)(frm_main::mnuStartTime).Set("Checked", ReadIni("COMMON", "TimeIns") == "True");
     Editor().Set("Visible", false);
     form_->Show();
     Grid().SetFocus();
@@ -219,14 +224,22 @@ void MainWindow::OnUnload() {
 
 void MainWindow::WriteExitSettings(bool askWindowSystem) {
     // Ending from outside nothing may be asked of the window system: the
-    // geometry is taken as it stands.
+    // window stays as it is, and its normal geometry is what the runtime
+    // keeps of it.
+    const bool maximised = form_->Int("WindowState") == kMaximised;
     if (askWindowSystem && form_->Int("WindowState") != 0) {
         form_->Set("WindowState", 0);
         forms::DoEvents(); // the normal geometry comes back from the window system
     }
-    const WindowGeometry geometry{form_->Top(), form_->Left(), form_->Width(), form_->Height()};
-    WriteShutdownSettings(state_, geometry, (*form_)("mnuStartTime").Bool("Checked"));
+    const auto twips = [this](const char *p) { return static_cast<int32_t>(form_->Int(p)); };
+    const WindowGeometry geometry{twips("NormalTop"), twips("NormalLeft"), twips("NormalWidth"),
+                                  twips("NormalHeight")};
+    WriteShutdownSettings(state_, geometry, (*form_)(frm_main::mnuStartTime).Bool("Checked"));
     WriteCalendarOptions(*form_);
+    // A window closed maximised opens maximised, over its normal geometry;
+    // the key is written only once a window was closed so.
+    if (maximised || !ReadIni("VELMARL", "WindowState").empty())
+        WriteIni("VELMARL", "WindowState", NumberText(maximised ? kMaximised : 0));
 }
 
 void MainWindow::EndFromOutside() {
@@ -256,7 +269,7 @@ void MainWindow::EndFromOutside() {
         }
     }
     SaveMonth(collect);
-    const std::string todo = (*form_)("TxtToDo").Text("Text");
+    const std::string todo = (*form_)(frm_main::TxtToDo).Text("Text");
     if (!todoUnreadable_ && todo != todoSaved_ && !platform::Cp932CannotHold(todo).empty()) {
         if (todoPath_.empty())
             todoPath_ = TodoFilePath(state_.AppDir);
@@ -293,7 +306,7 @@ void MainWindow::SetCalendarFonts() {
 }
 
 void MainWindow::RestoreGeometry() {
-    forms::Control &base = (*form_)("LblBaseSize");
+    forms::Control &base = (*form_)(frm_main::LblBaseSize);
     baseW_ = std::max<int32_t>(1, base.Width());
     baseH_ = std::max<int32_t>(1, base.Height());
 
@@ -302,6 +315,8 @@ void MainWindow::RestoreGeometry() {
         form_->Set("Left", Twips(LeadingNumber(ReadIni("VELMARL", "Left"))));
         form_->Set("Width", Twips(LeadingNumber(ReadIni("VELMARL", "Width"))));
         form_->Set("Height", Twips(LeadingNumber(ReadIni("VELMARL", "Height"))));
+        if (LeadingNumber(ReadIni("VELMARL", "WindowState")) == kMaximised)
+            form_->Set("WindowState", kMaximised); // shown so, the normal geometry kept
     } else {
         const int32_t screenW = forms::ScreenWidth(), screenH = forms::ScreenHeight();
         const int32_t width = Twips(0.8 * screenW), height = Twips(0.8 * screenH);
@@ -316,13 +331,13 @@ void MainWindow::RestoreGeometry() {
                          baseH_ * kCalendarHeight);
         Calendar(i).Set("Visible", true);
     }
-    forms::Control &date = (*form_)("TxtDate");
+    forms::Control &date = (*form_)(frm_main::TxtDate);
     date.Set("Top", 0);
     date.Set("Left", baseW_ * kLeftColumnWidth);
     date.Set("Height", Twips(1.5 * form_->TextHeight("A")));
     Grid().Set("Top", date.Height());
     Grid().Set("Left", baseW_ * kLeftColumnWidth);
-    forms::Control &todo = (*form_)("TxtToDo");
+    forms::Control &todo = (*form_)(frm_main::TxtToDo);
     todo.Set("Top", baseH_ * kCalendarHeight * kCalendars);
     todo.Set("Left", 0);
     todo.Set("Width", baseW_ * kLeftColumnWidth);
@@ -352,9 +367,9 @@ void MainWindow::LayoutMain() {
         }
     }
     const int64_t clientW = form_->Int("ScaleWidth"), clientH = form_->Int("ScaleHeight");
-    forms::Control &date = (*form_)("TxtDate");
+    forms::Control &date = (*form_)(frm_main::TxtDate);
     date.Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
-    (*form_)("TxtToDo").Set("Height", Twips(static_cast<double>(clientH - calendars)));
+    (*form_)(frm_main::TxtToDo).Set("Height", Twips(static_cast<double>(clientH - calendars)));
     Grid().Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
     Grid().Set("Height", Twips(static_cast<double>(clientH - date.Height())));
     Grid().Set("ColWidth", 0, baseW_ * kDateColumnWidth);
@@ -386,7 +401,7 @@ void MainWindow::OnResize() {
 void MainWindow::OnTimer() {
     if (form_->Int("WindowState") == kMinimised)
         form_->Set("Caption", ShortTimeNow());
-    (*form_)("TxtDate").Set("Text", DateBoxText());
+    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
     SyncWhenDue();
 }
 
@@ -427,7 +442,7 @@ void MainWindow::SetupCalendars(int year, int month) {
         months[i] = shown.month;
     }
     const std::string special = CalendarSpecialDays(equinox_);
-    const bool present = OptionTicked(*form_, kPresentHolidaysItem);
+    const bool present = OptionTicked(*form_, frm_main::mnuPresentHoliday);
     for (int i = 0; i < kCalendars; ++i)
         Calendar(i).Set("SpecialDays",
                         CalendarSpecialDaysOf(years[i], months[i], special, present));
@@ -520,8 +535,8 @@ void MainWindow::LoadMonth(int year, int month) {
 }
 
 void MainWindow::WriteDateCells() {
-    FillShownRokuyo(CurYear(), CurMonth(), MonthDays(), OptionTicked(*form_, kRokuyoAllYearsItem),
-                    rokuyoLabel_);
+    FillShownRokuyo(CurYear(), CurMonth(), MonthDays(),
+                    OptionTicked(*form_, frm_main::mnuRokuyoAll), rokuyoLabel_);
     forms::Control &grid = Grid();
     for (int d = 1; d <= MonthDays(); ++d)
         grid.Set("TextArray", Cell(d - 1, kDateCol),
@@ -556,8 +571,8 @@ void MainWindow::ShowDay() {
     const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
     const std::string shown = text == CrLf ? std::string() : text;
     Editor().Set("Text", shown);
-    (*form_)("TxtDate").Set("Text",
-                            month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow());
+    (*form_)(frm_main::TxtDate)
+        .Set("Text", month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow());
     Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
 }
 
@@ -664,7 +679,7 @@ void MainWindow::OnGridRowColChange() {
         ScrollToDay();
     }
     curDay_ = static_cast<int16_t>(Grid().Int("Row") + 1);
-    (*form_)("TxtDate").Set("Text", DateBoxText());
+    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
     SyncCalendarCursor();
 }
 
@@ -683,7 +698,7 @@ void MainWindow::OnGridSelChange() {
 // ---------------------------------------------------------------- the to-do box
 
 void MainWindow::LoadTodo() {
-    forms::Control &box = (*form_)("TxtToDo");
+    forms::Control &box = (*form_)(frm_main::TxtToDo);
     box.Set("Text", "");
     todoPath_ = TodoFilePath(state_.AppDir);
     // Stamped before reading: a change in between shows as a change later.
@@ -702,7 +717,7 @@ void MainWindow::LoadTodo() {
 bool MainWindow::SaveTodo(std::string &message) {
     if (todoPath_.empty())
         todoPath_ = TodoFilePath(state_.AppDir);
-    const std::string text = (*form_)("TxtToDo").Text("Text");
+    const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
     if (text == todoSaved_)
         return true; // unchanged: the file keeps its bytes as read
     if (ChangedOnDisk(todoStamp_, StampOfFile(todoPath_)))

@@ -12,6 +12,7 @@
 
 #include "app/entry_editor.h"
 #include "app/file_stamp.h"
+#include "app/frm_main.h"
 #include "app/month_file.h"
 #include "app/program_state.h"
 #include "app/rokuyo.h"
@@ -159,15 +160,16 @@ private:
     std::string DateBoxText() const;
     std::string ShortTimeNow() const; // "Short Time" of the time the program counts in
 
-    forms::Control &Calendar(int index) { return (*form_)("QMXlndr", index); }
-    forms::Control &Grid() { return (*form_)("Grid1"); }
-    forms::Control &Editor() { return (*form_)("TxtEditor"); }
+    forms::Control &Calendar(int index) { return (*form_)(frm_main::QMXlndr, index); }
+    forms::Control &Grid() { return (*form_)(frm_main::Grid1); }
+    forms::Control &Editor() { return (*form_)(frm_main::TxtEditor); }
 
     std::unique_ptr<forms::Form> form_;
     ProgramState &state_;
     std::unique_ptr<SearchWindow> searchWindow_;
     std::unique_ptr<forms::FileWatch> fileWatch_;
-    FileStamp todoStamp_; // Todo.txt as last read or written here
+    FileStamp todoStamp_;            // Todo.txt as last read or written here
+    bool askingAboutChange_ = false; // a question is open: later notices wait for its answer
     void WatchFiles();
     std::string MonthPath() const { return state_.DataPath + month_.FileName; }
     // The shown month's file changed on disk under unsaved text: keep mine

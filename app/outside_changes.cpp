@@ -2,6 +2,7 @@
 // while the window runs, checked again before every save (SaveMonthFile), and
 // never written over unseen. The other version is always kept beside the
 // file as NAME.<date-time>.conflict, and the user is told its name.
+#include "app/frm_main.h"
 #include "app/main_window.h"
 #include "app/todo_file.h"
 #include "platform/forms/services.h"
@@ -18,7 +19,12 @@ void Tell(const std::string &message) {
     forms::MsgBox(message, forms::kExclamation);
 }
 
-int AskAboutChange(const std::string &what, const std::string &path) {
+int AskAboutChange(bool &asking, const std::string &what, const std::string &path) {
+    asking = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{asking};
     return forms::MsgBox(
         what + " " + path +
             " がほかのプログラムで変更されました。この画面にはまだ保存していない"
@@ -64,8 +70,9 @@ void MainWindow::WatchFiles() {
 
 void MainWindow::OnDiskChange(const std::string &path) {
     // An entry being edited is not in the month yet: the check before the
-    // save that follows its commit asks then.
-    if (entryEditor_.Editing())
+    // save that follows its commit asks then. A question already open (its
+    // message box runs events) is answered first.
+    if (entryEditor_.Editing() || askingAboutChange_)
         return;
     if (path == MonthPath() && !month_.Unreadable) {
         const FileStamp now = StampOfFile(path);
@@ -89,7 +96,7 @@ void MainWindow::OnDiskChange(const std::string &path) {
     if (path == todoPath_ && !todoUnreadable_) {
         if (!ChangedOnDisk(todoStamp_, StampOfFile(path)))
             return;
-        if ((*form_)("TxtToDo").Text("Text") == todoSaved_) {
+        if ((*form_)(frm_main::TxtToDo).Text("Text") == todoSaved_) {
             LoadTodo();
             return;
         }
@@ -101,7 +108,7 @@ void MainWindow::OnDiskChange(const std::string &path) {
 
 bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &)> &tell) {
     const std::string path = MonthPath();
-    const int answer = AskAboutChange("日記ファイル", path);
+    const int answer = AskAboutChange(askingAboutChange_, "日記ファイル", path);
     if (answer != kKeepMine && answer != kTakeTheirs)
         return false; // the text stays here, unsaved; the next save asks again
     std::string failure, kept;
@@ -147,13 +154,13 @@ bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &
 }
 
 bool MainWindow::ResolveTodoChange(std::string &message) {
-    const int answer = AskAboutChange("やることファイル", todoPath_);
+    const int answer = AskAboutChange(askingAboutChange_, "やることファイル", todoPath_);
     if (answer != kKeepMine && answer != kTakeTheirs) {
         message = "やることファイル " + todoPath_ +
                   " はほかのプログラムで変更されているため、保存していません。";
         return false;
     }
-    const std::string text = (*form_)("TxtToDo").Text("Text");
+    const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
     std::string failure, kept;
     if (answer == kKeepMine) {
         std::string theirs;

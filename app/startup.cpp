@@ -132,15 +132,26 @@ std::vector<std::string> CleanLeftoverFiles(const std::string &dataPath) {
     clean(platform::ProfilePath(kSettingsFile));
     clean(TodoFilePath(ProgramDir()));
     if (!dataPath.empty() && platform::IsDirectory(dataPath)) {
-        std::set<std::string> months;
+        // The folder is listed once: a month file's temporaries lie beside it,
+        // so only the names with one are cleaned (each clean lists a folder
+        // again), and the links, whose temporaries lie beside their targets.
+        std::set<std::string> months, withTemporary;
         for (const std::string &name : platform::ListDirectory(dataPath)) {
             const std::optional<std::string> of = platform::TemporaryOf(name);
             const std::string base = of ? *of : name;
-            if (IsMonthFileName(base))
-                months.insert(base);
+            if (!IsMonthFileName(base))
+                continue;
+            months.insert(base);
+            if (of)
+                withTemporary.insert(base);
         }
-        for (const std::string &name : months)
-            clean(dataPath + name);
+        for (const std::string &name : months) {
+            const std::string path = dataPath + name;
+            std::string target;
+            if (withTemporary.count(name) != 0 || !platform::LinkTarget(path, target) ||
+                target != path)
+                clean(path);
+        }
     }
     return kept;
 }

@@ -1,5 +1,6 @@
 #include "app/sync_dialog.h"
 
+#include "app/exchange_module.h"
 #include "app/program_state.h"
 #include "app/sync_message.h"
 #include "platform/forms/services.h"
@@ -67,6 +68,8 @@ std::string ConnectionTestText(const SyncSettings &s, const std::string &passwor
                                platform::net::HttpTransport &http) {
     if (s.Url.empty())
         return "カレンダーの URL を入力してください。";
+    if (const std::string problem = ExchangeProblem(); !problem.empty())
+        return problem;
     if (const std::string problem = SyncUrlProblem(s.Url); !problem.empty())
         return problem;
     CalDavClient dav(http, s.Url, s.User, password, s.CaFile);

@@ -8,6 +8,7 @@
 
 #include "app/caldav_client.h"
 #include "app/date_text.h"
+#include "app/exchange_module.h"
 #include "app/journal_ical.h"
 #include "app/month_file.h"
 #include "app/program_state.h"
@@ -568,6 +569,12 @@ std::string ConflictSeparator(std::time_t otherSide) {
 }
 
 SyncReport RunSync(const SyncRun &run) {
+    if (std::string problem = ExchangeProblem(); !problem.empty()) {
+        SyncReport failed;
+        failed.Outcome = SyncOutcome::Failed;
+        failed.Error = std::move(problem);
+        return failed;
+    }
     return Sync(run).Run();
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/exchange_module.h"
 #include "app/settings.h"
 #include "platform/net/secret_store.h"
 #include "platform/system/files.h"
@@ -124,6 +125,8 @@ PasswordLookup LoadSyncPassword(const SyncSettings &settings) {
         return found;
     }
     PasswordLookup out;
+    if (out.Problem = ExchangeProblem(); !out.Problem.empty())
+        return out; // the secret store is out of reach
     std::string password;
     if (platform::net::LookupSecret(settings.Url, settings.User, password) ==
         platform::net::SecretResult::Found) {
@@ -136,6 +139,8 @@ PasswordLookup LoadSyncPassword(const SyncSettings &settings) {
 }
 
 std::string StoreSyncPassword(const SyncSettings &settings, const std::string &password) {
+    if (std::string problem = ExchangeProblem(); !problem.empty())
+        return problem;
     const std::string path = SyncPasswordFilePath();
     const bool named =
         std::getenv(kSyncPasswordFileVariable) && *std::getenv(kSyncPasswordFileVariable);

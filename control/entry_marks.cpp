@@ -67,7 +67,8 @@ void ForgetEntryDays(ControlHandle control) {
 RECT EntryMarkRect(const RECT &cell) {
     const int width = std::max(2, static_cast<int>((cell.right - cell.left) / 3));
     const int left = cell.left + (cell.right - cell.left - width) / 2;
-    const int bottom = cell.bottom - 2;
+    // Clear of the cell's last row, where the cursor's focus rectangle lies.
+    const int bottom = cell.bottom - 1;
     return RECT{static_cast<int16_t>(left), static_cast<int16_t>(bottom - 2),
                 static_cast<int16_t>(left + width), static_cast<int16_t>(bottom)};
 }

@@ -29,7 +29,7 @@ bool IsEntryDay(ControlHandle control, const CalendarInstance &calendar, int day
 void ForgetEntryDays(ControlHandle control);
 
 // The mark's rectangle in a day cell (pixels): a bar a third of the cell wide,
-// two pixels high, two pixels above the cell's bottom.
+// two pixels high, one pixel above the cell's bottom edge.
 RECT EntryMarkRect(const RECT &cell);
 
 } // namespace qmx

@@ -6,7 +6,7 @@ Form frmSearch
   Height = 5400
   KeyPreview = False
   Control Label LblFind
-    Caption = "検索する文字列(&N):"
+    Caption = "検索する文字列:"
     AutoSize = True
   End
   Control TextBox TxtFind

@@ -5,7 +5,10 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
 
 #include "platform/forms/runtime_p.h"
 #include "platform/gdi/gdi.h"
@@ -87,16 +90,44 @@ QColor ColorOf(int64_t c) {
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
+// Line ends are converted in one pass: the toolkit's replace with a text of
+// another length moves the rest of the string again for every so many line
+// ends, which grows with the square of a large to-do file.
 QString FromCrLf(std::string_view text) {
-    QString s = Q(text);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
+    std::size_t at = text.find("\r\n");
+    if (at == std::string_view::npos)
+        return Q(text);
+    std::string plain;
+    plain.reserve(text.size());
+    std::size_t from = 0;
+    for (; at != std::string_view::npos; at = text.find("\r\n", from)) {
+        plain.append(text, from, at - from);
+        plain += '\n';
+        from = at + 2;
+    }
+    plain.append(text, from, std::string_view::npos);
+    return Q(plain);
 }
 std::string ToCrLf(const QString &text) {
-    QString s = text;
-    s.replace(QChar(0x2029), QChar('\n')); // paragraph separators of a text document
-    s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return U(s);
+    std::string utf8;
+    if (text.contains(QChar(0x2029))) { // a text document's paragraph separators
+        QString lines = text;
+        lines.replace(QChar(0x2029), QChar('\n')); // the same length: in place
+        utf8 = U(lines);
+    } else {
+        utf8 = U(text);
+    }
+    std::string out;
+    out.reserve(utf8.size() + utf8.size() / 16 + 2);
+    const char *from = utf8.data();
+    const char *const end = from + utf8.size();
+    while (const auto *lf = static_cast<const char *>(std::memchr(from, '\n', end - from))) {
+        out.append(from, lf);
+        out += "\r\n";
+        from = lf + 1;
+    }
+    out.append(from, end);
+    return out;
 }
 
 int VirtualKey(const QKeyEvent &event) {

@@ -56,6 +56,7 @@ FormImpl::FormImpl(std::string name) : name_(std::move(name)) {
     client_ = NewClientArea(this, window_);
     layout->addWidget(client_, 1);
     window_->resize(ToPixelsX(4800), ToPixelsY(3600));
+    normalFrame_ = window_->geometry();
     g_forms.insert(this);
 }
 

@@ -1,16 +1,34 @@
 // A form's own properties (caption, geometry, window state, colour, font,
 // icon), its focus and its text measures.
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QLayout>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/forms/runtime_p.h"
 
 namespace forms::detail {
+namespace {
+
+// A picture file read by the reader of its suffix when that reads it: letting
+// Qt decide by content asks every image plugin installed (each one loaded)
+// before the reader built in for the suffix. Anything else is decided by content.
+QPixmap PictureFile(const QString &path) {
+    QImageReader bySuffix(path, QFileInfo(path).suffix().toLatin1());
+    bySuffix.setAutoDetectImageFormat(false);
+    QImage image = bySuffix.read();
+    if (image.isNull())
+        image = QImageReader(path).read();
+    return QPixmap::fromImage(std::move(image));
+}
+
+} // namespace
 
 Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
     const double tx = TwipsPerPixelXF(), ty = TwipsPerPixelYF();
@@ -18,34 +36,45 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
         window_->setWindowTitle(Q(value.AsString()));
         return {};
     }
-    if (p == "Left" || p == "Top") {
-        const int px = p == "Left" ? ToPixelsX(static_cast<double>(value.AsInt()))
-                                   : ToPixelsY(static_cast<double>(value.AsInt()));
-        const QPoint at = window_->frameGeometry().topLeft();
-        window_->move(p == "Left" ? QPoint(px, at.y()) : QPoint(at.x(), px));
-        return {};
-    }
-    if (p == "Width" || p == "Height") {
+    if (p == "Left" || p == "Top" || p == "Width" || p == "Height") {
         const int64_t v = value.AsInt();
-        if (v < 0 || v > 10000000)
+        if ((p == "Width" || p == "Height") && (v < 0 || v > 10000000))
             return Error(kErrInvalidValue);
-        // The outer size: the frame the window system adds is taken off.
-        const QSize extra = window_->frameGeometry().size() - window_->geometry().size();
-        QSize size = window_->size();
-        if (p == "Width")
-            size.setWidth(std::max(1, static_cast<int>(std::lround(v / tx)) - extra.width()));
+        QRect outer = framePending_ || !NormalState(window_) ? normalFrame_ : FrameNow();
+        if (p == "Left")
+            outer.moveLeft(ToPixelsX(static_cast<double>(v)));
+        else if (p == "Top")
+            outer.moveTop(ToPixelsY(static_cast<double>(v)));
+        else if (p == "Width")
+            outer.setWidth(std::max(1, static_cast<int>(std::lround(static_cast<double>(v) / tx))));
         else
-            size.setHeight(std::max(1, static_cast<int>(std::lround(v / ty)) - extra.height()));
-        window_->resize(size);
+            outer.setHeight(
+                std::max(1, static_cast<int>(std::lround(static_cast<double>(v) / ty))));
+        if (p == "Left" || p == "Top")
+            placeWanted_ = true;
+        normalFrame_ = outer;
+        framePending_ = true;
+        fitTries_ = 0;
+        ApplyWindowGeometry();
         return {};
     }
     if (p == "WindowState") {
         const int64_t v = value.AsInt();
         if (v < 0 || v > 2)
             return Error(kErrInvalidValue);
+        const bool wasNormal = NormalState(window_);
+        if (v == 0 && !wasNormal) {
+            framePending_ = true; // the normal geometry stands while the state changes
+            fitTries_ = 0;
+        }
         window_->setWindowState(v == 1   ? Qt::WindowMinimized
                                 : v == 2 ? Qt::WindowMaximized
                                          : Qt::WindowNoState);
+        if (v == 0 && !wasNormal) {
+            // The normal geometry at once, not when the window system gets
+            // round to it: a program reads it straight after (to store it).
+            ApplyWindowGeometry();
+        }
         return {};
     }
     if (p == "Visible") {
@@ -100,7 +129,7 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
             icon_.clear();
             return {};
         }
-        const QPixmap pixmap(QDir(Q(FormsDirectory())).absoluteFilePath(Q(file)));
+        const QPixmap pixmap = PictureFile(QDir(Q(FormsDirectory())).absoluteFilePath(Q(file)));
         if (pixmap.isNull())
             return Error(kErrInvalidValue);
         window_->setWindowIcon(QIcon(pixmap));
@@ -109,7 +138,8 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
     }
     if (p == "MaxButton" || p == "MinButton" || p == "ControlBox" || p == "ScaleMode")
         return {};
-    if (p == "ScaleWidth" || p == "ScaleHeight" || p == "Name")
+    if (p == "ScaleWidth" || p == "ScaleHeight" || p == "Name" || p == "NormalLeft" ||
+        p == "NormalTop" || p == "NormalWidth" || p == "NormalHeight")
         return Error(kErrReadOnly);
     return Error(kErrNotSupported);
 }
@@ -119,7 +149,9 @@ Result FormImpl::Set(std::string_view p, int index, const Value &value) {
 }
 
 Result FormImpl::Get(std::string_view p, int, Value &out) const {
-    const QRect frame = window_->frameGeometry();
+    // What was asked for reads back while the window system has yet to
+    // give the window its frame.
+    const QRect frame = framePending_ && NormalState(window_) ? normalFrame_ : FrameNow();
     if (p == "Caption")
         out = Value(U(window_->windowTitle()));
     else if (p == "Left")
@@ -130,7 +162,16 @@ Result FormImpl::Get(std::string_view p, int, Value &out) const {
         out = Value(ToTwipsX(frame.width()));
     else if (p == "Height")
         out = Value(ToTwipsY(frame.height()));
-    else if (p == "ScaleWidth" || p == "ScaleHeight") {
+    else if (p == "NormalLeft" || p == "NormalTop" || p == "NormalWidth" || p == "NormalHeight") {
+        // The outer rectangle the window has in the normal state, also while
+        // it is maximised or minimised: read without asking the window
+        // system for anything (a program ended from outside stores it).
+        const QRect normal = framePending_ || !NormalState(window_) ? normalFrame_ : FrameNow();
+        out = Value(p == "NormalLeft"    ? ToTwipsX(normal.x())
+                    : p == "NormalTop"   ? ToTwipsY(normal.y())
+                    : p == "NormalWidth" ? ToTwipsX(normal.width())
+                                         : ToTwipsY(normal.height()));
+    } else if (p == "ScaleWidth" || p == "ScaleHeight") {
         // A form not shown yet has not laid out its client area: a program
         // laying out its controls in Load needs the size it will have.
         if (!window_->isVisible() && window_->layout())

@@ -2,6 +2,9 @@
 // widget events to the control.
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QWidget>
 
 #include "platform/forms/runtime_p.h"
@@ -28,8 +31,22 @@ protected:
     }
     void changeEvent(QEvent *event) override {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::WindowStateChange)
+        if (event->type() == QEvent::WindowStateChange) {
+            form_->WindowGeometryChanged();
             form_->ClientResized();
+        }
+    }
+    void moveEvent(QMoveEvent *event) override {
+        QWidget::moveEvent(event);
+        form_->WindowGeometryChanged();
+    }
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        form_->WindowGeometryChanged();
+    }
+    void showEvent(QShowEvent *event) override {
+        QWidget::showEvent(event);
+        form_->WindowGeometryChanged();
     }
 
 private:

@@ -3,8 +3,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <map>
@@ -216,10 +218,16 @@ public:
     QWidget *window() const { return window_; }
     QWidget *client() const { return client_; }
     std::vector<ControlBase *> Menus() const;
+    // A move, resize, show or state change of the window, from the window system.
+    void WindowGeometryChanged();
     void ApplySettings(ControlBase &control, const std::vector<PropertySetting> &settings);
 
 private:
     void ApplyWindowGeometry();
+    QMargins FrameMargins() const;
+    QRect FrameNow() const; // the outer rectangle as the window system has it
+    static bool NormalState(const QWidget *window); // neither minimised nor maximised
+    QRect OnScreen(const QRect &outer) const;
     Result SetFormProperty(std::string_view property, int index, const Value &value);
 
     std::string name_, type_ = "Form";
@@ -236,6 +244,18 @@ private:
     std::string tag_;
     std::optional<std::string> fontName_; // the face as named; the font holds its family
     std::string icon_;                    // the Icon picture's file name, as set
+    // Left, Top, Width and Height are the outer rectangle, frame included, but
+    // the window system tells the frame only once the window is shown: the
+    // rectangle last asked for (or, later, the last one in the normal state)
+    // is kept, in pixels, and the client size is fitted again to the frame
+    // once it is known, so that what is stored is what comes back.
+    QRect normalFrame_;
+    bool placeWanted_ = false;  // Left or Top was set: else the window system places it
+    bool framePending_ = false; // asked for, and not yet fitted to a known frame
+    QMargins fittedMargins_;
+    int fitTries_ = 0;
+    static constexpr int kFitTries = 8;
+    bool applying_ = false;
     QPointer<QEventLoop> modalLoop_;
     const QKeyEvent *previewed_ = nullptr;
     ControlBase *defaultButton_ = nullptr;

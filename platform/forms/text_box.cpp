@@ -169,18 +169,21 @@ protected:
     }
 
     Result GetOwn(std::string_view p, int, Value &out) const override {
-        const QString text = Plain();
-        const int start = std::min(CursorPos(), AnchorPos());
-        const int end = std::max(CursorPos(), AnchorPos());
-        if (p == "Text")
-            out = Value(ToCrLf(text));
-        else if (p == "SelStart")
-            out = Value(ToProgramPosition(text, start));
-        else if (p == "SelLength")
-            out = Value(ToProgramPosition(text, end) - ToProgramPosition(text, start));
-        else if (p == "SelText")
-            out = Value(ToCrLf(text.mid(start, end - start)));
-        else if (p == "Locked")
+        if (p == "Text" || p == "SelStart" || p == "SelLength" || p == "SelText") {
+            // The whole text only for the properties made from it (a large box
+            // costs a copy for each).
+            const QString text = Plain();
+            const int start = std::min(CursorPos(), AnchorPos());
+            const int end = std::max(CursorPos(), AnchorPos());
+            if (p == "Text")
+                out = Value(ToCrLf(text));
+            else if (p == "SelStart")
+                out = Value(ToProgramPosition(text, start));
+            else if (p == "SelLength")
+                out = Value(ToProgramPosition(text, end) - ToProgramPosition(text, start));
+            else
+                out = Value(ToCrLf(text.mid(start, end - start)));
+        } else if (p == "Locked")
             out = Value(edit_ ? edit_->isReadOnly() : line_->isReadOnly());
         else if (p == "MaxLength")
             out = Value(maxLength_);

@@ -200,6 +200,23 @@ std::vector<Entry> FamilyEntries(const std::string &installed, const std::string
     return entries;
 }
 
+// Kept as ExistingFamily's answers are: a control checks each of its font
+// names, and every check would list the family's fonts again.
+const std::vector<Entry> &KnownFamilyEntries(const std::string &installed,
+                                             const std::string &face) {
+    static FcConfig *listedFor = nullptr;
+    static std::map<std::pair<std::string, std::string>, std::vector<Entry>> lists;
+    if (listedFor != Config()) {
+        listedFor = Config();
+        lists.clear();
+    }
+    const auto key = std::pair(installed, face);
+    auto it = lists.find(key);
+    if (it == lists.end())
+        it = lists.emplace(key, FamilyEntries(installed, face)).first;
+    return it->second;
+}
+
 std::vector<Entry> AllFamilies() {
     std::vector<Entry> entries;
     FcPattern *p = FcPatternCreate();
@@ -335,7 +352,7 @@ int EnumFontFamilies(HDC dc, const char *family, FONTENUMPROC callback, LPARAM d
     } else {
         const std::string installed = ExistingFamily(family);
         if (!installed.empty())
-            entries = FamilyEntries(installed, family);
+            entries = KnownFamilyEntries(installed, family);
     }
     int result = 1;
     for (const auto &e : entries) {

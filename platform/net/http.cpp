@@ -1,26 +1,14 @@
+// The URL helpers and the response over Qt Core alone (the transport and the
+// URL check, over Qt Network, are http_transport.cpp).
 #include "platform/net/http.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QFile>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslError>
 #include <QUrl>
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 
 namespace platform::net {
 namespace {
-
-constexpr int kMaxRedirects = 5;
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -34,32 +22,6 @@ QUrl ParseUrl(std::string_view url) {
                 QUrl::StrictMode);
 }
 
-HttpFailure Check(const QUrl &url) {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
-        return HttpFailure::BadUrl;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == "https")
-        return HttpFailure::None;
-    if (scheme != "http")
-        return HttpFailure::BadUrl;
-    QHostAddress address;
-    if (address.setAddress(url.host()) && address.isLoopback())
-        return HttpFailure::None;
-    return HttpFailure::InsecureUrl;
-}
-
-// Requests need an application object for their event loop; a program
-// without a window (velmarl --sync) has none until the first request.
-void EnsureApplication() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "velmarl";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    (void)app;
-}
-
 } // namespace
 
 std::string HttpResponse::Header(std::string_view name) const {
@@ -67,10 +29,6 @@ std::string HttpResponse::Header(std::string_view name) const {
         if (SameName(key, name))
             return value;
     return {};
-}
-
-HttpFailure CheckUrl(std::string_view url) {
-    return Check(ParseUrl(url));
 }
 
 std::string ResolveUrl(std::string_view base, std::string_view reference) {
@@ -84,159 +42,6 @@ std::string ResolveUrl(std::string_view base, std::string_view reference) {
 std::string UrlPath(std::string_view url) {
     const QUrl u = ParseUrl(url);
     return u.isValid() ? u.path(QUrl::FullyDecoded).toStdString() : std::string();
-}
-
-struct QtHttpTransport::Impl {
-    std::unique_ptr<QNetworkAccessManager> manager;
-    std::map<std::string, QList<QSslCertificate>> caFiles;
-    // Open connections are kept by host and port alone, with the trust they
-    // were made with: another CA bundle needs connections of its own.
-    std::string managerCaFile;
-
-    bool CaCertificates(const std::string &path, QList<QSslCertificate> &out) {
-        auto found = caFiles.find(path);
-        if (found == caFiles.end()) {
-            QFile file(QString::fromStdString(path));
-            QList<QSslCertificate> certificates;
-            if (file.open(QIODevice::ReadOnly))
-                certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
-            found = caFiles.emplace(path, certificates).first;
-        }
-        out = found->second;
-        return !out.isEmpty();
-    }
-
-    HttpResponse SendOnce(const HttpRequest &request, const QUrl &url, const QByteArray &auth);
-};
-
-QtHttpTransport::QtHttpTransport() : impl_(std::make_unique<Impl>()) {}
-QtHttpTransport::~QtHttpTransport() = default;
-
-HttpResponse QtHttpTransport::Impl::SendOnce(const HttpRequest &request, const QUrl &url,
-                                             const QByteArray &auth) {
-    HttpResponse response;
-    response.Url = url.toString(QUrl::FullyEncoded).toStdString();
-    QNetworkRequest r(url);
-    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    r.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    r.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    r.setTransferTimeout(request.TimeoutMs);
-    for (const auto &[name, value] : request.Headers)
-        r.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    if (!auth.isEmpty())
-        r.setRawHeader("Authorization", auth);
-    if (url.scheme().toLower() == "https") {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        tls.setProtocol(QSsl::TlsV1_2OrLater);
-        if (!request.CaFile.empty()) {
-            QList<QSslCertificate> extra;
-            if (!CaCertificates(request.CaFile, extra)) {
-                response.Failure = HttpFailure::CaFile;
-                return response;
-            }
-            tls.addCaCertificates(extra);
-        }
-        r.setSslConfiguration(tls);
-    }
-
-    QNetworkReply *reply = manager->sendCustomRequest(r, QByteArray::fromStdString(request.Method),
-                                                      QByteArray::fromStdString(request.Body));
-    QByteArray body;
-    bool tooLarge = false;
-    QStringList tlsErrors;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
-        bool known = false;
-        const qlonglong length =
-            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && length > static_cast<qlonglong>(request.MaxResponseBytes)) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        body += reply->readAll();
-        if (static_cast<std::size_t>(body.size()) > request.MaxResponseBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError> &errors) {
-        for (const QSslError &e : errors)
-            tlsErrors << e.errorString();
-    });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!tooLarge)
-        body += reply->readAll();
-
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool networkLevel = error >= QNetworkReply::ConnectionRefusedError &&
-                              error < QNetworkReply::ContentAccessDenied;
-    if (tooLarge) {
-        response.Failure = HttpFailure::TooLarge;
-    } else if (error == QNetworkReply::SslHandshakeFailedError || !tlsErrors.isEmpty()) {
-        response.Failure = HttpFailure::Tls;
-        response.Detail = (tlsErrors.isEmpty() ? QStringList{reply->errorString()} : tlsErrors)
-                              .join("; ")
-                              .toStdString();
-    } else if (error == QNetworkReply::TimeoutError ||
-               error == QNetworkReply::OperationCanceledError) {
-        response.Failure = HttpFailure::Timeout;
-    } else if (networkLevel || !status.isValid()) {
-        response.Failure = networkLevel || error == QNetworkReply::ProtocolFailure
-                               ? HttpFailure::Unreachable
-                               : HttpFailure::Other;
-        response.Detail = reply->errorString().toStdString();
-    } else {
-        response.Status = status.toInt();
-        for (const QNetworkReply::RawHeaderPair &h : reply->rawHeaderPairs())
-            response.Headers.emplace_back(h.first.toStdString(), h.second.toStdString());
-        response.Body = body.toStdString();
-    }
-    reply->deleteLater();
-    return response;
-}
-
-HttpResponse QtHttpTransport::Send(const HttpRequest &request) {
-    HttpResponse refused;
-    QUrl url = ParseUrl(request.Url);
-    refused.Failure = Check(url);
-    if (refused.Failure != HttpFailure::None)
-        return refused;
-    EnsureApplication();
-    if (!impl_->manager || impl_->managerCaFile != request.CaFile) {
-        impl_->manager = std::make_unique<QNetworkAccessManager>();
-        impl_->managerCaFile = request.CaFile;
-    }
-    QByteArray auth;
-    if (!request.User.empty() || !request.Password.empty())
-        auth =
-            "Basic " + QByteArray::fromStdString(request.User + ":" + request.Password).toBase64();
-
-    const QString scheme = url.scheme().toLower();
-    const QString host = url.host().toLower();
-    for (int hop = 0;; ++hop) {
-        HttpResponse response = impl_->SendOnce(request, url, auth);
-        if (!response.Ok() || response.Status < 300 || response.Status >= 400 ||
-            response.Status == 304 || response.Header("Location").empty())
-            return response;
-        const QUrl next = url.resolved(QUrl(QString::fromStdString(response.Header("Location"))));
-        // The password goes with the request: it may follow only to where it was meant.
-        if (hop + 1 > kMaxRedirects || next.scheme().toLower() != scheme ||
-            next.host().toLower() != host || Check(next) != HttpFailure::None) {
-            HttpResponse redirect;
-            redirect.Failure = HttpFailure::RedirectRefused;
-            redirect.Url = response.Url;
-            redirect.Detail = next.toString(QUrl::RemoveUserInfo).toStdString();
-            return redirect;
-        }
-        url = next;
-    }
 }
 
 } // namespace platform::net

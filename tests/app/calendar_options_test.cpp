@@ -111,9 +111,9 @@ TEST_F(CalendarOptionsTest, TheItemsFollowTheTimeOptionAndTheOtherItems) {
 
 TEST_F(CalendarOptionsTest, UntickedByDefaultAndStoredAtExit) {
     Start(At(2026, 1, 15));
-    EXPECT_FALSE(Ticked(velmarl::kRokuyoAllYearsItem));
-    EXPECT_FALSE(Ticked(velmarl::kPresentHolidaysItem));
-    EXPECT_FALSE(Ticked(velmarl::kMarkEntryDaysItem));
+    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuRokuyoAll));
+    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuPresentHoliday));
+    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuMarkEntryDays));
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "RokuyoAllYears"), "False");
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "PresentHolidays"), "False");
@@ -124,10 +124,10 @@ TEST_F(CalendarOptionsTest, TicksComeBackFromTheSettingsAndGoBackToThem) {
     velmarl::WriteIni("VELMARL", "RokuyoAllYears", "True");
     velmarl::WriteIni("VELMARL", "PresentHolidays", "True");
     Start(At(2026, 1, 15));
-    EXPECT_TRUE(Ticked(velmarl::kRokuyoAllYearsItem));
-    EXPECT_TRUE(Ticked(velmarl::kPresentHolidaysItem));
+    EXPECT_TRUE(Ticked(velmarl::frm_main::mnuRokuyoAll));
+    EXPECT_TRUE(Ticked(velmarl::frm_main::mnuPresentHoliday));
     Pick("六曜を全年表示");
-    EXPECT_FALSE(Ticked(velmarl::kRokuyoAllYearsItem));
+    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuRokuyoAll));
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "RokuyoAllYears"), "False");
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "PresentHolidays"), "True");
@@ -142,7 +142,7 @@ TEST_F(CalendarOptionsTest, GridLabelsOf2026ByTheTick) {
     EXPECT_EQ(Cell(0, 0), "01/01(木)\n ");
 
     Pick("六曜を全年表示");
-    ASSERT_TRUE(Ticked(velmarl::kRokuyoAllYearsItem));
+    ASSERT_TRUE(Ticked(velmarl::frm_main::mnuRokuyoAll));
     for (int row = 0; row < 31; ++row)
         EXPECT_EQ(LabelOf(row), qmx::LunisolarRokuyo(2026, 1, row + 1)) << row;
     EXPECT_FALSE(LabelOf(0).empty());
@@ -233,8 +233,8 @@ TEST_F(CalendarOptionsTest, TogglingKeepsTheDayAndWhatWasTyped) {
             EXPECT_EQ(Calendar(i).Text("CursorPos"), "2026/1/20") << item;
         EXPECT_EQ(Calendar(1).Int("Month"), 1) << item;
     }
-    EXPECT_FALSE(Ticked(velmarl::kRokuyoAllYearsItem));
-    EXPECT_TRUE(Ticked(velmarl::kPresentHolidaysItem));
+    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuRokuyoAll));
+    EXPECT_TRUE(Ticked(velmarl::frm_main::mnuPresentHoliday));
     EXPECT_EQ(LabelOf(19), "");
     EXPECT_NE(Calendar(1).Text("SpecialDays"), before);
     EXPECT_EQ(Calendar(1).Text("SpecialDays"), qmx::PresentHolidaysSpecialDays(2026, 1));

@@ -137,6 +137,27 @@ TEST_F(EndingTest, TheSessionsEndSavesWithoutAskingAndTheProgramGoesOn) {
     forms::OnEndFromOutside({});
 }
 
+// Ended from outside while maximised, the window is left so (nothing is asked
+// of the window system) and its normal geometry is stored, to open maximised.
+TEST_F(EndingTest, TheSessionsEndStoresTheNormalGeometryOfAMaximisedWindow) {
+    velmarl::WriteIni("VELMARL", "Top", " 600");
+    velmarl::WriteIni("VELMARL", "Left", " 900");
+    velmarl::WriteIni("VELMARL", "Width", " 9000");
+    velmarl::WriteIni("VELMARL", "Height", " 8400");
+    Start(At(1995, 5, 3));
+    forms::OnEndFromOutside([this](forms::EndReason) { window->EndFromOutside(); });
+    Form().Set("WindowState", 2);
+    QApplication::processEvents();
+    forms::EndSessionForTest();
+    EXPECT_EQ(Form().Int("WindowState"), 2);
+    EXPECT_EQ(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "Top")), 600);
+    EXPECT_EQ(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "Left")), 900);
+    EXPECT_EQ(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "Width")), 9000);
+    EXPECT_EQ(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "Height")), 8400);
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "WindowState"), "2");
+    forms::OnEndFromOutside({});
+}
+
 // ---------------------------------------------------------------- a real child process
 
 constexpr char kChildReadyFd[] = "VELMARL_TEST_READY_FD";

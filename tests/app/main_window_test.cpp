@@ -327,18 +327,80 @@ TEST_F(MainWindowTest, TheToDoBoxShowsThreeLinesWhereTheScreenHasRoom) {
     }
 }
 
-TEST_F(MainWindowTest, StoredGeometryIsRestored) {
-    velmarl::WriteIni("VELMARL", "Top", " 600");
-    velmarl::WriteIni("VELMARL", "Left", " 900");
-    velmarl::WriteIni("VELMARL", "Width", " 12000");
-    velmarl::WriteIni("VELMARL", "Height", " 9000");
+// The geometry stored at exit comes back exactly at the next start, frame
+// and all (the offscreen platform's frame is two pixels a side), start after
+// start; closed maximised, the window stores its normal geometry and opens
+// maximised over it.
+TEST_F(MainWindowTest, StoredGeometryComesBackExactly) {
+    const std::vector<long> stored{600, 900, 9000, 8400};
+    const char *keys[] = {"Top", "Left", "Width", "Height"};
+    auto written = [&] {
+        std::vector<long> out;
+        for (const char *key : keys)
+            out.push_back(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", key)));
+        return out;
+    };
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        velmarl::WriteIni("VELMARL", keys[i], velmarl::NumberText(stored[i]));
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        Start(At(1995, 5, 3));
+        QApplication::processEvents();
+        EXPECT_EQ(Form().Width(), 9000);
+        const QRect frame = Window()->frameGeometry();
+        EXPECT_EQ(frame.size(),
+                  QSize(9000 / forms::TwipsPerPixelX(), 8400 / forms::TwipsPerPixelY()));
+        EXPECT_NE(Window()->geometry(), frame) << "no frame round the window";
+        ASSERT_TRUE(Form().Unload());
+        EXPECT_EQ(written(), stored);
+        EXPECT_EQ(velmarl::ReadIni("VELMARL", "WindowState"), "") << "never closed maximised";
+        window.reset();
+    }
+
     Start(At(1995, 5, 3));
-    const int frame = 6 * forms::TwipsPerPixelX();
-    EXPECT_NEAR(Form().Width(), 12000, frame);
-    EXPECT_NEAR(Form().Height(), 9000, frame);
-    EXPECT_NEAR(Form().Top(), 600, frame);
+    Form().Set("WindowState", 2); // as the title bar's button does
+    QApplication::processEvents();
     ASSERT_TRUE(Form().Unload());
-    EXPECT_NEAR(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "Height")), 9000, frame);
+    EXPECT_EQ(written(), stored);
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "WindowState"), "2");
+    window.reset();
+
+    Start(At(1995, 5, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(Form().Int("WindowState"), 2);
+    ASSERT_TRUE(Form().Unload());
+    EXPECT_EQ(written(), stored);
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "WindowState"), "2");
+    window.reset();
+
+    // Made normal again by the user, it has the stored size.
+    Start(At(1995, 5, 3));
+    Form().Set("WindowState", 0);
+    QApplication::processEvents();
+    EXPECT_EQ(Window()->frameGeometry(),
+              QRect(900 / forms::TwipsPerPixelX(), 600 / forms::TwipsPerPixelY(),
+                    9000 / forms::TwipsPerPixelX(), 8400 / forms::TwipsPerPixelY()));
+    ASSERT_TRUE(Form().Unload());
+    EXPECT_EQ(written(), stored);
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "WindowState"), "0");
+}
+
+// A place stored on a larger screen than this one is moved onto it, the
+// size kept where it fits.
+TEST_F(MainWindowTest, AStoredPlaceOffTheScreenIsMovedOntoIt) {
+    velmarl::WriteIni("VELMARL", "Top", " 40000");
+    velmarl::WriteIni("VELMARL", "Left", " 60000");
+    velmarl::WriteIni("VELMARL", "Width", " 9000");
+    velmarl::WriteIni("VELMARL", "Height", " 8400");
+    Start(At(1995, 5, 3));
+    QApplication::processEvents();
+    const QRect screen = Window()->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(Window()->frameGeometry())) << "outside the screen";
+    EXPECT_EQ(Form().Width(), 9000);
+    EXPECT_EQ(Form().Height(), 8400);
+    EXPECT_EQ(Form().Left() + Form().Width(), screen.width() * forms::TwipsPerPixelX());
+    ASSERT_TRUE(Form().Unload());
+    EXPECT_EQ(velmarl::LeadingNumber(velmarl::ReadIni("VELMARL", "Left")), Form().Left());
 }
 
 TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpenUnlessTheUserConfirms) {

@@ -104,6 +104,27 @@ TEST_F(SearchWindowTest, TypedTextFindsLinesAndEnterGoesToTheDay) {
     EXPECT_EQ(Grid().Int("SelStartRow"), 24);
     EXPECT_NE(program.Read("NI199505.VLM").find(Cp932("雨が上がった")), std::string::npos);
     EXPECT_TRUE(boxes.empty());
+
+    // A double-click on the second result: back to 1995/5/3.
+    const QRect second = results->visualItemRect(results->item(1, 1));
+    QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, second.center());
+    QApplication::processEvents();
+    EXPECT_EQ(CurYear() * 10000 + CurMonth() * 100 + CurDay(), 19950503);
+    EXPECT_EQ(Grid().Int("Row"), 2);
+}
+
+TEST_F(SearchWindowTest, ClosedAndOpenedAgain) {
+    Start(At(1995, 5, 3));
+    window->SearchCommand();
+    Type("abc");
+    ASSERT_EQ(Rows().size(), 2u);
+    ASSERT_TRUE(Search().Form().Unload()); // its close button
+    QApplication::processEvents();
+    window->SearchCommand();
+    QApplication::processEvents();
+    ASSERT_TRUE(SearchWidget() && SearchWidget()->isVisible());
+    Type("tokyo");
+    EXPECT_EQ(Search().Form()("LblCount").Text("Caption"), "0 件見つかりました");
 }
 
 TEST_F(SearchWindowTest, UnreadableMonthIsListed) {

@@ -301,6 +301,12 @@ TEST_F(Startup, LeftoversOfACutOffSaveAreClearedOrNamedToTheUser) {
     program.Write(".Todo.txt." + d + ".cccccc", "");                // empty: removed
     windows.Write(".VELMAR.INI." + d + ".dddddd", "[COMMON]\r\n");  // no file yet: kept
     program.Write(".NI199505.VLM." + d + ".recovery", "an entry");  // from an ending
+    // A month file that is a link: its temporaries lie beside its target.
+    testsupport::TempDir elsewhere;
+    elsewhere.Write("NI199507.VLM", "saved");
+    elsewhere.Write(".NI199507.VLM." + d + ".eeeeee", "never saved"); // newer: kept
+    ASSERT_EQ(::symlink((elsewhere / "NI199507.VLM").c_str(), (program / "NI199507.VLM").c_str()),
+              0);
     std::vector<std::string> told;
     ASSERT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
               velmarl::StartupOutcome::Run);
@@ -311,7 +317,8 @@ TEST_F(Startup, LeftoversOfACutOffSaveAreClearedOrNamedToTheUser) {
     EXPECT_NE(m.find("保存の途中で終わった"), std::string::npos) << m;
     EXPECT_NE(m.find(program / "NI199506.VLM.unsaved-"), std::string::npos) << m;
     EXPECT_NE(m.find(windows / "VELMAR.INI.unsaved-"), std::string::npos) << m;
-    for (const testsupport::TempDir *dir : {&program, &windows})
+    EXPECT_NE(m.find(elsewhere / "NI199507.VLM.unsaved-"), std::string::npos) << m;
+    for (const testsupport::TempDir *dir : {&program, &windows, &elsewhere})
         for (const std::string &name : dir->Names())
             EXPECT_NE(name[0], '.') << name << " left hidden";
     EXPECT_EQ(program.Read("NI199505.VLM"), "saved");

@@ -117,9 +117,12 @@ void BM_StartWithTodo(benchmark::State &state) {
         }
     state.counters["todo_kb"] = static_cast<double>(state.range(0));
 }
+// 4096 KB is past the largest to-do file the box takes: the refusal.
 BENCHMARK(BM_StartWithTodo)
     ->Arg(1)
     ->Arg(1024)
+    ->Arg(2048)
+    ->Arg(3584)
     ->Arg(4096)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -3,8 +3,11 @@
 // empty main window. Each iteration is one whole run of the program (both end
 // after their first paint: QMX_EXIT_AFTER_FIRST_PAINT); peak_rss_kb is the
 // largest resident size of a run. Both run on the offscreen platform.
+// BM_StartupSideBySide runs the two in turns and gives their ratios.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/date_text.h"
 #include "app/month_file.h"
@@ -57,9 +61,16 @@ Place &ThePlace() {
     return place;
 }
 
-// One run to its end; the child's peak resident size in kilobytes, or -1.
-long RunOnce(const std::vector<std::string> &command) {
+struct Run {
+    double Ms = 0; // fork to the end of the wait
+    long PeakKb = -1;
+};
+
+// One run to its end: its wall time, and its peak resident size in kilobytes
+// (-1 when it did not end cleanly).
+Run RunOnce(const std::vector<std::string> &command) {
     const Place &p = ThePlace();
+    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -78,16 +89,29 @@ long RunOnce(const std::vector<std::string> &command) {
     }
     int status = 0;
     rusage usage{};
+    Run run;
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+        return run;
+    run.Ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.PeakKb = usage.ru_maxrss;
+    return run;
 }
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+const std::vector<std::string> kMinimal = {MINIMAL_WINDOW};
+const std::vector<std::string> kVelmarl = {VELMARL, "--now", "1995/05/03 10:00"};
 
 void Measure(benchmark::State &state, const std::vector<std::string> &command) {
     long peak = 0;
     for (auto _ : state) {
-        const long rss = RunOnce(command);
+        const long rss = RunOnce(command).PeakKb;
         if (rss < 0) {
             state.SkipWithError("the program did not end cleanly");
             return;
@@ -98,14 +122,42 @@ void Measure(benchmark::State &state, const std::vector<std::string> &command) {
 }
 
 void BM_StartupMinimalQtWindow(benchmark::State &state) {
-    Measure(state, {MINIMAL_WINDOW});
+    Measure(state, kMinimal);
 }
 BENCHMARK(BM_StartupMinimalQtWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_StartupVelmarl(benchmark::State &state) {
-    Measure(state, {VELMARL, "--now", "1995/05/03 10:00"});
+    Measure(state, kVelmarl);
 }
 BENCHMARK(BM_StartupVelmarl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// The two taking turns run by run, so that both meet the same load of the
+// machine: the medians of their times, the largest peaks, and the ratios.
+void BM_StartupSideBySide(benchmark::State &state) {
+    std::vector<double> minimal, velmarl;
+    long minimalPeak = 0, velmarlPeak = 0;
+    for (auto _ : state) {
+        const Run m = RunOnce(kMinimal);
+        const Run v = RunOnce(kVelmarl);
+        if (m.PeakKb < 0 || v.PeakKb < 0) {
+            state.SkipWithError("a program did not end cleanly");
+            return;
+        }
+        minimal.push_back(m.Ms);
+        velmarl.push_back(v.Ms);
+        minimalPeak = std::max(minimalPeak, m.PeakKb);
+        velmarlPeak = std::max(velmarlPeak, v.PeakKb);
+    }
+    const double m = Median(minimal), v = Median(velmarl);
+    state.counters["minimal_ms"] = m;
+    state.counters["velmarl_ms"] = v;
+    state.counters["time_ratio"] = m > 0 ? v / m : 0;
+    state.counters["minimal_peak_kb"] = static_cast<double>(minimalPeak);
+    state.counters["velmarl_peak_kb"] = static_cast<double>(velmarlPeak);
+    state.counters["peak_ratio"] =
+        minimalPeak > 0 ? static_cast<double>(velmarlPeak) / static_cast<double>(minimalPeak) : 0;
+}
+BENCHMARK(BM_StartupSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 
 } // namespace
 

@@ -84,7 +84,7 @@ TEST_F(EntryMarks, MarkedDaysUnmarkedDaysAndTheCursorDay) {
     const RECT mark = EntryMarkRect(Cell(10));
     EXPECT_GT(mark.left, Cell(10).left);
     EXPECT_LT(mark.right, Cell(10).right);
-    EXPECT_EQ(mark.bottom, Cell(10).bottom - 2);
+    EXPECT_EQ(mark.bottom, Cell(10).bottom - 1);
     EXPECT_EQ(mark.bottom - mark.top, 2);
 
     // The cursor moving on repaints both days with their marks.

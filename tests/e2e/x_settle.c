@@ -1,9 +1,14 @@
-/* Waits until the program that owns a window has handled every event the X
- * server sent it before: a _NET_WM_PING is answered from the program's event
- * loop, in order with its input, so once two pings in a row have come back
- * (the second after the program went round its loop again) the keys typed
- * earlier have reached its widgets. Tests use it in place of sleeping after
- * typing.   x_settle WINDOW-ID [SECONDS]   (status 1 when no answer came) */
+/* Waits until the program that owns a window, and the window manager if one
+ * runs, have handled every event the X server sent them before. A
+ * _NET_WM_PING is answered from the program's event loop, in order with its
+ * input; a _NET_REQUEST_FRAME_EXTENTS for a window of our own is answered by
+ * the window manager, in order with the requests it was sent before (the
+ * program's moves and resizes among them). So: the program, then the window
+ * manager, then the program again (it went round its loop once more and has
+ * seen what the manager did). Without a window manager, the program twice.
+ * Tests use it in place of sleeping after typing or moving a window.
+ *   x_settle WINDOW-ID [SECONDS]   (status 1 when an answer did not come) */
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <stdio.h>
@@ -22,33 +27,84 @@ static double now(void) {
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-/* One ping and its answer, or 0 at the deadline. */
-static int ping(Display *display, Window window, long serial, double deadline) {
-    const Window root = DefaultRootWindow(display);
-    XEvent event = {0};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long)XInternAtom(display, "_NET_WM_PING", False);
-    event.xclient.data.l[1] = CurrentTime;
-    event.xclient.data.l[2] = (long)window;
-    event.xclient.data.l[3] = serial; /* unused by the protocol, echoed back with the rest */
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+/* Waits for an event that match() accepts, or 0 at the deadline. */
+static int await(Display *display, int (*match)(const XEvent *, long), long cookie,
+                 double deadline) {
     while (now() < deadline) {
         while (XPending(display)) {
-            XEvent answer;
-            XNextEvent(display, &answer);
-            if (answer.type == ClientMessage && answer.xclient.window == root &&
-                (Atom)answer.xclient.data.l[0] == (Atom)event.xclient.data.l[0] &&
-                answer.xclient.data.l[3] == serial)
+            XEvent event;
+            XNextEvent(display, &event);
+            if (match(&event, cookie))
                 return 1;
         }
         struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
         poll(&fd, 1, 100);
     }
     return 0;
+}
+
+static Atom protocols, ping_atom, extents_request, extents;
+
+static int ping_answer(const XEvent *event, long serial) {
+    return event->type == ClientMessage && (Atom)event->xclient.data.l[0] == ping_atom &&
+           event->xclient.data.l[3] == serial;
+}
+
+static int extents_set(const XEvent *event, long window) {
+    return event->type == PropertyNotify && event->xproperty.window == (Window)window &&
+           event->xproperty.atom == extents;
+}
+
+/* One ping of the program and its answer. */
+static int ping_program(Display *display, Window window, long serial, double deadline) {
+    XEvent event = {0};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)ping_atom;
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = (long)window;
+    event.xclient.data.l[3] = serial; /* unused by the protocol, echoed back with the rest */
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    return await(display, ping_answer, serial, deadline);
+}
+
+/* Whether a window manager runs that answers frame-extents requests. */
+static int manager_answers(Display *display) {
+    const Window root = DefaultRootWindow(display);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = NULL;
+    int supported = 0;
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        for (unsigned long i = 0; i < count; ++i)
+            supported |= ((Atom *)data)[i] == extents_request;
+        XFree(data);
+    }
+    return supported;
+}
+
+/* One round through the window manager: it sets the extents it would give
+ * a window of ours that is never mapped. */
+static int ping_manager(Display *display, double deadline) {
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, probe, PropertyChangeMask);
+    XEvent event = {0};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = probe;
+    event.xclient.message_type = extents_request;
+    event.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    XFlush(display);
+    const int ok = await(display, extents_set, (long)probe, deadline);
+    XDestroyWindow(display, probe);
+    return ok;
 }
 
 int main(int argc, char **argv) {
@@ -62,13 +118,21 @@ int main(int argc, char **argv) {
         return 1;
     }
     XSetErrorHandler(ignore_error); /* a window that went away: no answer, status 1 */
+    protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    ping_atom = XInternAtom(display, "_NET_WM_PING", False);
+    extents_request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     const Window window = (Window)strtoul(argv[1], NULL, 0);
     const double deadline = now() + (argc == 3 ? atof(argv[2]) : 60.0);
-    /* The answer goes to the root window, to the clients of its structure events. */
+    /* The program's answer goes to the root window, to the clients of its
+     * structure events. */
     XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask);
-    const int ok = ping(display, window, 1, deadline) && ping(display, window, 2, deadline);
+    const int manager = manager_answers(display);
+    const int ok = ping_program(display, window, 1, deadline) &&
+                   (manager ? ping_manager(display, deadline) : 1) &&
+                   ping_program(display, window, 2, deadline);
     XCloseDisplay(display);
     if (!ok)
-        fprintf(stderr, "x_settle: window %s did not answer\n", argv[1]);
+        fprintf(stderr, "x_settle: no answer about window %s\n", argv[1]);
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // exports. The input is split at its first NUL into a date and a rule.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "calendar/date_exports.h"
 #include "calendar/dates.h"
+#include "calendar/shift_jis.h"
 #include "calendar/special_day_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
@@ -27,6 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     qmx::SpecialDayRule record;
     if (qmx::ParseRule(std::string_view(exact.get(), rule.size()), record) == 1 && dateRead)
         qmx::MatchRule(parts.Year, parts.Month, parts.Day, -1, record);
+
+    // The Shift_JIS length of the rule and its heads: each head a prefix of
+    // whole characters, as long as fits and no longer.
+    const std::size_t length = qmx::ShiftJisLength(rule);
+    if (length > rule.size())
+        std::abort();
+    for (std::size_t bytes : {std::size_t{0}, std::size_t{1}, qmx::kMaxRuleLength, length}) {
+        const std::string_view head = qmx::ShiftJisHead(rule, bytes);
+        const std::size_t headLength = qmx::ShiftJisLength(head);
+        if (!std::string_view(rule).starts_with(head) || headLength > bytes)
+            std::abort();
+        if (head.size() < rule.size() &&
+            headLength + qmx::NextShiftJisCharacter(std::string_view(rule).substr(head.size()))
+                             .ShiftJis <=
+                bytes)
+            std::abort(); // a whole character more would have fitted
+    }
 
     const std::string ruleText(rule.c_str()); // up to an inner NUL, as a C caller passes it
     ISHOLIDAY(date.c_str());

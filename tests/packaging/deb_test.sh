@@ -19,6 +19,7 @@ deb=$(ls "$work"/out/velmarl_*.deb 2>/dev/null | head -n 1)
 contents=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c"
 for f in ./usr/bin/velmarl ./usr/bin/qmxdate ./usr/bin/control-host ./usr/lib/libqmxlndr.so.1 \
     ./usr/lib/velmarl/libqmxplatform.so ./usr/lib/velmarl/libqmxforms.so ./usr/include/qmxdate.h \
+    ./usr/lib/velmarl/libvelmarl_exchange.so \
     ./usr/lib/pkgconfig/qmxlndr.pc ./usr/lib/libqmxdate.so.1 ./usr/lib/pkgconfig/qmxdate.pc \
     ./usr/share/velmarl/forms/FrmMain.frm \
     ./usr/share/applications/io.github.velmarl.Velmarl.desktop ./usr/share/man/man1/velmarl.1.gz \
@@ -28,7 +29,9 @@ done
 grep -v ' root/root ' <<<"$contents" | grep -q . && fail "files not owned by root: $(grep -v ' root/root ' <<<"$contents")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation libqt6widgets6 libc6 libfontconfig1; do
+# (libical, libsecret and Qt Network come from the exchange module, which velmarl loads by name.)
+for d in fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation libqt6widgets6 libc6 libfontconfig1 \
+    libical3 libsecret-1-0 libqt6network6; do
     [[ ", $depends," == *", $d"[\ ,]* ]] || fail "Depends lacks $d: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = velmarl ] || fail "package name"

@@ -28,7 +28,7 @@ app=io.github.velmarl.Velmarl
 for f in bin/velmarl bin/qmxdate bin/control-host \
     lib/libqmxlndr.so.1 lib/libqmxlndr.so lib/pkgconfig/qmxlndr.pc include/qmxdate.h \
     lib/libqmxdate.so.1 lib/libqmxdate.so lib/pkgconfig/qmxdate.pc \
-    lib/velmarl/libqmxplatform.so lib/velmarl/libqmxforms.so \
+    lib/velmarl/libqmxplatform.so lib/velmarl/libqmxforms.so lib/velmarl/libvelmarl_exchange.so \
     share/velmarl/forms/FrmMain.frm share/velmarl/forms/frmAbout.frm \
     share/velmarl/forms/frmPathSet.frm share/velmarl/forms/frmTimeIns.frm share/velmarl/forms/velmarl.xpm \
     share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
@@ -42,7 +42,7 @@ for size in 16 32 48 64 128; do
     file -b "$png" 2>/dev/null | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file -b "$png" 2>&1)"
 done
 # Nothing of the build or the tests comes along.
-extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/libqmx(platform|forms)\.so|include/qmxdate\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
+extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/lib(qmxplatform|qmxforms|velmarl_exchange)\.so|include/qmxdate\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
 [ -z "$extra" ] || fail "unexpected files: $extra"
 
 dynamic() { readelf -d "$1" 2>/dev/null | sed -n "s/.*($2).*\[\(.*\)\]/\1/p"; }
@@ -60,6 +60,10 @@ check_runpath lib/libqmxlndr.so.1 '$ORIGIN/velmarl'
 check_runpath lib/libqmxdate.so.1 ''
 check_runpath lib/velmarl/libqmxforms.so '$ORIGIN'
 check_runpath lib/velmarl/libqmxplatform.so '$ORIGIN:$ORIGIN/..'
+check_runpath lib/velmarl/libvelmarl_exchange.so '$ORIGIN'
+# velmarl loads libical, libsecret and Qt Network only with its exchange module.
+needed=$(readelf -d "$usr/bin/velmarl" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+[[ $needed == *ical* || $needed == *secret* || $needed == *Network* ]] && fail "velmarl needs $needed"
 for library in qmxlndr qmxdate; do
     [ "$(dynamic "$usr/lib/lib$library.so.1" SONAME)" = lib$library.so.1 ] || fail "soname of lib$library"
     [ "$(readlink "$usr/lib/lib$library.so")" = lib$library.so.1 ] ||
@@ -122,6 +126,11 @@ check_programs() { # the prefix the tree is in now
     out=$(run_clean "$prefix/bin/velmarl" --print-month 1995/5 --data-dir "$home/data" 2>&1)
     [ "$(sed -n 3p <<<"$out")" = "$(printf '05/03(水)  先勝\t憲法記念日、晴れ\\n')" ] ||
         fail "velmarl --print-month from $prefix: $out"
+    # The exchange module, found from the program's folder.
+    rm -f "$home/diary.ics"
+    out=$(run_clean "$prefix/bin/velmarl" --export-ics "$home/diary.ics" --data-dir "$home/data" 2>&1)
+    grep -q '^DTSTART;VALUE=DATE:19950503' "$home/diary.ics" 2>/dev/null ||
+        fail "velmarl --export-ics from $prefix: $out"
     out=$(run_clean "$prefix/bin/qmxdate" holiday 1995/1/2 1995/1/4 2>&1)
     [ "$out" = "$(printf '1\n0')" ] || fail "qmxdate holiday from $prefix: $out"
     out=$(run_clean "$prefix/bin/control-host" --describe libqmxlndr.so QMXCalendar 2>&1 | head -n 1)
@@ -172,6 +181,9 @@ else
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     [ "$WIDTH" -ge 800 ] || fail "the window is ${WIDTH}x$HEIGHT: not the main window"
     ! grep -q 'フォーム' "$work/velmarl.log" || fail "form messages: $(cat "$work/velmarl.log")"
+    # A start without sync settings loads none of the exchange module's libraries.
+    loaded=$(grep -oE 'lib(velmarl_exchange|ical|secret-1|Qt6Network)[^ ]*' "/proc/$pid/maps" | sort -u | tr '\n' ' ')
+    [ -z "$loaded" ] || fail "the window's start loaded $loaded"
 fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null

@@ -16,7 +16,7 @@ failures=0
 for t in velmarl qmxdate control-host qmxlndr qmxplatform qmxforms install; do
     grep -qx "$t" <<<"$targets" || { echo "FAIL: no target $t"; failures=$((failures + 1)); }
 done
-unwanted=$(grep -E '(_tests|^bench_|^fuzz_|^x_(close_window|windows|settle|type))$' <<<"$targets")
+unwanted=$(grep -E '(_tests|^bench_|^fuzz_|^x_(close_window|maximise_window|windows|settle|type))$' <<<"$targets")
 [ -z "$unwanted" ] || { echo "FAIL: test targets built anyway: $unwanted"; failures=$((failures + 1)); }
 listed=$(ctest --test-dir "$work" -N 2>&1 | grep 'Total Tests')
 [ "$listed" = "Total Tests: 0" ] || { echo "FAIL: tests registered: $listed"; failures=$((failures + 1)); }

@@ -13,10 +13,12 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -133,7 +135,12 @@ TEST(FormsRuntime, BuildsControlsWithTwipsGeometry) {
     EXPECT_EQ(form->Left(), 1500);
     QWidget *window = WindowOf("FrmEdit");
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->geometry(), QRect(100, 50, 600, 400));
+    // The outer rectangle: the client area is what the frame leaves of it.
+    EXPECT_EQ(window->pos(), QPoint(100, 50));
+    EXPECT_LE(window->width(), 600);
+    EXPECT_GE(window->width(), 590);
+    EXPECT_LE(window->height(), 400);
+    EXPECT_GE(window->height(), 360);
 
     forms::Control &editor = (*form)("TxtEditor");
     EXPECT_EQ(editor.TypeName(), "TextBox");
@@ -245,6 +252,26 @@ TEST(FormsRuntime, MultiLineTextSpeaksCrLfAndSelections) {
     EXPECT_EQ(editor.Text("Text"), "夜\r\n");
     editor.Set("SelStart", 1000);
     EXPECT_EQ(editor.Int("SelStart"), 3);
+
+    // Line ends in and out: CR LF, a lone LF or CR (each a line of the box),
+    // blank lines, and more lines than the toolkit's replace took at once.
+    std::string many, manyOut;
+    for (int i = 0; i < 5000; ++i) {
+        many += std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+        manyOut += std::to_string(i) + "\r\n";
+    }
+    for (const auto &[in, out] : std::vector<std::pair<std::string, std::string>>{
+             {"", ""},
+             {"朝", "朝"},
+             {"\r\n\r\n", "\r\n\r\n"},
+             {"朝\n昼", "朝\r\n昼"},
+             {"朝\r昼\r\n", "朝\r\n昼\r\n"},
+             {"\r\n末", "\r\n末"},
+             {many, manyOut},
+         }) {
+        editor.Set("Text", in);
+        EXPECT_EQ(editor.Text("Text"), out) << in.substr(0, 40);
+    }
 
     forms::Control &date = (*form)("TxtDate");
     date.Set("MaxLength", 3);
@@ -432,6 +459,104 @@ TEST(FormsRuntime, LoadShowUnloadAndCancel) {
     EXPECT_FALSE(form->IsLoaded());
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(order, (std::vector<std::string>{"QueryUnload0", "QueryUnload1", "Unload"}));
+}
+
+// Left, Top, Width and Height are the outer rectangle: the frame the window
+// system adds once the window is shown (two pixels a side on the offscreen
+// platform) comes off the client area, not on top of the size asked for, in
+// the normal state and back from maximised; a place off the screen is moved
+// onto it when the window is shown.
+TEST(FormsRuntime, GeometryIsTheOuterRectangleFrameIncluded) {
+    const int tx = forms::TwipsPerPixelX(), ty = forms::TwipsPerPixelY();
+    struct Case {
+        const char *what;
+        int left, top, width, height; // twips, set before the window is shown
+        int shownLeft, shownTop;      // where it is shown
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int sw = screen.width() * tx, sh = screen.height() * ty;
+    for (const Case &c : {
+             Case{"on the screen", 1500, 750, 9000, 6000, 1500, 750},
+             Case{"past the right and bottom", 3 * sw, 2 * sh, 9000, 6000, sw - 9000, sh - 6000},
+             Case{"before the left and top", -5000, -3000, 9000, 6000, 0, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        auto form = Build(kEditorForm);
+        EXPECT_TRUE(form->Move(c.left, c.top, c.width, c.height));
+        ShowAndActivate(*form);
+        QApplication::processEvents();
+        QWidget *w = WindowOf("FrmEdit");
+        const QMargins frame = w->windowHandle()->frameMargins();
+        ASSERT_FALSE(frame.isNull()) << "the platform draws no frame";
+        const QRect outer = w->geometry().marginsAdded(frame);
+        EXPECT_EQ(outer, QRect(c.shownLeft / tx, c.shownTop / ty, c.width / tx, c.height / ty));
+        EXPECT_EQ(form->Left(), c.shownLeft);
+        EXPECT_EQ(form->Top(), c.shownTop);
+        EXPECT_EQ(form->Width(), c.width);
+        EXPECT_EQ(form->Height(), c.height);
+        EXPECT_EQ(form->Int("ScaleWidth"), c.width - (frame.left() + frame.right()) * tx);
+
+        // Set while shown, the outer size is still what was asked for.
+        form->Set("Width", 7500);
+        QApplication::processEvents();
+        EXPECT_EQ(form->Width(), 7500);
+        EXPECT_EQ(w->geometry().marginsAdded(frame).width(), 7500 / tx);
+
+        // Maximised and back: the normal geometry reads back at once.
+        form->Set("WindowState", 2);
+        QApplication::processEvents();
+        EXPECT_EQ(form->Int("WindowState"), 2);
+        EXPECT_NE(form->Width(), 7500);
+        EXPECT_EQ(form->Int("NormalLeft"), c.shownLeft) << "kept while maximised";
+        EXPECT_EQ(form->Int("NormalTop"), c.shownTop);
+        EXPECT_EQ(form->Int("NormalWidth"), 7500);
+        EXPECT_EQ(form->Int("NormalHeight"), c.height);
+        EXPECT_EQ(form->Set("NormalWidth", 100).number, forms::kErrReadOnly);
+        form->Set("WindowState", 0);
+        EXPECT_EQ(form->Left(), c.shownLeft);
+        EXPECT_EQ(form->Top(), c.shownTop);
+        EXPECT_EQ(form->Width(), 7500);
+        EXPECT_EQ(form->Height(), c.height);
+        QApplication::processEvents();
+        EXPECT_EQ(w->geometry().marginsAdded(w->windowHandle()->frameMargins()),
+                  QRect(c.shownLeft / tx, c.shownTop / ty, 7500 / tx, c.height / ty));
+        EXPECT_TRUE(form->Unload());
+    }
+}
+
+// Once a window has had a frame, a form sized before it is shown is taken
+// to get the same: a dialog laid out from its client area before it is
+// shown keeps that client area when the frame comes.
+TEST(FormsRuntime, AFormSizedBeforeItIsShownHasItsClientAreaAtOnce) {
+    auto first = Build(kEditorForm);
+    ShowAndActivate(*first);
+    QApplication::processEvents();
+    EXPECT_TRUE(first->Unload());
+
+    auto form = Build(kEditorForm);
+    EXPECT_TRUE(form->Move(1500, 750, 9000, 6000));
+    const int64_t before = form->Int("ScaleWidth");
+    EXPECT_LT(before, 9000) << "the frame is left out of the client area";
+    ShowAndActivate(*form);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Int("ScaleWidth"), before);
+    EXPECT_EQ(form->Width(), 9000);
+    EXPECT_TRUE(form->Unload());
+}
+
+// A window larger than the screen is shown as large as the screen.
+TEST(FormsRuntime, AWindowLargerThanTheScreenIsFittedIntoIt) {
+    const int tx = forms::TwipsPerPixelX(), ty = forms::TwipsPerPixelY();
+    auto form = Build(kEditorForm);
+    EXPECT_TRUE(form->Move(0, 0, 3 * forms::ScreenWidth(), 2 * forms::ScreenHeight()));
+    ShowAndActivate(*form);
+    QApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(form->Width(), screen.width() * tx);
+    EXPECT_EQ(form->Height(), screen.height() * ty);
+    QWidget *w = WindowOf("FrmEdit");
+    EXPECT_EQ(w->geometry().marginsAdded(w->windowHandle()->frameMargins()), screen);
+    EXPECT_TRUE(form->Unload());
 }
 
 TEST(FormsRuntime, ModalFormReturnsWhenClosed) {

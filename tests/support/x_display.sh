@@ -3,8 +3,9 @@
 # a machine so loaded that nothing moves.
 #   x_start_server DIR [XVFB-OPTIONS...]  Xvfb on a display number it picks
 #                                         itself; sets DISPLAY and x_server
-#   x_start_wm DIR                        openbox, once it manages the windows
-#                                         mapped from then on; sets x_wm
+#   x_start_wm DIR [PROGRAM [ARGS...]]    a window manager (openbox by default),
+#                                         once it manages the windows mapped
+#                                         from then on; sets x_wm
 #   x_stop                                ends both
 x_wait_seconds=${X_WAIT_SECONDS:-90}
 x_server=
@@ -37,16 +38,19 @@ x_start_server() {
 }
 
 x_start_wm() {
-    openbox --sm-disable >"$1/openbox.log" 2>&1 &
+    x_dir=$1
+    shift
+    [ $# -gt 0 ] || set -- openbox --sm-disable
+    "$@" >"$x_dir/wm.log" 2>&1 &
     x_wm=$!
-    # openbox names its check window on the root after it has taken the
-    # redirection of the root's children; a window mapped before that may be
-    # left unmanaged.
+    # A window manager names its check window on the root after it has taken
+    # the redirection of the root's children; a window mapped before that may
+    # be left unmanaged.
     x_deadline=$(($(date +%s) + x_wait_seconds))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         if ! kill -0 "$x_wm" 2>/dev/null || [ "$(date +%s)" -ge "$x_deadline" ]; then
-            echo "openbox did not start:" >&2
-            cat "$1/openbox.log" "$1/xvfb.log" >&2
+            echo "$1 did not start:" >&2
+            cat "$x_dir/wm.log" "$x_dir/xvfb.log" >&2
             return 1
         fi
         sleep 0.1
