@@ -1,15 +1,18 @@
 #!/bin/sh
 # Screenshots of the diary's search window with results and of the calendars
 # with the days that have an entry marked, on a fresh X display of 1280x800
-# (needs xvfb-run, xdotool and netpbm), with data of their own:
+# (needs Xvfb, xdotool and netpbm), with data of their own:
 #   diary_screenshots.sh VELMARL X_CLOSE_WINDOW OUT_DIR
-# writes OUT_DIR/marks.png and OUT_DIR/search.png.
+# writes OUT_DIR/marks.png and OUT_DIR/search.png. The other X tools are
+# taken from X_CLOSE_WINDOW's folder.
 set -eu
-[ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 velmarl=$1 close_window=$2 out=$3
+tools=$(dirname "$close_window")
 mkdir -p "$out"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../support/x_display.sh"
+trap 'x_stop; rm -rf "$work"' EXIT
+[ -n "${DISPLAY:-}" ] || x_start_server "$work" -screen 0 1280x800x24
 mkdir "$work/win" "$work/prog" "$work/inst"
 export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
 export QT_QPA_PLATFORM=xcb
@@ -23,15 +26,16 @@ printf 'やること\r\n' | cp932 Todo.txt
 
 "$velmarl" --now "1995/05/03 09:00" &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
-sleep 1.5
+wid=$("$tools/x_windows" wait "$pid")
+"$tools/x_settle" "$wid"
 xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/marks.png"
 
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key ctrl+s
-sleep 1
+"$tools/x_settle" "$wid"
 xdotool type --delay 60 tokyo
-sleep 1.5
+sleep 1 # the search runs once typing pauses
+"$tools/x_settle" "$wid"
 xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/search.png"
 "$close_window" "$wid"
 wait "$pid"
