@@ -1,12 +1,15 @@
 /* Waits until the program that owns a window, and the window manager if one
  * runs, have handled every event the X server sent them before. A
- * _NET_WM_PING is answered from the program's event loop, in order with its
- * input; a _NET_REQUEST_FRAME_EXTENTS for a window of our own is answered by
- * the window manager, in order with the requests it was sent before (the
- * program's moves and resizes among them). So: the program, then the window
- * manager, then the program again (it went round its loop once more and has
- * seen what the manager did). Without a window manager, the program twice.
- * Tests use it in place of sleeping after typing or moving a window.
+ * _NET_WM_PING is answered while the program reads its X events, in order
+ * with its input; the input read with it reaches the widgets at the end of
+ * that round of the program's event loop or of the next, so a third answer,
+ * asked for after the second came, comes from a later round. A
+ * _NET_REQUEST_FRAME_EXTENTS for a window of our own is answered by the
+ * window manager in order with the requests it was sent before (the
+ * program's moves and resizes among them). So: the program, the window
+ * manager (when one runs), and the program twice more, which has then also
+ * seen what the manager did. Tests use it in place of sleeping after typing
+ * or moving a window.
  *   x_settle WINDOW-ID [SECONDS]   (status 1 when an answer did not come) */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -130,7 +133,8 @@ int main(int argc, char **argv) {
     const int manager = manager_answers(display);
     const int ok = ping_program(display, window, 1, deadline) &&
                    (manager ? ping_manager(display, deadline) : 1) &&
-                   ping_program(display, window, 2, deadline);
+                   ping_program(display, window, 2, deadline) &&
+                   ping_program(display, window, 3, deadline);
     XCloseDisplay(display);
     if (!ok)
         fprintf(stderr, "x_settle: no answer about window %s\n", argv[1]);
