@@ -40,6 +40,11 @@ void MainWindow::SyncWhenDue() {
     const SyncSettings settings = ReadSyncSettings();
     if (!settings.Configured() || settings.Minutes <= 0)
         return;
+    // A question about a change made elsewhere is open (its box runs the
+    // clock's ticks): the sync would ask it again over it. It comes at the
+    // first tick after the answer.
+    if (askingAboutChange_)
+        return;
     if (lastSync_ != 0 && Seconds() - lastSync_ < int64_t{settings.Minutes} * 60)
         return;
     SyncNowCommand(true);
@@ -71,7 +76,9 @@ void MainWindow::SyncNowCommand(bool automatic) {
             tell("同期先が設定されていません。「同期の設定...」で URL を指定してください。", true);
         return;
     }
-    if (entryEditor_.Editing()) {
+    // At the close the entry being edited was committed or dropped as the
+    // user chose; what the month holds is saved and goes to the server.
+    if (entryEditor_.Editing() && !closing_) {
         if (!automatic)
             tell("編集中の日記を確定してから同期してください。", true);
         return;

@@ -142,25 +142,41 @@ TEST_F(MainSyncTest, WithoutMinutesNothingSyncsByItself) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(MainSyncTest, TheExitSyncSendsWhatWasWrittenCommittedOrStillBeingEdited) {
+TEST_F(MainSyncTest, TheExitSyncSendsWhatWasCommittedWhateverIsLeftInTheEditor) {
     struct Case {
         const char *Name;
-        bool Commit; // else the entry is still in the editor at the close
-    } cases[] = {{"committed", true}, {"being edited, kept at the close", false}};
+        bool Commit;         // else the entry is still in the editor at the close
+        const char *NextDay; // then typed on the next day and left in the editor
+        int Answer;          // to the question about the entry being edited
+        bool NextDaySent;
+    } cases[] = {
+        {"committed", true, nullptr, IDNO, false},
+        {"being edited, kept at the close", false, nullptr, IDYES, false},
+        {"committed, the next day kept at the close", true, "翌日", IDYES, true},
+        {"committed, the next day dropped at the close", true, "翌日", IDNO, false},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         Start(At(1995, 5, 3));
         Write("夕立", c.Commit);
+        if (c.NextDay) {
+            Key(Qt::Key_Down);
+            Write(c.NextDay, false);
+        }
         EXPECT_EQ(OnServer("19950503"), "") << "a commit alone does not sync";
-        answer = IDYES; // commit the entry being edited
+        answer = c.Answer;
         boxes.clear();
         ASSERT_TRUE(Form().Unload());
         EXPECT_NE(OnServer("19950503").find("DESCRIPTION:夕立"), std::string::npos)
             << OnServer("19950503");
         EXPECT_TRUE(Recorded(19950503));
-        EXPECT_EQ(boxes.size(), c.Commit ? 0u : 1u); // only the question about the editor
+        EXPECT_EQ(OnServer("19950504").find("DESCRIPTION:翌日") != std::string::npos,
+                  c.NextDaySent);
+        // Only the question about the entry being edited.
+        EXPECT_EQ(boxes.size(), c.Commit && !c.NextDay ? 0u : 1u);
         window.reset();
-        ASSERT_EQ(Send("DELETE", server.CalendarUrl() + "19950503.ics").Status, 200);
+        for (const char *day : {"19950503", "19950504"})
+            Send("DELETE", server.CalendarUrl() + day + ".ics");
         std::filesystem::remove(program / "NI199505.VLM");
         std::filesystem::remove(program / velmarl::kSyncStateFile);
     }
@@ -227,6 +243,40 @@ TEST_F(MainSyncTest, AServerDownAtTheCloseLosesNothingTellsAndStillCloses) {
         std::filesystem::remove(program / "NI199505.VLM");
         std::filesystem::remove(program / velmarl::kSyncStateFile);
     }
+}
+
+// A message box runs events while it waits, the clock's ticks among them: a
+// sync falling due while the question about a change made elsewhere is open
+// waits for its answer instead of asking it again over it.
+TEST_F(MainSyncTest, NoSyncRunsWhileTheQuestionAboutAnOutsideChangeIsOpen) {
+    Start(At(1995, 5, 3, 9, 5));
+    window->Month().DayText[3] = "ここだけ";
+    Dirty() = true;
+    int questions = 0, depth = 0;
+    platform::SetMessageBoxHook([&](const platform::MessageBoxCall &call) {
+        boxes.push_back(call.text);
+        if (call.text.find("ほかのプログラムで変更されました") == std::string::npos)
+            return IDOK;
+        ++questions;
+        if (depth++ == 0) { // the box stays open over a few ticks, with a sync due
+            clock += 16 * 60;
+            platform::SetClock(At(1995, 5, 3, 9, 6));
+            EXPECT_TRUE(Form()("Timer1").Set("Interval", 1));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return Form()("TxtDate").Text("Text") == "1995年5月3日  09:06"; }, 60000));
+            QTest::qWait(50);
+            EXPECT_TRUE(Form()("Timer1").Set("Interval", 0));
+        }
+        --depth;
+        return IDCANCEL;
+    });
+    program.Write("NI199505.VLM", Cp932("<1995/05/03> (水)\r\nよそで書いた\r\n"));
+    window->OnDiskChange(program / "NI199505.VLM");
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(window->Month().DayText[3], "ここだけ");
+    EXPECT_TRUE(Dirty());
+    EXPECT_NE(MonthFile().find(Cp932("よそで書いた")), std::string::npos);
+    EXPECT_FALSE(Recorded(19950503));
 }
 
 TEST_F(MainSyncTest, SyncNowAgainstAServerAnswering503TellsAndTheNextSyncFinishes) {
