@@ -5,9 +5,6 @@
 // the given size (offscreen, QMX_EXIT_AFTER_FIRST_PAINT).
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,32 +17,24 @@
 #include "app/startup.h"
 #include "platform/system/cp932.h"
 #include "platform/system/places.h"
+#include "tests/bench/bench_diary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The diary's folders; "bigwin" holds a settings file of about 49 MB of its own.
 struct Place {
-    fs::path root;
+    bench::DiaryPlace diary{"qmx-bench"};
+    fs::path root = diary.Root();
     Place() {
-        std::string pattern = (fs::temp_directory_path() / "qmx-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        root = pattern;
-        for (const char *d : {"win", "prog", "inst", "bigwin"})
-            fs::create_directory(root / d);
-        std::ofstream(root / "win" / "VELMAR.INI", std::ios::binary)
-            << "[COMMON]\r\nDataPath=" << (root / "prog").string() << "/\r\n";
+        fs::create_directory(root / "bigwin");
         std::ofstream ini(root / "bigwin" / "VELMAR.INI", std::ios::binary);
         ini << "[COMMON]\r\nDataPath=" << (root / "prog").string() << "/\r\nDayStart=0\r\n";
         ini << "[VMKYOU]\r\n";
         for (int i = 0; i < 1400000; ++i) // about 49 MB
             ini << "Entry" << i << "=予定の記録とその他の値 " << i << "\r\n";
         ini << "[VELMARL]\r\nTop= 600\r\nLeft= 900\r\nWidth= 12000\r\nHeight= 9000\r\n";
-    }
-    ~Place() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 
@@ -79,22 +68,8 @@ BENCHMARK(BM_SettingsStartAndExit)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 bool RunOnce(const std::string &todoBytes) {
     const Place &p = ThePlace();
-    std::ofstream(p.root / "prog" / "Todo.txt", std::ios::binary) << todoBytes;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("QMX_EXIT_AFTER_FIRST_PAINT", "1", 1);
-        setenv("VELMARL_WINDOWS_DIR", (p.root / "win").c_str(), 1);
-        setenv("VELMARL_PROGRAM_DIR", (p.root / "prog").c_str(), 1);
-        setenv("VELMARL_INSTANCE_DIR", (p.root / "inst").c_str(), 1);
-        unsetenv("QMX_FORMS_DIR");
-        std::freopen("/dev/null", "w", stderr);
-        execl(VELMARL, VELMARL, "--now", "1995/05/03 10:00", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    std::ofstream(p.diary.Todo(), std::ios::binary) << todoBytes;
+    return bench::RunToEnd({VELMARL, "--now", "1995/05/03 10:00"}, bench::StartupRun(p.diary)).Ok();
 }
 
 // Lines of 40 characters, CP932.

@@ -7,9 +7,7 @@
 //   bench_latency [RUNS]
 // The program's headers first: X11's macros (None, Status) would otherwise
 // rewrite them.
-#include "app/date_text.h"
-#include "app/month_file.h"
-#include "platform/system/cp932.h"
+#include "tests/bench/bench_diary.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -27,15 +25,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1000, kHeight = 720; // each program's window, in pixels
@@ -46,52 +41,21 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Settings, program and data directories of the benchmark's own.
+// Two years of a full diary, a short to-do list, and the window's place.
 struct Place {
-    fs::path root;
+    bench::DiaryPlace diary{"qmx-latency",
+                            "[VELMARL]\r\nTop=0\r\nLeft=0\r\nWidth=" + std::to_string(kWidth * 15) +
+                                "\r\nHeight=" + std::to_string(kHeight * 15) + "\r\n"};
     Place() {
-        std::string pattern = (fs::temp_directory_path() / "qmx-latency-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        root = pattern;
-        for (const char *d : {"win", "prog", "inst", "data"})
-            fs::create_directory(root / d);
-        std::ofstream(root / "win" / "VELMAR.INI", std::ios::binary)
-            << "[COMMON]\r\nDataPath=" << (root / "data").string() << "/\r\n"
-            << "[VELMARL]\r\nTop=0\r\nLeft=0\r\nWidth=" << kWidth * 15
-            << "\r\nHeight=" << kHeight * 15 << "\r\n";
-        for (int year = 1995; year <= 1996; ++year)
-            for (int month = 1; month <= 12; ++month) {
-                velmarl::MonthFile m;
-                velmarl::ResetMonth(m, year, month, velmarl::DaysOfMonth(year, month));
-                for (int d = 1; d <= m.Days; ++d)
-                    m.DayText[d] = "朝、雨。午後から晴れて、夕方に散歩をした。\r\n会議 10:00\r\n";
-                std::ofstream(root / "data" / velmarl::MonthFileName(year, month), std::ios::binary)
-                    << velmarl::MonthFileBytes(m);
-            }
-        std::ofstream(root / "prog" / "Todo.txt", std::ios::binary)
-            << platform::Utf8ToCp932("買い物\r\n牛乳\r\n").Bytes;
-    }
-    ~Place() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        bench::WriteMonths(diary.Data(), 1995, 1996);
+        bench::WriteCp932(diary.Todo(), "買い物\r\n牛乳\r\n");
     }
 };
 
 pid_t Spawn(const std::vector<std::string> &command, const std::vector<std::string> &env) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string &e : env)
-            putenv(const_cast<char *>(e.c_str()));
-        std::freopen("/dev/null", "w", stderr);
-        std::vector<char *> argv;
-        for (const std::string &a : command)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    bench::ChildOptions options;
+    options.environment = env;
+    return bench::Spawn(command, options);
 }
 
 void Stop(pid_t pid) {
@@ -289,13 +253,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     Place place;
-    const std::vector<std::string> env = {
-        "DISPLAY=" + server.display,
-        "QT_QPA_PLATFORM=xcb",
-        "VELMARL_WINDOWS_DIR=" + (place.root / "win").string(),
-        "VELMARL_PROGRAM_DIR=" + (place.root / "prog").string(),
-        "VELMARL_INSTANCE_DIR=" + (place.root / "inst").string(),
-    };
+    std::vector<std::string> env = place.diary.Environment();
+    env.insert(env.end(), {"DISPLAY=" + server.display, "QT_QPA_PLATFORM=xcb"});
     struct Program {
         const char *Name;
         pid_t Pid;
@@ -303,7 +262,7 @@ int main(int argc, char **argv) {
     };
     Program programs[] = {
         {"velmarl", Spawn({VELMARL, "--now", "1995/05/03 10:00"}, env)},
-        {"plain Qt", Spawn({PLAIN_WINDOW, (place.root / "data").string(), std::to_string(kWidth),
+        {"plain Qt", Spawn({PLAIN_WINDOW, place.diary.Data().string(), std::to_string(kWidth),
                             std::to_string(kHeight), "1995", "5", "3"},
                            env)},
     };

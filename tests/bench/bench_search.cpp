@@ -5,9 +5,6 @@
 // velmarl's time over the pipeline's, measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +16,7 @@
 
 #include "app/date_text.h"
 #include "app/month_file.h"
+#include "tests/bench/bench_diary.h"
 
 namespace {
 
@@ -44,14 +42,11 @@ const char *const kPhrases[] = {"朝、雨。",
                                 "新しいプロジェクトの打ち合わせ。"};
 
 struct Diary {
-    fs::path dir;
+    bench::TempFolder folder{"qmx-bench-search"};
+    fs::path dir = folder.Path();
     std::vector<std::string> files;
     std::uintmax_t bytes = 0;
     Diary() {
-        std::string pattern = (fs::temp_directory_path() / "qmx-bench-search-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        dir = pattern;
         std::mt19937 random(17);
         std::uniform_int_distribution<int> phrase(0, std::size(kPhrases) - 1), lines(6, 12),
             perLine(2, 5);
@@ -65,16 +60,9 @@ struct Diary {
                             m.DayText[d] += kPhrases[phrase(random)];
                         m.DayText[d] += "\r\n";
                     }
-                const fs::path file = dir / velmarl::MonthFileName(year, month);
-                const std::string data = velmarl::MonthFileBytes(m);
-                std::ofstream(file, std::ios::binary) << data;
-                files.push_back(file.string());
-                bytes += data.size();
+                bytes += bench::WriteMonth(dir, m).size();
+                files.push_back((dir / velmarl::MonthFileName(year, month)).string());
             }
-    }
-    ~Diary() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -84,22 +72,13 @@ Diary &TheDiary() {
 }
 
 double RunSeconds(const std::vector<std::string> &command) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::vector<char *> argv;
-        for (const std::string &a : command)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    bench::ChildOptions options;
+    options.quietStdout = true;
+    options.quietStderr = false;
+    const bench::Run run = bench::RunToEnd(command, options);
+    if (run.Status != 0 && run.Status != 1)
         std::abort(); // 0 or 1: found or not
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run.Ms / 1000;
 }
 
 void BM_SearchBesidePipeline(benchmark::State &state, const std::string &text) {

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -24,6 +23,8 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+
+#include "tests/bench/exit_after_first_paint.h"
 
 namespace {
 
@@ -50,22 +51,6 @@ std::string FromCp932(const QByteArray &in) {
     iconv_close(cd);
     return out;
 }
-
-class ExitAfterFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->isWindow() && !done_) {
-            done_ = true;
-            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        }
-        return false;
-    }
-
-private:
-    bool done_ = false;
-};
 
 class PlainWindow : public QWidget {
 public:
@@ -195,8 +180,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     if (argc != 7)
         return 2;
-    if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
-        app.installEventFilter(new ExitAfterFirstPaint(&app));
+    bench::ExitAfterFirstPaintWhenAsked(app);
     PlainWindow window(QString::fromLocal8Bit(argv[1]),
                        QDate(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])));
     window.setWindowTitle(QStringLiteral("plain"));
