@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line_modes.h"
+#include "app/command_line_names.h"
 #include "platform/system/clock.h"
 
 namespace velmarl {

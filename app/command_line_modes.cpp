@@ -16,8 +16,6 @@
 namespace velmarl {
 namespace {
 
-constexpr std::string_view kDataDirOption = "--data-dir";
-
 std::string UsageText() {
     std::string text = "使い方:\n";
     for (const CommandLineMode &mode : CommandLineModes())
@@ -73,54 +71,25 @@ std::string ModeDataPath(const ModeArguments &arguments) {
 
 } // namespace
 
-const std::string *ModeArguments::Option(std::string_view name) const {
-    const auto found = Options.find(name);
-    return found == Options.end() ? nullptr : &found->second;
-}
-
-const std::vector<CommandLineMode> &CommandLineModes() {
-    static const std::vector<CommandLineMode> modes = {
-        {"--print-month",
-         true,
-         {kDataDirOption},
-         "velmarl --print-month 年/月 [--data-dir フォルダー]  その月の日記を一覧表示します",
-         PrintMonth},
-        {"--search",
-         true,
-         {kDataDirOption},
-         "velmarl --search 文字列 [--data-dir フォルダー]       "
-         "日記全体から文字列を含む行を探します",
-         [](const ModeArguments &a) { return SearchCommand(a.Value, ModeDataPath(a)); }},
-        {"--export-ics",
-         true,
-         {kDataDirOption},
-         "velmarl --export-ics ファイル [--data-dir フォルダー]  日記を iCalendar "
-         "ファイルに書き出します",
-         [](const ModeArguments &a) { return ExportIcsCommand(a.Value, ModeDataPath(a)); }},
-        {"--export-text",
-         true,
-         {kDataDirOption},
-         "velmarl --export-text ファイル [--data-dir フォルダー] 日記を UTF-8 "
-         "のテキストに書き出します",
-         [](const ModeArguments &a) { return ExportTextCommand(a.Value, ModeDataPath(a)); }},
-        {"--sync",
-         false,
-         {kDataDirOption},
-         "velmarl --sync [--data-dir フォルダー]               日記をカレンダーのサーバーと"
-         "同期します",
-         [](const ModeArguments &a) { return SyncCommand(ModeDataPath(a)); }},
-        {"--help",
-         false,
-         {},
-         "velmarl --help                                     この使い方を表示します",
-         Help},
-        {"--version",
-         false,
-         {},
-         "velmarl --version                                  版を表示します",
-         Version},
-    };
-    return modes;
+int RunMode(const CommandLineMode &mode, const ModeArguments &a) {
+    // Every mode has its case: a mode added to the table without one does not build.
+    switch (mode.Id) {
+    case ModeId::PrintMonth:
+        return PrintMonth(a);
+    case ModeId::Search:
+        return SearchCommand(a.Value, ModeDataPath(a));
+    case ModeId::ExportIcs:
+        return ExportIcsCommand(a.Value, ModeDataPath(a));
+    case ModeId::ExportText:
+        return ExportTextCommand(a.Value, ModeDataPath(a));
+    case ModeId::Sync:
+        return SyncCommand(ModeDataPath(a));
+    case ModeId::Help:
+        return Help(a);
+    case ModeId::Version:
+        return Version(a);
+    }
+    return kUsageExit;
 }
 
 int PrintMonth(const ModeArguments &arguments) {
@@ -160,7 +129,7 @@ std::optional<int> RunCommandLine(int argc, const char *const *argv) {
         platform::SetClock(*line.Now, true);
     if (!line.Mode)
         return std::nullopt;
-    return line.Mode->Run(line.Arguments);
+    return RunMode(*line.Mode, line.Arguments);
 }
 
 } // namespace velmarl

@@ -1,43 +1,19 @@
 // The program's command-line modes: each reads the diary through the model
 // alone and writes to the terminal, without a window. main() hands the command
 // line here first; only a command line naming no mode opens the main window.
-//
-// Adding a mode: write its function (int Name(const ModeArguments &)) in
-// command_line_modes.cpp and give it one row in kCommandLineModes there: its
-// option, whether a value follows it, the further options it takes, and its
-// usage line.
+// The modes' names, options and usage lines are in command_line_names.h.
 #pragma once
 
-#include <map>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+
+#include "app/command_line_names.h"
 
 namespace velmarl {
 
 inline constexpr int kUsageExit = 2;
 
-// What a mode receives: the value after its own option (empty when it takes
-// none) and the further options it takes ("--data-dir" → its value), each
-// present only when given.
-struct ModeArguments {
-    std::string Value;
-    std::map<std::string, std::string, std::less<>> Options;
-
-    const std::string *Option(std::string_view name) const;
-};
-
-struct CommandLineMode {
-    std::string_view Name; // "--print-month"
-    bool TakesValue;
-    std::vector<std::string_view> Options; // further options, each with a value
-    std::string_view Usage;                // its line of the usage text
-    int (*Run)(const ModeArguments &arguments);
-};
-
-// Every mode, in the order the usage text lists them.
-const std::vector<CommandLineMode> &CommandLineModes();
+// Runs a mode with what the command line gave it; its exit status.
+int RunMode(const CommandLineMode &mode, const ModeArguments &arguments);
 
 // --print-month YEAR/MONTH [--data-dir DIR]: the month as the day grid shows
 // it, one line a day (UTF-8, an entry's line ends as \n); reads only.

@@ -1,6 +1,7 @@
 // FrmMain's side of the sync: the two Option items, the automatic syncs, and
 // the shown month kept in step with what a sync wrote.
 #include <chrono>
+#include <utility>
 
 #include "app/main_window.h"
 #include "app/program_state.h"
@@ -12,13 +13,24 @@
 namespace velmarl {
 namespace {
 
+std::function<int64_t()> &SyncClock() {
+    static std::function<int64_t()> clock;
+    return clock;
+}
+
 int64_t Seconds() {
+    if (const auto &clock = SyncClock())
+        return clock();
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 } // namespace
+
+void SetSyncClock(std::function<int64_t()> clock) {
+    SyncClock() = std::move(clock);
+}
 
 void MainWindow::SyncSettingsCommand() {
     ShowSyncSettings();
@@ -27,6 +39,11 @@ void MainWindow::SyncSettingsCommand() {
 void MainWindow::SyncWhenDue() {
     const SyncSettings settings = ReadSyncSettings();
     if (!settings.Configured() || settings.Minutes <= 0)
+        return;
+    // A question about a change made elsewhere is open (its box runs the
+    // clock's ticks): the sync would ask it again over it. It comes at the
+    // first tick after the answer.
+    if (askingAboutChange_)
         return;
     if (lastSync_ != 0 && Seconds() - lastSync_ < int64_t{settings.Minutes} * 60)
         return;
@@ -40,18 +57,28 @@ void MainWindow::SyncNowCommand(bool automatic) {
         lastSync_ = Seconds();
     const SyncSettings settings = ReadSyncSettings();
     const auto tell = [&](const std::string &message, bool failure) {
-        if (automatic && failure && syncFailureTold_)
-            return; // said once; the next syncs retry quietly
+        // Said once; the next syncs retry quietly. The one at the close is
+        // the run's last chance and is always told: what it could not send
+        // waits here for the next run.
+        if (automatic && failure && syncFailureTold_ && !closing_)
+            return;
         if (automatic && failure)
             syncFailureTold_ = true;
-        forms::MsgBox(message, failure ? forms::kExclamation : forms::kInformation);
+        forms::MsgBox(closing_ && failure
+                          ? message + CrLf +
+                                "日記はこのコンピューターに保存されています。次に同期するときに"
+                                "送ります。"
+                          : message,
+                      failure ? forms::kExclamation : forms::kInformation);
     };
     if (!settings.Configured()) {
         if (!automatic)
             tell("同期先が設定されていません。「同期の設定...」で URL を指定してください。", true);
         return;
     }
-    if (entryEditor_.Editing()) {
+    // At the close the entry being edited was committed or dropped as the
+    // user chose; what the month holds is saved and goes to the server.
+    if (entryEditor_.Editing() && !closing_) {
         if (!automatic)
             tell("編集中の日記を確定してから同期してください。", true);
         return;

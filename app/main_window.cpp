@@ -201,8 +201,11 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
         failures += (failures.empty() ? "" : "\n\n") + message;
     };
     SaveMonth(collect);
-    if (failures.empty() && ReadSyncSettings().Configured() && ReadSyncSettings().Minutes > 0)
+    if (failures.empty() && ReadSyncSettings().Configured() && ReadSyncSettings().Minutes > 0) {
+        closing_ = true;
         SyncNowCommand(true);
+        closing_ = false;
+    }
     std::string todoFailure;
     if (!SaveTodo(todoFailure))
         collect(todoFailure);

@@ -47,6 +47,10 @@ std::string CalendarSpecialDays(const EquinoxDays &equinox);
 // The title while the window is not minimised.
 std::string MainWindowTitle();
 
+// The steady clock, in seconds, that spaces the automatic syncs; tests put in
+// their own to reach the next one without waiting minutes. Empty: the real one.
+void SetSyncClock(std::function<int64_t()> clock);
+
 class MainWindow {
 public:
     // Builds FrmMain and binds its handlers; nullptr with the fault in error
@@ -193,7 +197,8 @@ private:
     int64_t lastSync_ = 0; // seconds of the clock at the last automatic sync
     bool syncing_ = false;
     bool syncFailureTold_ = false;
-    void SyncWhenDue(); // main_sync.cpp: from the clock tick
+    bool closing_ = false; // the sync at the close is running
+    void SyncWhenDue();    // main_sync.cpp: from the clock tick
     // The box's text as read or last written: an unchanged box is not written,
     // so the file keeps its bytes exactly.
     std::string todoSaved_;

@@ -13,9 +13,11 @@
 #include "app/sync_engine.h"
 #include "app/sync_settings.h"
 #include "app/sync_state.h"
+#include "platform/net/digest.h"
 #include "platform/net/http.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
+#include "tests/support/faulty_relay.h"
 #include "tests/support/radicale_server.h"
 
 namespace {
@@ -118,9 +120,9 @@ protected:
     }
 
     // The resource of a day on the server ("" when there is none).
-    std::string OnServer(int key) {
-        const HttpResponse r =
-            http_.Send(Authed("GET", server_.CalendarUrl() + std::to_string(key) + ".ics"));
+    std::string OnServer(int key) { return OnServer(server_.CalendarUrl(), key); }
+    std::string OnServer(const std::string &collection, int key) {
+        const HttpResponse r = http_.Send(Authed("GET", collection + std::to_string(key) + ".ics"));
         return r.Status == 200 ? r.Body : std::string();
     }
     std::string PutOnServer(const std::string &name, const std::string &ics) {
@@ -373,6 +375,105 @@ TEST_F(SyncTest, NotACalendarOrNoJournalsIsSaidSo) {
     EXPECT_NE(a_.Sync().Error.find("VJOURNAL"), std::string::npos);
     a_.Settings.Url = "http://192.0.2.1/cal/";
     EXPECT_NE(a_.Sync().Error.find("https://"), std::string::npos);
+}
+
+// A server that answers 500 or 503 to a PUT or to one of the REPORTs: the
+// sync fails with a message, every text here stays, no day is recorded as
+// synced unless the server holds exactly its bytes, and a sync once the
+// server is well again brings both machines together.
+TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
+    struct Case {
+        const char *Name;
+        const char *Method, *BodyHas;
+        int Status;
+        bool First;       // the failing sync is A's first: it lists everything
+        bool AfterServer; // the server did the request; only its answer was an error
+    } cases[] = {
+        {"PUT 503", "PUT", "", 503, false, false},
+        {"PUT 500", "PUT", "", 500, false, false},
+        {"first PUT 503", "PUT", "", 503, true, false},
+        {"PUT 504 after the server took it", "PUT", "", 504, false, true},
+        {"changes REPORT 503", "REPORT", "sync-collection", 503, false, false},
+        {"listing REPORT 500", "REPORT", "calendar-query", 500, true, false},
+        {"multiget REPORT 503", "REPORT", "calendar-multiget", 503, false, false},
+        {"PROPFIND 503", "PROPFIND", "", 503, false, false},
+    };
+    testsupport::FaultyRelay relay(server_.Port());
+    ASSERT_NE(relay.Port(), 0);
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string name = "trouble" + std::to_string(++n);
+        ASSERT_EQ(http_.Send(Authed("MKCALENDAR", server_.CalendarUrl(name), kMakeJournalCalendar))
+                      .Status,
+                  201);
+        Machine a, b;
+        for (Machine *m : {&a, &b}) {
+            m->Settings.Url = relay.Origin() + "/" + RadicaleServer::kUser + "/" + name + "/";
+            m->Settings.User = RadicaleServer::kUser;
+        }
+        a.WriteText(2024, 6, 1, "一日目\r\n");
+        a.WriteText(2024, 6, 2, "二日目\r\n");
+        if (!c.First) {
+            ASSERT_EQ(a.Sync().Outcome, SyncOutcome::InSync);
+            ASSERT_EQ(b.Sync().Outcome, SyncOutcome::InSync);
+        }
+        a.WriteText(2024, 6, 2, "二日目 (書き直し)\r\n");
+        a.WriteText(2024, 6, 3, "三日目\r\n");
+        b.WriteText(2024, 6, 4, "四日目\r\n");
+        ASSERT_EQ(b.Sync().Outcome, SyncOutcome::InSync);
+
+        SyncState before, after;
+        std::string problem;
+        ASSERT_TRUE(LoadSyncState(a.Path(), before, problem)) << problem;
+        relay.Fail(c.Method, c.Status, c.BodyHas, -1, c.AfterServer);
+        const int failedBefore = relay.Failed();
+        const SyncReport broken = a.Sync();
+        relay.Heal();
+        EXPECT_GT(relay.Failed(), failedBefore);
+        EXPECT_EQ(broken.Outcome, SyncOutcome::Failed);
+        EXPECT_NE(
+            broken.Error.find("サーバー側でエラーが起きました (" + std::to_string(c.Status) + ")"),
+            std::string::npos)
+            << broken.Error;
+        EXPECT_EQ(SyncReportText(broken).rfind("同期できませんでした。", 0), 0u);
+
+        // Every text written here is still here.
+        EXPECT_EQ(a.ReadText(2024, 6, 1), "一日目\r\n");
+        EXPECT_EQ(a.ReadText(2024, 6, 2), "二日目 (書き直し)\r\n");
+        EXPECT_EQ(a.ReadText(2024, 6, 3), "三日目\r\n");
+        // A day recorded anew holds these bytes here and that ETag on the server.
+        ASSERT_TRUE(LoadSyncState(a.Path(), after, problem)) << problem;
+        for (const auto &[key, was] : before.Days)
+            EXPECT_TRUE(after.Days.count(key)) << key;
+        for (const auto &[key, day] : after.Days) {
+            const auto was = before.Days.find(key);
+            if (was != before.Days.end() && was->second == day)
+                continue;
+            SCOPED_TRACE(key);
+            EXPECT_EQ(day.Hash, platform::net::Sha256Hex(a.Read(2024, 6, key % 100)));
+            const HttpResponse there = http_.Send(Authed("GET", server_.Origin() + day.Href));
+            EXPECT_EQ(there.Status, 200);
+            EXPECT_EQ(there.Header("ETag"), day.ETag);
+        }
+        // A rewritten day the server did not take is not on the server.
+        if (!c.AfterServer)
+            EXPECT_TRUE(
+                OnServer(server_.CalendarUrl(name), 20240602).find("書き直し") ==
+                    std::string::npos ||
+                (after.Days.count(20240602) &&
+                 after.Days[20240602].Hash == platform::net::Sha256Hex(a.Read(2024, 6, 2))));
+
+        const SyncReport healed = a.Sync();
+        ASSERT_EQ(healed.Outcome, SyncOutcome::InSync) << SyncReportText(healed);
+        EXPECT_EQ(a.ReadText(2024, 6, 2), "二日目 (書き直し)\r\n"); // not put together with itself
+        ASSERT_EQ(b.Sync().Outcome, SyncOutcome::InSync);
+        EXPECT_EQ(a.ReadText(2024, 6, 4), "四日目\r\n");
+        EXPECT_EQ(b.ReadText(2024, 6, 2), "二日目 (書き直し)\r\n");
+        EXPECT_EQ(b.Dir.Read(MonthFileName(2024, 6)), a.Dir.Read(MonthFileName(2024, 6)));
+        const SyncReport settled = a.Sync();
+        EXPECT_EQ(settled.Sent + settled.Received, 0);
+    }
 }
 
 TEST(SyncTls, OwnCertificateWithSyncCaFileAndRefusedWithout) {

@@ -1,6 +1,7 @@
 // Any command line of velmarl, qmxdate or control-host (the first byte picks
 // the program, NUL bytes part the arguments): read as the program reads it,
 // each value its options take read too, and what was read holds together.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,24 +24,6 @@ void Check(bool condition) {
         std::abort();
 }
 
-int NeverRun(const velmarl::ModeArguments &) {
-    std::abort();
-}
-
-// velmarl's modes as its table has them (the table itself lives with the
-// modes, which need the program's windows): the same names and options.
-const std::vector<velmarl::CommandLineMode> &Modes() {
-    static const std::vector<velmarl::CommandLineMode> modes = {
-        {"--print-month", true, {"--data-dir"}, "", NeverRun},
-        {"--search", true, {"--data-dir"}, "", NeverRun},
-        {"--export-ics", true, {"--data-dir"}, "", NeverRun},
-        {"--export-text", true, {"--data-dir"}, "", NeverRun},
-        {"--help", false, {}, "", NeverRun},
-        {"--version", false, {}, "", NeverRun},
-    };
-    return modes;
-}
-
 bool ValidMoment(const LocalDateTime &t) {
     return t.Year >= 1 && t.Year <= 9999 && t.Month >= 1 && t.Month <= 12 && t.Day >= 1 &&
            t.Day <= 31 && t.Hour >= 0 && t.Hour <= 23 && t.Minute >= 0 && t.Minute <= 59 &&
@@ -48,7 +31,9 @@ bool ValidMoment(const LocalDateTime &t) {
 }
 
 void Velmarl(const std::vector<std::string_view> &arguments) {
-    const velmarl::CommandLine line = velmarl::ReadCommandLine(arguments, Modes());
+    // The program's own table of modes: a new mode is read here as it is there.
+    const velmarl::CommandLine line =
+        velmarl::ReadCommandLine(arguments, velmarl::CommandLineModes());
     if (line.Now)
         Check(ValidMoment(*line.Now));
     if (!line.Problem.empty() || line.Mode == nullptr) {
@@ -56,10 +41,11 @@ void Velmarl(const std::vector<std::string_view> &arguments) {
         return;
     }
     for (const auto &[option, value] : line.Arguments.Options) {
-        Check(option == "--data-dir");
+        Check(std::find(line.Mode->Options.begin(), line.Mode->Options.end(), option) !=
+              line.Mode->Options.end());
         Check(platform::WithTrailingSeparator(value).back() == platform::kPathSeparator);
     }
-    if (line.Mode->Name == "--print-month") {
+    if (line.Mode->Id == velmarl::ModeId::PrintMonth) {
         const velmarl::YearMonthValue month = velmarl::ReadYearMonthValue(line.Arguments.Value);
         if (month.Problem.empty())
             Check(month.Year >= 1 && month.Year <= 9999 && month.Month >= 1 && month.Month <= 12);

@@ -1,0 +1,306 @@
+// The main window's own syncs (at start, at a clock tick once the minutes
+// have passed, at exit) and its sync menu item, through the real FrmMain on
+// the offscreen platform against a Radicale on loopback; a relay in front of
+// it plays a server that answers 503.
+#include <QAction>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+
+#include <sys/stat.h>
+
+#include "app/settings.h"
+#include "app/sync_settings.h"
+#include "app/sync_state.h"
+#include "platform/net/http.h"
+#include "tests/app/main_window_fixture.h"
+#include "tests/support/faulty_relay.h"
+#include "tests/support/radicale_server.h"
+
+namespace {
+
+using platform::net::HttpRequest;
+using platform::net::HttpResponse;
+using testsupport::RadicaleServer;
+
+constexpr char kMakeJournalCalendar[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><c:mkcalendar xmlns:d=\"DAV:\" "
+    "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop><c:supported-calendar-component-set>"
+    "<c:comp name=\"VJOURNAL\"/></c:supported-calendar-component-set></d:prop></d:set>"
+    "</c:mkcalendar>";
+
+class MainSyncTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(server.Running());
+        ASSERT_EQ(Send("MKCALENDAR", server.CalendarUrl(), kMakeJournalCalendar).Status, 201);
+        windows.Write("pw", std::string(RadicaleServer::kPassword) + "\n");
+        ::chmod((windows / "pw").c_str(), 0600);
+        Configure(server.CalendarUrl(), 15);
+        velmarl::SetSyncClock([this] { return clock; });
+    }
+    void TearDown() override {
+        velmarl::SetSyncClock({});
+        MainWindowTest::TearDown();
+    }
+
+    static void Configure(const std::string &url, int minutes) {
+        velmarl::WriteSyncSettings({url, RadicaleServer::kUser, "", minutes});
+    }
+
+    HttpResponse Send(const std::string &method, const std::string &url, std::string body = {}) {
+        HttpRequest r;
+        r.Method = method;
+        r.Url = url;
+        r.Body = std::move(body);
+        r.User = RadicaleServer::kUser;
+        r.Password = RadicaleServer::kPassword;
+        if (method == "PUT")
+            r.Headers.emplace_back("Content-Type", "text/calendar; charset=utf-8");
+        return http.Send(r);
+    }
+    // The text of a day's resource on the server ("" when there is none).
+    std::string OnServer(const std::string &day) {
+        const HttpResponse r = Send("GET", server.CalendarUrl() + day + ".ics");
+        return r.Status == 200 ? r.Body : std::string();
+    }
+    // An entry as another machine or a phone leaves it on the server.
+    void PutOnServer(const std::string &day, const std::string &text) {
+        const HttpResponse r =
+            Send("PUT", server.CalendarUrl() + day + ".ics",
+                 "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VJOURNAL\r\n"
+                 "UID:other-" +
+                     day + "\r\nDTSTAMP:19950501T010000Z\r\nDTSTART;VALUE=DATE:" + day +
+                     "\r\nSUMMARY:" + text + "\r\nDESCRIPTION:" + text +
+                     "\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n");
+        ASSERT_TRUE(r.Status == 201 || r.Status == 204) << r.Status;
+    }
+    // Whether the last sync recorded the day as synced.
+    bool Recorded(int key) {
+        velmarl::SyncState s;
+        std::string problem;
+        return velmarl::LoadSyncState(program.Path() + "/", s, problem) && s.Days.count(key);
+    }
+
+    QPlainTextEdit *EditorView() {
+        for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
+            if (e->objectName() == "TxtEditor")
+                return e;
+        return nullptr;
+    }
+    // The cursor day's entry typed as an input method commits it; committed
+    // with Shift+Enter unless left open.
+    void Write(const char *text, bool commit = true) {
+        Key(Qt::Key_Return);
+        ASSERT_TRUE(Form()("TxtEditor").Visible());
+        QInputMethodEvent e;
+        e.setCommitString(QString::fromUtf8(text));
+        QApplication::sendEvent(EditorView(), &e);
+        QApplication::processEvents();
+        if (commit) {
+            QTest::keyClick(EditorView(), Qt::Key_Return, Qt::ShiftModifier);
+            QApplication::processEvents();
+            ASSERT_FALSE(Form()("TxtEditor").Visible());
+        }
+    }
+    void Menu(const char *caption) {
+        for (QAction *a : Window()->findChildren<QAction *>())
+            if (QString(a->text()).remove(QLatin1Char('&')) == QString::fromUtf8(caption)) {
+                a->trigger();
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no menu item " << caption;
+    }
+    std::string MonthFile() { return program.Read("NI199505.VLM"); }
+
+    RadicaleServer server;
+    platform::net::QtHttpTransport http;
+    testsupport::ScopedEnv passwordFile{velmarl::kSyncPasswordFileVariable, windows / "pw"};
+    int64_t clock = 1000; // the seconds of the steady clock the automatic syncs see
+};
+
+TEST_F(MainSyncTest, TheStartSyncShowsAnEntryFromTheServerInTheShownMonth) {
+    PutOnServer("19950502", "電話で書いた");
+    Start(At(1995, 5, 3));
+    EXPECT_EQ(window->Month().DayText[2], "電話で書いた\r\n");
+    EXPECT_NE(MonthFile().find(Cp932("<1995/05/02> (火)\r\n電話で書いた\r\n")), std::string::npos)
+        << MonthFile();
+    EXPECT_TRUE(Recorded(19950502));
+    EXPECT_TRUE(boxes.empty()) << boxes.front(); // a sync that went well is not announced
+}
+
+TEST_F(MainSyncTest, WithoutMinutesNothingSyncsByItself) {
+    Configure(server.CalendarUrl(), 0);
+    PutOnServer("19950502", "電話で書いた");
+    Start(At(1995, 5, 3));
+    EXPECT_EQ(window->Month().DayText[2], "");
+    Write("夕立");
+    ASSERT_TRUE(Form().Unload());
+    EXPECT_EQ(OnServer("19950503"), "");
+    EXPECT_FALSE(std::filesystem::exists(program / velmarl::kSyncStateFile));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainSyncTest, TheExitSyncSendsWhatWasCommittedWhateverIsLeftInTheEditor) {
+    struct Case {
+        const char *Name;
+        bool Commit;         // else the entry is still in the editor at the close
+        const char *NextDay; // then typed on the next day and left in the editor
+        int Answer;          // to the question about the entry being edited
+        bool NextDaySent;
+    } cases[] = {
+        {"committed", true, nullptr, IDNO, false},
+        {"being edited, kept at the close", false, nullptr, IDYES, false},
+        {"committed, the next day kept at the close", true, "翌日", IDYES, true},
+        {"committed, the next day dropped at the close", true, "翌日", IDNO, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start(At(1995, 5, 3));
+        Write("夕立", c.Commit);
+        if (c.NextDay) {
+            Key(Qt::Key_Down);
+            Write(c.NextDay, false);
+        }
+        EXPECT_EQ(OnServer("19950503"), "") << "a commit alone does not sync";
+        answer = c.Answer;
+        boxes.clear();
+        ASSERT_TRUE(Form().Unload());
+        EXPECT_NE(OnServer("19950503").find("DESCRIPTION:夕立"), std::string::npos)
+            << OnServer("19950503");
+        EXPECT_TRUE(Recorded(19950503));
+        EXPECT_EQ(OnServer("19950504").find("DESCRIPTION:翌日") != std::string::npos,
+                  c.NextDaySent);
+        // Only the question about the entry being edited.
+        EXPECT_EQ(boxes.size(), c.Commit && !c.NextDay ? 0u : 1u);
+        window.reset();
+        for (const char *day : {"19950503", "19950504"})
+            Send("DELETE", server.CalendarUrl() + day + ".ics");
+        std::filesystem::remove(program / "NI199505.VLM");
+        std::filesystem::remove(program / velmarl::kSyncStateFile);
+    }
+}
+
+TEST_F(MainSyncTest, AClockTickSyncsOnceTheMinutesHavePassed) {
+    Start(At(1995, 5, 3, 9, 5));
+    Write("朝の散歩");
+    // The designed tick is three seconds; a shorter one runs the same handler.
+    ASSERT_TRUE(Form()("Timer1").Set("Interval", 1));
+    platform::SetClock(At(1995, 5, 3, 9, 19));
+    clock += 14 * 60;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Form()("TxtDate").Text("Text") == "1995年5月3日  09:19"; }, 60000));
+    EXPECT_FALSE(Recorded(19950503)) << "synced before its minutes";
+
+    clock += 60;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Recorded(19950503); }, 60000));
+    ASSERT_TRUE(Form()("Timer1").Set("Interval", 0));
+    EXPECT_NE(OnServer("19950503").find("DESCRIPTION:朝の散歩"), std::string::npos);
+
+    // The next tick's sync is fifteen minutes on, and brings what came meanwhile.
+    PutOnServer("19950504", "他の端末から");
+    ASSERT_TRUE(Form()("Timer1").Set("Interval", 1));
+    clock += 15 * 60;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window->Month().DayText[4] == "他の端末から\r\n"; }, 60000));
+    ASSERT_TRUE(Form()("Timer1").Set("Interval", 0));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Down at the close, whether already down at the start or gone meanwhile:
+// the entry stays in its month file, the user is told, the window closes,
+// and the next start sends it.
+TEST_F(MainSyncTest, AServerDownAtTheCloseLosesNothingTellsAndStillCloses) {
+    for (const bool downFromStart : {false, true}) {
+        SCOPED_TRACE(downFromStart ? "down from the start" : "gone after the start");
+        if (downFromStart)
+            server.Stop();
+        Start(At(1995, 5, 3));
+        EXPECT_EQ(boxes.size(), downFromStart ? 1u : 0u);
+        Write("停電の日");
+        server.Stop();
+        boxes.clear();
+        ASSERT_TRUE(Form().Unload());
+        EXPECT_FALSE(Form().IsLoaded());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("同期できませんでした"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("接続できません"), std::string::npos) << boxes[0];
+        EXPECT_EQ(boxes[0].find(RadicaleServer::kPassword), std::string::npos);
+        EXPECT_NE(MonthFile().find(Cp932("停電の日")), std::string::npos);
+        EXPECT_FALSE(Recorded(19950503));
+        window.reset();
+
+        server.Start();
+        ASSERT_TRUE(server.Running());
+        boxes.clear();
+        Start(At(1995, 5, 3));
+        EXPECT_NE(OnServer("19950503").find("DESCRIPTION:停電の日"), std::string::npos);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        ASSERT_TRUE(Form().Unload());
+        window.reset();
+        ASSERT_EQ(Send("DELETE", server.CalendarUrl() + "19950503.ics").Status, 200);
+        std::filesystem::remove(program / "NI199505.VLM");
+        std::filesystem::remove(program / velmarl::kSyncStateFile);
+    }
+}
+
+// A message box runs events while it waits, the clock's ticks among them: a
+// sync falling due while the question about a change made elsewhere is open
+// waits for its answer instead of asking it again over it.
+TEST_F(MainSyncTest, NoSyncRunsWhileTheQuestionAboutAnOutsideChangeIsOpen) {
+    Start(At(1995, 5, 3, 9, 5));
+    window->Month().DayText[3] = "ここだけ";
+    Dirty() = true;
+    int questions = 0, depth = 0;
+    platform::SetMessageBoxHook([&](const platform::MessageBoxCall &call) {
+        boxes.push_back(call.text);
+        if (call.text.find("ほかのプログラムで変更されました") == std::string::npos)
+            return IDOK;
+        ++questions;
+        if (depth++ == 0) { // the box stays open over a few ticks, with a sync due
+            clock += 16 * 60;
+            platform::SetClock(At(1995, 5, 3, 9, 6));
+            EXPECT_TRUE(Form()("Timer1").Set("Interval", 1));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return Form()("TxtDate").Text("Text") == "1995年5月3日  09:06"; }, 60000));
+            QTest::qWait(50);
+            EXPECT_TRUE(Form()("Timer1").Set("Interval", 0));
+        }
+        --depth;
+        return IDCANCEL;
+    });
+    program.Write("NI199505.VLM", Cp932("<1995/05/03> (水)\r\nよそで書いた\r\n"));
+    window->OnDiskChange(program / "NI199505.VLM");
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(window->Month().DayText[3], "ここだけ");
+    EXPECT_TRUE(Dirty());
+    EXPECT_NE(MonthFile().find(Cp932("よそで書いた")), std::string::npos);
+    EXPECT_FALSE(Recorded(19950503));
+}
+
+TEST_F(MainSyncTest, SyncNowAgainstAServerAnswering503TellsAndTheNextSyncFinishes) {
+    testsupport::FaultyRelay relay(server.Port());
+    Configure(relay.Origin() + "/" + RadicaleServer::kUser + "/diary/", 0);
+    Start(At(1995, 5, 3));
+    Write("雨");
+    relay.Fail("PUT", 503);
+    Menu("今すぐ同期");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("同期できませんでした"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("(503)"), std::string::npos) << boxes[0];
+    EXPECT_EQ(window->Month().DayText[3], "雨");
+    EXPECT_NE(MonthFile().find(Cp932("<1995/05/03> (水)\r\n雨\r\n")), std::string::npos);
+    EXPECT_FALSE(Recorded(19950503));
+    EXPECT_EQ(OnServer("19950503"), "");
+
+    relay.Heal();
+    boxes.clear();
+    Menu("今すぐ同期");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("同期しました (送信 1 日"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(Recorded(19950503));
+    EXPECT_NE(OnServer("19950503").find("DESCRIPTION:雨"), std::string::npos);
+}
+
+} // namespace
