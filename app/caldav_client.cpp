@@ -67,9 +67,10 @@ DavResult BadAnswer(const std::string &why) {
 } // namespace
 
 CalDavClient::CalDavClient(platform::net::HttpTransport &http, std::string collectionUrl,
-                           std::string user, std::string password, std::string caFile)
+                           std::string user, std::string password, std::string caFile,
+                           int timeoutMs)
     : http_(http), url_(std::move(collectionUrl)), user_(std::move(user)),
-      password_(std::move(password)), caFile_(std::move(caFile)) {
+      password_(std::move(password)), caFile_(std::move(caFile)), timeoutMs_(timeoutMs) {
     // Resource names resolve inside the collection only with its trailing slash.
     if (!url_.empty() && url_.back() != '/')
         url_ += '/';
@@ -84,6 +85,7 @@ HttpRequest CalDavClient::Request(const std::string &method, const std::string &
     r.User = user_;
     r.Password = password_;
     r.CaFile = caFile_;
+    r.TimeoutMs = timeoutMs_;
     return r;
 }
 

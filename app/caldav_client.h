@@ -55,8 +55,9 @@ struct DavFetched {
 
 class CalDavClient {
 public:
+    // timeoutMs: how long a request may go without any progress.
     CalDavClient(platform::net::HttpTransport &http, std::string collectionUrl, std::string user,
-                 std::string password, std::string caFile);
+                 std::string password, std::string caFile, int timeoutMs = 30000);
 
     // PROPFIND of the collection: is it a calendar that takes VJOURNAL?
     DavProbe Probe();
@@ -84,6 +85,7 @@ private:
 
     platform::net::HttpTransport &http_;
     std::string url_, user_, password_, caFile_;
+    int timeoutMs_;
 };
 
 } // namespace velmarl

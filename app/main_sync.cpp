@@ -13,6 +13,8 @@
 namespace velmarl {
 namespace {
 
+constexpr int kClosingSyncTimeoutMs = 10000;
+
 std::function<int64_t()> &SyncClock() {
     static std::function<int64_t()> clock;
     return clock;
@@ -99,6 +101,10 @@ void MainWindow::SyncNowCommand(bool automatic) {
     run.Settings = settings;
     run.Password = password.Password;
     run.Http = &http;
+    // The user is leaving: a server that does not answer keeps the window
+    // up for a short while, not for the usual wait.
+    if (closing_)
+        run.TimeoutMs = kClosingSyncTimeoutMs;
     syncing_ = true;
     const SyncReport report = RunSync(run);
     syncing_ = false;

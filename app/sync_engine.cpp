@@ -124,7 +124,8 @@ class Sync {
 public:
     explicit Sync(const SyncRun &run)
         : run_(run), now_(run.Now ? run.Now : std::time(nullptr)),
-          dav_(*run.Http, run.Settings.Url, run.Settings.User, run.Password, run.Settings.CaFile) {}
+          dav_(*run.Http, run.Settings.Url, run.Settings.User, run.Password, run.Settings.CaFile,
+               run.TimeoutMs) {}
 
     SyncReport Run() {
         if (const std::string problem = SyncUrlProblem(run_.Settings.Url); !problem.empty()) {

@@ -24,7 +24,8 @@ struct SyncRun {
     SyncSettings Settings;
     std::string Password;
     platform::net::HttpTransport *Http = nullptr;
-    std::time_t Now = 0; // 0: the clock
+    std::time_t Now = 0;   // 0: the clock
+    int TimeoutMs = 30000; // a request without any progress for so long fails
 };
 
 struct SyncReport {

@@ -226,6 +226,7 @@ TEST_F(MainSyncTest, AServerDownAtTheCloseLosesNothingTellsAndStillCloses) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find("同期できませんでした"), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find("接続できません"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("保存されています"), std::string::npos) << boxes[0];
         EXPECT_EQ(boxes[0].find(RadicaleServer::kPassword), std::string::npos);
         EXPECT_NE(MonthFile().find(Cp932("停電の日")), std::string::npos);
         EXPECT_FALSE(Recorded(19950503));
@@ -277,6 +278,23 @@ TEST_F(MainSyncTest, NoSyncRunsWhileTheQuestionAboutAnOutsideChangeIsOpen) {
     EXPECT_TRUE(Dirty());
     EXPECT_NE(MonthFile().find(Cp932("よそで書いた")), std::string::npos);
     EXPECT_FALSE(Recorded(19950503));
+}
+
+TEST_F(MainSyncTest, AServerThatDoesNotAnswerAtTheCloseLosesNothingTellsAndStillCloses) {
+    testsupport::FaultyRelay relay(server.Port());
+    Configure(relay.Origin() + "/" + RadicaleServer::kUser + "/diary/", 15);
+    Start(At(1995, 5, 3));
+    Write("音沙汰なし");
+    relay.Hang();
+    boxes.clear();
+    ASSERT_TRUE(Form().Unload());
+    relay.Heal();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("時間切れ"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("保存されています"), std::string::npos) << boxes[0];
+    EXPECT_NE(MonthFile().find(Cp932("音沙汰なし")), std::string::npos);
+    EXPECT_FALSE(Recorded(19950503));
+    EXPECT_EQ(OnServer("19950503"), "");
 }
 
 TEST_F(MainSyncTest, SyncNowAgainstAServerAnswering503TellsAndTheNextSyncFinishes) {

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <netinet/in.h>
@@ -55,10 +56,14 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         rule_ = {std::move(method), std::move(bodyHas), status, count, afterServer};
     }
+    // From now on every request is read and never answered (a server that
+    // hangs), until Heal.
+    void Hang() { hang_ = true; }
     // Every request goes on to the server again.
     void Heal() {
         std::lock_guard<std::mutex> lock(mutex_);
         rule_ = {};
+        hang_ = false;
     }
     // How many requests were answered with an error.
     int Failed() const { return failed_; }
@@ -184,7 +189,11 @@ private:
     void Serve(int client) {
         std::string head, body;
         if (ReadRequest(client, head, body)) {
-            if (Matches(head, body)) {
+            if (hang_) {
+                ++failed_;
+                while (hang_ && !stop_)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } else if (Matches(head, body)) {
                 ++failed_;
                 if (AfterServer())
                     (void)Pass(Closing(head) + "\r\n" + body);
@@ -223,6 +232,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> hang_{false};
     std::atomic<int> failed_{0};
     std::mutex mutex_;
     Rule rule_;
