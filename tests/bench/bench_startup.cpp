@@ -1,9 +1,12 @@
 // Start-up of velmarl to its first painted main window, with a data directory
-// of ten years of month files, beside a minimal Qt Widgets program showing one
-// empty main window. Each iteration is one whole run of the program (both end
-// after their first paint: QMX_EXIT_AFTER_FIRST_PAINT); peak_rss_kb is the
-// largest resident size of a run. Both run on the offscreen platform.
-// BM_StartupSideBySide runs the two in turns and gives their ratios.
+// of ten years of month files, beside two plain Qt Widgets programs: one
+// showing an empty main window, and one showing the diary's window (three
+// month calendars, a to-do box, a date box and the 31 x 2 day grid, the month
+// read through iconv), the same job as velmarl's. Each iteration is one whole
+// run of a program (each ends after its first paint:
+// QMX_EXIT_AFTER_FIRST_PAINT); peak_rss_kb is the largest resident size of a
+// run. All run on the offscreen platform. BM_StartupSideBySide runs the three
+// in turns and gives velmarl's ratios to each.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -105,8 +108,16 @@ double Median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The size of velmarl's window when the settings name none.
+constexpr const char *kWindowWidth = "640", *kWindowHeight = "480";
+
 const std::vector<std::string> kMinimal = {MINIMAL_WINDOW};
 const std::vector<std::string> kVelmarl = {VELMARL, "--now", "1995/05/03 10:00"};
+std::vector<std::string> PlainCommand() {
+    return {
+        PLAIN_WINDOW, (ThePlace().root / "data").string(), kWindowWidth, kWindowHeight, "1995", "5",
+        "3"};
+}
 
 void Measure(benchmark::State &state, const std::vector<std::string> &command) {
     long peak = 0;
@@ -126,36 +137,52 @@ void BM_StartupMinimalQtWindow(benchmark::State &state) {
 }
 BENCHMARK(BM_StartupMinimalQtWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
+void BM_StartupPlainDiaryWindow(benchmark::State &state) {
+    Measure(state, PlainCommand());
+}
+BENCHMARK(BM_StartupPlainDiaryWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
 void BM_StartupVelmarl(benchmark::State &state) {
     Measure(state, kVelmarl);
 }
 BENCHMARK(BM_StartupVelmarl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-// The two taking turns run by run, so that both meet the same load of the
-// machine: the medians of their times, the largest peaks, and the ratios.
+// The three taking turns run by run, so that all meet the same load of the
+// machine: the medians of their times, the largest peaks, and velmarl's ratios
+// to the empty window and to the plain program doing the same job.
 void BM_StartupSideBySide(benchmark::State &state) {
-    std::vector<double> minimal, velmarl;
-    long minimalPeak = 0, velmarlPeak = 0;
+    struct Program {
+        const char *name;
+        std::vector<std::string> command;
+        std::vector<double> ms;
+        long peakKb = 0;
+    };
+    Program programs[] = {{"minimal", kMinimal, {}, 0},
+                          {"plain", PlainCommand(), {}, 0},
+                          {"velmarl", kVelmarl, {}, 0}};
     for (auto _ : state) {
-        const Run m = RunOnce(kMinimal);
-        const Run v = RunOnce(kVelmarl);
-        if (m.PeakKb < 0 || v.PeakKb < 0) {
-            state.SkipWithError("a program did not end cleanly");
-            return;
+        for (Program &p : programs) {
+            const Run run = RunOnce(p.command);
+            if (run.PeakKb < 0) {
+                state.SkipWithError((std::string(p.name) + " did not end cleanly").c_str());
+                return;
+            }
+            p.ms.push_back(run.Ms);
+            p.peakKb = std::max(p.peakKb, run.PeakKb);
         }
-        minimal.push_back(m.Ms);
-        velmarl.push_back(v.Ms);
-        minimalPeak = std::max(minimalPeak, m.PeakKb);
-        velmarlPeak = std::max(velmarlPeak, v.PeakKb);
     }
-    const double m = Median(minimal), v = Median(velmarl);
-    state.counters["minimal_ms"] = m;
-    state.counters["velmarl_ms"] = v;
-    state.counters["time_ratio"] = m > 0 ? v / m : 0;
-    state.counters["minimal_peak_kb"] = static_cast<double>(minimalPeak);
-    state.counters["velmarl_peak_kb"] = static_cast<double>(velmarlPeak);
-    state.counters["peak_ratio"] =
-        minimalPeak > 0 ? static_cast<double>(velmarlPeak) / static_cast<double>(minimalPeak) : 0;
+    const Program &velmarl = programs[2];
+    const double velmarlMs = Median(velmarl.ms);
+    for (const Program &p : programs) {
+        const double ms = Median(p.ms);
+        state.counters[std::string(p.name) + "_ms"] = ms;
+        state.counters[std::string(p.name) + "_peak_kb"] = static_cast<double>(p.peakKb);
+        if (&p == &velmarl)
+            continue;
+        state.counters[std::string("time_ratio_to_") + p.name] = ms > 0 ? velmarlMs / ms : 0;
+        state.counters[std::string("peak_ratio_to_") + p.name] =
+            p.peakKb > 0 ? static_cast<double>(velmarl.peakKb) / static_cast<double>(p.peakKb) : 0;
+    }
 }
 BENCHMARK(BM_StartupSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 

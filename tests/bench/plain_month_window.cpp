@@ -2,7 +2,8 @@
 // diary's window (three month calendars and a to-do box on the left, a date box
 // and a 31 x 2 day grid on the right) that reads the same month files through
 // iconv. Ctrl+F shows the next month, Ctrl+A the previous one; the grid moves
-// its own cursor.
+// its own cursor. With QMX_EXIT_AFTER_FIRST_PAINT set it ends after its first
+// paint, as the start-up benchmark's programs do.
 //   plain_month_window DATA_DIR WIDTH HEIGHT YEAR MONTH DAY
 #include <QApplication>
 #include <QCalendarWidget>
@@ -14,12 +15,14 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <iconv.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -47,6 +50,22 @@ std::string FromCp932(const QByteArray &in) {
     iconv_close(cd);
     return out;
 }
+
+class ExitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow() && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
 
 class PlainWindow : public QWidget {
 public:
@@ -176,6 +195,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     if (argc != 7)
         return 2;
+    if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
+        app.installEventFilter(new ExitAfterFirstPaint(&app));
     PlainWindow window(QString::fromLocal8Bit(argv[1]),
                        QDate(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])));
     window.setWindowTitle(QStringLiteral("plain"));
