@@ -37,8 +37,13 @@ QMargins FormImpl::FrameMargins() const {
     return own.isNull() ? g_lastFrame : own;
 }
 
+QMargins FormImpl::FitMargins() const {
+    const QMargins now = FrameMargins();
+    return restoring_ && now == staleMargins_ && !normalMargins_.isNull() ? normalMargins_ : now;
+}
+
 QRect FormImpl::FrameNow() const {
-    const QRect outer = window_->geometry().marginsAdded(FrameMargins());
+    const QRect outer = window_->geometry().marginsAdded(FitMargins());
     // Not shown yet, the window stands where its frame's corner was moved to.
     return window_->isVisible() ? outer : QRect(window_->pos(), outer.size());
 }
@@ -74,7 +79,7 @@ void FormImpl::ApplyWindowGeometry() {
         return; // fitted when the window is normal again
     if (window_->isVisible())
         normalFrame_ = OnScreen(normalFrame_);
-    const QMargins m = FrameMargins();
+    const QMargins m = FitMargins();
     fittedMargins_ = m;
     const QSize client(std::max(1, normalFrame_.width() - m.left() - m.right()),
                        std::max(1, normalFrame_.height() - m.top() - m.bottom()));
@@ -90,20 +95,56 @@ void FormImpl::ApplyWindowGeometry() {
     } else {
         const QPoint corner = placeWanted_ ? normalFrame_.topLeft() : FrameNow().topLeft();
         const QRect wanted(corner + QPoint(m.left(), m.top()), client);
+        fittedClient_ = wanted;
         if (window_->geometry() != wanted)
             window_->setGeometry(wanted);
     }
     applying_ = nested;
 }
 
+void FormImpl::WindowStateChanged(Qt::WindowStates old) {
+    const Qt::WindowStates other = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!NormalState(window_)) {
+        restoring_ = false;
+        return;
+    }
+    if (!(old & other))
+        return;
+    // Back from maximised or minimised: the window system moves the window
+    // in steps (its own idea of the normal geometry first), with the other
+    // state's frame still reading back for a while. None of that is the
+    // user's doing: the normal geometry from before stands, and is fitted
+    // again once the normal frame is told.
+    restoring_ = true;
+    staleMargins_ = FrameMargins();
+    framePending_ = true;
+    fitTries_ = 0;
+}
+
 void FormImpl::WindowGeometryChanged() {
+    // Only the normal window tells the normal geometry: maximised, minimised
+    // or full screen it stands as last recorded (a look again that comes
+    // after the user maximised included).
     if (applying_ || !window_->isVisible() || !NormalState(window_))
         return;
-    const QMargins m = FrameMargins();
-    g_lastFrame = m;
+    if (restoring_ && FrameMargins() != staleMargins_)
+        restoring_ = false; // the normal frame is told
+    const QMargins m = FitMargins();
+    if (!restoring_) {
+        g_lastFrame = m;
+        if (!m.isNull())
+            normalMargins_ = m;
+    }
     if (!framePending_) {
-        normalFrame_ = FrameNow(); // moved or sized by the user
-        return;
+        if (m != fittedMargins_ && window_->geometry() == fittedClient_) {
+            // Only the frame changed round the window where it was fitted:
+            // the window manager's doing, not a move by the user.
+            framePending_ = true;
+            fitTries_ = 0;
+        } else {
+            normalFrame_ = FrameNow(); // moved or sized by the user
+            return;
+        }
     }
     if (m == fittedMargins_ && FrameNow() == OnScreen(normalFrame_)) {
         // The window system has it so, with a frame (without one, a window

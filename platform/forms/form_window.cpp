@@ -1,6 +1,7 @@
 // The Qt widgets of a form window, and the bridge that passes a control's
 // widget events to the control.
 #include <QCloseEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -32,6 +33,7 @@ protected:
     void changeEvent(QEvent *event) override {
         QWidget::changeEvent(event);
         if (event->type() == QEvent::WindowStateChange) {
+            form_->WindowStateChanged(static_cast<QWindowStateChangeEvent *>(event)->oldState());
             form_->WindowGeometryChanged();
             form_->ClientResized();
         }

@@ -220,12 +220,15 @@ public:
     std::vector<ControlBase *> Menus() const;
     // A move, resize, show or state change of the window, from the window system.
     void WindowGeometryChanged();
+    // Before WindowGeometryChanged for a state change: the state it left.
+    void WindowStateChanged(Qt::WindowStates old);
     void ApplySettings(ControlBase &control, const std::vector<PropertySetting> &settings);
 
 private:
     void ApplyWindowGeometry();
     QMargins FrameMargins() const;
-    QRect FrameNow() const; // the outer rectangle as the window system has it
+    QMargins FitMargins() const; // FrameMargins, or the normal frame while that is stale
+    QRect FrameNow() const;      // the outer rectangle as the window system has it
     static bool NormalState(const QWidget *window); // neither minimised nor maximised
     QRect OnScreen(const QRect &outer) const;
     Result SetFormProperty(std::string_view property, int index, const Value &value);
@@ -253,6 +256,13 @@ private:
     bool placeWanted_ = false;  // Left or Top was set: else the window system places it
     bool framePending_ = false; // asked for, and not yet fitted to a known frame
     QMargins fittedMargins_;
+    QRect fittedClient_; // where the last fit put the shown window's client area
+    // The frame last seen round the normal window; and, just back from
+    // maximised or minimised, the frame the window had then: the window
+    // system tells the normal frame some time after the state, and until
+    // it does the one of the other state still reads back.
+    QMargins normalMargins_, staleMargins_;
+    bool restoring_ = false; // back in the normal state, its frame not told yet
     int fitTries_ = 0;
     static constexpr int kFitTries = 8;
     bool applying_ = false;

@@ -24,7 +24,8 @@ int PendingEvents();
 }
 namespace platform::application_internal {
 void DeferStandardIcons(QApplication &app);
-}
+void UseScreenColormap(QGuiApplication &app);
+} // namespace platform::application_internal
 
 namespace {
 
@@ -150,6 +151,7 @@ void CreateApplication(int &argc, char **argv) {
     // The program ends by PostQuitMessage, not when its last window closes.
     app->setQuitOnLastWindowClosed(false);
     platform::application_internal::DeferStandardIcons(*app);
+    platform::application_internal::UseScreenColormap(*app);
     // The raster engine hands tall fills (a scroll bar) to the global pool in
     // pieces; our windows are small, and a thread per piece costs more to
     // start than it saves, so one worker takes them all.

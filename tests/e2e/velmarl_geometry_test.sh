@@ -74,16 +74,25 @@ steady() {
 
 # Starts velmarl, lets the window manager frame it, runs the given action,
 # notes the client window's size and closes the window (or, with "term",
-# ends it with SIGTERM): $wid, $client.
+# ends it with SIGTERM): $wid, $client. With "-at-once" the action comes as
+# soon as the window shows, while the program may still be fitting it.
 run() {
     "$velmarl" --now "1995/05/03 10:00" >"$work/log" 2>&1 &
     pid=$!
     wid=$("$tools/x_windows" wait "$pid") || fail "no window"
-    steady "$wid" >/dev/null
     case "$1" in
-    maximise)
+    *-at-once) ;;
+    *) steady "$wid" >/dev/null ;;
+    esac
+    case "$1" in
+    maximise*)
         "$tools/x_maximise_window" "$wid"
         until_width "$wid" = "$screen_width" || fail "not maximised"
+        ;;
+    restore-at-once)
+        until_width "$wid" = "$screen_width" || fail "not opened maximised"
+        "$tools/x_maximise_window" "$wid" restore
+        until_width "$wid" != "$screen_width" || fail "not made normal"
         ;;
     restore)
         "$tools/x_maximise_window" "$wid" restore
@@ -132,6 +141,22 @@ run restore
 # Ended by SIGTERM while maximised (as at logout): the normal geometry too.
 run maximise term
 [ "$(geometry)" = "${stored}WindowState= 2 " ] || fail "ended maximised by SIGTERM: $(geometry)"
+# Maximised the moment it shows, while the program still fits it to its
+# frame, or opened maximised and made normal at once: the normal geometry
+# stays as stored before, and the window shows where it did.
+for case in "maximise-at-once 0 2" "restore-at-once 2 0"; do
+    set -- $case
+    printf '[VELMARL]\r\nTop= 1500\r\nLeft= 1200\r\nWidth= 15390\r\nHeight= 9975\r\nWindowState= %s\r\n' \
+        "$2" >"$work/win/VELMAR.INI"
+    run "$1"
+    [ "$(geometry)" = "${stored}WindowState= $3 " ] || fail "$1: stored $(geometry)"
+    run -
+    if [ "$3" = 0 ]; then
+        [ "$client" = "$first" ] || fail "$1: shown at $client, not $first"
+    else
+        [ "$client" != "$first" ] || fail "$1: not opened maximised"
+    fi
+done
 x_stop
 
 # 800x600 with no settings: the window with its frame lies on the screen (its

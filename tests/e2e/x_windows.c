@@ -6,6 +6,8 @@
  *                                 PID (by _NET_WM_PID) once there is one;
  *                                 status 1 when the process ended first or
  *                                 SECONDS (default 90) passed
+ *   x_windows titled PID TITLE [SECONDS]
+ *                                 the same for its window titled TITLE
  *   x_windows titles              the titles of the viewable windows, a line each */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,6 +24,7 @@ static int ignore_error(Display *display, XErrorEvent *error) {
 }
 
 static Atom pid_atom, name_atom, utf8_atom;
+static const char *want_title; /* with want_pid: only the window of this title */
 
 /* The property's items as one allocation (XFree it), or NULL. */
 static unsigned char *property(Display *display, Window window, Atom name, Atom type,
@@ -46,9 +49,19 @@ static int viewable(Display *display, Window window) {
     return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+static int titled(Display *display, Window window, const char *title) {
+    unsigned long count;
+    unsigned char *name = property(display, window, name_atom, utf8_atom, &count);
+    const int same = name && strlen(title) == count && memcmp(name, title, count) == 0;
+    if (name)
+        XFree(name);
+    return same;
+}
+
 /* Depth first from window, in stacking order; a window gone is skipped with
  * its children. With want_pid, returns the first viewable window of that
- * process; without, prints every viewable window's title. */
+ * process (of want_title, when set); without, prints every viewable window's
+ * title. */
 static Window walk(Display *display, Window window, unsigned long want_pid) {
     if (viewable(display, window)) {
         unsigned long count;
@@ -57,7 +70,7 @@ static Window walk(Display *display, Window window, unsigned long want_pid) {
             const unsigned long pid = data ? *(unsigned long *)data : 0;
             if (data)
                 XFree(data);
-            if (pid == want_pid)
+            if (pid == want_pid && (!want_title || titled(display, window, want_title)))
                 return window;
         } else {
             unsigned char *name = property(display, window, name_atom, utf8_atom, &count);
@@ -100,11 +113,17 @@ static double now(void) {
 }
 
 int main(int argc, char **argv) {
-    const int waiting = argc >= 3 && argc <= 4 && strcmp(argv[1], "wait") == 0;
+    const int by_title = argc >= 4 && argc <= 5 && strcmp(argv[1], "titled") == 0;
+    const int waiting = by_title || (argc >= 3 && argc <= 4 && strcmp(argv[1], "wait") == 0);
     if (!waiting && !(argc == 2 && strcmp(argv[1], "titles") == 0)) {
-        fputs("usage: x_windows wait PID [SECONDS] | x_windows titles\n", stderr);
+        fputs("usage: x_windows wait PID [SECONDS] | x_windows titled PID TITLE [SECONDS] | "
+              "x_windows titles\n",
+              stderr);
         return 2;
     }
+    if (by_title)
+        want_title = argv[3];
+    const char *seconds = argc == (by_title ? 5 : 4) ? argv[argc - 1] : NULL;
     Display *display = XOpenDisplay(NULL);
     if (!display) {
         fputs("x_windows: no display\n", stderr);
@@ -121,7 +140,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     const unsigned long pid = strtoul(argv[2], NULL, 10);
-    const double deadline = now() + (argc == 4 ? atof(argv[3]) : 90.0);
+    const double deadline = now() + (seconds ? atof(seconds) : 90.0);
     for (;;) {
         const Window found = pid ? walk(display, root, pid) : 0;
         if (found) {
