@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include "platform/forms/grid.h"
+#include "platform/forms/grid_cells.h"
 #include "platform/forms/runtime_p.h"
 
 namespace forms::detail {
@@ -56,6 +57,7 @@ public:
     explicit GridControl(const CustomControlSite &site) : site_(site) {
         view_ = new GridView(this, site.parent);
         view_->setObjectName(Q(site.name));
+        view_->setItemDelegate(new GridCellDelegate(view_));
         view_->horizontalHeader()->hide();
         view_->verticalHeader()->hide();
         view_->verticalHeader()->setMinimumSectionSize(1);

@@ -261,7 +261,15 @@ std::string ResolveFamily(const std::string &face, BYTE charSet) {
     const auto key = std::pair(face, int{charSet});
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
-    std::string family;
+    // A face that exists only as an alias is drawn with the family the alias
+    // names, as the full match below would find it, without running the
+    // system's rules again.
+    std::string family = ExistingFamily(face);
+    if (!family.empty() && !SameFamily(family, face)) {
+        cache.emplace(key, family);
+        return family;
+    }
+    family.clear();
     if (Ready()) {
         FcPattern *p = FcPatternCreate();
         if (!face.empty())

@@ -159,12 +159,16 @@ void CreateApplication(int &argc, char **argv) {
     // Menus and every widget without a font of its own draw with the system's
     // Japanese face, as on the original platform: one font for all of them, and
     // no search through other families for the kana and kanji of the captions.
+    // They use the fonts' own hinting, as the original platform's text does and
+    // as our drawing layer does: the light automatic hinting Qt would pick
+    // instead must first survey all of a Japanese face's glyphs and load dozens
+    // of its ideographs, megabytes of the font file, before the first caption.
+    QFont font = QApplication::font();
+    font.setHintingPreference(QFont::PreferFullHinting);
     char family[128] = {};
-    if (platform::ResolveFontFamily("System", family, sizeof family)) {
-        QFont font = QApplication::font();
+    if (platform::ResolveFontFamily("System", family, sizeof family))
         font.setFamily(QString::fromUtf8(family));
-        QApplication::setFont(font);
-    }
+    QApplication::setFont(font);
     if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
         app->installEventFilter(new ExitAfterFirstPaint(app));
 }

@@ -1,12 +1,18 @@
 // The grid control as the day grid uses it: current cell and its events,
 // selection, two-line cells, row heights and column widths in twips, the top
-// row, and key-down able to swallow a key.
+// row, key-down able to swallow a key, and cells painted as the toolkit's own
+// delegate paints them while their texts and sizes change.
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "platform/forms/forms.h"
 
@@ -232,6 +238,76 @@ TEST_F(GridTest, GotFocusAndSuppressedReentry) {
     grid->SetFocus();
     EXPECT_NE(std::find(events.begin(), events.end(), "GotFocus"), events.end());
     EXPECT_TRUE(grid->HasFocus());
+}
+
+// The grid keeps each cell's laid-out text between paints: after every change
+// the cells are painted exactly as the toolkit's stock delegate paints them
+// afresh, so a kept layout of an old text, width, height or font shows.
+TEST_F(GridTest, CellsPaintAsTheStockDelegateAfterEachChange) {
+    const std::string wrapped =
+        "The quick brown fox jumps over the lazy dog, then runs far beyond the hills";
+    grid->Set("TextArray", 0 * 2 + 0, "05/01(月)\r\n 大安");
+    grid->Set("TextArray", 0 * 2 + 1, wrapped);
+    grid->Set("TextArray", 1 * 2 + 1, "一行目\r\n二行目\r\n三行目\r\n四行目");
+    grid->Set("TextArray", 2 * 2 + 1, std::string(120, 'x') + " tail");
+    grid->Set("TextArray", 3 * 2 + 1, "長い日本語の文章が改行なしで続き、セルの幅で折り返される。");
+    ShowFocused();
+    grid->Set("Col", 1);
+
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first paint", [] {}},
+        {"text of the same length",
+         [&] {
+             std::string other = wrapped;
+             std::reverse(other.begin(), other.end());
+             grid->Set("TextArray", 0 * 2 + 1, other);
+         }},
+        {"text of another cell moved here",
+         [&] { grid->Set("TextArray", 0 * 2 + 1, grid->Get("TextArray", 3 * 2 + 1).AsString()); }},
+        {"narrower column", [&] { grid->Set("ColWidth", 1, 2400); }},
+        {"wider column", [&] { grid->Set("ColWidth", 1, 5000); }},
+        {"taller rows",
+         [&] {
+             for (int r = 0; r < 4; ++r)
+                 grid->Set("RowHeight", r, 900);
+         }},
+        {"lower rows",
+         [&] {
+             for (int r = 0; r < 4; ++r)
+                 grid->Set("RowHeight", r, 450);
+         }},
+        {"selection and cursor moved",
+         [&] {
+             grid->Set("Row", 2);
+             grid->Set("SelStartRow", 1);
+             grid->Set("SelEndRow", 3);
+         }},
+        {"larger font",
+         [&] {
+             QFont font = view->font();
+             font.setPointSizeF(font.pointSizeF() * 1.5);
+             view->setFont(font);
+         }},
+        {"text emptied", [&] { grid->Set("TextArray", 1 * 2 + 1, ""); }},
+    };
+    QAbstractItemDelegate *ours = view->itemDelegate();
+    QStyledItemDelegate stock;
+    QImage before;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        QApplication::processEvents();
+        const QImage painted = view->grab().toImage();
+        view->setItemDelegate(&stock);
+        const QImage expected = view->grab().toImage();
+        view->setItemDelegate(ours);
+        EXPECT_TRUE(painted == expected);
+        EXPECT_FALSE(painted == before) << "the change shows nothing";
+        before = painted;
+    }
 }
 
 } // namespace
