@@ -7,13 +7,14 @@
 #include <QPainter>
 
 #include <cstring>
-#include <vector>
 
 #include "platform/gdi/gdi_private.h"
+#include "platform/gdi/gdi_text_layout.h"
 
 namespace {
 
 using platform::DcState;
+using platform::TextFont;
 
 bool CanDrawText() {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
@@ -23,92 +24,6 @@ QString Decode(const char *text, int count) {
     if (count < 0)
         count = static_cast<int>(std::strlen(text));
     return QString::fromUtf8(text, count);
-}
-
-struct Line {
-    QString text;
-    int mnemonic = -1; // index of the character underlined by "&"
-};
-
-// "&x" underlines x, "&&" is one "&".
-Line StripPrefix(const QString &s) {
-    Line line;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == u'&' && i + 1 < s.size()) {
-            ++i;
-            if (s[i] != u'&')
-                line.mnemonic = static_cast<int>(line.text.size());
-        } else if (s[i] == u'&') {
-            continue;
-        }
-        line.text += s[i];
-    }
-    return line;
-}
-
-QString ExpandTabs(const QString &s) {
-    QString out;
-    for (QChar c : s) {
-        if (c == u'\t') {
-            do
-                out += u' ';
-            while (out.size() % 8 != 0);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// Breaks a paragraph into lines no wider than width: at spaces where it can,
-// between any two characters where a word alone is too wide (Japanese text
-// has no spaces).
-std::vector<QString> WrapParagraph(const QString &p, const QFontMetrics &fm, int width) {
-    std::vector<QString> lines;
-    QString current;
-    qsizetype lastSpace = -1;
-    for (QChar c : p) {
-        current += c;
-        if (c == u' ')
-            lastSpace = current.size() - 1;
-        if (fm.horizontalAdvance(current) > width && current.size() > 1) {
-            if (lastSpace > 0) {
-                lines.push_back(current.left(lastSpace));
-                current = current.mid(lastSpace + 1);
-            } else {
-                lines.push_back(current.left(current.size() - 1));
-                current = current.right(1);
-            }
-            lastSpace = current.lastIndexOf(u' ');
-        }
-    }
-    lines.push_back(current);
-    return lines;
-}
-
-std::vector<Line> LayoutLines(const QString &text, UINT format, const QFontMetrics &fm, int width) {
-    QString t = (format & DT_EXPANDTABS) ? ExpandTabs(text) : text;
-    std::vector<QString> paragraphs;
-    if (format & DT_SINGLELINE) {
-        t.remove(u'\r');
-        t.remove(u'\n');
-        paragraphs.push_back(t);
-    } else {
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        for (const auto &p : t.split(u'\n'))
-            paragraphs.push_back(p);
-    }
-    std::vector<Line> lines;
-    for (const auto &p : paragraphs) {
-        const Line stripped = (format & DT_NOPREFIX) ? Line{p, -1} : StripPrefix(p);
-        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
-            for (const auto &w : WrapParagraph(stripped.text, fm, width))
-                lines.push_back({w, -1});
-        } else {
-            lines.push_back(stripped);
-        }
-    }
-    return lines;
 }
 
 QRect DeviceRect(const DcState &s, const RECT &r) {
@@ -140,17 +55,17 @@ int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
     if (!platform::IsLiveDC(dc) || text == nullptr || rect == nullptr || !CanDrawText())
         return 0;
     const DcState &s = dc->state;
-    const QFont font = platform::RealizeFont(s);
-    const QFontMetrics fm(font);
+    const TextFont &font = platform::SelectedTextFont(s);
+    const QFontMetrics &fm = font.Metrics();
     const QRect box = DeviceRect(s, *rect);
-    const auto lines = LayoutLines(Decode(text, count), format, fm, box.width());
-    const int lineHeight = fm.ascent() + fm.descent();
+    const auto lines = platform::LayoutLines(Decode(text, count), format, fm, box.width());
+    const int lineHeight = font.Height();
     const int textHeight = lineHeight * static_cast<int>(lines.size());
 
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const auto &l : lines)
-            widest = std::max(widest, fm.horizontalAdvance(l.text));
+            widest = std::max(widest, font.Width(l.text));
         if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE) || widest < box.width())
             rect->right = static_cast<int16_t>(rect->left + platform::UnscaleX(s, widest));
         rect->bottom = static_cast<int16_t>(rect->top + platform::UnscaleY(s, textHeight));
@@ -169,20 +84,20 @@ int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
         return platform::UnscaleY(s, textHeight);
 
     QPainter painter(dc->image);
-    PreparePainter(painter, s, font, clip);
+    PreparePainter(painter, s, font.Font(), clip);
     for (const auto &l : lines) {
-        const int width = fm.horizontalAdvance(l.text);
+        const int width = font.Width(l.text);
         int x = box.left();
         if (format & DT_CENTER)
             x = box.left() + (box.width() - width) / 2;
         else if (format & DT_RIGHT)
             x = box.left() + box.width() - width;
         FillOpaque(painter, s, QRect(x, top, width, lineHeight));
-        painter.drawText(QPoint(x, top + fm.ascent()), l.text);
+        painter.drawText(QPoint(x, top + font.Ascent()), l.text);
         if (l.mnemonic >= 0) {
             const int from = x + fm.horizontalAdvance(l.text.left(l.mnemonic));
             const int to = x + fm.horizontalAdvance(l.text.left(l.mnemonic + 1));
-            painter.fillRect(QRect(from, top + fm.ascent() + 1, to - from, 1),
+            painter.fillRect(QRect(from, top + font.Ascent() + 1, to - from, 1),
                              platform::ToQColor(s.textColour));
         }
         top += lineHeight;
@@ -194,16 +109,15 @@ BOOL TextOut(HDC dc, int x, int y, const char *text, int count) {
     if (!platform::IsLiveDC(dc) || text == nullptr || !CanDrawText())
         return FALSE;
     const DcState &s = dc->state;
-    const QFont font = platform::RealizeFont(s);
-    const QFontMetrics fm(font);
+    const TextFont &font = platform::SelectedTextFont(s);
     const QString t = Decode(text, count);
     const int dx = platform::MapX(s, x), dy = platform::MapY(s, y);
     if (s.clip.isEmpty())
         return TRUE;
     QPainter painter(dc->image);
-    PreparePainter(painter, s, font, s.clip);
-    FillOpaque(painter, s, QRect(dx, dy, fm.horizontalAdvance(t), fm.ascent() + fm.descent()));
-    painter.drawText(QPoint(dx, dy + fm.ascent()), t);
+    PreparePainter(painter, s, font.Font(), s.clip);
+    FillOpaque(painter, s, QRect(dx, dy, font.Width(t), font.Height()));
+    painter.drawText(QPoint(dx, dy + font.Ascent()), t);
     return TRUE;
 }
 
@@ -211,10 +125,9 @@ BOOL GetTextExtentPoint(HDC dc, const char *text, int count, SIZE *size) {
     if (!platform::IsLiveDC(dc) || text == nullptr || size == nullptr || !CanDrawText())
         return FALSE;
     const DcState &s = dc->state;
-    const QFontMetrics fm(platform::RealizeFont(s));
-    size->cx =
-        static_cast<int16_t>(platform::UnscaleX(s, fm.horizontalAdvance(Decode(text, count))));
-    size->cy = static_cast<int16_t>(platform::UnscaleY(s, fm.ascent() + fm.descent()));
+    const TextFont &font = platform::SelectedTextFont(s);
+    size->cx = static_cast<int16_t>(platform::UnscaleX(s, font.Width(Decode(text, count))));
+    size->cy = static_cast<int16_t>(platform::UnscaleY(s, font.Height()));
     return TRUE;
 }
 
@@ -229,16 +142,17 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC *tm) {
     if (!platform::IsLiveDC(dc) || tm == nullptr || !CanDrawText())
         return FALSE;
     const DcState &s = dc->state;
-    const QFont font = platform::RealizeFont(s);
-    const QFontMetrics fm(font);
+    const TextFont &realised = platform::SelectedTextFont(s);
+    const QFont &font = realised.Font();
+    const QFontMetrics &fm = realised.Metrics();
     const LOGFONT &lf = s.font->font;
     auto y = [&](int v) { return static_cast<int16_t>(platform::UnscaleY(s, v)); };
     auto x = [&](int v) { return static_cast<int16_t>(platform::UnscaleX(s, v)); };
     *tm = TEXTMETRIC{};
-    tm->tmAscent = y(fm.ascent());
-    tm->tmDescent = y(fm.descent());
-    tm->tmHeight = y(fm.ascent() + fm.descent());
-    tm->tmInternalLeading = y(std::max(0, fm.ascent() + fm.descent() - font.pixelSize()));
+    tm->tmAscent = y(realised.Ascent());
+    tm->tmDescent = y(realised.Descent());
+    tm->tmHeight = y(realised.Height());
+    tm->tmInternalLeading = y(std::max(0, realised.Height() - font.pixelSize()));
     tm->tmExternalLeading = y(std::max(0, fm.leading()));
     tm->tmAveCharWidth = x(fm.averageCharWidth());
     tm->tmMaxCharWidth = x(fm.maxWidth());

@@ -1,7 +1,12 @@
 // DrawText: placement by the format flags, clipping, background modes, and
 // font heights in the twips mapping.
 #include <QRect>
+#include <QString>
 
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi_text_layout.h"
 #include "tests/platform/gdi_fixture.h"
 
 namespace {
@@ -188,6 +193,155 @@ TEST_F(GdiText, MetricsAreInLogicalUnits) {
     EXPECT_EQ(twips.tmHeight, pixels.tmHeight * 15);
     EXPECT_EQ(pixels.tmHeight - pixels.tmInternalLeading, 16);
     EXPECT_EQ(pixels.tmCharSet, SHIFTJIS_CHARSET);
+}
+
+// The same values of a logical font give the same text whatever handle they
+// come in and whatever was drawn before; the mapping is part of the font.
+TEST_F(GdiText, MeasuresFollowTheFontsValuesNotItsHandle) {
+    const auto measure = [&](int height, int weight, const char *face) {
+        HFONT f = CreateFont(height, 0, 0, 0, weight, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, face);
+        HGDIOBJ old = SelectObject(dc, f);
+        SIZE size{};
+        GetTextExtentPoint(dc, "日付 Ab", -1, &size);
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        SelectObject(dc, old);
+        DeleteObject(f); // the next font may take this one's memory
+        return std::vector<int>{size.cx, size.cy, tm.tmHeight, tm.tmAscent, tm.tmAveCharWidth};
+    };
+    const auto small = measure(-12, 400, "ＭＳ ゴシック");
+    const auto large = measure(-24, 700, "ＭＳ 明朝");
+    const auto cell = measure(24, 400, "ＭＳ 明朝");
+    EXPECT_NE(small, large);
+    EXPECT_NE(large, cell);
+    EXPECT_EQ(measure(-24, 700, "ＭＳ 明朝"), large);
+    EXPECT_EQ(measure(-12, 400, "ＭＳ ゴシック"), small);
+    EXPECT_EQ(measure(24, 400, "ＭＳ 明朝"), cell);
+
+    // One handle under two scales: the device font doubles, the logical
+    // measures stay.
+    TEXTMETRIC one{}, two{};
+    ASSERT_TRUE(GetTextMetrics(dc, &one));
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExt(dc, 1, 1);
+    SetViewportExt(dc, 2, 2);
+    RECT r{0, 0, 60, 30};
+    DrawText(dc, "日", -1, &r, DT_SINGLELINE);
+    ASSERT_TRUE(GetTextMetrics(dc, &two));
+    SetMapMode(dc, MM_TEXT);
+    EXPECT_GE(Ink().height(), 2 * 12) << "drawn with the doubled font";
+    EXPECT_NEAR(two.tmHeight, one.tmHeight, 1);
+}
+
+// The line-breaking rule, one character at a time, with the extents the
+// context reports: a line grows until it is wider than the box, then breaks
+// at its last space (not a leading one) or before the character just added.
+std::vector<std::string> ReferenceWrap(HDC dc, const QString &p, int width) {
+    const auto wide = [&](const QString &s) {
+        SIZE size{};
+        const QByteArray bytes = s.toUtf8();
+        GetTextExtentPoint(dc, bytes.constData(), static_cast<int>(bytes.size()), &size);
+        return size.cx > width;
+    };
+    std::vector<std::string> lines;
+    QString current;
+    for (QChar c : p) {
+        current += c;
+        if (wide(current) && current.size() > 1) {
+            const qsizetype space = current.lastIndexOf(u' ');
+            const qsizetype cut = space > 0 ? space : current.size() - 1;
+            lines.push_back(current.left(cut).toStdString());
+            current = current.mid(space > 0 ? cut + 1 : cut);
+        }
+    }
+    lines.push_back(current.toStdString());
+    return lines;
+}
+
+struct WrapCase {
+    const char *name;
+    const char *text;
+    UINT format;
+    int width;
+    std::vector<std::string> lines;
+};
+
+// ＭＳ ゴシック at 16 pixels: full-width characters 16 pixels wide, the others 8.
+TEST_F(GdiText, WordBreakLines) {
+    const UINT wrap = DT_WORDBREAK;
+    const WrapCase cases[] = {
+        {"Japanese without spaces",
+         "今日は朝から雨が降った",
+         wrap,
+         50,
+         {"今日は", "朝から", "雨が降", "った"}},
+        {"at spaces", "the quick brown fox", wrap, 80, {"the quick", "brown fox"}},
+        {"a word wider than the box",
+         "a verylongword b",
+         wrap,
+         40,
+         {"a", "veryl", "ongwo", "rd b"}},
+        {"the space that breaks is dropped, others kept",
+         "ab  cd   ef",
+         wrap,
+         40,
+         {"ab ", "cd  ", "ef"}},
+        {"a leading space is not a break", " abcdefgh", wrap, 40, {" abcd", "efgh"}},
+        {"spaces and Japanese",
+         "明日 会議 10:00 会議室Ａ",
+         wrap,
+         72,
+         {"明日 会議", "10:00", "会議室Ａ"}},
+        {"each paragraph on its own",
+         "一行目\r\n二行目は長い\rx",
+         wrap,
+         50,
+         {"一行目", "二行目", "は長い", "x"}},
+        {"tabs expanded first", "ab\tcd\te", wrap | DT_EXPANDTABS, 72, {"ab     ", "cd      e"}},
+        {"prefixes stripped first", "&File &&Save all", wrap, 80, {"File &Save", "all"}},
+        {"no prefix processing", "&File &&Save", wrap | DT_NOPREFIX, 48, {"&File", "&&Save"}},
+        {"a box narrower than one character", "日本語", wrap, 0, {"日", "本", "語"}},
+        {"single line does not wrap",
+         "the quick brown fox",
+         wrap | DT_SINGLELINE,
+         40,
+         {"the quick brown fox"}},
+        {"no word break keeps the line", "the quick brown fox", 0, 40, {"the quick brown fox"}},
+        {"empty text", "", wrap, 40, {""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::DrawTextLines(dc, c.text, -1, c.format, c.width), c.lines);
+    }
+}
+
+// Paragraphs of every kind of character the rule meets, at many widths, in
+// the pixel font and in a proportional one, against the rule itself.
+TEST_F(GdiText, WordBreakFollowsTheRuleForAnyText) {
+    const char *const paragraphs[] = {
+        "朝、雨。午後から晴れて、夕方に散歩をした。会議 10:00",
+        "The quick brown fox jumps over the lazy dog; officially fine.",
+        "a  b   c    d     e",
+        "  leading and trailing  ",
+        "ＡＢＣ abc ｱｲｳ　全角　空白",
+        "tab\tinside\tkept",
+        "שלום עולם and more",
+        "i WWWWWWWW l MMMMMMMM",
+        "x",
+    };
+    HFONT proportional =
+        CreateFont(-15, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Liberation Sans");
+    for (HFONT f : {font, proportional}) {
+        HGDIOBJ old = SelectObject(dc, f);
+        for (const char *p : paragraphs)
+            for (int width : {0, 1, 7, 8, 15, 16, 17, 31, 33, 50, 64, 99, 150, 400}) {
+                SCOPED_TRACE(std::string(p) + " in " + std::to_string(width));
+                EXPECT_EQ(platform::DrawTextLines(dc, p, -1, DT_WORDBREAK | DT_NOPREFIX, width),
+                          ReferenceWrap(dc, QString::fromUtf8(p), width));
+            }
+        SelectObject(dc, old);
+    }
+    DeleteObject(proportional);
 }
 
 } // namespace
