@@ -2,8 +2,9 @@
 // item view item (background, text, focus mark), through the widget's own
 // style, so that the pixels are those of the stock delegate; only the text's
 // layout is made once per text, font and room instead of three or four times
-// a paint. Cells with an icon, a check box, an editor or a vertical alignment
-// other than the top, none of which the grid uses, are left to the style.
+// a paint. Cells with an icon, a check box, an editor, elision or a vertical
+// alignment other than the top, none of which the grid uses, are left to the
+// style.
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
