@@ -155,6 +155,8 @@ namespace {
 
 // "&x" underlines x, "&&" is one "&".
 TextLine StripPrefix(const QString &s) {
+    if (!s.contains(u'&'))
+        return {s, -1};
     TextLine line;
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'&' && i + 1 < s.size()) {

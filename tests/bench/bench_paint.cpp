@@ -89,6 +89,30 @@ void BM_CursorMove(benchmark::State &state) {
 }
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond);
 
+// A dialog's static text: a paragraph broken into lines to fit its box,
+// measured (DT_CALCRECT) and then drawn, as dialogs lay out their labels.
+void BM_DrawTextWordBreak(benchmark::State &state) {
+    QImage image(240, 400, QImage::Format_RGB32);
+    HDC dc = platform::CreateImageDC(&image, nullptr);
+    HFONT font =
+        CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    HGDIOBJ old = SelectObject(dc, font);
+    const char *text = "データフォルダに保存されている日記ファイルの一部が読み込めませんでした。"
+                       "ファイルが壊れているか、別のプログラムで使用中の可能性があります。"
+                       "The diary files in the data folder could not all be read; check the "
+                       "folder and try again. 読み込めなかった月は空のまま表示されます。";
+    for (auto _ : state) {
+        RECT box{8, 8, 232, 8};
+        DrawText(dc, text, -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        DrawText(dc, text, -1, &box, DT_WORDBREAK | DT_NOPREFIX);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    platform::DeleteImageDC(dc);
+}
+BENCHMARK(BM_DrawTextWordBreak)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv) {
