@@ -49,6 +49,18 @@ void PreparePainter(QPainter &painter, const DcState &s, const QFont &font, cons
     painter.setPen(platform::ToQColor(s.textColour));
 }
 
+// QPainter::drawText lays the string out again at every call; a string
+// shaped before is drawn from its glyphs.
+void DrawLine(QPainter &painter, const TextFont &font, QPoint baseline, const QString &text) {
+    const QList<QGlyphRun> *runs = font.Glyphs(text);
+    if (runs == nullptr) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    for (const QGlyphRun &run : *runs)
+        painter.drawGlyphRun(baseline, run);
+}
+
 } // namespace
 
 int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
@@ -93,7 +105,7 @@ int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
         else if (format & DT_RIGHT)
             x = box.left() + box.width() - width;
         FillOpaque(painter, s, QRect(x, top, width, lineHeight));
-        painter.drawText(QPoint(x, top + font.Ascent()), l.text);
+        DrawLine(painter, font, QPoint(x, top + font.Ascent()), l.text);
         if (l.mnemonic >= 0) {
             const int from = x + fm.horizontalAdvance(l.text.left(l.mnemonic));
             const int to = x + fm.horizontalAdvance(l.text.left(l.mnemonic + 1));
@@ -117,7 +129,7 @@ BOOL TextOut(HDC dc, int x, int y, const char *text, int count) {
     QPainter painter(dc->image);
     PreparePainter(painter, s, font.Font(), s.clip);
     FillOpaque(painter, s, QRect(dx, dy, font.Width(t), font.Height()));
-    painter.drawText(QPoint(dx, dy + font.Ascent()), t);
+    DrawLine(painter, font, QPoint(dx, dy + font.Ascent()), t);
     return TRUE;
 }
 

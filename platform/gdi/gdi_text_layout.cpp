@@ -2,7 +2,9 @@
 #include "platform/gdi/gdi_text_layout.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +17,8 @@
 namespace platform {
 
 TextFont::TextFont(const QFont &font)
-    : font_(font), metrics_(font), ascent_(metrics_.ascent()), descent_(metrics_.descent()) {}
+    : font_(font), metrics_(font), ascent_(metrics_.ascent()), descent_(metrics_.descent()),
+      family_(QFontInfo(font).family()) {}
 
 int TextFont::Width(const QString &text) const {
     if (auto it = widths_.constFind(text); it != widths_.constEnd())
@@ -26,6 +29,51 @@ int TextFont::Width(const QString &text) const {
     const int w = metrics_.horizontalAdvance(text);
     widths_.insert(text, w);
     return w;
+}
+
+namespace {
+
+// Tabs, controls, surrogates and scripts that join or reorder are left out.
+bool Additive(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x250 && u != 0xAD) ||
+           (u >= 0x2010 && u < 0x2028) || (u >= 0x2030 && u < 0x205F) ||
+           (u >= 0x2E80 && u < 0xA000) || (u >= 0xF900 && u < 0xFB00) ||
+           (u >= 0xFF00 && u < 0xFFF0);
+}
+
+} // namespace
+
+bool PlainText(const QString &text) {
+    return std::all_of(text.begin(), text.end(), Additive);
+}
+
+const QList<QGlyphRun> *TextFont::Glyphs(const QString &text) const {
+    if (auto it = glyphs_.constFind(text); it != glyphs_.constEnd())
+        return it->isEmpty() ? nullptr : &*it;
+    if (!PlainText(text))
+        return nullptr;
+    if (glyphs_.size() >= 1024)
+        glyphs_.clear();
+    QTextLayout layout(text, font_);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    // Glyphs from a fallback face are placed by QPainter's own split of the
+    // text; only text wholly in the font's own face is kept.
+    if (runs.size() != 1 || runs.front().rawFont().familyName() != family_) {
+        glyphs_.insert(text, {});
+        return nullptr;
+    }
+    const qreal baseline = line.ascent();
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &p : positions)
+            p.ry() -= baseline;
+        run.setPositions(positions);
+    }
+    return &*glyphs_.insert(text, runs);
 }
 
 namespace {
@@ -135,18 +183,6 @@ QString ExpandTabs(const QString &s) {
     return out;
 }
 
-// Characters whose runs only grow wider as characters are added, shaped
-// without regard to what follows: Latin, kana, kanji, full-width forms and
-// their punctuation. Tabs, controls, surrogates and scripts that join or
-// reorder are left out.
-bool Additive(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x250 && u != 0xAD) ||
-           (u >= 0x2010 && u < 0x2028) || (u >= 0x2030 && u < 0x205F) ||
-           (u >= 0x2E80 && u < 0xA000) || (u >= 0xF900 && u < 0xFB00) ||
-           (u >= 0xFF00 && u < 0xFFF0);
-}
-
 // The rule, one character at a time: the line grows until it is wider than
 // width, then breaks at its last space (not a leading one) or before the
 // character just added. Each step measures the whole line again.
@@ -181,7 +217,7 @@ std::vector<QString> WrapByCharacter(const QString &p, const QFontMetrics &fm, i
 // (or steps on until it does). Where widths only grow with the line, the first
 // too-wide end is the one the rule finds.
 std::vector<QString> WrapParagraph(const QString &p, const QFontMetrics &fm, int width) {
-    if (!std::all_of(p.begin(), p.end(), Additive))
+    if (!PlainText(p))
         return WrapByCharacter(p, fm, width);
     const qsizetype n = p.size();
     std::vector<long> at(static_cast<std::size_t>(n) + 1, 0); // estimated widths of prefixes
@@ -256,6 +292,10 @@ std::vector<std::string> DrawTextLines(HDC dc, const char *text, int count, UINT
          LayoutLines(QString::fromUtf8(text, count), format, font.Metrics(), width))
         out.push_back(line.text.toStdString());
     return out;
+}
+
+QFont DrawingFont(HDC dc) {
+    return IsLiveDC(dc) ? SelectedTextFont(dc->state).Font() : QFont();
 }
 
 } // namespace platform

@@ -4,7 +4,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <string>
@@ -31,13 +33,25 @@ public:
     // The advance of a whole string, as QFontMetrics gives it; the controls
     // draw the same few strings (day numbers, labels) again and again.
     int Width(const QString &text) const;
+    // The string shaped once, its glyphs placed from a baseline at (0, 0);
+    // null for text that QPainter::drawText must lay out itself (tabs,
+    // controls, scripts that join or run right to left, glyphs that come
+    // from a fallback face).
+    const QList<QGlyphRun> *Glyphs(const QString &text) const;
 
 private:
     QFont font_;
     QFontMetrics metrics_;
     int ascent_ = 0, descent_ = 0;
+    QString family_; // the face the font is drawn in
     mutable QHash<QString, int> widths_;
+    mutable QHash<QString, QList<QGlyphRun>> glyphs_;
 };
+
+// Whether every character of the text is one whose runs only grow wider as
+// characters are added and are shaped without regard to their neighbours or
+// direction: Latin, kana, kanji, full-width forms and their punctuation.
+bool PlainText(const QString &text);
 
 // The realised font selected into a context, from the cache kept per logical
 // font and mapping. The reference stays valid until the next call.
@@ -60,5 +74,9 @@ std::vector<QString> WrapParagraph(const QString &p, const QFontMetrics &fm, int
 // context's font; UTF-8. Exported for the platform's own tests.
 PLATFORM_API std::vector<std::string> DrawTextLines(HDC dc, const char *text, int count,
                                                     UINT format, int width);
+
+// The realised font text is drawn with in the context. Exported for the
+// platform's own tests.
+PLATFORM_API QFont DrawingFont(HDC dc);
 
 } // namespace platform

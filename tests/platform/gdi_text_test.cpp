@@ -1,5 +1,7 @@
 // DrawText: placement by the format flags, clipping, background modes, and
 // font heights in the twips mapping.
+#include <QFontMetrics>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 
@@ -342,6 +344,68 @@ TEST_F(GdiText, WordBreakFollowsTheRuleForAnyText) {
         SelectObject(dc, old);
     }
     DeleteObject(proportional);
+}
+
+struct FontCase {
+    const char *name;
+    int height, weight;
+    BYTE italic, underline, strikeOut;
+    const char *face;
+    bool twips;
+};
+
+// Strings drawn once, then again (from what the first drawing kept), give
+// the pixels QPainter::drawText gives with the same font at the same baseline.
+TEST_F(GdiText, DrawnTextIsQPaintersTextPixelForPixel) {
+    const FontCase fonts[] = {
+        {"gothic", -16, 400, 0, 0, 0, "ＭＳ ゴシック", false},
+        {"mincho bold", -13, 700, 0, 0, 0, "ＭＳ 明朝", false},
+        {"italic underlined", -20, 400, 1, 1, 0, "ＭＳ ゴシック", false},
+        {"struck out, by cell height", 18, 400, 0, 0, 1, "ＭＳ 明朝", false},
+        {"proportional", -15, 400, 0, 1, 0, "Liberation Sans", false},
+        {"twelve points in twips", -240, 400, 0, 0, 0, "ＭＳ ゴシック", true},
+        {"system", 0, 0, 0, 0, 0, "System", true},
+    };
+    const char *const texts[] = {
+        "5",    "31",        "5 May", "1995年5月3日", "日 月 火 水 木 金 土", "Ｍｏｎ ｱｲｳ office",
+        "日本", "tab\there", "שלום"};
+    Reset(200, 40);
+    QImage expected(image.size(), image.format());
+    for (const auto &f : fonts) {
+        SCOPED_TRACE(f.name);
+        if (f.twips) {
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowExt(dc, 1440, 1440);
+            SetViewportExt(dc, 96, 96);
+        }
+        HFONT made = CreateFont(f.height, 0, 0, 0, f.weight, f.italic, f.underline, f.strikeOut,
+                                SHIFTJIS_CHARSET, 0, 0, 0, 0, f.face);
+        HGDIOBJ old = SelectObject(dc, made);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 128));
+        const QFont font = platform::DrawingFont(dc);
+        for (const char *t : texts)
+            for (int pass = 0; pass < 2; ++pass) {
+                SCOPED_TRACE(std::string(t) + (pass ? " again" : ""));
+                image.fill(qRgb(192, 192, 192));
+                if (f.twips)
+                    TextOut(dc, 45, 30, t, -1); // (3, 2) in pixels
+                else
+                    TextOut(dc, 3, 2, t, -1);
+                expected.fill(qRgb(192, 192, 192));
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                painter.setRenderHint(QPainter::TextAntialiasing, false);
+                painter.setFont(font);
+                painter.setPen(QColor(0, 0, 128));
+                painter.drawText(QPoint(3, 2 + QFontMetrics(font).ascent()), QString::fromUtf8(t));
+                painter.end();
+                EXPECT_EQ(image, expected);
+            }
+        SelectObject(dc, old);
+        DeleteObject(made);
+        SetMapMode(dc, MM_TEXT);
+    }
 }
 
 } // namespace
