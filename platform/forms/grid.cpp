@@ -162,7 +162,16 @@ public:
             return; // an empty cell is no item
         item = Item(row, col);
         item->setData(kTextRole, Q(text));
-        item->setText(FromCrLf(text));
+        item->setText(ShownText(text));
+    }
+    // The text as the cell shows it. The line end that closes the last line
+    // starts no line of its own: shown as one, the empty line below a cell's
+    // last visible line counted as text cut off and marked it with "…".
+    static QString ShownText(const std::string &text) {
+        QString shown = FromCrLf(text);
+        if (shown.endsWith(u'\n'))
+            shown.chop(1);
+        return shown;
     }
     std::string CellText(int row, int col) const {
         const QTableWidgetItem *item = view_->item(row, col);

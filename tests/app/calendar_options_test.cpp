@@ -225,7 +225,7 @@ TEST_F(CalendarOptionsTest, TogglingKeepsTheDayAndWhatWasTyped) {
         EXPECT_EQ(Grid().Int("SelEndRow"), 19) << item;
         EXPECT_EQ(Grid().Int("TopRow"), top) << item;
         EXPECT_EQ(Grid().Int("Col"), col) << item;
-        EXPECT_EQ(Cell(19, 1), "書いた\n") << item;
+        EXPECT_EQ(Cell(19, 1), "書いた") << item;
         EXPECT_TRUE(Form()("TxtEditor").Visible()) << item;
         EXPECT_EQ(Form()("TxtEditor").Text("Text"), "書きかけ") << item;
         EXPECT_TRUE(Dirty()) << item;

@@ -310,4 +310,22 @@ TEST_F(GridTest, CellsPaintAsTheStockDelegateAfterEachChange) {
     }
 }
 
+// A row that shows exactly a day's lines shows them whole: the line end that
+// closes the last one is no hidden line to mark as cut off.
+TEST_F(GridTest, ARowHoldingAllItsLinesMarksNothingAsCutOff) {
+    const int lineTwips = 15 * view->fontMetrics().lineSpacing();
+    for (int r = 1; r <= 2; ++r)
+        grid->Set("RowHeight", r, 2 * lineTwips);
+    grid->Set("TextArray", 1 * 2 + 1, "会議 10:00\r\n夕方に散歩\r\n");
+    grid->Set("TextArray", 2 * 2 + 1, "会議 10:00\r\n夕方に散歩");
+    ShowFocused(); // the cursor stays on the first cell
+    QApplication::processEvents();
+    const auto cell = [&](int row) {
+        return view->viewport()->grab(view->visualRect(view->model()->index(row, 1))).toImage();
+    };
+    ASSERT_FALSE(cell(1).isNull());
+    EXPECT_TRUE(cell(1) == cell(2));
+    EXPECT_EQ(grid->Get("TextArray", 1 * 2 + 1).AsString(), "会議 10:00\r\n夕方に散歩\r\n");
+}
+
 } // namespace
