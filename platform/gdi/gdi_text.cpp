@@ -50,9 +50,9 @@ void PreparePainter(QPainter &painter, const DcState &s, const QFont &font, cons
 }
 
 // QPainter::drawText lays the string out again at every call; a string
-// shaped before is drawn from its glyphs.
-void DrawLine(QPainter &painter, const TextFont &font, QPoint baseline, const QString &text) {
-    const QList<QGlyphRun> *runs = font.Glyphs(text);
+// shaped before (runs, from TextFont::Glyphs) is drawn from its glyphs.
+void DrawLine(QPainter &painter, const QList<QGlyphRun> *runs, QPoint baseline,
+              const QString &text) {
     if (runs == nullptr) {
         painter.drawText(baseline, text);
         return;
@@ -98,6 +98,7 @@ int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
     QPainter painter(dc->image);
     PreparePainter(painter, s, font.Font(), clip);
     for (const auto &l : lines) {
+        const QList<QGlyphRun> *runs = font.Glyphs(l.text);
         const int width = font.Width(l.text);
         int x = box.left();
         if (format & DT_CENTER)
@@ -105,7 +106,7 @@ int DrawText(HDC dc, const char *text, int count, RECT *rect, UINT format) {
         else if (format & DT_RIGHT)
             x = box.left() + box.width() - width;
         FillOpaque(painter, s, QRect(x, top, width, lineHeight));
-        DrawLine(painter, font, QPoint(x, top + font.Ascent()), l.text);
+        DrawLine(painter, runs, QPoint(x, top + font.Ascent()), l.text);
         if (l.mnemonic >= 0) {
             const int from = x + fm.horizontalAdvance(l.text.left(l.mnemonic));
             const int to = x + fm.horizontalAdvance(l.text.left(l.mnemonic + 1));
@@ -126,10 +127,11 @@ BOOL TextOut(HDC dc, int x, int y, const char *text, int count) {
     const int dx = platform::MapX(s, x), dy = platform::MapY(s, y);
     if (s.clip.isEmpty())
         return TRUE;
+    const QList<QGlyphRun> *runs = font.Glyphs(t);
     QPainter painter(dc->image);
     PreparePainter(painter, s, font.Font(), s.clip);
     FillOpaque(painter, s, QRect(dx, dy, font.Width(t), font.Height()));
-    DrawLine(painter, font, QPoint(dx, dy + font.Ascent()), t);
+    DrawLine(painter, runs, QPoint(dx, dy + font.Ascent()), t);
     return TRUE;
 }
 

@@ -66,6 +66,11 @@ const QList<QGlyphRun> *TextFont::Glyphs(const QString &text) const {
         glyphs_.insert(text, {});
         return nullptr;
     }
+    // The layout's advance is the string's width, measured once for both.
+    // Some Qt versions leave trailing spaces out of it: such strings are
+    // measured on their own.
+    if (!text.back().isSpace() && !widths_.contains(text) && widths_.size() < 4096)
+        widths_.insert(text, qRound(line.horizontalAdvance()));
     const qreal baseline = line.ascent();
     for (QGlyphRun &run : runs) {
         QList<QPointF> positions = run.positions();

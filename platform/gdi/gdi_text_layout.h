@@ -33,7 +33,8 @@ public:
     // The advance of a whole string, as QFontMetrics gives it; the controls
     // draw the same few strings (day numbers, labels) again and again.
     int Width(const QString &text) const;
-    // The string shaped once, its glyphs placed from a baseline at (0, 0);
+    // The string shaped once, its glyphs placed from a baseline at (0, 0)
+    // (and its width kept, so ask for the glyphs first);
     // null for text that QPainter::drawText must lay out itself (tabs,
     // controls, scripts that join or run right to left, glyphs that come
     // from a fallback face).

@@ -366,9 +366,18 @@ TEST_F(GdiText, DrawnTextIsQPaintersTextPixelForPixel) {
         {"twelve points in twips", -240, 400, 0, 0, 0, "ＭＳ ゴシック", true},
         {"system", 0, 0, 0, 0, 0, "System", true},
     };
-    const char *const texts[] = {
-        "5",    "31",        "5 May", "1995年5月3日", "日 月 火 水 木 金 土", "Ｍｏｎ ｱｲｳ office",
-        "日本", "tab\there", "שלום"};
+    const char *const texts[] = {"5",
+                                 "31",
+                                 "5 May",
+                                 "1995年5月3日",
+                                 "日 月 火 水 木 金 土",
+                                 "Ｍｏｎ ｱｲｳ office",
+                                 "日本",
+                                 "trailing ",
+                                 " leading",
+                                 "全角　",
+                                 "tab\there",
+                                 "שלום"};
     Reset(200, 40);
     QImage expected(image.size(), image.format());
     for (const auto &f : fonts) {
@@ -381,24 +390,36 @@ TEST_F(GdiText, DrawnTextIsQPaintersTextPixelForPixel) {
         HFONT made = CreateFont(f.height, 0, 0, 0, f.weight, f.italic, f.underline, f.strikeOut,
                                 SHIFTJIS_CHARSET, 0, 0, 0, 0, f.face);
         HGDIOBJ old = SelectObject(dc, made);
-        SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(0, 0, 128));
+        SetBkColor(dc, RGB(255, 255, 255));
         const QFont font = platform::DrawingFont(dc);
+        const QFontMetrics fm(font);
         for (const char *t : texts)
+            // First drawn and measured, then drawn again from what was kept,
+            // behind an opaque box as wide as the text.
             for (int pass = 0; pass < 2; ++pass) {
-                SCOPED_TRACE(std::string(t) + (pass ? " again" : ""));
+                SCOPED_TRACE(std::string(t) + (pass ? " again, opaque" : ""));
+                const QString text = QString::fromUtf8(t);
+                SetBkMode(dc, pass ? OPAQUE : TRANSPARENT);
                 image.fill(qRgb(192, 192, 192));
                 if (f.twips)
                     TextOut(dc, 45, 30, t, -1); // (3, 2) in pixels
                 else
                     TextOut(dc, 3, 2, t, -1);
+                SIZE size{};
+                GetTextExtentPoint(dc, t, -1, &size);
+                EXPECT_EQ(size.cx, fm.horizontalAdvance(text) * (f.twips ? 15 : 1));
                 expected.fill(qRgb(192, 192, 192));
                 QPainter painter(&expected);
                 painter.setRenderHint(QPainter::Antialiasing, false);
                 painter.setRenderHint(QPainter::TextAntialiasing, false);
+                if (pass)
+                    painter.fillRect(
+                        QRect(3, 2, fm.horizontalAdvance(text), fm.ascent() + fm.descent()),
+                        Qt::white);
                 painter.setFont(font);
                 painter.setPen(QColor(0, 0, 128));
-                painter.drawText(QPoint(3, 2 + QFontMetrics(font).ascent()), QString::fromUtf8(t));
+                painter.drawText(QPoint(3, 2 + fm.ascent()), text);
                 painter.end();
                 EXPECT_EQ(image, expected);
             }
