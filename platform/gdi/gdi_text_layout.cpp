@@ -1,6 +1,8 @@
 // Realised fonts kept between text calls, and DrawText's line breaking.
 #include "platform/gdi/gdi_text_layout.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -110,7 +112,10 @@ struct CachedFont {
 
 struct FontCache {
     std::map<FontKey, CachedFont> fonts;
-    QCoreApplication *application = nullptr; // the one the fonts were realised under
+    // What the fonts were realised under: the application (its font engines
+    // end with it) and the font configuration the families came from.
+    QCoreApplication *application = nullptr;
+    FcConfig *configuration = nullptr;
 };
 
 FontCache &Cache() {
@@ -118,8 +123,6 @@ FontCache &Cache() {
     return cache;
 }
 
-// Fonts go with the application they were realised under: its font engines
-// end with it.
 void ForgetFonts() {
     Cache().fonts.clear();
     Cache().application = nullptr;
@@ -137,6 +140,10 @@ const TextFont &SelectedTextFont(const DcState &s) {
         cache.fonts.clear();
         cache.application = QCoreApplication::instance();
         qAddPostRoutine(ForgetFonts);
+    }
+    if (cache.configuration != FcConfigGetCurrent()) {
+        cache.fonts.clear();
+        cache.configuration = FcConfigGetCurrent();
     }
     FontKey key = KeyOf(s);
     auto it = cache.fonts.find(key);

@@ -219,6 +219,11 @@ TEST_F(GdiText, MeasuresFollowTheFontsValuesNotItsHandle) {
     EXPECT_EQ(measure(-24, 700, "ＭＳ 明朝"), large);
     EXPECT_EQ(measure(-12, 400, "ＭＳ ゴシック"), small);
     EXPECT_EQ(measure(24, 400, "ＭＳ 明朝"), cell);
+    // More fonts than are kept at once, then the first ones again.
+    for (int height = -8; height > -108; --height)
+        measure(height, 400, "ＭＳ ゴシック");
+    EXPECT_EQ(measure(-12, 400, "ＭＳ ゴシック"), small);
+    EXPECT_EQ(measure(-24, 700, "ＭＳ 明朝"), large);
 
     // One handle under two scales: the device font doubles, the logical
     // measures stay.
