@@ -13,20 +13,7 @@ set -eu
 velmarl=$1
 tools=$2
 screenshot=${3:-}
-work=$(mktemp -d)
-pid=
-. "$(dirname "$0")/../support/x_display.sh"
-cleanup() {
-    [ -n "$pid" ] && kill $pid 2>/dev/null || true
-    x_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/log" ] && sed 's/^/velmarl: /' "$work/log" >&2
-    exit 1
-}
+. "$(dirname "$0")/../support/velmarl_display_test.sh"
 settle() { "$tools/x_settle" "$wid" || fail "the window no longer answers"; }
 # Waits until process $pid shows a window and has taken the focus there.
 window_of() {
@@ -36,10 +23,6 @@ window_of() {
 }
 
 x_start_server "$work" -screen 0 1280x800x24 || fail "no X server"
-mkdir "$work/win" "$work/prog" "$work/inst"
-export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
-export QT_QPA_PLATFORM=xcb
-unset QMX_FORMS_DIR
 
 cp932() { printf "$1" | iconv -f UTF-8 -t CP932; }
 # A to-do file whose last line has no line break, and entries of May 1995.

@@ -7,24 +7,7 @@
 # X_TOOLS_DIR holds x_windows, x_settle, x_close_window and x_maximise_window.
 set -eu
 velmarl=$1 tools=$2
-work=$(mktemp -d)
-pid=
-. "$(dirname "$0")/../support/x_display.sh"
-cleanup() {
-    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-    x_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/log" ] && sed 's/^/velmarl: /' "$work/log" >&2
-    exit 1
-}
-mkdir "$work/win" "$work/prog" "$work/inst"
-export VELMARL_WINDOWS_DIR="$work/win" VELMARL_PROGRAM_DIR="$work/prog" VELMARL_INSTANCE_DIR="$work/inst"
-export QT_QPA_PLATFORM=xcb
-unset QMX_FORMS_DIR QT_SCALE_FACTOR WAYLAND_DISPLAY
+. "$(dirname "$0")/../support/velmarl_display_test.sh"
 
 # A display of the given size with openbox on it.
 start_display() {
