@@ -49,12 +49,7 @@ protected:
     }
 
     HttpResponse Send(const std::string &method, const std::string &url, std::string body = {}) {
-        HttpRequest r;
-        r.Method = method;
-        r.Url = url;
-        r.Body = std::move(body);
-        r.User = RadicaleServer::kUser;
-        r.Password = RadicaleServer::kPassword;
+        HttpRequest r = testsupport::AccountRequest(method, url, std::move(body));
         if (method == "PUT")
             r.Headers.emplace_back("Content-Type", "text/calendar; charset=utf-8");
         return http.Send(r);

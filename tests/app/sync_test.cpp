@@ -50,16 +50,6 @@ constexpr char kMakeJournalCalendar[] =
     "<c:comp name=\"VJOURNAL\"/></c:supported-calendar-component-set></d:prop></d:set>"
     "</c:mkcalendar>";
 
-HttpRequest Authed(const std::string &method, const std::string &url, std::string body = {}) {
-    HttpRequest r;
-    r.Method = method;
-    r.Url = url;
-    r.Body = std::move(body);
-    r.User = RadicaleServer::kUser;
-    r.Password = RadicaleServer::kPassword;
-    return r;
-}
-
 // One machine: a data directory and what it syncs with.
 struct Machine {
     TempDir Dir;
@@ -110,8 +100,8 @@ class SyncTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server_.Running());
-        const HttpResponse made =
-            http_.Send(Authed("MKCALENDAR", server_.CalendarUrl(), kMakeJournalCalendar));
+        const HttpResponse made = http_.Send(
+            testsupport::AccountRequest("MKCALENDAR", server_.CalendarUrl(), kMakeJournalCalendar));
         ASSERT_EQ(made.Status, 201) << made.Detail << made.Body;
         for (Machine *m : {&a_, &b_}) {
             m->Settings.Url = server_.CalendarUrl();
@@ -122,11 +112,12 @@ protected:
     // The resource of a day on the server ("" when there is none).
     std::string OnServer(int key) { return OnServer(server_.CalendarUrl(), key); }
     std::string OnServer(const std::string &collection, int key) {
-        const HttpResponse r = http_.Send(Authed("GET", collection + std::to_string(key) + ".ics"));
+        const HttpResponse r = http_.Send(
+            testsupport::AccountRequest("GET", collection + std::to_string(key) + ".ics"));
         return r.Status == 200 ? r.Body : std::string();
     }
     std::string PutOnServer(const std::string &name, const std::string &ics) {
-        HttpRequest r = Authed("PUT", server_.CalendarUrl() + name, ics);
+        HttpRequest r = testsupport::AccountRequest("PUT", server_.CalendarUrl() + name, ics);
         r.Headers.emplace_back("Content-Type", "text/calendar; charset=utf-8");
         const HttpResponse got = http_.Send(r);
         EXPECT_TRUE(got.Status == 201 || got.Status == 204) << got.Status;
@@ -201,7 +192,7 @@ TEST_F(SyncTest, ChangesAndDeletionsOnEachSideReachTheOther) {
     EXPECT_EQ(a_.ReadText(2024, 6, 9), "新しい日\r\n");
 
     // Removed on the server (another client) and not changed here: emptied here.
-    HttpRequest del = Authed("DELETE", server_.CalendarUrl() + "20240609.ics");
+    HttpRequest del = testsupport::AccountRequest("DELETE", server_.CalendarUrl() + "20240609.ics");
     ASSERT_EQ(http_.Send(del).Status, 200);
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
     EXPECT_EQ(a_.Read(2024, 6, 9), "");
@@ -280,7 +271,7 @@ TEST_F(SyncTest, AnEntryWrittenByAnotherProgramIsTakenAndItsTextWinsOverStaleByt
     const SyncReport back = a_.Sync();
     ASSERT_EQ(back.Outcome, SyncOutcome::InSync) << SyncReportText(back);
     const HttpResponse phone =
-        http_.Send(Authed("GET", server_.CalendarUrl() + "a1b2c3-phone.ics"));
+        http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + "a1b2c3-phone.ics"));
     EXPECT_NE(phone.Body.find("三行目"), std::string::npos) << phone.Body;
     EXPECT_EQ(OnServer(20240402), "");
 }
@@ -370,7 +361,10 @@ TEST_F(SyncTest, NotACalendarOrNoJournalsIsSaidSo) {
         "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop><c:supported-calendar-component-"
         "set><c:comp name=\"VEVENT\"/></c:supported-calendar-component-set></d:prop></d:set>"
         "</c:mkcalendar>";
-    ASSERT_EQ(http_.Send(Authed("MKCALENDAR", server_.CalendarUrl("events"), events)).Status, 201);
+    ASSERT_EQ(
+        http_.Send(testsupport::AccountRequest("MKCALENDAR", server_.CalendarUrl("events"), events))
+            .Status,
+        201);
     a_.Settings.Url = server_.CalendarUrl("events");
     EXPECT_NE(a_.Sync().Error.find("VJOURNAL"), std::string::npos);
     a_.Settings.Url = "http://192.0.2.1/cal/";
@@ -404,7 +398,9 @@ TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string name = "trouble" + std::to_string(++n);
-        ASSERT_EQ(http_.Send(Authed("MKCALENDAR", server_.CalendarUrl(name), kMakeJournalCalendar))
+        ASSERT_EQ(http_
+                      .Send(testsupport::AccountRequest("MKCALENDAR", server_.CalendarUrl(name),
+                                                        kMakeJournalCalendar))
                       .Status,
                   201);
         Machine a, b;
@@ -452,7 +448,8 @@ TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
                 continue;
             SCOPED_TRACE(key);
             EXPECT_EQ(day.Hash, platform::net::Sha256Hex(a.Read(2024, 6, key % 100)));
-            const HttpResponse there = http_.Send(Authed("GET", server_.Origin() + day.Href));
+            const HttpResponse there =
+                http_.Send(testsupport::AccountRequest("GET", server_.Origin() + day.Href));
             EXPECT_EQ(there.Status, 200);
             EXPECT_EQ(there.Header("ETag"), day.ETag);
         }
@@ -480,7 +477,8 @@ TEST(SyncTls, OwnCertificateWithSyncCaFileAndRefusedWithout) {
     RadicaleServer server({.Tls = true});
     ASSERT_TRUE(server.Running());
     platform::net::QtHttpTransport http;
-    HttpRequest make = Authed("MKCALENDAR", server.CalendarUrl(), kMakeJournalCalendar);
+    HttpRequest make =
+        testsupport::AccountRequest("MKCALENDAR", server.CalendarUrl(), kMakeJournalCalendar);
     make.CaFile = server.CertificateFile();
     ASSERT_EQ(http.Send(make).Status, 201);
 

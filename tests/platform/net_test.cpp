@@ -44,12 +44,7 @@ TEST(NetUrl, OnlyTlsOrLoopbackWithoutUserInfo) {
 
 HttpRequest Request(const RadicaleServer &, const std::string &method, const std::string &url,
                     std::string body = {}) {
-    HttpRequest r;
-    r.Method = method;
-    r.Url = url;
-    r.Body = std::move(body);
-    r.User = RadicaleServer::kUser;
-    r.Password = RadicaleServer::kPassword;
+    HttpRequest r = testsupport::AccountRequest(method, url, std::move(body));
     if (!r.Body.empty())
         r.Headers.emplace_back("Content-Type", "text/calendar; charset=utf-8");
     return r;

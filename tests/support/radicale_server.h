@@ -23,6 +23,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/net/http.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
@@ -225,5 +226,17 @@ private:
     pid_t pid_ = -1;
     bool started_ = false;
 };
+
+// A request to the server in the name of its account.
+inline platform::net::HttpRequest AccountRequest(const std::string &method, const std::string &url,
+                                                 std::string body = {}) {
+    platform::net::HttpRequest r;
+    r.Method = method;
+    r.Url = url;
+    r.Body = std::move(body);
+    r.User = RadicaleServer::kUser;
+    r.Password = RadicaleServer::kPassword;
+    return r;
+}
 
 } // namespace testsupport
