@@ -454,12 +454,13 @@ TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
             EXPECT_EQ(there.Header("ETag"), day.ETag);
         }
         // A rewritten day the server did not take is not on the server.
-        if (!c.AfterServer)
+        if (!c.AfterServer) {
             EXPECT_TRUE(
                 OnServer(server_.CalendarUrl(name), 20240602).find("書き直し") ==
                     std::string::npos ||
                 (after.Days.count(20240602) &&
                  after.Days[20240602].Hash == platform::net::Sha256Hex(a.Read(2024, 6, 2))));
+        }
 
         const SyncReport healed = a.Sync();
         ASSERT_EQ(healed.Outcome, SyncOutcome::InSync) << SyncReportText(healed);
