@@ -49,7 +49,7 @@ private:
 inline const char *const kDayText = "朝、雨。午後から晴れて、夕方に散歩をした。\r\n会議 10:00\r\n";
 
 // The month file of m in velmarl's format; its bytes.
-inline std::string WriteMonth(const fs::path &dataDir, velmarl::MonthFile &m) {
+inline std::string WriteMonth(const fs::path &dataDir, const velmarl::MonthFile &m) {
     const std::string bytes = velmarl::MonthFileBytes(m);
     std::ofstream(dataDir / velmarl::MonthFileName(m.Year, m.Month), std::ios::binary) << bytes;
     return bytes;
