@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/command_line_modes.h"
-#include "app/main_window.h"
-#include "app/startup.h"
+#include "app/cli/command_line_modes.h"
+#include "app/model/startup.h"
+#include "app/window/main_window.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
 

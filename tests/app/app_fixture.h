@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program_state.h"
+#include "app/model/program_state.h"
 #include "platform/system/clock.h"
 #include "platform/system/instances.h"
 #include "platform/system/places.h"

@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "app/calendar_options.h"
-#include "app/settings.h"
+#include "app/model/settings.h"
+#include "app/window/calendar_options.h"
 #include "calendar/lunisolar.h"
 #include "calendar/present_holidays.h"
 #include "tests/app/main_window_fixture.h"

@@ -1,6 +1,6 @@
 // Search across the month files of a data directory, and the exports of the
 // whole diary, over real files in a directory of the test's own.
-#include "app/diary_search.h"
+#include "app/model/diary_search.h"
 
 #include <libical/ical.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/date_text.h"
-#include "app/diary_export.h"
-#include "app/diary_files.h"
+#include "app/exchange/diary_export.h"
+#include "app/model/date_text.h"
+#include "app/model/diary_files.h"
 #include "platform/system/cp932.h"
 #include "tests/support/temp_dir.h"
 

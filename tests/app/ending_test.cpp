@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/settings.h"
-#include "app/todo_file.h"
+#include "app/model/settings.h"
+#include "app/model/todo_file.h"
 #include "platform/forms/services.h"
 #include "platform/system/files.h"
 #include "tests/app/main_window_fixture.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "app/settings.h"
+#include "app/model/settings.h"
 #include "tests/app/main_window_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The iCalendar form of a diary day, checked by libical's own reading of it
 // (what other calendar programs see) and by the way back to the day's text.
-#include "app/journal_ical.h"
+#include "app/exchange/journal_ical.h"
 
 #include <libical/ical.h>
 

@@ -8,9 +8,9 @@
 
 #include <sys/stat.h>
 
-#include "app/settings.h"
-#include "app/sync_settings.h"
-#include "app/sync_state.h"
+#include "app/model/settings.h"
+#include "app/sync/sync_settings.h"
+#include "app/sync/sync_state.h"
 #include "platform/net/http.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/faulty_relay.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/program_state.h"
-#include "app/startup.h"
+#include "app/model/program_state.h"
+#include "app/model/startup.h"
+#include "app/window/main_window.h"
 #include "platform/forms/forms.h"
 #include "platform/system/cp932.h"
 #include "platform/windows/message_box.h"

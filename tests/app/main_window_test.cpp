@@ -11,10 +11,10 @@
 
 #include <cmath>
 
-#include "app/main_window.h"
-#include "app/program_state.h"
-#include "app/settings.h"
-#include "app/startup.h"
+#include "app/model/program_state.h"
+#include "app/model/settings.h"
+#include "app/model/startup.h"
+#include "app/window/main_window.h"
 #include "platform/forms/forms.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"

@@ -1,11 +1,11 @@
-#include "app/menu_commands.h"
+#include "app/dialogs/menu_commands.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <optional>
 
-#include "app/program_state.h"
-#include "app/settings.h"
+#include "app/model/program_state.h"
+#include "app/model/settings.h"
 #include "platform/forms/services.h"
 #include "tests/app/dialog_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/month_file.h"
+#include "app/model/month_file.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/program_state.h"
+#include "app/model/program_state.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
 #include "tests/app/app_fixture.h"

@@ -1,11 +1,11 @@
-#include "app/path_set.h"
+#include "app/dialogs/path_set.h"
 
 #include <QDir>
 #include <QListWidget>
 #include <QTimer>
 #include <filesystem>
 
-#include "app/program_state.h"
+#include "app/model/program_state.h"
 #include "platform/system/files.h"
 #include "tests/app/dialog_fixture.h"
 

@@ -2,7 +2,7 @@
 // calendar computed from astronomy must give the same labels there, day for day.
 #include <gtest/gtest.h>
 
-#include "app/rokuyo.h"
+#include "app/model/rokuyo.h"
 #include "calendar/dates.h"
 #include "calendar/lunisolar.h"
 

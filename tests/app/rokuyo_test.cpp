@@ -1,4 +1,4 @@
-#include "app/rokuyo.h"
+#include "app/model/rokuyo.h"
 
 #include <gtest/gtest.h>
 

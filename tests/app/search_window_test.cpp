@@ -8,7 +8,7 @@
 
 #include <libical/ical.h>
 
-#include "app/search_window.h"
+#include "app/window/search_window.h"
 #include "platform/forms/services.h"
 #include "tests/app/main_window_fixture.h"
 

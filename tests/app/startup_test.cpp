@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "app/model/startup.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <functional>
 #include <utility>
 
-#include "app/program_state.h"
-#include "app/settings.h"
+#include "app/model/program_state.h"
+#include "app/model/settings.h"
 #include "platform/system/files.h"
 #include "tests/app/app_fixture.h"
 

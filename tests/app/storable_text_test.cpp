@@ -1,4 +1,4 @@
-#include "app/storable_text.h"
+#include "app/dialogs/storable_text.h"
 
 #include "tests/app/dialog_fixture.h"
 

@@ -1,9 +1,9 @@
 // frmSync driven through its form against a Radicale on loopback.
-#include "app/sync_dialog.h"
+#include "app/dialogs/sync_dialog.h"
 
 #include <sys/stat.h>
 
-#include "app/settings.h"
+#include "app/model/settings.h"
 #include "tests/app/dialog_fixture.h"
 #include "tests/support/radicale_server.h"
 

@@ -6,13 +6,13 @@
 #include <functional>
 #include <sys/stat.h>
 
-#include "app/date_text.h"
-#include "app/journal_ical.h"
-#include "app/month_file.h"
-#include "app/settings.h"
-#include "app/sync_engine.h"
-#include "app/sync_settings.h"
-#include "app/sync_state.h"
+#include "app/exchange/journal_ical.h"
+#include "app/model/date_text.h"
+#include "app/model/month_file.h"
+#include "app/model/settings.h"
+#include "app/sync/sync_engine.h"
+#include "app/sync/sync_settings.h"
+#include "app/sync/sync_state.h"
 #include "platform/net/digest.h"
 #include "platform/net/http.h"
 #include "platform/system/cp932.h"

@@ -1,8 +1,8 @@
-#include "app/time_insert.h"
+#include "app/dialogs/time_insert.h"
 
 #include <QTimer>
 
-#include "app/program_state.h"
+#include "app/model/program_state.h"
 #include "platform/system/clock.h"
 #include "tests/app/dialog_fixture.h"
 

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/date_text.h"
-#include "app/month_file.h"
+#include "app/model/date_text.h"
+#include "app/model/month_file.h"
 #include "platform/system/cp932.h"
 
 namespace bench {

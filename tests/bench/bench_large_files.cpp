@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/calendar_options.h"
-#include "app/program_state.h"
-#include "app/settings.h"
-#include "app/startup.h"
+#include "app/model/program_state.h"
+#include "app/model/settings.h"
+#include "app/model/startup.h"
+#include "app/window/calendar_options.h"
 #include "platform/system/cp932.h"
 #include "platform/system/places.h"
 #include "tests/bench/bench_diary.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/rokuyo.h"
+#include "app/model/rokuyo.h"
 #include "calendar/dates.h"
 #include "calendar/lunisolar.h"
 

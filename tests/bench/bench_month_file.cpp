@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/month_file.h"
-#include "app/program_state.h"
+#include "app/model/month_file.h"
+#include "app/model/program_state.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/date_text.h"
-#include "app/month_file.h"
+#include "app/model/date_text.h"
+#include "app/model/month_file.h"
 #include "tests/bench/bench_diary.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/cli/command_line.h"
 #include "calendar/date_exports.h"
 #include "calendar/japanese_holidays.h"
 #include "calendar/lunisolar.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/data_directory.h"
+#include "app/model/data_directory.h"
 #include "platform/dialogs/font_size.h"
 #include "platform/system/cp932.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/journal_ical.h"
+#include "app/exchange/journal_ical.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char *>(data), size);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/month_file.h"
+#include "app/model/month_file.h"
 
 namespace {
 

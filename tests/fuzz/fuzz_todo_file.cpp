@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/todo_file.h"
+#include "app/model/todo_file.h"
 #include "platform/system/cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {

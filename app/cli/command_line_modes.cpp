@@ -1,0 +1,135 @@
+#include "app/cli/command_line_modes.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/cli/command_line.h"
+#include "app/cli/diary_commands.h"
+#include "app/model/calendar_option_values.h"
+#include "app/model/month_file.h"
+#include "app/model/rokuyo.h"
+#include "app/model/startup.h"
+#include "app/sync/sync_command.h"
+#include "platform/system/clock.h"
+#include "platform/system/files.h"
+
+namespace velmarl {
+namespace {
+
+std::string UsageText() {
+    std::string text = "使い方:\n";
+    for (const CommandLineMode &mode : CommandLineModes())
+        text += "  " + std::string(mode.Usage) + "\n";
+    text += "  velmarl [--now \"年/月/日 時:分\"]                  時計を指定して起動します\n";
+    return text;
+}
+
+int Usage(const std::string &problem) {
+    std::fprintf(stderr, "velmarl: %s\n", problem.c_str());
+    std::fputs(UsageText().c_str(), stderr);
+    return kUsageExit;
+}
+
+int Help(const ModeArguments &) {
+    std::fputs(UsageText().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Version(const ModeArguments &) {
+    std::printf("velmarl %s\n", QMX_VERSION);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Each CR LF of an entry as the two characters \n, so a day stays on one line.
+std::string OneLine(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += "\\n";
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The data directory a mode reads: --data-dir, else the one the settings name.
+// Reads only: the settings are neither upgraded nor written here.
+std::string ModeDataPath(const ModeArguments &arguments) {
+    const std::string *dir = arguments.Option(kDataDirOption);
+    if (dir)
+        return platform::WithTrailingSeparator(*dir);
+    // A directory the settings name but that is missing (an unmounted drive)
+    // is told, not read from the program directory in its place.
+    const std::string configured = ConfiguredDataPath();
+    if (!configured.empty() && !platform::IsDirectory(configured))
+        std::fprintf(stderr, "velmarl: 設定されている日記のフォルダー %s が見つかりません。\n",
+                     configured.c_str());
+    return StartupDataPath();
+}
+
+} // namespace
+
+int RunMode(const CommandLineMode &mode, const ModeArguments &a) {
+    // Every mode has its case: a mode added to the table without one does not build.
+    switch (mode.Id) {
+    case ModeId::PrintMonth:
+        return PrintMonth(a);
+    case ModeId::Search:
+        return SearchCommand(a.Value, ModeDataPath(a));
+    case ModeId::ExportIcs:
+        return ExportIcsCommand(a.Value, ModeDataPath(a));
+    case ModeId::ExportText:
+        return ExportTextCommand(a.Value, ModeDataPath(a));
+    case ModeId::Sync:
+        return SyncCommand(ModeDataPath(a));
+    case ModeId::Help:
+        return Help(a);
+    case ModeId::Version:
+        return Version(a);
+    }
+    return kUsageExit;
+}
+
+int PrintMonth(const ModeArguments &arguments) {
+    const YearMonthValue value = ReadYearMonthValue(arguments.Value);
+    if (value.Malformed)
+        return Usage(value.Problem);
+    if (!value.Problem.empty()) {
+        std::fprintf(stderr, "velmarl: %s\n", value.Problem.c_str());
+        return kUsageExit;
+    }
+    MonthFile model;
+    const MonthFileStatus status =
+        LoadMonthFile(model, ModeDataPath(arguments), value.Year, value.Month);
+    if (!status.Ok()) {
+        std::fprintf(stderr, "velmarl: %s\n", MonthFileMessage(status).c_str());
+        return 1;
+    }
+    RokuyoLabels labels;
+    FillShownRokuyo(value.Year, value.Month, model.Days, ReadRokuyoAllYears(), labels);
+    std::string out;
+    for (int d = 1; d <= model.Days; ++d) {
+        std::string date = DateCellText(value.Year, value.Month, d, labels[d]);
+        const std::size_t crlf = date.find("\r\n");
+        date.replace(crlf, 2, " ");
+        out += date + "\t" + OneLine(EntryCellText(model.DayText[d])) + "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+std::optional<int> RunCommandLine(int argc, const char *const *argv) {
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const CommandLine line = ReadCommandLine(arguments, CommandLineModes());
+    if (!line.Problem.empty())
+        return Usage(line.Problem);
+    if (line.Now)
+        platform::SetClock(*line.Now, true);
+    if (!line.Mode)
+        return std::nullopt;
+    return RunMode(*line.Mode, line.Arguments);
+}
+
+} // namespace velmarl

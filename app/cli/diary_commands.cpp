@@ -1,0 +1,58 @@
+#include "app/cli/diary_commands.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "app/exchange/diary_export.h"
+#include "app/model/diary_files.h"
+#include "app/model/diary_search.h"
+
+namespace velmarl {
+namespace {
+
+void Tell(const std::string &message) {
+    std::fprintf(stderr, "velmarl: %s\n", message.c_str());
+}
+
+int Finish(const ExportStatus &status) {
+    if (!status.Message.empty())
+        Tell(status.Message);
+    return status.Ok && status.Message.empty() ? 0 : 1;
+}
+
+} // namespace
+
+int SearchCommand(const std::string &text, const std::string &dataPath) {
+    if (text.empty()) {
+        Tell("検索する文字列を指定してください");
+        return kCommandUsageExit;
+    }
+    const SearchResult result = SearchDiary(dataPath, text);
+    if (result.DirectoryUnreadable) {
+        Tell(DiaryDirectoryMessage(dataPath, result.DirectoryError));
+        return kCommandUsageExit;
+    }
+    std::string out;
+    char date[16];
+    for (const SearchHit &hit : result.Hits) {
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d\t", hit.Year, hit.Month, hit.Day);
+        out += date;
+        out += hit.Line;
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    for (const std::string &path : result.UnreadableFiles)
+        Tell("日記ファイル " + path + " を読み込めなかったため、検索していません");
+    return result.Hits.empty() ? 1 : 0;
+}
+
+int ExportIcsCommand(const std::string &file, const std::string &dataPath) {
+    return Finish(ExportCalendarFile(dataPath, nullptr, file, std::time(nullptr)));
+}
+
+int ExportTextCommand(const std::string &file, const std::string &dataPath) {
+    return Finish(ExportTextFile(dataPath, nullptr, file));
+}
+
+} // namespace velmarl

@@ -1,0 +1,118 @@
+#include "app/exchange/diary_export.h"
+
+#include <cstdio>
+
+#include "app/exchange/exchange_module.h"
+#include "app/model/date_text.h"
+#include "app/model/diary_files.h"
+#include "platform/system/files.h"
+
+namespace velmarl {
+namespace {
+
+bool Write(const std::string &file, const std::string &bytes, ExportStatus &status) {
+    int error = 0;
+    if (platform::ReplaceFileAtomically(file, bytes, &error))
+        return true;
+    status.Ok = false;
+    status.Message = "エクスポート先 " + file + " に書き込めませんでした (" +
+                     platform::FileErrorText(error) + ")。";
+    return false;
+}
+
+} // namespace
+
+bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
+                      std::vector<JournalDay> &days, ExportStatus &status) {
+    int error = 0;
+    const bool read = VisitDiaryMonths(
+        dataPath, shown,
+        [&](const MonthFile &month, const MonthFileStatus &file) {
+            if (!file.Ok()) {
+                status.UnreadableFiles.push_back(file.Path);
+                return;
+            }
+            for (int d = 1; d <= month.Days; ++d)
+                if (HasEntry(month.DayText[d]))
+                    days.push_back({month.Year, month.Month, d, month.DayText[d]});
+        },
+        &error);
+    if (!read) {
+        status.Message = DiaryDirectoryMessage(dataPath, error) + "エクスポートしませんでした。";
+        return false;
+    }
+    if (!status.UnreadableFiles.empty()) {
+        status.Message = "次の日記ファイルを読み込めなかったため、エクスポートしませんでした:";
+        for (const std::string &path : status.UnreadableFiles)
+            status.Message += "\n" + path;
+        return false;
+    }
+    return true;
+}
+
+std::string DiaryText(const std::vector<JournalDay> &days) {
+    std::string out;
+    char date[32];
+    for (const JournalDay &day : days) {
+        if (!out.empty())
+            out += '\n';
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d (", day.Year, day.Month, day.Day);
+        out += date + WeekdayName(WeekdayOf(day.Year, day.Month, day.Day)) + ")\n";
+        const std::string text = ExternalText(day.Text);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r') {
+                if (i + 1 < text.size() && text[i + 1] == '\n')
+                    ++i;
+                out += '\n';
+            } else {
+                out += text[i];
+            }
+        }
+        if (!text.empty() && out.back() != '\n')
+            out += '\n';
+    }
+    return out;
+}
+
+ExportStatus ExportCalendarFile(const std::string &dataPath, const MonthFile *shown,
+                                const std::string &file, std::time_t stamp) {
+    ExportStatus status;
+    if (std::string problem = ExchangeProblem(); !problem.empty()) {
+        status.Message = std::move(problem);
+        return status;
+    }
+    std::vector<JournalDay> days;
+    if (!CollectDiaryDays(dataPath, shown, days, status))
+        return status;
+    std::vector<std::string> late;
+    for (const JournalDay &day : days)
+        if (!JournalDateWritable(day.Year, day.Month, day.Day))
+            late.push_back(std::to_string(day.Year) + "/" + std::to_string(day.Month) + "/" +
+                           std::to_string(day.Day));
+    if (!Write(file, JournalCalendarText(days, stamp), status))
+        return status;
+    status.Days = static_cast<int>(days.size() - late.size());
+    status.Ok = true;
+    if (!late.empty()) {
+        status.Message = "iCalendar では " + std::to_string(kLastJournalYear) +
+                         " 年より後の日付を書けないため、次の日を除いてエクスポートしました:";
+        for (const std::string &date : late)
+            status.Message += " " + date;
+    }
+    return status;
+}
+
+ExportStatus ExportTextFile(const std::string &dataPath, const MonthFile *shown,
+                            const std::string &file) {
+    ExportStatus status;
+    std::vector<JournalDay> days;
+    if (!CollectDiaryDays(dataPath, shown, days, status))
+        return status;
+    if (!Write(file, DiaryText(days), status))
+        return status;
+    status.Ok = true;
+    status.Days = static_cast<int>(days.size());
+    return status;
+}
+
+} // namespace velmarl

@@ -1,0 +1,36 @@
+// The whole diary written out for other programs: an iCalendar file with one
+// journal entry per day (journal_ical.h), or UTF-8 text. Both are written to a
+// temporary file renamed over the target, and only when every month file
+// could be read: an export that silently lacked months would look complete.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/exchange/journal_ical.h"
+#include "app/model/month_file.h"
+
+namespace velmarl {
+
+struct ExportStatus {
+    bool Ok = false;     // the file was written
+    int Days = 0;        // days written
+    std::string Message; // Japanese: why nothing was written, or (Ok) what was left out
+    std::vector<std::string> UnreadableFiles;
+};
+
+// The days with an entry, in date order (shown as in VisitDiaryMonths).
+bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
+                      std::vector<JournalDay> &days, ExportStatus &status);
+
+// The text of --export-text: for each day "YYYY-MM-DD (曜)", its lines, a
+// blank line between days; LF line ends.
+std::string DiaryText(const std::vector<JournalDay> &days);
+
+ExportStatus ExportCalendarFile(const std::string &dataPath, const MonthFile *shown,
+                                const std::string &file, std::time_t stamp);
+ExportStatus ExportTextFile(const std::string &dataPath, const MonthFile *shown,
+                            const std::string &file);
+
+} // namespace velmarl

@@ -1,0 +1,10 @@
+// Where the exchange functions are linked in, they are always there.
+#include "app/exchange/exchange_module.h"
+
+namespace velmarl {
+
+std::string ExchangeProblem() {
+    return {};
+}
+
+} // namespace velmarl

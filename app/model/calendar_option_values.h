@@ -1,0 +1,31 @@
+// The two calendar options as stored and what they make the program show: the
+// six-day labels of a month and the holidays of a calendar. No window is
+// needed, so the command-line modes show a month as the main window does.
+#pragma once
+
+#include <string>
+
+#include "app/model/rokuyo.h"
+
+namespace velmarl {
+
+// Their section and keys in the settings.
+inline constexpr char kCalendarOptionsSection[] = "VELMARL";
+inline constexpr char kRokuyoAllYearsKey[] = "RokuyoAllYears";
+inline constexpr char kPresentHolidaysKey[] = "PresentHolidays";
+inline constexpr char kMarkEntryDaysKey[] = "MarkEntryDays";
+
+// The stored options: "True" ticks, anything else (a missing key too) does not.
+bool ReadRokuyoAllYears();
+bool ReadPresentHolidays();
+bool ReadMarkEntryDays();
+
+// The six-day labels of a month: the built-in tables for their years; with
+// allYears, the computed labels for every other year of the lunisolar table.
+void FillShownRokuyo(int year, int month, int days, bool allYears, RokuyoLabels &labels);
+
+// The SpecialDays text of a calendar showing year/month: with present, today's
+// holidays of that month; otherwise, and where those are not known, fixed.
+std::string CalendarSpecialDaysOf(int year, int month, const std::string &fixed, bool present);
+
+} // namespace velmarl

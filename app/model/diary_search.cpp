@@ -1,0 +1,157 @@
+#include "app/model/diary_search.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "app/model/diary_files.h"
+#include "app/model/diary_text.h"
+#include "platform/system/cp932.h"
+
+namespace velmarl {
+namespace {
+
+constexpr unsigned kSearchThreads = 4;
+
+const icu::Normalizer2 *Folder() {
+    static const icu::Normalizer2 *folder = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2 *n = icu::Normalizer2::getNFKCCasefoldInstance(status);
+        return U_SUCCESS(status) ? n : nullptr;
+    }();
+    return folder;
+}
+
+// "EF 9E 80".."EF 9F BF": U+F780..U+F7FF, the codec's carriers of raw bytes.
+bool HoldsCarrier(std::string_view s) {
+    for (std::size_t i = s.find('\xEF'); i != std::string_view::npos; i = s.find('\xEF', i + 1))
+        if (i + 2 < s.size() && (s[i + 1] == '\x9E' || s[i + 1] == '\x9F'))
+            return true;
+    return false;
+}
+
+// Calls line(text) for each line of text (ends at CR LF, LF or a lone CR).
+// A plain scan: find_first_of would test every byte against the set in turn.
+template <typename F> void ForEachLine(std::string_view text, F &&line) {
+    const char *p = text.data(), *end = p + text.size();
+    while (p < end) {
+        const char *stop = p;
+        while (stop < end && *stop != '\r' && *stop != '\n')
+            ++stop;
+        line(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n')
+            ++stop;
+        p = stop + 1;
+    }
+}
+
+} // namespace
+
+std::string FoldForSearch(std::string_view text) {
+    const icu::Normalizer2 *folder = Folder();
+    if (!folder)
+        return std::string(text);
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    folder->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink,
+                          nullptr, status);
+    return U_SUCCESS(status) ? out : std::string();
+}
+
+DiarySearch::DiarySearch(std::string_view text) {
+    std::string folded = FoldForSearch(text);
+    // A carrier (or U+FFFD, as which carriers are shown) in the text would
+    // otherwise find bytes that are not CP932.
+    if (folded.find_first_of("\r\n") != std::string::npos || HoldsCarrier(folded) ||
+        folded.find("\xEF\xBF\xBD") != std::string::npos)
+        folded.clear();
+    needle_ = std::move(folded);
+}
+
+void DiarySearch::SearchMonth(const MonthFile &month, std::vector<SearchHit> &hits) const {
+    if (needle_.empty())
+        return;
+    const std::boyer_moore_horspool_searcher searcher(needle_.begin(), needle_.end());
+    const auto contains = [&](std::string_view s) {
+        return std::search(s.begin(), s.end(), searcher) != s.end();
+    };
+    for (int d = 1; d <= month.Days; ++d) {
+        const std::string &text = month.DayText[d];
+        if (text.empty())
+            continue;
+        // The day folded at once; line ends survive folding, so its lines
+        // pair with the day's own. Most days hold no match at all.
+        const std::string folded = FoldForSearch(text);
+        if (!contains(folded))
+            continue;
+        std::vector<std::string_view> original;
+        ForEachLine(text, [&](std::string_view line) { original.push_back(line); });
+        std::size_t index = 0;
+        ForEachLine(folded, [&](std::string_view line) {
+            if (index < original.size() && contains(line))
+                hits.push_back({month.Year, month.Month, d, ExternalText(original[index])});
+            ++index;
+        });
+    }
+}
+
+SearchResult SearchDiary(const std::string &dataPath, std::string_view text,
+                         const MonthFile *shown) {
+    SearchResult result;
+    const DiaryListing listing = ListDiaryMonths(dataPath);
+    if (!listing.Ok()) {
+        result.DirectoryUnreadable = true;
+        result.DirectoryError = listing.Error;
+        return result;
+    }
+    const DiarySearch search(text);
+    if (!search.CanMatch())
+        return result;
+    const std::vector<DiaryMonth> months = WithShownMonth(listing.Months, shown);
+    // Months are read and searched on a few threads (files, codec and
+    // normaliser are independent per month); each month keeps its own hits,
+    // put together in date order afterwards.
+    struct MonthHits {
+        std::vector<SearchHit> Hits;
+        std::string Unreadable;
+    };
+    std::vector<MonthHits> found(months.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        MonthFile month;
+        for (std::size_t i; (i = next.fetch_add(1)) < months.size();) {
+            const DiaryMonth &m = months[i];
+            if (IsShownMonth(m, shown)) {
+                search.SearchMonth(*shown, found[i].Hits);
+                continue;
+            }
+            const MonthFileStatus status = LoadMonthFile(month, dataPath, m.Year, m.Month);
+            if (!status.Ok())
+                found[i].Unreadable = status.Path;
+            else
+                search.SearchMonth(month, found[i].Hits);
+        }
+    };
+    const unsigned helpers =
+        std::min<unsigned>(kSearchThreads, std::max(1u, std::thread::hardware_concurrency())) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers && t + 1 < months.size(); ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+    for (MonthHits &m : found) {
+        result.Hits.insert(result.Hits.end(), std::make_move_iterator(m.Hits.begin()),
+                           std::make_move_iterator(m.Hits.end()));
+        if (!m.Unreadable.empty())
+            result.UnreadableFiles.push_back(std::move(m.Unreadable));
+    }
+    return result;
+}
+
+} // namespace velmarl

@@ -1,0 +1,78 @@
+// Plain texts of a diary day, shared by the windows, search, export and sync.
+#include "app/model/diary_text.h"
+
+#include "platform/system/cp932.h"
+
+namespace velmarl {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf8(std::string &out, char32_t c) {
+    out += platform::Utf8Of(c);
+}
+
+bool IsCarrier(char32_t c) {
+    return c >= platform::kCp932RawByteBase && c < platform::kCp932RawByteBase + 0x80;
+}
+
+} // namespace
+
+std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t &i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b0 = byte(i);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int length = 0;
+    char32_t c = 0, least = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2, c = b0 & 0x1F, least = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3, c = b0 & 0x0F, least = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4, c = b0 & 0x07, least = 0x10000;
+    } else {
+        ++i;
+        return std::nullopt;
+    }
+    if (i + length > s.size()) {
+        ++i;
+        return std::nullopt;
+    }
+    for (int k = 1; k < length; ++k) {
+        const unsigned char b = byte(i + k);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return std::nullopt;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return std::nullopt;
+    }
+    i += length;
+    return c;
+}
+
+bool HasEntry(std::string_view dayText) {
+    return dayText.find_first_not_of("\r\n") != std::string_view::npos;
+}
+
+std::string ExternalText(std::string_view dayText) {
+    std::string out;
+    out.reserve(dayText.size());
+    for (std::size_t i = 0; i < dayText.size();) {
+        const std::size_t start = i;
+        const std::optional<char32_t> c = NextCodePoint(dayText, i);
+        if (!c || IsCarrier(*c))
+            AppendUtf8(out, kReplacement);
+        else
+            out.append(dayText.substr(start, i - start));
+    }
+    return out;
+}
+
+} // namespace velmarl

@@ -1,0 +1,316 @@
+#include "app/model/month_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "app/model/date_text.h"
+#include "app/model/program_state.h"
+#include "app/model/settings.h"
+#include "platform/system/cp932.h"
+#include "platform/system/files.h"
+
+namespace velmarl {
+namespace {
+
+constexpr char kCrLfBytes[] = "\r\n";
+
+bool EndsInLineEnd(std::string_view s) {
+    return !s.empty() && (s.back() == '\n' || s.back() == '\r');
+}
+
+bool EndsInCrLf(std::string_view s) {
+    return s.size() >= 2 && s.substr(s.size() - 2) == "\r\n";
+}
+
+std::string Digits(int value, int width) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*d", width, value);
+    return buf;
+}
+
+// The day number of characters 10-11, taken as a number the way the file's
+// writers meant it; nothing when it is no whole day.
+std::optional<int> DayNumber(std::string_view field) {
+    const double value = LeadingNumber(field);
+    const int day = static_cast<int>(value);
+    if (value != day)
+        return std::nullopt;
+    return day;
+}
+
+} // namespace
+
+std::string MonthFileName(int year, int month) {
+    return "NI" + Digits(year, 4) + Digits(month, 2) + ".VLM";
+}
+
+std::string DayHeader(int year, int month, int day) {
+    return "<" + Digits(year, 4) + "/" + Digits(month, 2) + "/" + Digits(day, 2) + "> (" +
+           WeekdayName(WeekdayOf(year, month, day)) + ")";
+}
+
+int HeaderDay(std::string_view line, int year, int month, int monthDays) {
+    if (line.find('<') != 0 || line.find('>') != 11)
+        return 0;
+    if (line.substr(1, 4) != Digits(year, 4) || line.substr(6, 2) != Digits(month, 2))
+        return 0;
+    // A day the month does not have is text, not an index out of range.
+    const std::optional<int> day = DayNumber(line.substr(9, 2));
+    if (!day || *day < 1 || *day > monthDays || *day > kMaxMonthDays)
+        return 0;
+    return *day;
+}
+
+std::optional<std::string> DayHeaderLine(std::string_view text, int year, int month,
+                                         int monthDays) {
+    // Lines end as the reader ends them: CR LF, LF or a lone CR. Positions
+    // are those of the file's bytes.
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t stop = text.find_first_of("\r\n", pos);
+        if (stop == std::string_view::npos)
+            stop = text.size();
+        const std::string_view line = text.substr(pos, stop - pos);
+        if (!line.empty() && line[0] == '<' &&
+            HeaderDay(platform::Utf8ToCp932(line).Bytes, year, month, monthDays) != 0)
+            return std::string(line);
+        if (stop == text.size())
+            break;
+        pos = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return std::nullopt;
+}
+
+std::string EntryCellText(std::string_view dayText) {
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < dayText.size(); ++i) {
+        if ((static_cast<unsigned char>(dayText[i]) & 0xC0) != 0x80 && chars++ == kEntryCellChars)
+            break;
+    }
+    return std::string(dayText.substr(0, i));
+}
+
+std::string DateCellText(int year, int month, int day, std::string_view label) {
+    return GridDate(year, month, day) + CrLf + " " + std::string(label);
+}
+
+void ResetMonth(MonthFile &m, int year, int month, int days) {
+    m.Year = static_cast<int16_t>(year);
+    m.Month = static_cast<int16_t>(month);
+    m.DiskStamp = FileStamp{};
+    m.Days = static_cast<int16_t>(days < 0 ? 0 : days > kMaxMonthDays ? kMaxMonthDays : days);
+    for (int d = 0; d <= kMaxMonthDays; ++d) {
+        m.DayText[d].clear();
+        m.ReadBytes[d].clear();
+        m.ReadText[d].clear();
+        m.LongDate[d] = d >= 1 && d <= m.Days ? LongDateText(year, month, d) : std::string();
+    }
+    m.FileName = MonthFileName(year, month);
+    m.Unreadable = false;
+    m.Dirty = false;
+}
+
+void ParseMonthFile(MonthFile &m, std::string_view bytes) {
+    // The day a line belongs to; 0 until the first header.
+    int day = 0;
+    // Text lines of the current day not yet decoded, all ended by CR LF: they
+    // are decoded in one piece, which gives what decoding line by line and
+    // appending CrLf would.
+    std::size_t runStart = 0, runEnd = 0;
+    // Days whose bytes, put together from two places of the file, would read
+    // back differently: a lone CR before the header in between and an LF after it.
+    std::array<bool, kMaxMonthDays + 1> joinedLineEnd{};
+    auto keepBytes = [&](std::string_view piece) {
+        std::string &kept = m.ReadBytes[day];
+        if (!kept.empty() && kept.back() == '\r' && !piece.empty() && piece.front() == '\n')
+            joinedLineEnd[day] = true;
+        kept.append(piece);
+    };
+    auto flush = [&] {
+        if (runEnd > runStart) {
+            const std::string_view run = bytes.substr(runStart, runEnd - runStart);
+            keepBytes(run);
+            m.DayText[day] += platform::Cp932ToUtf8(run);
+        }
+        runStart = runEnd;
+    };
+    std::size_t pos = 0;
+    runStart = runEnd = 0;
+    while (pos < bytes.size()) {
+        // A line ends at CR LF, LF or a lone CR; the last one may have no end.
+        std::size_t stop = pos;
+        while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
+            ++stop;
+        std::size_t next = stop;
+        if (stop < bytes.size()) {
+            next = stop + 1;
+            if (bytes[stop] == '\r' && next < bytes.size() && bytes[next] == '\n')
+                ++next;
+        }
+        const std::string_view line = bytes.substr(pos, stop - pos);
+        const int header = HeaderDay(line, m.Year, m.Month, m.Days);
+        if (header != 0) {
+            flush();
+            // A header makes its day current without clearing it: a day that
+            // the file heads twice keeps the text of both places.
+            day = header;
+            runStart = runEnd = next;
+        } else if (next - stop == 2) {
+            runEnd = next;
+        } else {
+            flush();
+            keepBytes(bytes.substr(pos, next - pos));
+            m.DayText[day] += platform::Cp932ToUtf8(line);
+            m.DayText[day] += CrLf;
+            runStart = runEnd = next;
+        }
+        pos = next;
+    }
+    flush();
+    m.ReadText = m.DayText;
+    for (int d = 0; d <= kMaxMonthDays; ++d)
+        if (joinedLineEnd[d])
+            m.ReadBytes[d].clear(); // written from its text instead
+}
+
+std::string MonthFileBytes(const MonthFile &m, std::u32string *unencodable) {
+    std::string out;
+    std::size_t size = 0;
+    for (const std::string &text : m.DayText)
+        size += text.size() + 24;
+    out.reserve(size);
+    auto appendDay = [&](int d) {
+        const std::string &text = m.DayText[d];
+        if (text == m.ReadText[d] && !m.ReadBytes[d].empty()) {
+            out += m.ReadBytes[d]; // not edited: exactly as read
+            if (!EndsInLineEnd(m.ReadBytes[d]))
+                out += kCrLfBytes;
+            return;
+        }
+        platform::Cp932Text encoded = platform::Utf8ToCp932(text);
+        if (unencodable)
+            for (char32_t c : encoded.Unencodable)
+                if (unencodable->find(c) == std::u32string::npos)
+                    *unencodable += c;
+        out += encoded.Bytes;
+        if (!EndsInCrLf(text))
+            out += kCrLfBytes;
+    };
+    if (!m.DayText[0].empty())
+        appendDay(0);
+    for (int d = 1; d <= m.Days; ++d) {
+        out += platform::Utf8ToCp932(DayHeader(m.Year, m.Month, d)).Bytes;
+        out += kCrLfBytes;
+        appendDay(d);
+    }
+    return out;
+}
+
+MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int year, int month) {
+    ResetMonth(m, year, month, DaysOfMonth(year, month));
+    MonthFileStatus status;
+    const std::optional<std::string> found = platform::FindFileNoCase(dataPath, m.FileName);
+    if (!found)
+        return status; // an empty month; nothing is created until something is saved
+    m.FileName = *found;
+    status.Path = dataPath + *found;
+    std::string bytes;
+    if (!platform::ReadWholeFile(status.Path, bytes, &status.SystemError, kMaxMonthFileBytes)) {
+        m.Unreadable = true;
+        status.Error =
+            status.SystemError == EFBIG ? MonthFileError::TooLarge : MonthFileError::ReadFailed;
+        status.Limit = kMaxMonthFileBytes;
+        return status;
+    }
+    ParseMonthFile(m, bytes);
+    m.DiskStamp = StampOfBytes(status.Path, bytes);
+    for (int d = 1; d <= m.Days; ++d) {
+        if (m.DayText[d].size() <= kMaxDayBytes)
+            continue;
+        // Not shown and never written over: the file keeps the day.
+        m.DayText[d].clear();
+        m.ReadText[d].clear();
+        m.ReadBytes[d].clear();
+        m.Unreadable = true;
+        if (status.Ok()) {
+            status.Error = MonthFileError::TooLarge;
+            status.Day = d;
+            status.Limit = kMaxDayBytes;
+        }
+    }
+    return status;
+}
+
+MonthFileStatus SaveMonthFile(const MonthFile &m, const std::string &dataPath) {
+    MonthFileStatus status;
+    status.Path = dataPath + m.FileName;
+    if (m.Unreadable) {
+        status.Error = MonthFileError::Unreadable;
+        return status;
+    }
+    const std::string bytes = MonthFileBytes(m, &status.Characters);
+    if (!status.Characters.empty()) {
+        status.Error = MonthFileError::Unencodable;
+        return status;
+    }
+    // The one check of every save: the file is still what was read or last
+    // written here, or it is written over nothing it has not shown.
+    if (ChangedOnDisk(m.DiskStamp, StampOfFile(status.Path))) {
+        status.Error = MonthFileError::ChangedOnDisk;
+        return status;
+    }
+    if (!platform::ReplaceFileAtomically(status.Path, bytes, &status.SystemError))
+        status.Error = MonthFileError::WriteFailed;
+    else
+        m.DiskStamp = StampOfBytes(status.Path, bytes);
+    return status;
+}
+
+std::string MonthFileMessage(const MonthFileStatus &status) {
+    const std::string keep = "入力した内容は失われていませんが、まだ保存されていません。";
+    switch (status.Error) {
+    case MonthFileError::None:
+        return {};
+    case MonthFileError::ReadFailed:
+        return "日記ファイル " + status.Path + " を読み込めませんでした (" +
+               platform::FileErrorText(status.SystemError) +
+               ")。このファイルを上書きしないよう、この月は保存しません。";
+    case MonthFileError::Unreadable:
+        return "日記ファイル " + status.Path +
+               " を読み込めなかったため、上書きせずに保存を中止しました。" + keep;
+    case MonthFileError::Unencodable: {
+        return "次の文字は日記ファイルに保存できません: " + ListedCharacters(status.Characters) +
+               "。これらの文字を書き換えてから保存してください。" + keep;
+    }
+    case MonthFileError::WriteFailed:
+        return "日記ファイル " + status.Path + " を保存できませんでした (" +
+               platform::FileErrorText(status.SystemError) + ")。" + keep;
+    case MonthFileError::ChangedOnDisk:
+        return "日記ファイル " + status.Path +
+               " は読み込んだ後にほかのプログラムで変更されたため、上書きせずに保存を中止しました"
+               "。" +
+               keep;
+    case MonthFileError::TooLarge:
+        return "日記ファイル " + status.Path +
+               (status.Day > 0 ? " の " + std::to_string(status.Day) + " 日の日記"
+                               : std::string()) +
+               " は大きすぎるため表示しません (表示できるのは " + SizeText(status.Limit) +
+               " までです)。このファイルを上書きしないよう、この月は保存しません。";
+    }
+    return {};
+}
+
+bool SaveMonth(const MonthFile &month, const std::string &dataPath,
+               const std::function<void(const std::string &)> &tell) {
+    if (!month.Dirty)
+        return true;
+    const MonthFileStatus status = SaveMonthFile(month, dataPath);
+    if (status.Ok())
+        return true;
+    if (tell)
+        tell(MonthFileMessage(status));
+    return false;
+}
+
+} // namespace velmarl

@@ -1,0 +1,60 @@
+#include "app/sync/sync_command.h"
+
+#include <cstdio>
+
+#include "app/sync/sync_engine.h"
+#include "app/sync/sync_settings.h"
+
+namespace velmarl {
+namespace {
+
+constexpr int kConflictsExit = 1;
+constexpr int kFailedExit = 2;
+
+int Failed(const std::string &message) {
+    std::fprintf(stderr, "velmarl: %s\n", message.c_str());
+    return kFailedExit;
+}
+
+// The report's lines end in CR LF for message boxes; a terminal wants LF.
+std::string Lines(std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
+} // namespace
+
+int SyncCommand(const std::string &dataPath) {
+    const SyncSettings settings = ReadSyncSettings();
+    if (!settings.Configured())
+        return Failed("同期先が設定されていません。「同期の設定...」で URL を指定してください "
+                      "(VELMAR.INI の [VELMARL] SyncUrl)。");
+    const PasswordLookup password = LoadSyncPassword(settings);
+    if (!password.Problem.empty())
+        return Failed(password.Problem);
+    if (!password.Found && !settings.User.empty())
+        return Failed("同期のパスワードが保存されていません。「同期の設定...」で入力するか、" +
+                      std::string(kSyncPasswordFileVariable) + " でファイルを指定してください。");
+    platform::net::QtHttpTransport http;
+    SyncRun run;
+    run.DataPath = dataPath;
+    run.Settings = settings;
+    run.Password = password.Password;
+    run.Http = &http;
+    const SyncReport report = RunSync(run);
+    const std::string text = Lines(SyncReportText(report));
+    switch (report.Outcome) {
+    case SyncOutcome::InSync:
+        std::printf("%s\n", text.c_str());
+        return 0;
+    case SyncOutcome::Conflicts:
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return kConflictsExit;
+    case SyncOutcome::Failed:
+        break;
+    }
+    return Failed(text);
+}
+
+} // namespace velmarl

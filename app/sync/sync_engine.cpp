@@ -1,0 +1,597 @@
+#include "app/sync/sync_engine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "app/exchange/exchange_module.h"
+#include "app/exchange/journal_ical.h"
+#include "app/model/date_text.h"
+#include "app/model/month_file.h"
+#include "app/model/program_state.h"
+#include "app/sync/caldav_client.h"
+#include "app/sync/sync_message.h"
+#include "app/sync/sync_state.h"
+#include "platform/net/digest.h"
+#include "platform/system/cp932.h"
+
+namespace velmarl {
+namespace {
+
+constexpr char kCrLfBytes[] = "\r\n";
+
+int Year(int key) {
+    return key / 10000;
+}
+int Month(int key) {
+    return key / 100 % 100;
+}
+int Day(int key) {
+    return key % 100;
+}
+int MonthKey(int key) {
+    return key / 100;
+}
+
+std::string DateText(int key) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", Year(key), Month(key), Day(key));
+    return buf;
+}
+
+std::string ResourceName(int key) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08d.ics", key);
+    return buf;
+}
+
+// The day a resource name like "20240131.ics" stands for; 0 for another name.
+int KeyOfName(const std::string &name) {
+    if (name.size() != 12 || name.substr(8) != ".ics")
+        return 0;
+    int key = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return 0;
+        key = key * 10 + (name[i] - '0');
+    }
+    const int y = Year(key), m = Month(key), d = Day(key);
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysOfMonth(y, m))
+        return 0;
+    return key;
+}
+
+// The bytes a day has in its month file: as read when not edited, every
+// day ended by a line end as the file writes it.
+std::string DayBytes(const MonthFile &m, int d) {
+    std::string bytes;
+    if (m.DayText[d] == m.ReadText[d] && !m.ReadBytes[d].empty())
+        bytes = m.ReadBytes[d];
+    else
+        bytes = platform::Utf8ToCp932(m.DayText[d]).Bytes;
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')
+        bytes += kCrLfBytes;
+    return bytes;
+}
+
+// "" stands for no text (no entry, or none synced).
+std::string Hash(const std::string &bytes) {
+    return bytes.empty() ? std::string() : platform::net::Sha256Hex(bytes);
+}
+
+struct LocalDay {
+    std::string Bytes;
+};
+
+struct RemoteDay {
+    std::string Href, ETag;
+    std::string Uid; // another program's UID for the day
+    bool Fetched = false;
+    std::string Bytes;
+    std::time_t Modified = 0;
+    std::u32string Unholdable; // characters of the server's text a month file cannot hold
+};
+
+// A month file write the sync has to make, and what the state becomes on success.
+struct LocalWrite {
+    int Key = 0;
+    std::string Bytes; // "" empties the day
+    SyncedDay OnSuccess;
+    std::optional<SyncedDay> OnFailure; // nothing: the state stays as it was
+    bool Erase = false;                 // on success the day leaves the state
+};
+
+// Characters a month file cannot hold, written as their code ("[U+1F600]"):
+// the day still says what the other side wrote, and the server keeps the
+// original until the day is edited here.
+std::string WithCodesFor(std::string text, const std::u32string &unholdable) {
+    for (char32_t c : unholdable) {
+        if (c == 0xFFFD)
+            continue;
+        char code[20];
+        std::snprintf(code, sizeof code, "[U+%04X]", static_cast<unsigned>(c));
+        const std::string utf8 = platform::Utf8Of(c);
+        for (std::size_t at = text.find(utf8); at != std::string::npos;
+             at = text.find(utf8, at + std::strlen(code)))
+            text.replace(at, utf8.size(), code);
+    }
+    return text;
+}
+
+class Sync {
+public:
+    explicit Sync(const SyncRun &run)
+        : run_(run), now_(run.Now ? run.Now : std::time(nullptr)),
+          dav_(*run.Http, run.Settings.Url, run.Settings.User, run.Password, run.Settings.CaFile,
+               run.TimeoutMs) {}
+
+    SyncReport Run() {
+        if (const std::string problem = SyncUrlProblem(run_.Settings.Url); !problem.empty()) {
+            Fail(problem);
+            return report_;
+        }
+        if (!LoadState() || !ReadLocal() || !ReadRemote())
+            return Finish();
+        for (const int key : AllKeys()) {
+            if (stopped_)
+                break;
+            SyncDay(key);
+        }
+        WriteLocal();
+        return Finish();
+    }
+
+private:
+    void Fail(const std::string &message) {
+        if (report_.Error.empty())
+            report_.Error = message;
+        report_.Outcome = SyncOutcome::Failed;
+    }
+    void Stop(const DavResult &result, const std::string &what) {
+        Fail(what + SyncFaultMessage(result));
+        stopped_ = true;
+    }
+
+    bool LoadState() {
+        std::string problem;
+        if (!LoadSyncState(run_.DataPath, state_, problem)) {
+            Fail(problem);
+            return false;
+        }
+        // A state of another collection or user says nothing about this one.
+        if (state_.Url != run_.Settings.Url || state_.User != run_.Settings.User) {
+            state_ = SyncState{};
+            state_.Url = run_.Settings.Url;
+            state_.User = run_.Settings.User;
+        }
+        loaded_ = state_;
+        return true;
+    }
+
+    bool ReadLocal() {
+        std::error_code ec;
+        std::filesystem::directory_iterator it(run_.DataPath, ec), end;
+        if (ec) {
+            Fail("データディレクトリ " + run_.DataPath + " を読めません。");
+            return false;
+        }
+        for (; it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            int year = 0, month = 0;
+            if (!MonthOfFileName(name, year, month))
+                continue;
+            MonthFile m;
+            const MonthFileStatus status = LoadMonthFile(m, run_.DataPath, year, month);
+            // A month that cannot be read must not look empty: that would
+            // remove its days from the server.
+            if (!status.Ok()) {
+                Fail(MonthFileMessage(status) + "同期を中止しました。");
+                return false;
+            }
+            for (int d = 1; d <= m.Days; ++d)
+                if (HasEntry(m.DayText[d]))
+                    local_[DayKey(year, month, d)] = {DayBytes(m, d)};
+        }
+        if (ec) {
+            Fail("データディレクトリ " + run_.DataPath + " を読めません。");
+            return false;
+        }
+        return true;
+    }
+
+    static bool MonthOfFileName(const std::string &name, int &year, int &month) {
+        if (name.size() != 12)
+            return false;
+        auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+        if (upper(name[0]) != 'N' || upper(name[1]) != 'I' || name[8] != '.' ||
+            upper(name[9]) != 'V' || upper(name[10]) != 'L' || upper(name[11]) != 'M')
+            return false;
+        int value = 0;
+        for (int i = 2; i < 8; ++i) {
+            if (name[i] < '0' || name[i] > '9')
+                return false;
+            value = value * 10 + (name[i] - '0');
+        }
+        year = value / 100;
+        month = value % 100;
+        return year >= 1 && month >= 1 && month <= 12;
+    }
+
+    bool ReadRemote() {
+        const DavProbe probe = dav_.Probe();
+        if (!probe.Result.Ok()) {
+            Stop(probe.Result, "");
+            return false;
+        }
+        std::map<std::string, std::string> present; // href → ETag
+        std::string token = probe.SyncToken;
+        bool listed = false;
+        if (!state_.SyncToken.empty() && probe.SyncCollection) {
+            const DavListing changes = dav_.ChangesSince(state_.SyncToken);
+            if (!changes.TokenRefused && !changes.Result.Ok()) {
+                Stop(changes.Result, "");
+                return false;
+            }
+            if (!changes.TokenRefused) {
+                for (const auto &[key, day] : state_.Days)
+                    if (!day.Href.empty())
+                        present[day.Href] = day.ETag;
+                for (const std::string &href : changes.Removed)
+                    present.erase(dav_.HrefOf(href));
+                for (const auto &[href, etag] : changes.Present)
+                    present[dav_.HrefOf(href)] = etag;
+                if (!changes.SyncToken.empty())
+                    token = changes.SyncToken;
+                listed = true;
+            }
+        }
+        if (!listed) {
+            const DavListing all = dav_.ListJournals();
+            if (!all.Result.Ok()) {
+                Stop(all.Result, "");
+                return false;
+            }
+            for (const auto &[href, etag] : all.Present)
+                present[dav_.HrefOf(href)] = etag;
+        }
+        newToken_ = token;
+
+        // Which day each resource is, and which ones must be read.
+        std::map<std::string, int> known; // href → day, from the last sync
+        for (const auto &[key, day] : state_.Days)
+            if (!day.Href.empty())
+                known[day.Href] = key;
+        std::vector<std::string> fetch;
+        for (const auto &[href, etag] : present) {
+            const int key = KeyOfName(CalDavClient::NameOf(href));
+            const auto was = known.find(href);
+            const int day = key ? key : was != known.end() ? was->second : 0;
+            const auto synced = day ? state_.Days.find(day) : state_.Days.end();
+            const bool same = synced != state_.Days.end() && synced->second.Href == href &&
+                              !etag.empty() && synced->second.ETag == etag;
+            if (!same)
+                fetch.push_back(href);
+            else
+                remote_[day] = RemoteDay{href, etag, synced->second.Uid, false, {}, 0, {}};
+        }
+        std::vector<DavFetched> fetched;
+        const DavResult got = dav_.Fetch(fetch, fetched);
+        if (!got.Ok()) {
+            Stop(got, "");
+            return false;
+        }
+        for (const DavFetched &f : fetched)
+            TakeFetched(dav_.HrefOf(f.Href), f);
+        return true;
+    }
+
+    void TakeFetched(const std::string &href, const DavFetched &f) {
+        const JournalParse parsed = ParseJournalCalendar(f.Data);
+        if (!parsed.Ok() || parsed.Days.empty())
+            return; // not a diary day (an event, another program's entry): left alone
+        const JournalDay &day = parsed.Days.front();
+        const int byName = KeyOfName(CalDavClient::NameOf(href));
+        const int key = byName ? byName : DayKey(day.Year, day.Month, day.Day);
+        if (!byName && (!JournalDateWritable(day.Year, day.Month, day.Day)))
+            return;
+        const auto existing = remote_.find(key);
+        // Two resources for one day: the one named after the day wins, then the one synced before.
+        if (existing != remote_.end()) {
+            const bool existingNamed = KeyOfName(CalDavClient::NameOf(existing->second.Href)) != 0;
+            const auto synced = state_.Days.find(key);
+            const bool existingSynced =
+                synced != state_.Days.end() && synced->second.Href == existing->second.Href;
+            if (existingNamed || (existingSynced && !byName))
+                return;
+        }
+        RemoteDay r;
+        r.Href = href;
+        r.ETag = f.ETag;
+        r.Fetched = true;
+        r.Modified = parsed.Extras.front().Modified;
+        if (parsed.Extras.front().Uid != JournalUid(day.Year, day.Month, day.Day))
+            r.Uid = parsed.Extras.front().Uid;
+        std::u32string unholdable;
+        r.Bytes = JournalDayBytes(day, parsed.Extras.front(), &unholdable);
+        if (!unholdable.empty()) {
+            JournalDay coded = day;
+            coded.Text = WithCodesFor(day.Text, unholdable);
+            r.Bytes = JournalDayBytes(coded, {}, nullptr);
+            r.Unholdable = unholdable;
+        }
+        if (!HasEntry(platform::Cp932ToUtf8(r.Bytes)))
+            r.Bytes.clear();
+        remote_[key] = std::move(r);
+    }
+
+    std::set<int> AllKeys() const {
+        std::set<int> keys;
+        for (const auto &[key, _] : local_)
+            keys.insert(key);
+        for (const auto &[key, _] : remote_)
+            keys.insert(key);
+        for (const auto &[key, _] : state_.Days)
+            keys.insert(key);
+        return keys;
+    }
+
+    std::string Body(int key, const std::string &bytes) const {
+        const JournalDay day{Year(key), Month(key), Day(key), platform::Cp932ToUtf8(bytes)};
+        const auto r = remote_.find(key);
+        return JournalSyncText(day, CarriedCp932(bytes), now_,
+                               r != remote_.end() ? r->second.Uid : std::string());
+    }
+    std::string UidOf(int key) const {
+        const auto r = remote_.find(key);
+        return r != remote_.end() ? r->second.Uid : std::string();
+    }
+
+    // PUT of the day's bytes; true when the server took them (state then set).
+    bool Send(int key, const std::string &href, const std::string &etag, const std::string &bytes) {
+        std::string newEtag;
+        const DavResult result = dav_.Put(href, Body(key, bytes), etag, newEtag);
+        if (!result.Ok()) {
+            DayFailed(key, result);
+            return false;
+        }
+        state_.Days[key] = {href, newEtag, Hash(bytes), UidOf(key)};
+        ++report_.Sent;
+        return true;
+    }
+
+    void DayFailed(int key, const DavResult &result) {
+        if (result.Fault == DavFault::Precondition) {
+            // Another writer got there between our listing and this request:
+            // nothing was changed here, the next sync sees their version.
+            Fail(DateText(key) + " は同期の途中で他の端末からも変更されました。"
+                                 "どちらの内容も変えていません。もう一度同期してください。");
+            return;
+        }
+        Stop(result, DateText(key) + " を同期できませんでした。");
+    }
+
+    void SyncDay(int key) {
+        const auto l = local_.find(key);
+        const auto s = state_.Days.find(key);
+        const auto r = remote_.find(key);
+        const LocalDay *local = l != local_.end() ? &l->second : nullptr;
+        const SyncedDay *synced = s != state_.Days.end() ? &s->second : nullptr;
+        RemoteDay *remote = r != remote_.end() ? &r->second : nullptr;
+        // An entry emptied on the server has no text, though its resource stays.
+        const bool remoteHasText = remote && (!remote->Fetched || !remote->Bytes.empty());
+        const std::string localHash = local ? Hash(local->Bytes) : std::string();
+        const bool localChanged = localHash != (synced ? synced->Hash : std::string());
+        const auto version = [](const std::string &href, const std::string &etag) {
+            return href.empty() ? std::string() : href + '\n' + etag;
+        };
+        const bool remoteChanged =
+            (remote ? version(remote->Href, remote->ETag) : std::string()) !=
+                (synced ? version(synced->Href, synced->ETag) : std::string()) ||
+            (remote && remote->ETag.empty());
+        const std::string href = remote ? remote->Href : dav_.HrefOf(ResourceName(key));
+
+        if (!localChanged && !remoteChanged)
+            return;
+        if (localChanged && !remoteChanged) {
+            if (local) {
+                Send(key, href, remote ? remote->ETag : std::string(), local->Bytes);
+            } else if (remote) {
+                const DavResult result = dav_.Delete(remote->Href, remote->ETag);
+                if (!result.Ok())
+                    return DayFailed(key, result);
+                state_.Days.erase(key);
+                ++report_.Removed;
+            } else {
+                state_.Days.erase(key);
+            }
+            return;
+        }
+        // The server's side changed: its text is known (fetched) or it is gone.
+        const std::string remoteBytes = remoteHasText ? remote->Bytes : std::string();
+        if (!localChanged) {
+            if (remoteHasText)
+                Pull(key, *remote);
+            else
+                Empty(key, remote);
+            return;
+        }
+        // Both sides changed.
+        const std::string localBytes = local ? local->Bytes : std::string();
+        if (localBytes == remoteBytes) {
+            if (remote)
+                state_.Days[key] = {remote->Href, remote->ETag, Hash(localBytes), remote->Uid};
+            else
+                state_.Days.erase(key);
+            return;
+        }
+        if (!local) {
+            // Emptied here, changed there: the server's text comes back.
+            Pull(key, *remote);
+            Conflict(key, "この端末では削除されましたが、他の端末で変更されていたため、その内容を戻"
+                          "しました。");
+            return;
+        }
+        if (!remoteHasText) {
+            // Removed there, changed here: this side's text stays and goes back.
+            const std::string etag = remote ? remote->ETag : std::string();
+            if (Send(key, href, etag, localBytes))
+                Conflict(key,
+                         "他の端末では削除されましたが、この端末で変更されていたため残しました。");
+            return;
+        }
+        const std::string merged =
+            localBytes +
+            platform::Utf8ToCp932(ConflictSeparator(remote->Modified ? remote->Modified : now_))
+                .Bytes +
+            kCrLfBytes + remoteBytes;
+        std::string newEtag;
+        const DavResult result = dav_.Put(href, Body(key, merged), remote->ETag, newEtag);
+        if (!result.Ok())
+            return DayFailed(key, result);
+        ++report_.Sent;
+        LocalWrite w;
+        w.Key = key;
+        w.Bytes = merged;
+        w.OnSuccess = {href, newEtag, Hash(merged), remote->Uid};
+        // The server has the merged text; if the month file cannot take it,
+        // the next sync reads it back from there (an unknown ETag).
+        w.OnFailure = SyncedDay{href, "", Hash(localBytes), remote->Uid};
+        writes_.push_back(w);
+        Conflict(
+            key,
+            "両方の端末で変更されていたため、この端末の内容の後に他の端末の内容をつなげました。");
+    }
+
+    void Conflict(int key, const std::string &what) {
+        report_.ConflictDays.push_back(key);
+        report_.Notes.push_back(DateText(key) + ": " + what);
+    }
+
+    void Pull(int key, const RemoteDay &remote) {
+        LocalWrite w;
+        w.Key = key;
+        w.Bytes = remote.Bytes;
+        w.OnSuccess = {remote.Href, remote.ETag, Hash(remote.Bytes), remote.Uid};
+        writes_.push_back(w);
+        if (!remote.Unholdable.empty())
+            report_.Notes.push_back(
+                DateText(key) +
+                ": 日記のファイルに保存できない文字を [U+コード] の形で書きました。");
+    }
+
+    void Empty(int key, const RemoteDay *remote) {
+        LocalWrite w;
+        w.Key = key;
+        w.Erase = remote == nullptr;
+        if (remote) // an entry emptied on the server: its resource stays known
+            w.OnSuccess = {remote->Href, remote->ETag, std::string(), remote->Uid};
+        writes_.push_back(w);
+    }
+
+    void WriteLocal() {
+        std::map<int, std::vector<const LocalWrite *>> byMonth;
+        for (const LocalWrite &w : writes_)
+            byMonth[MonthKey(w.Key)].push_back(&w);
+        for (const auto &[monthKey, writes] : byMonth) {
+            const int year = monthKey / 100, month = monthKey % 100;
+            MonthFile m;
+            MonthFileStatus status = LoadMonthFile(m, run_.DataPath, year, month);
+            if (status.Ok()) {
+                for (const LocalWrite *w : writes) {
+                    const int d = Day(w->Key);
+                    m.DayText[d] = platform::Cp932ToUtf8(w->Bytes);
+                    // Written back exactly as the server's side had them.
+                    m.ReadBytes[d] = w->Bytes;
+                    m.ReadText[d] = m.DayText[d];
+                }
+                m.Dirty = true;
+                status = SaveMonthFile(m, run_.DataPath);
+            }
+            for (const LocalWrite *w : writes) {
+                if (status.Ok()) {
+                    if (w->Erase)
+                        state_.Days.erase(w->Key);
+                    else
+                        state_.Days[w->Key] = w->OnSuccess;
+                    if (w->Bytes.empty())
+                        ++report_.Removed;
+                    else
+                        ++report_.Received;
+                } else if (w->OnFailure) {
+                    state_.Days[w->Key] = *w->OnFailure;
+                }
+            }
+            if (status.Ok())
+                report_.MonthsWritten.insert(monthKey);
+            else
+                Fail(MonthFileMessage(status));
+        }
+    }
+
+    SyncReport Finish() {
+        // The new token stands only for a listing fully taken in; after a
+        // failure the next sync asks again from the old one.
+        state_.SyncToken = report_.Outcome == SyncOutcome::Failed ? loaded_.SyncToken : newToken_;
+        // Nothing is written when nothing was learnt (a refused login, a server away).
+        if (stateLoaded() && !(state_ == loaded_)) {
+            std::string problem;
+            if (!SaveSyncState(run_.DataPath, state_, problem))
+                Fail(problem);
+        }
+        if (report_.Outcome != SyncOutcome::Failed && !report_.ConflictDays.empty())
+            report_.Outcome = SyncOutcome::Conflicts;
+        return report_;
+    }
+
+    bool stateLoaded() const { return !state_.Url.empty(); }
+
+    const SyncRun &run_;
+    std::time_t now_;
+    CalDavClient dav_;
+    SyncState state_, loaded_;
+    std::string newToken_;
+    std::map<int, LocalDay> local_;
+    std::map<int, RemoteDay> remote_;
+    std::vector<LocalWrite> writes_;
+    SyncReport report_;
+    bool stopped_ = false;
+};
+
+} // namespace
+
+std::string ConflictSeparator(std::time_t otherSide) {
+    std::tm local{};
+    localtime_r(&otherSide, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    return std::string("――――― 他の端末の内容 (") + when + ") ―――――";
+}
+
+SyncReport RunSync(const SyncRun &run) {
+    if (std::string problem = ExchangeProblem(); !problem.empty()) {
+        SyncReport failed;
+        failed.Outcome = SyncOutcome::Failed;
+        failed.Error = std::move(problem);
+        return failed;
+    }
+    return Sync(run).Run();
+}
+
+std::string SyncReportText(const SyncReport &report) {
+    std::string text;
+    if (report.Outcome == SyncOutcome::Failed)
+        text = "同期できませんでした。" + report.Error;
+    else if (report.Outcome == SyncOutcome::Conflicts)
+        text = "同期しました。両方の端末で変更された日があります:";
+    else
+        text = "同期しました (送信 " + std::to_string(report.Sent) + " 日、受信 " +
+               std::to_string(report.Received) + " 日、削除 " + std::to_string(report.Removed) +
+               " 日)。";
+    for (const std::string &note : report.Notes)
+        text += CrLf + note;
+    return text;
+}
+
+} // namespace velmarl

@@ -1,0 +1,168 @@
+#include "app/sync/sync_settings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/exchange/exchange_module.h"
+#include "app/model/settings.h"
+#include "platform/net/secret_store.h"
+#include "platform/system/files.h"
+#include "platform/system/numbers.h"
+#include "platform/system/places.h"
+
+namespace velmarl {
+namespace {
+
+constexpr char kSection[] = "VELMARL";
+constexpr std::size_t kMaxPasswordBytes = 4096;
+
+// The file's password, read only when it is a regular file of ours that no
+// one else may read or write.
+PasswordLookup ReadPasswordFile(const std::string &path) {
+    PasswordLookup out;
+    out.Source = PasswordSource::File;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            out.Problem = "パスワードのファイル " + path + " を読めません (" +
+                          platform::FileErrorText(errno) + ")。";
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        out.Problem = "パスワードのファイル " + path + " は通常のファイルではありません。";
+        return out;
+    }
+    if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+        ::close(fd);
+        out.Problem = "パスワードのファイル " + path +
+                      " は他の利用者も読み書きできるため使いません。chmod 600 で本人だけが"
+                      "読めるようにしてください。";
+        return out;
+    }
+    std::string bytes;
+    char buf[512];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0 && bytes.size() <= kMaxPasswordBytes)
+        bytes.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    if (n < 0 || bytes.size() > kMaxPasswordBytes) {
+        out.Problem = "パスワードのファイル " + path + " を読めません。";
+        return out;
+    }
+    // One line: the line end an editor adds is not part of it.
+    const std::size_t end = bytes.find_first_of("\r\n");
+    if (end != std::string::npos)
+        bytes.resize(end);
+    out.Found = !bytes.empty();
+    out.Password = bytes;
+    return out;
+}
+
+// Written beside the file and renamed over it, owner-only from the start.
+bool WritePasswordFile(const std::string &path, const std::string &password, int &error) {
+    const std::string temp = path + ".tmp";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    const std::string line = password + "\n";
+    bool ok = ::fchmod(fd, 0600) == 0 &&
+              ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+              ::fsync(fd) == 0;
+    if (!ok)
+        error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+int ReadMinutes(const std::string &text) {
+    const double value = platform::LeadingNumber(text);
+    return value >= 1 && value <= 24 * 60 ? static_cast<int>(value) : 0;
+}
+
+} // namespace
+
+SyncSettings ReadSyncSettings() {
+    SyncSettings s;
+    s.Url = ReadIni(kSection, "SyncUrl");
+    s.User = ReadIni(kSection, "SyncUser");
+    s.CaFile = ReadIni(kSection, "SyncCaFile");
+    s.Minutes = ReadMinutes(ReadIni(kSection, "SyncMinutes"));
+    return s;
+}
+
+void WriteSyncSettings(const SyncSettings &s) {
+    WriteIni(kSection, "SyncUrl", s.Url);
+    WriteIni(kSection, "SyncUser", s.User);
+    WriteIni(kSection, "SyncCaFile", s.CaFile);
+    WriteIni(kSection, "SyncMinutes", NumberText(s.Minutes));
+}
+
+std::string SyncPasswordFilePath() {
+    if (const char *named = std::getenv(kSyncPasswordFileVariable); named && *named)
+        return named;
+    return platform::WindowsDirectory() + platform::kPathSeparator + kSyncPasswordFile;
+}
+
+PasswordLookup LoadSyncPassword(const SyncSettings &settings) {
+    if (const char *named = std::getenv(kSyncPasswordFileVariable); named && *named) {
+        PasswordLookup found = ReadPasswordFile(named);
+        if (!found.Found && found.Problem.empty())
+            found.Problem = std::string("パスワードのファイル ") + named + " がありません。";
+        return found;
+    }
+    PasswordLookup out;
+    if (out.Problem = ExchangeProblem(); !out.Problem.empty())
+        return out; // the secret store is out of reach
+    std::string password;
+    if (platform::net::LookupSecret(settings.Url, settings.User, password) ==
+        platform::net::SecretResult::Found) {
+        out.Found = true;
+        out.Password = password;
+        out.Source = PasswordSource::SecretStore;
+        return out;
+    }
+    return ReadPasswordFile(SyncPasswordFilePath());
+}
+
+std::string StoreSyncPassword(const SyncSettings &settings, const std::string &password) {
+    if (std::string problem = ExchangeProblem(); !problem.empty())
+        return problem;
+    const std::string path = SyncPasswordFilePath();
+    const bool named =
+        std::getenv(kSyncPasswordFileVariable) && *std::getenv(kSyncPasswordFileVariable);
+    if (password.empty()) {
+        platform::net::ClearSecret(settings.Url, settings.User);
+        if (!named)
+            ::unlink(path.c_str());
+        return {};
+    }
+    if (password.find_first_of("\r\n") != std::string::npos)
+        return "パスワードに改行は使えません。";
+    if (!named && platform::net::StoreSecret(settings.Url, settings.User, password)) {
+        ::unlink(path.c_str()); // no copy left behind in a file
+        return {};
+    }
+    if (!named)
+        platform::MakeDirectories(platform::WindowsDirectory());
+    int error = 0;
+    if (!WritePasswordFile(path, password, error))
+        return "パスワードを " + path + " に保存できませんでした (" +
+               platform::FileErrorText(error) + ")。";
+    return {};
+}
+
+} // namespace velmarl

@@ -1,0 +1,102 @@
+#include "app/sync/sync_state.h"
+
+#include <cerrno>
+#include <charconv>
+#include <vector>
+
+#include "platform/system/files.h"
+
+namespace velmarl {
+namespace {
+
+constexpr char kHeader[] = "velmarl-sync 1";
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (tab == std::string_view::npos)
+            return out;
+        start = tab + 1;
+    }
+}
+
+// A field must not break the line format; a value that would is not kept.
+std::string Field(const std::string &value) {
+    return value.find_first_of("\t\r\n") == std::string::npos ? value : std::string();
+}
+
+} // namespace
+
+bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &problem) {
+    state = SyncState{};
+    const std::string path = dataPath + kSyncStateFile;
+    std::string bytes;
+    int error = 0;
+    if (!platform::ReadWholeFile(path, bytes, &error)) {
+        if (error == ENOENT)
+            return true;
+        problem = "同期の記録 " + path + " を読めません (" + platform::FileErrorText(error) + ")。";
+        return false;
+    }
+    std::size_t pos = 0;
+    bool first = true, damaged = false;
+    while (pos < bytes.size() && !damaged) {
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const std::string_view line(bytes.data() + pos, end - pos);
+        pos = end + 1;
+        if (first) {
+            first = false;
+            damaged = line != kHeader;
+            continue;
+        }
+        const std::vector<std::string_view> f = Fields(line);
+        if (f[0] == "url" && f.size() == 2) {
+            state.Url = f[1];
+        } else if (f[0] == "user" && f.size() == 2) {
+            state.User = f[1];
+        } else if (f[0] == "token" && f.size() == 2) {
+            state.SyncToken = f[1];
+        } else if (f[0] == "day" && f.size() == 6) {
+            int key = 0;
+            const auto [p, ec] = std::from_chars(f[1].data(), f[1].data() + f[1].size(), key);
+            damaged = ec != std::errc{} || p != f[1].data() + f[1].size() || key <= 0;
+            if (!damaged)
+                state.Days[key] = {std::string(f[4]), std::string(f[2]), std::string(f[3]),
+                                   std::string(f[5])};
+        } else {
+            damaged = !line.empty(); // a line of no kind
+        }
+    }
+    if (first || damaged) {
+        state = SyncState{};
+        problem =
+            "同期の記録 " + path +
+            " が壊れています。このファイルを削除すると、次の同期で両方の内容が突き合わされます。";
+        return false;
+    }
+    return true;
+}
+
+bool SaveSyncState(const std::string &dataPath, const SyncState &state, std::string &problem) {
+    std::string out = std::string(kHeader) + "\n";
+    out += "url\t" + Field(state.Url) + "\n";
+    out += "user\t" + Field(state.User) + "\n";
+    out += "token\t" + Field(state.SyncToken) + "\n";
+    for (const auto &[key, day] : state.Days)
+        out += "day\t" + std::to_string(key) + "\t" + Field(day.ETag) + "\t" + Field(day.Hash) +
+               "\t" + Field(day.Href) + "\t" + Field(day.Uid) + "\n";
+    const std::string path = dataPath + kSyncStateFile;
+    int error = 0;
+    if (platform::ReplaceFileAtomically(path, out, &error))
+        return true;
+    problem =
+        "同期の記録 " + path + " を保存できませんでした (" + platform::FileErrorText(error) + ")。";
+    return false;
+}
+
+} // namespace velmarl

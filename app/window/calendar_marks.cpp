@@ -1,0 +1,40 @@
+#include "app/window/calendar_marks.h"
+
+#include "app/model/diary_text.h"
+#include "app/window/calendar_options.h"
+#include "app/window/main_window.h"
+
+namespace velmarl {
+
+uint32_t EntryDayBits(const MonthFile &month) {
+    uint32_t bits = 0;
+    for (int d = 1; d <= month.Days && d <= kMaxMonthDays; ++d)
+        if (HasEntry(month.DayText[d]))
+            bits |= 1u << (d - 1);
+    return bits;
+}
+
+void MainWindow::UpdateEntryMarks() {
+    const bool ticked = OptionTicked(*form_, frm_main::mnuMarkEntryDays);
+    for (int i = 0; i < kCalendars; ++i) {
+        forms::Control &calendar = Calendar(i);
+        if (!ticked) {
+            calendar.SendControlMessage(kSetEntryDaysMessage, 0, 0);
+            continue;
+        }
+        const int year = static_cast<int>(calendar.Int("Year"));
+        const int month = static_cast<int>(calendar.Int("Month"));
+        uint32_t bits = 0;
+        if (year == CurYear() && month == CurMonth()) {
+            bits = EntryDayBits(month_); // as edited, commits included
+        } else {
+            MonthFile other; // a month file that cannot be read marks nothing
+            if (LoadMonthFile(other, state_.DataPath, year, month).Ok())
+                bits = EntryDayBits(other);
+        }
+        calendar.SendControlMessage(kSetEntryDaysMessage, static_cast<uint64_t>(year) * 100 + month,
+                                    bits);
+    }
+}
+
+} // namespace velmarl

@@ -1,0 +1,738 @@
+#include "app/window/main_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "app/dialogs/storable_text.h"
+#include "app/model/date_text.h"
+#include "app/model/program_state.h"
+#include "app/model/rokuyo.h"
+#include "app/model/settings.h"
+#include "app/model/startup.h"
+#include "app/model/todo_file.h"
+#include "app/sync/sync_settings.h"
+#include "app/window/calendar_options.h"
+#include "app/window/frm_main.h"
+#include "calendar/dates.h"
+#include "platform/forms/services.h"
+#include "platform/system/clock.h"
+#include "platform/system/cp932.h"
+#include "platform/system/files.h"
+
+namespace velmarl {
+namespace {
+
+constexpr int kGridRows = 31;
+constexpr int kGridCols = 2;
+constexpr int kDateCol = 0;
+constexpr int kEntryCol = 1;
+constexpr int kMinimised = 1;
+constexpr int kMaximised = 2;
+constexpr int kMaxGridRowHeight = 8;
+// Layout in base units (the size of "W" in the label's font).
+constexpr int kLeftColumnWidth = 24;
+constexpr int kCalendarHeight = 11;
+constexpr int kDateColumnWidth = 14;
+// Three lines of the to-do box with its border and horizontal scroll bar.
+constexpr int kToDoLeastHeight = 5;
+constexpr int32_t kRuntimeLimit = 10000000; // the largest geometry the runtime takes
+
+int32_t Twips(double value) {
+    if (!(value > -kRuntimeLimit))
+        return -kRuntimeLimit;
+    if (!(value < kRuntimeLimit))
+        return kRuntimeLimit;
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// The grid's index of a cell for TextArray.
+int Cell(int row, int col) {
+    return row * kGridCols + col;
+}
+
+// The day of a date text, or nothing.
+std::optional<int> DayOf(const std::string &dateText) {
+    qmx::DateParts parts;
+    if (qmx::ParseDateText(dateText, parts) != 1 || parts.Day < 1)
+        return std::nullopt;
+    return parts.Day;
+}
+
+struct YearMonth {
+    int year, month;
+};
+
+// The month direction months away (-1 or +1) from year/month.
+YearMonth StepMonth(int year, int month, int direction) {
+    month += direction;
+    if (month < 1)
+        return {year - 1, 12};
+    if (month > 12)
+        return {year + 1, 1};
+    return {year, month};
+}
+
+void Tell(const std::string &message) {
+    forms::MsgBox(message, forms::kExclamation);
+}
+
+} // namespace
+
+std::optional<EquinoxDays> ComputeEquinoxDays(int year) {
+    const double years = year - 1980;
+    if (year >= 1900 && year <= 1979) {
+        const int q = (year - 1983) / 4; // negative here; cut towards zero
+        return EquinoxDays{static_cast<int16_t>(20.8357 + 0.242194 * years - q),
+                           static_cast<int16_t>(23.2588 + 0.242194 * years - q)};
+    }
+    if (year >= 1980 && year <= 2078) {
+        const int q = (year - 1980) / 4;
+        return EquinoxDays{static_cast<int16_t>(20.8431 + 0.242194 * years - q),
+                           static_cast<int16_t>(23.2488 + 0.242194 * years - q)};
+    }
+    return std::nullopt;
+}
+
+std::string CalendarSpecialDays(const EquinoxDays &equinox) {
+    std::string text = kFixedSpecialDays;
+    if (equinox.Spring > 0 && equinox.Autumn > 0)
+        text +=
+            ",3/" + std::to_string(equinox.Spring) + "M,9/" + std::to_string(equinox.Autumn) + "M";
+    return text;
+}
+
+std::string MainWindowTitle() {
+    const LocalDateTime now = platform::CurrentLocalTime();
+    return "ベルマー -［ " + TitleDate(now.Year, now.Month, now.Day) + " ］";
+}
+
+std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string *error) {
+    std::unique_ptr<forms::Form> form = forms::LoadForm("FrmMain", error);
+    if (!form)
+        return nullptr;
+    for (const char *name :
+         {frm_main::QMXlndr, frm_main::Grid1, frm_main::TxtEditor, frm_main::TxtDate,
+          frm_main::TxtToDo, frm_main::LblBaseSize, frm_main::Timer1, frm_main::mnuStartTime}) {
+        if (!form->Find(name, std::string_view(name) == frm_main::QMXlndr ? 0 : -1)) {
+            if (error)
+                *error = std::string("FrmMain に ") + name + " がありません";
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<MainWindow>(new MainWindow(std::move(form), state));
+}
+
+MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
+    : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state) {
+    entryEditor_.Committed = [this] { UpdateEntryMarks(); };
+    Bind();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::Show() {
+    form_->Show();
+}
+
+void MainWindow::Bind() {
+    forms::Form &f = *form_;
+    entryEditor_.Bind();
+    // A committed entry is on disk at once: a crash or a kill after Shift+Enter
+    // loses nothing committed.
+    entryEditor_.OnCommitted([this] { SaveMonth(); });
+    BindMenus();
+    f.On(frm_main::Grid1, frm_main::on::KeyPress, [this](forms::Event &e) { OnGridKeyPress(e); });
+    f.On("Form", frm_main::on::Load, [this](forms::Event &) { OnLoad(); });
+    f.On("Form", frm_main::on::QueryUnload, [this](forms::Event &e) { OnQueryUnload(e); });
+    f.On("Form", frm_main::on::Unload, [this](forms::Event &) { OnUnload(); });
+    f.On("Form", frm_main::on::Resize, [this](forms::Event &) { OnResize(); });
+    f.On(frm_main::Timer1, frm_main::on::Timer, [this](forms::Event &) { OnTimer(); });
+    f.On(frm_main::QMXlndr, frm_main::on::Click,
+         [this](forms::Event &e) { OnCalendarClick(e.index); });
+    f.On(frm_main::TxtDate, frm_main::on::GotFocus, [this](forms::Event &) { Grid().SetFocus(); });
+    f.On(frm_main::Grid1, frm_main::on::KeyDown, [this](forms::Event &e) { OnGridKeyDown(e); });
+    f.On(frm_main::Grid1, frm_main::on::RowColChange,
+         [this](forms::Event &) { OnGridRowColChange(); });
+    f.On(frm_main::Grid1, frm_main::on::SelChange, [this](forms::Event &) { OnGridSelChange(); });
+    f.On(frm_main::Grid1, frm_main::on::MouseUp, [this](forms::Event &) { ApplyRowHeights(); });
+    BindCalendarOptions(f, *this);
+}
+
+// ---------------------------------------------------------------- load and unload
+
+void MainWindow::OnLoad() {
+    state_.AppDir = ProgramDir();
+    form_->Set("Caption", MainWindowTitle());
+    for (int i = 1; i < kCalendars; ++i)
+        form_->LoadElement(frm_main::QMXlndr, i);
+    SetCalendarFonts();
+    RestoreGeometry();
+    LayoutMain();
+    LoadCalendarOptions(*form_); // before the calendars and the grid that show them
+    const LocalDateTime today = AdjustedNow(state_.DayStart);
+    curDay_ = today.Day;
+    SetupCalendars(today.Year, today.Month);
+    LoadMonth(today.Year, today.Month);
+    LoadTodo();
+    (*form_)(frm_main::mnuStartTime).Set("Checked", ReadIni("COMMON", "TimeIns") == "True");
+    Editor().Set("Visible", false);
+    form_->Show();
+    Grid().SetFocus();
+    SyncWhenDue();
+}
+
+void MainWindow::OnQueryUnload(forms::Event &event) {
+    // Nothing typed may be lost: an entry still being edited is committed
+    // or dropped as the user chooses, and a save that fails keeps the window
+    // open unless the user chooses to close without it.
+    if (entryEditor_.Editing()) {
+        const int answer = forms::MsgBox("編集中の日記があります。確定してから終了しますか？",
+                                         forms::kYesNoCancel | forms::kQuestion);
+        if (answer == forms::kCancel ||
+            (answer == forms::kYes && !entryEditor_.Commit(/*saveNow=*/false))) {
+            event.cancel = true;
+            return;
+        }
+    }
+    std::string failures;
+    auto collect = [&failures](const std::string &message) {
+        failures += (failures.empty() ? "" : "\n\n") + message;
+    };
+    SaveMonth(collect);
+    if (failures.empty() && ReadSyncSettings().Configured() && ReadSyncSettings().Minutes > 0) {
+        closing_ = true;
+        SyncNowCommand(true);
+        closing_ = false;
+    }
+    std::string todoFailure;
+    if (!SaveTodo(todoFailure))
+        collect(todoFailure);
+    if (failures.empty())
+        return;
+    const int answer = forms::MsgBox(failures + "\n\n保存しないで終了しますか？",
+                                     forms::kYesNo | forms::kExclamation | forms::kDefaultButton2);
+    if (answer != forms::kYes)
+        event.cancel = true;
+}
+
+void MainWindow::OnUnload() {
+    WriteExitSettings(true);
+    if (const std::string failure = EndSettings(); !failure.empty())
+        Tell(failure);
+    if (searchWindow_ && searchWindow_->Form().IsLoaded())
+        searchWindow_->Form().Unload(); // the program ends with its main window
+}
+
+void MainWindow::WriteExitSettings(bool askWindowSystem) {
+    // Ending from outside nothing may be asked of the window system: the
+    // window stays as it is, and its normal geometry is what the runtime
+    // keeps of it.
+    const bool maximised = form_->Int("WindowState") == kMaximised;
+    if (askWindowSystem && form_->Int("WindowState") != 0) {
+        form_->Set("WindowState", 0);
+        forms::DoEvents(); // the normal geometry comes back from the window system
+    }
+    const auto twips = [this](const char *p) { return static_cast<int32_t>(form_->Int(p)); };
+    const WindowGeometry geometry{twips("NormalTop"), twips("NormalLeft"), twips("NormalWidth"),
+                                  twips("NormalHeight")};
+    WriteShutdownSettings(state_, geometry, (*form_)(frm_main::mnuStartTime).Bool("Checked"));
+    WriteCalendarOptions(*form_);
+    // A window closed maximised opens maximised, over its normal geometry;
+    // the key is written only once a window was closed so.
+    if (maximised || !ReadIni("VELMARL", "WindowState").empty())
+        WriteIni("VELMARL", "WindowState", NumberText(maximised ? kMaximised : 0));
+}
+
+void MainWindow::EndFromOutside() {
+    std::string failures;
+    const auto collect = [&failures](const std::string &message) {
+        failures += (failures.empty() ? "" : "\n") + message;
+    };
+    const std::string monthPath = state_.DataPath + month_.FileName;
+    if (entryEditor_.Editing()) {
+        const std::string text = Editor().Text("Text");
+        if (EntryStorable(text, month_.Year, month_.Month, month_.Days)) {
+            entryEditor_.CommitWithoutAsking();
+        } else {
+            std::string keptAs;
+            const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
+            const std::string kept = "<" + std::to_string(CurYear()) + "/" +
+                                     std::to_string(CurMonth()) + "/" + std::to_string(day) +
+                                     "> の編集中の日記 (日記のファイルに保存できない文字を"
+                                     "含むため、ここに残しました)\r\n" +
+                                     text;
+            int error = 0;
+            if (platform::KeepRecoveryText(monthPath, kept, &keptAs, &error))
+                collect("編集中の日記を " + keptAs + " に残しました。");
+            else
+                collect("編集中の日記を残せませんでした (" + platform::FileErrorText(error) +
+                        ")。");
+        }
+    }
+    SaveMonth(collect);
+    const std::string todo = (*form_)(frm_main::TxtToDo).Text("Text");
+    if (!todoUnreadable_ && todo != todoSaved_ && !platform::Cp932CannotHold(todo).empty()) {
+        if (todoPath_.empty())
+            todoPath_ = TodoFilePath(state_.AppDir);
+        std::string keptAs;
+        int error = 0;
+        if (platform::KeepRecoveryText(todoPath_, todo, &keptAs, &error)) {
+            todoSaved_ = todo;
+            collect("やることの欄を " + keptAs + " に残しました。");
+        } else {
+            collect("やることの欄を残せませんでした (" + platform::FileErrorText(error) + ")。");
+        }
+    } else if (std::string failure; !SaveTodo(failure)) {
+        collect(failure);
+    }
+    WriteExitSettings(false);
+    if (const std::string failure = EndSettings(); !failure.empty())
+        collect(failure);
+    BeginSettings(); // the program may go on (a logout the user cancels)
+    if (!failures.empty())
+        std::fprintf(stderr, "velmarl: %s\n", failures.c_str());
+}
+
+void MainWindow::SetCalendarFonts() {
+    bool refused = false;
+    for (int i = 0; i < kCalendars && !refused; ++i)
+        for (const char *property : {"MonthFontName", "DayFontName"})
+            if (!Calendar(i).Set(property, "Times New Roman"))
+                refused = true;
+    if (!refused)
+        return;
+    for (int i = 0; i < kCalendars; ++i)
+        for (const char *property : {"MonthFontName", "DayFontName"})
+            Calendar(i).Set(property, "ＭＳ 明朝");
+}
+
+void MainWindow::RestoreGeometry() {
+    forms::Control &base = (*form_)(frm_main::LblBaseSize);
+    baseW_ = std::max<int32_t>(1, base.Width());
+    baseH_ = std::max<int32_t>(1, base.Height());
+
+    if (!ReadIni("VELMARL", "Top").empty()) {
+        form_->Set("Top", Twips(LeadingNumber(ReadIni("VELMARL", "Top"))));
+        form_->Set("Left", Twips(LeadingNumber(ReadIni("VELMARL", "Left"))));
+        form_->Set("Width", Twips(LeadingNumber(ReadIni("VELMARL", "Width"))));
+        form_->Set("Height", Twips(LeadingNumber(ReadIni("VELMARL", "Height"))));
+        if (LeadingNumber(ReadIni("VELMARL", "WindowState")) == kMaximised)
+            form_->Set("WindowState", kMaximised); // shown so, the normal geometry kept
+    } else {
+        const int32_t screenW = forms::ScreenWidth(), screenH = forms::ScreenHeight();
+        const int32_t width = Twips(0.8 * screenW), height = Twips(0.8 * screenH);
+        form_->Set("Width", width);
+        form_->Set("Height", height);
+        form_->Set("Left", (screenW - width) / 2);
+        form_->Set("Top", (screenH - height) / 2);
+    }
+
+    for (int i = 0; i < kCalendars; ++i) {
+        Calendar(i).Move(0, baseH_ * kCalendarHeight * i, baseW_ * kLeftColumnWidth,
+                         baseH_ * kCalendarHeight);
+        Calendar(i).Set("Visible", true);
+    }
+    forms::Control &date = (*form_)(frm_main::TxtDate);
+    date.Set("Top", 0);
+    date.Set("Left", baseW_ * kLeftColumnWidth);
+    date.Set("Height", Twips(1.5 * form_->TextHeight("A")));
+    Grid().Set("Top", date.Height());
+    Grid().Set("Left", baseW_ * kLeftColumnWidth);
+    forms::Control &todo = (*form_)(frm_main::TxtToDo);
+    todo.Set("Top", baseH_ * kCalendarHeight * kCalendars);
+    todo.Set("Left", 0);
+    todo.Set("Width", baseW_ * kLeftColumnWidth);
+}
+
+// ---------------------------------------------------------------- layout, title, clock
+
+void MainWindow::LayoutMain() {
+    const int32_t leftColumn = baseW_ * kLeftColumnWidth;
+    const int32_t calendars = baseH_ * kCalendarHeight * kCalendars;
+    // The calendars always fit; below them the to-do box keeps at least
+    // three lines as far as the screen has room (with the calendars' height
+    // alone as the least, the box was left no pixel on a small screen).
+    const int64_t clientNow = form_->Int("ScaleHeight");
+    const int64_t wanted = calendars + baseH_ * kToDoLeastHeight;
+    if (clientNow < wanted) {
+        const int64_t frame = form_->Height() - clientNow;
+        const int64_t screenRoom = forms::ScreenHeight() - frame;
+        const int64_t client = std::max<int64_t>(calendars, std::min(wanted, screenRoom));
+        if (clientNow < client) {
+            form_->Set("Height", Twips(static_cast<double>(client + frame)));
+            // Grown, the window keeps its bottom on the screen.
+            const int64_t over = form_->Top() + form_->Height() - forms::ScreenHeight();
+            if (over > 0)
+                form_->Set("Top",
+                           Twips(static_cast<double>(std::max<int64_t>(0, form_->Top() - over))));
+        }
+    }
+    const int64_t clientW = form_->Int("ScaleWidth"), clientH = form_->Int("ScaleHeight");
+    forms::Control &date = (*form_)(frm_main::TxtDate);
+    date.Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
+    (*form_)(frm_main::TxtToDo).Set("Height", Twips(static_cast<double>(clientH - calendars)));
+    Grid().Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
+    Grid().Set("Height", Twips(static_cast<double>(clientH - date.Height())));
+    Grid().Set("ColWidth", 0, baseW_ * kDateColumnWidth);
+    ApplyRowHeights(); // and the entry column after them
+    if (entryEditor_.Editing())
+        entryEditor_.Place();
+}
+
+void MainWindow::FitEntryColumn() {
+    // The entry column fills the grid up to its vertical scroll bar: as wide
+    // as the grid itself it would lie under the bar and bring a horizontal
+    // scroll bar that shows nothing.
+    forms::Control &grid = Grid();
+    const int64_t lines = grid.Bool("GridLines") ? 2 * forms::TwipsPerPixelX() : 0;
+    const int64_t width = grid.Int("ClientWidth") - grid.Get("ColWidth", 0).AsInt() - lines;
+    grid.Set("ColWidth", 1, std::max<int64_t>(0, width));
+}
+
+void MainWindow::UpdateTitle() {
+    form_->Set("Caption",
+               form_->Int("WindowState") == kMinimised ? ShortTimeNow() : MainWindowTitle());
+}
+
+void MainWindow::OnResize() {
+    LayoutMain();
+    UpdateTitle();
+}
+
+void MainWindow::OnTimer() {
+    if (form_->Int("WindowState") == kMinimised)
+        form_->Set("Caption", ShortTimeNow());
+    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
+    SyncWhenDue();
+}
+
+std::string MainWindow::ShortTimeNow() const {
+    const LocalDateTime now = AdjustedNow(state_.DayStart);
+    return ShortTimeText(now.Hour, now.Minute);
+}
+
+std::string MainWindow::DateBoxText() const {
+    const int day = std::clamp<int>(curDay_, 0, kMaxMonthDays);
+    return month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow();
+}
+
+// ---------------------------------------------------------------- calendars
+
+bool MainWindow::GoToDate(int year, int month, int day) {
+    if (!SaveMonth())
+        return false; // the user was told; the month stays shown with its edits
+    Editor().Set("Text", "");
+    curDay_ = static_cast<int16_t>(day);
+    SetupCalendars(year, month);
+    LoadMonth(year, month); // puts the cursor on the day and scrolls to it
+    Grid().SetFocus();
+    return true;
+}
+
+void MainWindow::SetupCalendars() {
+    SetupCalendars(CurYear(), CurMonth());
+}
+
+void MainWindow::SetupCalendars(int year, int month) {
+    if (const std::optional<EquinoxDays> days = ComputeEquinoxDays(year))
+        equinox_ = *days; // other years keep the days last computed
+    int years[kCalendars], months[kCalendars];
+    for (int i = 0; i < kCalendars; ++i) {
+        const YearMonth shown = StepMonth(year, month, i - 1);
+        years[i] = shown.year;
+        months[i] = shown.month;
+    }
+    const std::string special = CalendarSpecialDays(equinox_);
+    const bool present = OptionTicked(*form_, frm_main::mnuPresentHoliday);
+    for (int i = 0; i < kCalendars; ++i)
+        Calendar(i).Set("SpecialDays",
+                        CalendarSpecialDaysOf(years[i], months[i], special, present));
+    for (int i = 0; i < kCalendars; ++i) {
+        Calendar(i).Set("Year", years[i]);
+        Calendar(i).Set("Month", months[i]);
+    }
+    // The middle calendar shows the month that is loading, perhaps not yet
+    // the model's.
+    const std::string text =
+        std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(curDay_);
+    for (int i = 0; i < kCalendars; ++i)
+        Calendar(i).Set("CursorPos", text);
+}
+
+void MainWindow::SyncCalendarCursor() {
+    const std::string text = std::to_string(CurYear()) + "/" + std::to_string(CurMonth()) + "/" +
+                             std::to_string(curDay_);
+    for (int i = 0; i < kCalendars; ++i)
+        Calendar(i).Set("CursorPos", text);
+}
+
+void MainWindow::OnCalendarClick(int index) {
+    if (index < 0 || index >= kCalendars)
+        return;
+    if (Editor().Visible()) {
+        SyncCalendarCursor(); // the calendars cannot leave the day being edited
+        return;
+    }
+    const std::optional<int> day = DayOf(Calendar(index).Text("CursorPos"));
+    if (index == 1) {
+        if (day && *day <= MonthDays())
+            Grid().Set("Row", *day - 1); // its cell-change handler takes the day
+        ScrollToDay();
+        Grid().SetFocus();
+        return;
+    }
+    const YearMonth to = StepMonth(CurYear(), CurMonth(), index == 0 ? -1 : 1);
+    if (!GoToDate(to.year, to.month, day ? *day : curDay_)) {
+        SyncCalendarCursor();
+        return;
+    }
+    // A click centres the day by whole rows.
+    Grid().Set("Row", curDay_ - 1);
+    const int64_t rowHeight = Grid().Get("RowHeight", curDay_ - 1).AsInt();
+    if (rowHeight > 0) {
+        const int64_t visible = Grid().Height() / rowHeight;
+        Grid().Set("TopRow", std::max<int64_t>(0, curDay_ - visible / 2));
+    }
+    Grid().SetFocus();
+}
+
+// ---------------------------------------------------------------- the month and the grid
+
+void MainWindow::LoadMonth() {
+    LoadMonth(CurYear(), CurMonth());
+}
+
+void MainWindow::LoadMonth(int year, int month) {
+    suppressGridEvents_ = true;
+    forms::Control &grid = Grid();
+    // Cells are filled by position: the current cell moves once, at the end.
+    for (int row = 0; row < kGridRows; ++row)
+        for (int col = 0; col < kGridCols; ++col)
+            grid.Set("TextArray", Cell(row, col), "");
+    // The middle calendar shows this month, so its MDays is the model's day count.
+    const MonthFileStatus status = LoadMonthFile(month_, state_.DataPath, year, month);
+    const int16_t days = month_.Days;
+
+    grid.Set("Visible", false);
+    WriteDateCells();
+    // A day the month does not have becomes its last, and the calendars'
+    // cursor follows, which would otherwise stand on no day.
+    if (curDay_ > days || curDay_ < 1) {
+        curDay_ = curDay_ < 1 ? int16_t{1} : days;
+        SyncCalendarCursor();
+    }
+    month_.Dirty = false;
+    for (int d = 1; d <= days; ++d)
+        grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
+    grid.Set("Col", kEntryCol);
+    ScrollToDay();
+    grid.Set("Visible", true);
+    suppressGridEvents_ = false;
+    ShowDay();
+    UpdateEntryMarks();
+    WatchFiles();
+    if (!status.Ok())
+        Tell(MonthFileMessage(status));
+}
+
+void MainWindow::WriteDateCells() {
+    FillShownRokuyo(CurYear(), CurMonth(), MonthDays(),
+                    OptionTicked(*form_, frm_main::mnuRokuyoAll), rokuyoLabel_);
+    forms::Control &grid = Grid();
+    for (int d = 1; d <= MonthDays(); ++d)
+        grid.Set("TextArray", Cell(d - 1, kDateCol),
+                 DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
+}
+
+void MainWindow::RefreshDateCells() {
+    WriteDateCells(); // by position: the cursor, top row and selection stay
+}
+
+bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell) {
+    if (!month_.Dirty)
+        return true;
+    const MonthFileStatus status = SaveMonthFile(month_, state_.DataPath);
+    if (status.Error == MonthFileError::ChangedOnDisk)
+        return ResolveMonthChange(tell);
+    if (!status.Ok()) {
+        if (tell)
+            tell(MonthFileMessage(status));
+        return false;
+    }
+    month_.Dirty = false; // what is shown is what the file holds
+    return true;
+}
+
+bool MainWindow::SaveMonth() {
+    return SaveMonth(Tell);
+}
+
+void MainWindow::ShowDay() {
+    const int day = std::clamp<int>(static_cast<int>(Grid().Int("Row")) + 1, 1, kMaxMonthDays);
+    const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
+    const std::string shown = text == CrLf ? std::string() : text;
+    Editor().Set("Text", shown);
+    (*form_)(frm_main::TxtDate)
+        .Set("Text", month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow());
+    Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
+}
+
+void MainWindow::ScrollToDay() {
+    forms::Control &grid = Grid();
+    const int row = curDay_ - 1;
+    const int64_t rowHeight = std::max<int64_t>(1, grid.Get("RowHeight", row).AsInt());
+    const double visible = static_cast<double>(grid.Height()) / static_cast<double>(rowHeight);
+    const double top = std::max(0.0, std::nearbyint(curDay_ - visible / 2));
+    if (!grid.Set("TopRow", static_cast<int64_t>(top)))
+        grid.Set("TopRow", static_cast<int64_t>(std::nearbyint(MonthDays() - visible)));
+    grid.Set("Row", row);
+    grid.Set("SelStartRow", row);
+    grid.Set("SelEndRow", row);
+}
+
+void MainWindow::ApplyRowHeights() {
+    const int16_t lines = state_.GridRowHeight;
+    if (lines < 1 || lines > kMaxGridRowHeight)
+        return;
+    const int32_t height =
+        Twips(static_cast<double>(form_->TextHeight("A")) * lines + forms::TwipsPerPixelY());
+    const int64_t rows = Grid().Int("Rows");
+    for (int64_t r = 0; r < rows; ++r)
+        Grid().Set("RowHeight", static_cast<int>(r), height);
+    FitEntryColumn(); // the rows' heights decide whether the grid needs its vertical bar
+}
+
+bool MainWindow::MoveMonth(int direction) {
+    const YearMonth to = StepMonth(CurYear(), CurMonth(), direction);
+    return GoToDate(to.year, to.month, curDay_);
+}
+
+void MainWindow::PutGridRow(int row) {
+    const bool was = suppressGridEvents_;
+    suppressGridEvents_ = true;
+    Grid().Set("Row", row);
+    Grid().Set("SelStartRow", row);
+    Grid().Set("SelEndRow", row);
+    suppressGridEvents_ = was;
+}
+
+void MainWindow::KeepRowInMonth() {
+    if (Grid().Int("Row") + 1 <= MonthDays())
+        return;
+    PutGridRow(MonthDays() - 1);
+    curDay_ = MonthDays();
+    SyncCalendarCursor();
+}
+
+void MainWindow::OnGridKeyDown(forms::Event &event) {
+    if (event.keyCode == forms::kKeyReturn) {
+        if (entryEditor_.Start())
+            event.keyCode = 0;
+        return;
+    }
+    const int64_t row = Grid().Int("Row");
+    const bool up = event.keyCode == forms::kKeyUp || event.keyCode == forms::kKeyPageUp;
+    const bool down = event.keyCode == forms::kKeyDown || event.keyCode == forms::kKeyPageDown;
+    if (up && row == 0) {
+        const YearMonth to = StepMonth(CurYear(), CurMonth(), -1);
+        if (GoToDate(to.year, to.month, kMaxMonthDays)) // the month's last day
+            pendingLastRow_ = true;
+    } else if (down && row + 1 >= MonthDays()) {
+        const YearMonth to = StepMonth(CurYear(), CurMonth(), 1);
+        if (GoToDate(to.year, to.month, 1))
+            pendingFirstRow_ = true;
+    }
+}
+
+// Typing over a day starts its edit with the character typed.
+void MainWindow::OnGridKeyPress(forms::Event &event) {
+    const int c = event.keyAscii;
+    if (c < ' ' || c == 0x7F || entryEditor_.Editing() || !entryEditor_.Start())
+        return;
+    Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
+    month_.Dirty = true;
+    event.keyAscii = 0;
+}
+
+void MainWindow::OnGridRowColChange() {
+    if (suppressGridEvents_)
+        return;
+    if (Editor().Visible()) {
+        PutGridRow(curDay_ - 1); // the cursor cannot leave the day being edited
+        return;
+    }
+    KeepRowInMonth();
+    // The grid's own move for the key that changed the month is undone, so
+    // that the cursor stands on the first or last day of the new month.
+    if (pendingFirstRow_ || pendingLastRow_)
+        reselect_ = true;
+    if (pendingFirstRow_) {
+        pendingFirstRow_ = false;
+        PutGridRow(0);
+        const bool was = suppressGridEvents_;
+        suppressGridEvents_ = true;
+        Grid().Set("TopRow", 0);
+        suppressGridEvents_ = was;
+    }
+    if (pendingLastRow_) {
+        pendingLastRow_ = false;
+        PutGridRow(MonthDays() - 1);
+        ScrollToDay();
+    }
+    curDay_ = static_cast<int16_t>(Grid().Int("Row") + 1);
+    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
+    SyncCalendarCursor();
+}
+
+void MainWindow::OnGridSelChange() {
+    KeepRowInMonth();
+    // The grid selects the cell it moved to after telling of the move; the
+    // selection follows the row put back above.
+    if (reselect_) {
+        reselect_ = false;
+        const int row = static_cast<int>(Grid().Int("Row"));
+        if (Grid().Int("SelStartRow") != row || Grid().Int("SelEndRow") != row)
+            PutGridRow(row);
+    }
+}
+
+// ---------------------------------------------------------------- the to-do box
+
+void MainWindow::LoadTodo() {
+    forms::Control &box = (*form_)(frm_main::TxtToDo);
+    box.Set("Text", "");
+    todoPath_ = TodoFilePath(state_.AppDir);
+    // Stamped before reading: a change in between shows as a change later.
+    todoStamp_ = StampOfFile(todoPath_);
+    std::string text;
+    const TodoFileStatus status = LoadTodoFile(todoPath_, text);
+    todoUnreadable_ = !status.Ok();
+    box.Set("Text", text);
+    // What the box gives back, which is what an unchanged box gives at exit.
+    todoSaved_ = box.Text("Text");
+    WatchFiles();
+    if (!status.Ok())
+        Tell(TodoFileMessage(status));
+}
+
+bool MainWindow::SaveTodo(std::string &message) {
+    if (todoPath_.empty())
+        todoPath_ = TodoFilePath(state_.AppDir);
+    const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
+    if (text == todoSaved_)
+        return true; // unchanged: the file keeps its bytes as read
+    if (ChangedOnDisk(todoStamp_, StampOfFile(todoPath_)))
+        return ResolveTodoChange(message);
+    const TodoFileStatus status = SaveTodoFile(todoPath_, text, todoUnreadable_);
+    if (status.Ok()) {
+        todoSaved_ = text;
+        todoStamp_ = StampOfFile(todoPath_);
+        return true;
+    }
+    message = TodoFileMessage(status);
+    return false;
+}
+
+} // namespace velmarl

@@ -1,0 +1,208 @@
+// FrmMain, the window the user works in: three month calendars over the to-do
+// box on the left, the date box over the day grid on the right. The window is
+// built from forms/FrmMain.frm; its event handlers are the member functions
+// below, bound by control and event name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/model/file_stamp.h"
+#include "app/model/month_file.h"
+#include "app/model/program_state.h"
+#include "app/model/rokuyo.h"
+#include "app/window/entry_editor.h"
+#include "app/window/frm_main.h"
+#include "app/window/search_window.h"
+#include "platform/forms/file_watch.h"
+#include "platform/forms/forms.h"
+
+namespace velmarl {
+
+// The previous, this and the next month, QMXlndr(0) to QMXlndr(2).
+inline constexpr int kCalendars = 3;
+
+// Saturdays in blue, the fixed national holidays in magenta.
+inline constexpr char kFixedSpecialDays[] =
+    "(Sat)B,1/1M,1/15M,2/11M,4/29M,5/3M,5/4M,5/5M,9/15M,10/10M,11/3M,11/23M,12/23M";
+
+// Days of March and September; 0 while not known.
+struct EquinoxDays {
+    int16_t Spring = 0;
+    int16_t Autumn = 0;
+    bool operator==(const EquinoxDays &) const = default;
+};
+
+// The equinox days of a year of 1900..2078, by the almanac's approximation;
+// nothing for any other year.
+std::optional<EquinoxDays> ComputeEquinoxDays(int year);
+
+// The SpecialDays text of the three calendars. Without known equinox days the
+// two equinox rules are left out: "3/0M" would match every day of March.
+std::string CalendarSpecialDays(const EquinoxDays &equinox);
+
+// The title while the window is not minimised.
+std::string MainWindowTitle();
+
+// The steady clock, in seconds, that spaces the automatic syncs; tests put in
+// their own to reach the next one without waiting minutes. Empty: the real one.
+void SetSyncClock(std::function<int64_t()> clock);
+
+class MainWindow {
+public:
+    // Builds FrmMain and binds its handlers; nullptr with the fault in error
+    // when the description cannot be read. state (set up by RunStartup) must
+    // outlive the window, which reads and changes it.
+    static std::unique_ptr<MainWindow> Create(ProgramState &state, std::string *error = nullptr);
+    ~MainWindow();
+
+    forms::Form &Form() { return *form_; }
+    // Loads the window (its load handler lays it out and shows it).
+    void Show();
+
+    // The shown month: the model holds its year, month, days and Dirty; the
+    // window holds the cursor day.
+    const MonthFile &Month() const { return month_; }
+    MonthFile &Month() { return month_; }
+    int16_t CurYear() const { return month_.Year; }
+    int16_t CurMonth() const { return month_.Month; }
+    int16_t MonthDays() const { return month_.Days; }
+    int16_t CurDay() const { return curDay_; }
+    // The six-day labels of the shown month, element d for day d.
+    const RokuyoLabels &RokuyoLabel() const { return rokuyoLabel_; }
+    EquinoxDays Equinox() const { return equinox_; }
+    bool PendingFirstRow() const { return pendingFirstRow_; }
+    bool PendingLastRow() const { return pendingLastRow_; }
+
+    // Shows another day: the shown month saved (when edited), the editor
+    // cleared, the calendars set up for year/month, the month loaded and the
+    // cursor placed on day (a day the month lacks becomes its last; the
+    // calendars follow). False, with nothing moved, when the save failed (the
+    // user was told).
+    bool GoToDate(int year, int month, int day);
+
+    // The operations other parts of the program call.
+    void SetupCalendars();
+    void SyncCalendarCursor();
+    void LoadMonth(); // the shown month again from its file
+    bool SaveMonth(); // false when the month could not be saved (the user was told)
+    void ShowDay();
+    void ScrollToDay();
+    void ApplyRowHeights();
+    void FitEntryColumn();
+    void LayoutMain();
+    bool MoveMonth(int direction); // -1 back, +1 forward; false when nothing moved
+    // The date cells again with the six-day labels as the options now give
+    // them; the cursor, the selection and the month as edited stay.
+    void RefreshDateCells();
+    EntryEditor &Entry() { return entryEditor_; }
+    // mnuToday: the month and day of today (after the day-change hour).
+    void TodayCommand();
+    // mnuPathSet: the month saved, the data-directory dialog, the month of the
+    // directory chosen.
+    void PathSetCommand();
+    // The program is ended from outside (a signal, the session's end, the
+    // display lost): the month, the to-do box and the settings are saved as a
+    // close saves them, without asking. An entry being edited is committed when
+    // the month file can hold it, else kept in a recovery file beside the
+    // month file. Failures go to stderr: no window may be shown now.
+    void EndFromOutside();
+    // mnuSearch: the search window (made at the first use), shown and focused.
+    void SearchCommand();
+    // The three calendars' marks of the days with an entry (calendar_marks.cpp):
+    // the shown month as edited, the other two from their files; cleared
+    // while the option is unticked.
+    void UpdateEntryMarks();
+    // Changes made elsewhere (outside_changes.cpp): the shown month's file or
+    // Todo.txt changed, appeared or went away on disk. Nothing unsaved here:
+    // the new content is shown; unsaved text here: the user chooses.
+    void OnDiskChange(const std::string &path);
+    SearchWindow *Search() { return searchWindow_.get(); }
+    // mnuExport: a file asked for, then the whole diary written to it as
+    // iCalendar or as text (by the filter chosen), the shown month as edited.
+    void ExportCommand();
+
+    // mnuSyncSettings: the sync settings dialog.
+    void SyncSettingsCommand();
+    // mnuSyncNow (and, with SyncMinutes set, at start, every so many minutes
+    // and at exit): the shown month saved, one sync, the shown month reloaded
+    // when the sync wrote it. An automatic sync skips while an entry is being
+    // edited and tells of a failure once until a sync succeeds again.
+    void SyncNowCommand(bool automatic = false);
+
+private:
+    MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state);
+    void Bind();
+    void BindMenus(); // main_menus.cpp
+
+    void OnLoad();
+    void OnQueryUnload(forms::Event &event);
+    void OnUnload();
+    void OnResize();
+    void OnTimer();
+    void OnCalendarClick(int index);
+    void OnGridKeyDown(forms::Event &event);
+    void OnGridRowColChange();
+    void OnGridSelChange();
+    void OnGridKeyPress(forms::Event &event);
+
+    void SetupCalendars(int year, int month);
+    void LoadMonth(int year, int month);
+    void WriteDateCells(); // the six-day labels and the date column of the shown month
+    void SetCalendarFonts();
+    void RestoreGeometry();
+    void LoadTodo();
+    // Writes the to-do box; false with the reason in message.
+    bool SaveTodo(std::string &message);
+    bool SaveMonth(const std::function<void(const std::string &)> &tell);
+    void PutGridRow(int row); // current and selected row, events suppressed
+    void KeepRowInMonth();    // the cursor off the rows past the month's end
+    void UpdateTitle();
+    std::string DateBoxText() const;
+    std::string ShortTimeNow() const; // "Short Time" of the time the program counts in
+
+    forms::Control &Calendar(int index) { return (*form_)(frm_main::QMXlndr, index); }
+    forms::Control &Grid() { return (*form_)(frm_main::Grid1); }
+    forms::Control &Editor() { return (*form_)(frm_main::TxtEditor); }
+
+    std::unique_ptr<forms::Form> form_;
+    ProgramState &state_;
+    std::unique_ptr<SearchWindow> searchWindow_;
+    std::unique_ptr<forms::FileWatch> fileWatch_;
+    FileStamp todoStamp_;            // Todo.txt as last read or written here
+    bool askingAboutChange_ = false; // a question is open: later notices wait for its answer
+    void WatchFiles();
+    std::string MonthPath() const { return state_.DataPath + month_.FileName; }
+    // The shown month's file changed on disk under unsaved text: keep mine
+    // (theirs kept beside as a .conflict file, mine saved), take theirs (mine
+    // kept likewise, theirs shown) or cancel. True unless cancelled or failed.
+    bool ResolveMonthChange(const std::function<void(const std::string &)> &tell);
+    // The same for Todo.txt; message gets what to tell on a failure.
+    bool ResolveTodoChange(std::string &message);
+    MonthFile month_;
+    int16_t curDay_ = 0; // the cursor day of the shown month
+    RokuyoLabels rokuyoLabel_;
+    EntryEditor entryEditor_;
+    EquinoxDays equinox_;
+    int32_t baseW_ = 0, baseH_ = 0; // twips
+    bool suppressGridEvents_ = false;
+    bool pendingFirstRow_ = false;
+    bool pendingLastRow_ = false;
+    bool reselect_ = false; // the selection must follow a row put back after a month switch
+    std::string todoPath_;
+    bool todoUnreadable_ = false;
+    int64_t lastSync_ = 0; // seconds of the clock at the last automatic sync
+    bool syncing_ = false;
+    bool syncFailureTold_ = false;
+    bool closing_ = false; // the sync at the close is running
+    void SyncWhenDue();    // main_sync.cpp: from the clock tick
+    // The box's text as read or last written: an unchanged box is not written,
+    // so the file keeps its bytes exactly.
+    std::string todoSaved_;
+    void WriteExitSettings(bool askWindowSystem);
+};
+
+} // namespace velmarl

@@ -1,0 +1,197 @@
+// Changes made elsewhere to the shown month's file and to Todo.txt: watched
+// while the window runs, checked again before every save (SaveMonthFile), and
+// never written over unseen. The other version is always kept beside the
+// file as NAME.<date-time>.conflict, and the user is told its name.
+#include "app/model/todo_file.h"
+#include "app/window/frm_main.h"
+#include "app/window/main_window.h"
+#include "platform/forms/services.h"
+#include "platform/system/cp932.h"
+#include "platform/system/files.h"
+
+namespace velmarl {
+namespace {
+
+// The answers of the question, as the message box's buttons give them.
+constexpr int kKeepMine = forms::kYes, kTakeTheirs = forms::kNo;
+
+void Tell(const std::string &message) {
+    forms::MsgBox(message, forms::kExclamation);
+}
+
+int AskAboutChange(bool &asking, const std::string &what, const std::string &path) {
+    asking = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{asking};
+    return forms::MsgBox(
+        what + " " + path +
+            " がほかのプログラムで変更されました。この画面にはまだ保存していない"
+            "内容があります。\r\n\r\n"
+            "はい: この画面の内容を保存します (ディスク上の内容は別の名前で残します)\r\n"
+            "いいえ: ディスク上の内容を読み込みます (この画面の内容は別の名前で残します)\r\n"
+            "キャンセル: 今は何もしません (保存するときにもう一度確かめます)",
+        forms::kYesNoCancel | forms::kExclamation);
+}
+
+// Writes bytes to a new conflict file beside path; its name, or "" with the
+// reason in failure.
+std::string KeepBeside(const std::string &path, const std::string &bytes, std::string &failure) {
+    const std::string conflict = ConflictPath(path);
+    int error = 0;
+    if (platform::ReplaceFileAtomically(conflict, bytes, &error))
+        return conflict;
+    failure = conflict + " に書き込めませんでした (" + platform::FileErrorText(error) +
+              ")。どちらの内容も変更していません。";
+    return {};
+}
+
+// The text of the window as a file: CP932 when it can hold every character,
+// else UTF-8, so that keeping it beside loses nothing.
+std::string KeptBytes(const std::string &cp932, const std::u32string &unencodable,
+                      const std::string &utf8) {
+    return unencodable.empty() ? cp932 : utf8;
+}
+
+} // namespace
+
+void MainWindow::WatchFiles() {
+    if (!fileWatch_)
+        fileWatch_ = std::make_unique<forms::FileWatch>(
+            [this](const std::string &path) { OnDiskChange(path); });
+    std::vector<std::string> paths;
+    if (!state_.DataPath.empty() && !month_.FileName.empty())
+        paths.push_back(MonthPath());
+    if (!todoPath_.empty())
+        paths.push_back(todoPath_);
+    fileWatch_->Watch(paths);
+}
+
+void MainWindow::OnDiskChange(const std::string &path) {
+    // An entry being edited is not in the month yet: the check before the
+    // save that follows its commit asks then. A question already open (its
+    // message box runs events) is answered first.
+    if (entryEditor_.Editing() || askingAboutChange_)
+        return;
+    if (path == MonthPath() && !month_.Unreadable) {
+        const FileStamp now = StampOfFile(path);
+        if (!now.Exists && month_.DiskStamp.Exists) {
+            month_.DiskStamp = FileStamp{};
+            month_.Dirty = true; // written again at the next save
+            Tell("日記ファイル " + path +
+                 " がほかのプログラムによって削除されました。表示している内容は残っています。"
+                 "次に保存するときに、このファイルを書き直します。");
+            return;
+        }
+        if (!ChangedOnDisk(month_.DiskStamp, now))
+            return; // our own save, or only touched
+        if (month_.Dirty) {
+            ResolveMonthChange(Tell);
+            return;
+        }
+        LoadMonth(CurYear(), CurMonth()); // keeps the cursor day; nothing to tell
+        return;
+    }
+    if (path == todoPath_ && !todoUnreadable_) {
+        if (!ChangedOnDisk(todoStamp_, StampOfFile(path)))
+            return;
+        if ((*form_)(frm_main::TxtToDo).Text("Text") == todoSaved_) {
+            LoadTodo();
+            return;
+        }
+        std::string failure;
+        if (!ResolveTodoChange(failure) && !failure.empty())
+            Tell(failure);
+    }
+}
+
+bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &)> &tell) {
+    const std::string path = MonthPath();
+    const int answer = AskAboutChange(askingAboutChange_, "日記ファイル", path);
+    if (answer != kKeepMine && answer != kTakeTheirs)
+        return false; // the text stays here, unsaved; the next save asks again
+    std::string failure, kept;
+    if (answer == kKeepMine) {
+        std::string theirs;
+        if (!platform::ReadWholeFile(path, theirs)) {
+            tell("日記ファイル " + path + " を読み込めなかったため、保存を中止しました。");
+            return false;
+        }
+        kept = KeepBeside(path, theirs, failure);
+        if (kept.empty()) {
+            tell(failure);
+            return false;
+        }
+        month_.DiskStamp = StampOfBytes(path, theirs); // seen now: mine goes over it
+        const MonthFileStatus status = SaveMonthFile(month_, state_.DataPath);
+        if (!status.Ok()) {
+            tell(MonthFileMessage(status) + "\r\nディスク上にあった内容は " + kept +
+                 " に残しました。");
+            return false;
+        }
+        month_.Dirty = false;
+        tell("この画面の内容を " + path + " に保存しました。ほかのプログラムが書いた内容は " +
+             kept + " に残しました。");
+        return true;
+    }
+    std::u32string unencodable;
+    const std::string mine = MonthFileBytes(month_, &unencodable);
+    std::string utf8;
+    if (!unencodable.empty()) {
+        for (int d = 1; d <= month_.Days; ++d)
+            utf8 += DayHeader(month_.Year, month_.Month, d) + "\r\n" + month_.DayText[d];
+    }
+    kept = KeepBeside(path, KeptBytes(mine, unencodable, utf8), failure);
+    if (kept.empty()) {
+        tell(failure);
+        return false;
+    }
+    LoadMonth(CurYear(), CurMonth());
+    tell("ほかのプログラムが書いた内容を読み込みました。この画面にあった内容は " + kept +
+         (unencodable.empty() ? "" : " (UTF-8)") + " に残しました。");
+    return true;
+}
+
+bool MainWindow::ResolveTodoChange(std::string &message) {
+    const int answer = AskAboutChange(askingAboutChange_, "やることファイル", todoPath_);
+    if (answer != kKeepMine && answer != kTakeTheirs) {
+        message = "やることファイル " + todoPath_ +
+                  " はほかのプログラムで変更されているため、保存していません。";
+        return false;
+    }
+    const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
+    std::string failure, kept;
+    if (answer == kKeepMine) {
+        std::string theirs;
+        platform::ReadWholeFile(todoPath_, theirs);
+        kept = KeepBeside(todoPath_, theirs, failure);
+        if (kept.empty()) {
+            message = failure;
+            return false;
+        }
+        const TodoFileStatus status = SaveTodoFile(todoPath_, text, todoUnreadable_);
+        if (!status.Ok()) {
+            message = TodoFileMessage(status) + "\r\nディスク上にあった内容は " + kept +
+                      " に残しました。";
+            return false;
+        }
+        todoSaved_ = text;
+        todoStamp_ = StampOfFile(todoPath_);
+        Tell("やることの欄を " + todoPath_ + " に保存しました。ほかのプログラムが書いた内容は " +
+             kept + " に残しました。");
+        return true;
+    }
+    const platform::Cp932Text mine = platform::Utf8ToCp932(text);
+    kept = KeepBeside(todoPath_, mine.Complete() ? mine.Bytes : text, failure);
+    if (kept.empty()) {
+        message = failure;
+        return false;
+    }
+    LoadTodo();
+    Tell("ほかのプログラムが書いたやることファイルを読み込みました。この画面にあった内容は " +
+         kept + " に残しました。");
+    return true;
+}
+
+} // namespace velmarl
