@@ -48,6 +48,9 @@ int32_t PackDate(int16_t year, int16_t month, int16_t day);
 // date text cannot bound (a three-part text has no range checks).
 int64_t DateKey(int32_t year, int32_t month, int32_t day);
 
+// A year as written: 0..19 are 2000..2019, 20..99 are 1920..1999, any other as read.
+int16_t FullYear(int16_t year);
+
 // Reads year/month/day from the right. Returns 1 and fills parts when accepted,
 // 0 when refused (parts then hold what was read so far).
 int16_t ParseDateText(std::string_view text, DateParts &parts);
