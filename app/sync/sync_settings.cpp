@@ -48,9 +48,8 @@ PasswordLookup ReadPasswordFile(const std::string &path) {
     }
     if ((st.st_mode & 077) != 0) {
         ::close(fd);
-        out.Problem = named +
-                      " は他の利用者も読み書きできるため使いません。chmod 600 で本人だけが"
-                      "読めるようにしてください。";
+        out.Problem = named + " は他の利用者も読み書きできるため使いません。chmod 600 で本人だけが"
+                              "読めるようにしてください。";
         return out;
     }
     std::string bytes;

@@ -304,9 +304,11 @@ TEST(NetMultistatus, RefusesWhatIsNotAMultistatus) {
               "</c:calendar-data></d:prop></d:propstat>",
           std::string("<y:unknown xmlns:y=\"urn:y\">") + nested("<y:a>", "</y:a>") + "</y:unknown>",
           std::string("<d:propstat><d:prop><d:resourcetype>") +
-              nested("<d:collection>", "</d:collection>") + "</d:resourcetype></d:prop></d:propstat>"}) {
+              nested("<d:collection>", "</d:collection>") +
+              "</d:resourcetype></d:prop></d:propstat>"}) {
         const platform::net::Multistatus m = platform::net::ParseMultistatus(
-            "<d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:response>" +
+            "<d:multistatus xmlns:d=\"DAV:\" "
+            "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:response>" +
             at + "</d:response></d:multistatus>");
         EXPECT_FALSE(m.Ok) << at.substr(0, 60);
         EXPECT_TRUE(m.Resources.empty());
