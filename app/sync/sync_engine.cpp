@@ -387,7 +387,7 @@ private:
     }
 
     std::string Body(int key, const std::string &bytes) const {
-        const JournalDay day{Year(key), Month(key), Day(key), platform::Cp932ToUtf8(bytes)};
+        const JournalDay day{Year(key), Month(key), Day(key), platform::Cp932ToUtf8(bytes), {}};
         const auto r = remote_.find(key);
         return JournalSyncText(day, CarriedCp932(bytes), now_,
                                r != remote_.end() ? r->second.Uid : std::string());

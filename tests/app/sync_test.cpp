@@ -481,6 +481,23 @@ TEST_F(SyncTest, BytesThatAreNotCp932ComeBackByteForByte) {
     EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 2)), a_.Dir.Read(MonthFileName(2024, 2)));
 }
 
+// Blanks at the ends of a text and lines long enough to be folded anywhere
+// (a line end of CR LF among them) reach the other machine byte for byte.
+TEST_F(SyncTest, BlanksAndFoldedLinesComeBackByteForByte) {
+    std::vector<std::string> texts = {" 先頭の空白\r\n", "末尾の空白 \t\r\n", "\t\r\n  \r\n"};
+    for (int n = 20; n < 60; ++n) // the CR LF of a content line at every place around a fold
+        texts.push_back(std::string(n, 'x') + "\r\n" + std::string(60 - n, 'y') + "あ\r\n");
+    const auto month = [](std::size_t i) { return 1 + static_cast<int>(i) / 28; };
+    const auto day = [](std::size_t i) { return 1 + static_cast<int>(i) % 28; };
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        a_.WriteText(2024, month(i), day(i), texts[i]);
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(b_.ReadText(2024, month(i), day(i)), texts[i]);
+    EXPECT_EQ(OnServer(20240101).find("\r\r"), std::string::npos);
+}
+
 TEST_F(SyncTest, AnEntryWrittenByAnotherProgramIsTakenAndItsTextWinsOverStaleBytes) {
     a_.Write(2024, 4, 1, std::string("\xff old\r\n", 7));
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
