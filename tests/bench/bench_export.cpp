@@ -64,8 +64,8 @@ void BM_ExportTextBesidePipeline(benchmark::State &state) {
     pipeline += " | iconv -f CP932 -t UTF-8 >'" + diary.out.string() + "'";
     double velmarl = 0, peer = 0;
     for (auto _ : state) {
-        const double v = RunMs({VELMARL, "--export-text", diary.out.string(), "--data-dir",
-                                diary.dir.string()});
+        const double v =
+            RunMs({VELMARL, "--export-text", diary.out.string(), "--data-dir", diary.dir.string()});
         peer += RunMs({"/bin/sh", "-c", pipeline});
         velmarl += v;
         state.SetIterationTime(v / 1000);
@@ -80,8 +80,8 @@ void BM_ExportIcsBesideLibicalProgram(benchmark::State &state) {
     peerCommand.insert(peerCommand.end(), diary.files.begin(), diary.files.end());
     double velmarl = 0, peer = 0;
     for (auto _ : state) {
-        const double v = RunMs({VELMARL, "--export-ics", diary.out.string(), "--data-dir",
-                                diary.dir.string()});
+        const double v =
+            RunMs({VELMARL, "--export-ics", diary.out.string(), "--data-dir", diary.dir.string()});
         peer += RunMs(peerCommand);
         velmarl += v;
         state.SetIterationTime(v / 1000);

@@ -29,8 +29,8 @@ static char *ReadUtf8(const char *path, iconv_t cd) {
     return out;
 }
 
-static void AddJournal(icalcomponent *calendar, int y, int m, int d, const char *text, size_t length,
-                       struct icaltimetype stamp) {
+static void AddJournal(icalcomponent *calendar, int y, int m, int d, const char *text,
+                       size_t length, struct icaltimetype stamp) {
     if (strspn(text, "\r\n") >= length)
         return;
     char *description = strndup(text, length);
@@ -56,7 +56,8 @@ int main(int argc, char **argv) {
     icalcomponent *calendar =
         icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
                             icalproperty_new_prodid("-//peer//EN"), (void *)0);
-    struct icaltimetype stamp = icaltime_from_timet_with_zone(time(NULL), 0, icaltimezone_get_utc_timezone());
+    struct icaltimetype stamp =
+        icaltime_from_timet_with_zone(time(NULL), 0, icaltimezone_get_utc_timezone());
     for (int i = 2; i < argc; ++i) {
         char *text = ReadUtf8(argv[i], cd);
         if (!text)
