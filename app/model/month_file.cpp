@@ -104,6 +104,7 @@ void ResetMonth(MonthFile &m, int year, int month, int days) {
         m.DayText[d].clear();
         m.ReadBytes[d].clear();
         m.ReadText[d].clear();
+        m.DiskText[d].clear();
         m.LongDate[d] = d >= 1 && d <= m.Days ? LongDateText(year, month, d) : std::string();
     }
     m.FileName = MonthFileName(year, month);
@@ -207,6 +208,17 @@ std::string MonthFileBytes(const MonthFile &m, std::u32string *unencodable) {
     return out;
 }
 
+std::string MonthDayBytes(const MonthFile &m, int d) {
+    // As appendDay of MonthFileBytes writes the day.
+    const std::string &text = m.DayText[d];
+    if (text == m.ReadText[d] && !m.ReadBytes[d].empty())
+        return EndsInLineEnd(m.ReadBytes[d]) ? m.ReadBytes[d] : m.ReadBytes[d] + kCrLfBytes;
+    std::string bytes = platform::Utf8ToCp932(text).Bytes;
+    if (!text.empty() && !EndsInCrLf(text))
+        bytes += kCrLfBytes;
+    return bytes;
+}
+
 MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int year, int month) {
     ResetMonth(m, year, month, DaysOfMonth(year, month));
     MonthFileStatus status;
@@ -239,6 +251,7 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
             status.Limit = kMaxDayBytes;
         }
     }
+    m.DiskText = m.DayText;
     return status;
 }
 
@@ -260,11 +273,26 @@ MonthFileStatus SaveMonthFile(const MonthFile &m, const std::string &dataPath) {
         status.Error = MonthFileError::ChangedOnDisk;
         return status;
     }
-    if (!platform::ReplaceFileAtomically(status.Path, bytes, &status.SystemError))
+    if (!platform::ReplaceFileAtomically(status.Path, bytes, &status.SystemError)) {
         status.Error = MonthFileError::WriteFailed;
-    else
+    } else {
         m.DiskStamp = StampOfBytes(status.Path, bytes);
+        m.DiskText = m.DayText;
+    }
     return status;
+}
+
+std::vector<int> TakeEditedDays(const MonthFile &mine, MonthFile &theirs) {
+    std::vector<int> taken;
+    for (int d = 0; d <= mine.Days && d <= theirs.Days; ++d) {
+        if (mine.DayText[d] == mine.DiskText[d])
+            continue;
+        theirs.DayText[d] = mine.DayText[d];
+        theirs.ReadBytes[d] = mine.ReadBytes[d];
+        theirs.ReadText[d] = mine.ReadText[d];
+        taken.push_back(d);
+    }
+    return taken;
 }
 
 std::string MonthFileMessage(const MonthFileStatus &status) {
