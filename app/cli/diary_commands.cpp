@@ -6,6 +6,7 @@
 #include "app/exchange/diary_export.h"
 #include "app/model/diary_files.h"
 #include "app/model/diary_search.h"
+#include "app/sync/sync_settings.h"
 
 namespace velmarl {
 namespace {
@@ -48,11 +49,12 @@ int SearchCommand(const std::string &text, const std::string &dataPath) {
 }
 
 int ExportIcsCommand(const std::string &file, const std::string &dataPath) {
-    return Finish(ExportCalendarFile(dataPath, nullptr, file, std::time(nullptr)));
+    return Finish(ExportCalendarFile(dataPath, nullptr, file, DiaryAndSyncFiles(dataPath),
+                                     std::time(nullptr)));
 }
 
 int ExportTextCommand(const std::string &file, const std::string &dataPath) {
-    return Finish(ExportTextFile(dataPath, nullptr, file));
+    return Finish(ExportTextFile(dataPath, nullptr, file, DiaryAndSyncFiles(dataPath)));
 }
 
 } // namespace velmarl

@@ -8,6 +8,7 @@
 
 #include "app/exchange/exchange_module.h"
 #include "app/model/settings.h"
+#include "app/sync/sync_state.h"
 #include "platform/net/secret_store.h"
 #include "platform/system/files.h"
 #include "platform/system/numbers.h"
@@ -115,6 +116,14 @@ std::string SyncPasswordFilePath() {
     if (const char *named = std::getenv(kSyncPasswordFileVariable); named && *named)
         return named;
     return platform::WindowsDirectory() + platform::kPathSeparator + kSyncPasswordFile;
+}
+
+DiaryOwnFiles DiaryAndSyncFiles(const std::string &dataPath) {
+    DiaryOwnFiles own = DiaryOwnFilesOf(dataPath);
+    own.DataNames.push_back(kSyncStateFile);
+    own.WindowsNames.push_back(kSyncPasswordFile);
+    own.Files.push_back(SyncPasswordFilePath());
+    return own;
 }
 
 PasswordLookup LoadSyncPassword(const SyncSettings &settings) {

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "app/model/own_files.h"
+
 namespace velmarl {
 
 inline constexpr char kSyncPasswordFile[] = "sync-password";
@@ -42,5 +44,8 @@ std::string StoreSyncPassword(const SyncSettings &settings, const std::string &p
 
 // The password file in use: VELMARL_SYNC_PASSWORD_FILE, else the Windows directory's.
 std::string SyncPasswordFilePath();
+
+// The diary's own files of dataPath with the sync's: its state and the password file.
+DiaryOwnFiles DiaryAndSyncFiles(const std::string &dataPath);
 
 } // namespace velmarl

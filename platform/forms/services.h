@@ -46,6 +46,10 @@ PLATFORM_API std::optional<SaveFileAnswer> SaveFileBox(std::string_view title,
                                                        std::string_view defaultPath,
                                                        const std::vector<std::string> &filters);
 
+// The user's documents folder as the desktop names it, else the home folder
+// when that one does not exist; with a trailing separator.
+PLATFORM_API std::string DocumentsFolder();
+
 // The clipboard, as text.
 PLATFORM_API void ClipboardClear();
 PLATFORM_API void ClipboardSetText(std::string_view text);
