@@ -82,6 +82,8 @@ int RunMode(const CommandLineMode &mode, const ModeArguments &a) {
         return ExportIcsCommand(a.Value, ModeDataPath(a));
     case ModeId::ExportText:
         return ExportTextCommand(a.Value, ModeDataPath(a));
+    case ModeId::ImportIcs:
+        return ImportIcsCommand(a.Value, ModeDataPath(a));
     case ModeId::Sync:
         return SyncCommand(ModeDataPath(a));
     case ModeId::Help:

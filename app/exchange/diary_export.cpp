@@ -44,7 +44,8 @@ bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
             }
             for (int d = 1; d <= month.Days; ++d)
                 if (HasEntry(month.DayText[d]))
-                    days.push_back({month.Year, month.Month, d, month.DayText[d]});
+                    days.push_back(
+                        {month.Year, month.Month, d, month.DayText[d], MonthDayBytes(month, d)});
         },
         &error);
     if (!read) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 
@@ -88,6 +89,13 @@ std::string DayTextOf(std::string_view value) {
     return out;
 }
 
+void AddCarrier(icalcomponent *journal, std::string_view bytes) {
+    const std::string encoded = platform::net::Base64Encode(bytes);
+    icalproperty *carrier = icalproperty_new_x(encoded.c_str());
+    icalproperty_set_x_name(carrier, kCarrierProperty);
+    icalcomponent_add_property(journal, carrier);
+}
+
 icalcomponent *NewJournal(const JournalDay &day, std::time_t stamp) {
     icalcomponent *journal = icalcomponent_new(ICAL_VJOURNAL_COMPONENT);
     icalcomponent_add_property(
@@ -139,24 +147,50 @@ JournalExtra ExtraOf(icalcomponent *journal) {
     return extra;
 }
 
-void CollectJournal(icalcomponent *journal, std::vector<JournalDay> &days,
-                    std::vector<JournalExtra> &extras) {
-    if (!icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY))
+// The day a DTSTART names here: a time in UTC or in a zone the calendar or
+// the system knows falls on the date it has in the program's time zone (a
+// journal written at 23:30 in Tokyo is that evening's, read in Tokyo).
+icaltimetype LocalDay(icaltimetype start) {
+    if (start.is_date || (start.zone == nullptr && !icaltime_is_utc(start)) || !ValidDate(start))
+        return start;
+    const std::time_t seconds = icaltime_as_timet_with_zone(
+        start, start.zone != nullptr ? start.zone : icaltimezone_get_utc_timezone());
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr)
+        return start;
+    icaltimetype day = icaltime_null_date();
+    day.year = local.tm_year + 1900;
+    day.month = local.tm_mon + 1;
+    day.day = local.tm_mday;
+    day.is_date = 1;
+    return day;
+}
+
+void CollectJournal(icalcomponent *journal, JournalParse &result) {
+    if (!icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY)) {
+        result.Skipped.push_back(JournalSkip::NoDate);
         return;
-    const icaltimetype start = icalcomponent_get_dtstart(journal);
-    if (!ValidDate(start))
+    }
+    const icaltimetype start = LocalDay(icalcomponent_get_dtstart(journal));
+    if (!ValidDate(start)) {
+        result.Skipped.push_back(JournalSkip::OutOfRange);
         return;
+    }
     const char *value = icalcomponent_get_description(journal);
     if (!value)
         value = icalcomponent_get_summary(journal);
-    days.push_back({start.year, start.month, start.day, DayTextOf(value ? value : "")});
-    extras.push_back(ExtraOf(journal));
+    result.Days.push_back({start.year, start.month, start.day, DayTextOf(value ? value : ""), {}});
+    result.Extras.push_back(ExtraOf(journal));
 }
 
-void CollectJournals(icalcomponent *parent, std::vector<JournalDay> &days,
-                     std::vector<JournalExtra> &extras, int depth) {
-    if (icalcomponent_isa(parent) == ICAL_VJOURNAL_COMPONENT) {
-        CollectJournal(parent, days, extras);
+void CollectJournals(icalcomponent *parent, JournalParse &result, int depth) {
+    const icalcomponent_kind own = icalcomponent_isa(parent);
+    if (own == ICAL_VJOURNAL_COMPONENT) {
+        CollectJournal(parent, result);
+        return;
+    }
+    if (own == ICAL_VEVENT_COMPONENT || own == ICAL_VTODO_COMPONENT) {
+        result.Skipped.push_back(JournalSkip::NotJournal);
         return;
     }
     if (depth > 1)
@@ -164,8 +198,9 @@ void CollectJournals(icalcomponent *parent, std::vector<JournalDay> &days,
     for (icalcomponent *c = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind kind = icalcomponent_isa(c);
-        if (kind == ICAL_VJOURNAL_COMPONENT || kind == ICAL_VCALENDAR_COMPONENT)
-            CollectJournals(c, days, extras, depth + 1);
+        if (kind == ICAL_VJOURNAL_COMPONENT || kind == ICAL_VCALENDAR_COMPONENT ||
+            kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT)
+            CollectJournals(c, result, depth + 1);
     }
 }
 
@@ -181,9 +216,15 @@ std::string JournalCalendarText(const std::vector<JournalDay> &days, std::time_t
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
-    for (const JournalDay &day : days)
-        if (JournalDateWritable(day.Year, day.Month, day.Day))
-            icalcomponent_add_component(calendar.get(), NewJournal(day, stamp));
+    for (const JournalDay &day : days) {
+        if (!JournalDateWritable(day.Year, day.Month, day.Day))
+            continue;
+        icalcomponent *journal = NewJournal(day, stamp);
+        if (!day.Cp932.empty())
+            if (const std::string carried = CarriedCp932(day.Cp932); !carried.empty())
+                AddCarrier(journal, carried);
+        icalcomponent_add_component(calendar.get(), journal);
+    }
     char *text = icalcomponent_as_ical_string_r(calendar.get());
     std::string out = text ? text : "";
     std::free(text);
@@ -207,12 +248,8 @@ std::string JournalSyncText(const JournalDay &day, std::string_view carriedBytes
         icalcomponent_add_property(
             journal, icalproperty_new_lastmodified(
                          icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone())));
-        if (!carriedBytes.empty()) {
-            const std::string encoded = platform::net::Base64Encode(carriedBytes);
-            icalproperty *carrier = icalproperty_new_x(encoded.c_str());
-            icalproperty_set_x_name(carrier, kCarrierProperty);
-            icalcomponent_add_property(journal, carrier);
-        }
+        if (!carriedBytes.empty())
+            AddCarrier(journal, carriedBytes);
         icalcomponent_add_component(calendar.get(), journal);
     }
     char *text = icalcomponent_as_ical_string_r(calendar.get());
@@ -255,7 +292,7 @@ JournalParse ParseJournalCalendar(std::string_view text) {
         result.Error = "iCalendar のデータに VCALENDAR がありません。";
         return result;
     }
-    CollectJournals(root.get(), result.Days, result.Extras, 0);
+    CollectJournals(root.get(), result, 0);
     return result;
 }
 

@@ -114,6 +114,9 @@ Form FrmMain
     Menu mnuExport
       Caption = "エクスポート(&E)..."
     End
+    Menu mnuImport
+      Caption = "インポート(&I)..."
+    End
     Menu mnuExit
       Caption = "終了(&X&ｻ)"
     End

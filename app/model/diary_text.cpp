@@ -1,6 +1,9 @@
 // Plain texts of a diary day, shared by the windows, search, export and sync.
 #include "app/model/diary_text.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/system/cp932.h"
 
 namespace velmarl {
@@ -73,6 +76,20 @@ std::string ExternalText(std::string_view dayText) {
             out.append(dayText.substr(start, i - start));
     }
     return out;
+}
+
+std::string WithCharacterCodes(std::string text, std::u32string_view characters) {
+    for (char32_t c : characters) {
+        if (c == kReplacement)
+            continue;
+        char code[20];
+        std::snprintf(code, sizeof code, "[U+%04X]", static_cast<unsigned>(c));
+        const std::string utf8 = platform::Utf8Of(c);
+        for (std::size_t at = text.find(utf8); at != std::string::npos;
+             at = text.find(utf8, at + std::strlen(code)))
+            text.replace(at, utf8.size(), code);
+    }
+    return text;
 }
 
 } // namespace velmarl

@@ -220,6 +220,17 @@ std::string MonthFileBytes(const MonthFile &m, std::u32string *unencodable) {
     return out;
 }
 
+std::string MonthDayBytes(const MonthFile &m, int d) {
+    // As appendDay of MonthFileBytes writes the day.
+    const std::string &text = m.DayText[d];
+    if (text == m.ReadText[d] && !m.ReadBytes[d].empty())
+        return EndsInLineEnd(m.ReadBytes[d]) ? m.ReadBytes[d] : m.ReadBytes[d] + kCrLfBytes;
+    std::string bytes = platform::Utf8ToCp932(text).Bytes;
+    if (!text.empty() && !EndsInCrLf(text))
+        bytes += kCrLfBytes;
+    return bytes;
+}
+
 MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int year, int month) {
     ResetMonth(m, year, month, DaysOfMonth(year, month));
     MonthFileStatus status;

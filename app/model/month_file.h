@@ -85,6 +85,10 @@ void ParseMonthFile(MonthFile &model, std::string_view bytes);
 // (the bytes then hold "?" for them).
 std::string MonthFileBytes(const MonthFile &month, std::u32string *unencodable = nullptr);
 
+// The bytes day d has in the month file MonthFileBytes writes: as read when
+// not edited, else its text in CP932; ended by a line end unless empty.
+std::string MonthDayBytes(const MonthFile &month, int d);
+
 // Resets the model for year/month (days in the month) and reads its file
 // from dataPath (a directory with a trailing separator) if there is one.
 MonthFileStatus LoadMonthFile(MonthFile &model, const std::string &dataPath, int year, int month);

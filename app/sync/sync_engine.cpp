@@ -103,23 +103,6 @@ struct LocalWrite {
     bool Erase = false;                 // on success the day leaves the state
 };
 
-// Characters a month file cannot hold, written as their code ("[U+1F600]"):
-// the day still says what the other side wrote, and the server keeps the
-// original until the day is edited here.
-std::string WithCodesFor(std::string text, const std::u32string &unholdable) {
-    for (char32_t c : unholdable) {
-        if (c == 0xFFFD)
-            continue;
-        char code[20];
-        std::snprintf(code, sizeof code, "[U+%04X]", static_cast<unsigned>(c));
-        const std::string utf8 = platform::Utf8Of(c);
-        for (std::size_t at = text.find(utf8); at != std::string::npos;
-             at = text.find(utf8, at + std::strlen(code)))
-            text.replace(at, utf8.size(), code);
-    }
-    return text;
-}
-
 class Sync {
 public:
     explicit Sync(const SyncRun &run)
@@ -317,7 +300,7 @@ private:
         r.Bytes = JournalDayBytes(day, parsed.Extras.front(), &unholdable);
         if (!unholdable.empty()) {
             JournalDay coded = day;
-            coded.Text = WithCodesFor(day.Text, unholdable);
+            coded.Text = WithCharacterCodes(day.Text, unholdable);
             r.Bytes = JournalDayBytes(coded, {}, nullptr);
             r.Unholdable = unholdable;
         }

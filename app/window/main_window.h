@@ -126,6 +126,10 @@ public:
     // mnuExport: a file asked for, then the whole diary written to it as
     // iCalendar or as text (by the filter chosen), the shown month as edited.
     void ExportCommand();
+    // mnuImport: an iCalendar file asked for, the shown month saved, its
+    // journals brought into the month files (journal_import.h), the shown
+    // month reloaded and the summary told.
+    void ImportCommand();
 
     // mnuSyncSettings: the sync settings dialog.
     void SyncSettingsCommand();

@@ -91,6 +91,27 @@ if [ -w /dev/full ]; then
     [ -c /dev/full ] || fail "/dev/full is no longer a device"
 fi
 
+# The export imported into an empty folder gives the days back, byte for byte
+# (5/4's byte that is not CP932 too; the month files here lack the empty days'
+# headers the program writes, so the files themselves are compared in
+# journal_import_tests); a second import changes nothing.
+"$velmarl" --import-ics "$work/diary.ics" --data-dir "$work/empty" 2>"$work/err" || fail "import: $(cat "$work/err")"
+grep -q '新しく書いた日: 3 日' "$work/err" || fail "import summary: $(cat "$work/err")"
+"$velmarl" --export-text "$work/imported.txt" --data-dir "$work/empty" || fail "export of the import"
+"$velmarl" --export-text "$work/original.txt" --data-dir "$work/data" || fail "export of the original"
+cmp "$work/imported.txt" "$work/original.txt" || fail "import: the days differ"
+printf '<1995/05/04> (\226\330)\r\n\377x\r\n' >"$work/may4"
+grep -qF "$(cat "$work/may4")" "$work/empty/NI199505.VLM" || fail "import: 5/4's bytes"
+cp "$work/empty/NI199505.VLM" "$work/imported-may"
+"$velmarl" --import-ics "$work/diary.ics" --data-dir "$work/empty" 2>"$work/err" || fail "import again"
+grep -q '新しく書いた日: 0 日' "$work/err" && grep -q '書き足した日: 0 日' "$work/err" || fail "import again: $(cat "$work/err")"
+cmp "$work/empty/NI199505.VLM" "$work/imported-may" || fail "import again: May changed"
+status=0; "$velmarl" --import-ics "$work/missing.ics" --data-dir "$work/empty" 2>"$work/err" || status=$?
+[ $status -eq 1 ] && grep -q '何も取り込んでいません' "$work/err" || fail "import of no file: $status"
+status=0; "$velmarl" --import-ics 2>/dev/null || status=$?
+[ $status -eq 2 ] || fail "import without a file: $status"
+rm "$work/empty"/*
+
 # A month file that cannot be read: nothing written, the old file kept, status 1.
 mkfifo "$work/data/NI199507.VLM"
 status=0; "$velmarl" --export-text "$work/diary.txt" --data-dir "$work/data" 2>"$work/err" || status=$?

@@ -561,6 +561,46 @@ TEST_F(SyncPasswordTest, TheNamedFileIsTheOnlyPlaceAndHasTheSameCheck) {
     EXPECT_EQ(LoadSyncPassword(settings_).Password, "not-this");
 }
 
+// What is not a password file of ours is told for what it is, and nothing
+// blocks: a FIFO nobody writes to would hold a plain open() for ever.
+TEST_F(SyncPasswordTest, AFifoADirectoryAnotherOwnersFileAndAnEmptyFileAreEachToldRightly) {
+    TempDir other;
+    ASSERT_EQ(::mkfifo((other / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((other / "dir").c_str(), 0700), 0);
+    other.Write("empty", "");
+    other.Write("blank-line", "\n");
+    other.Write("theirs", "their-password\n");
+    for (const char *name : {"empty", "blank-line", "theirs"})
+        ::chmod((other / name).c_str(), 0600);
+    const bool canGiveAway = ::chown((other / "theirs").c_str(), 65534, 65534) == 0;
+    const struct {
+        const char *Name;
+        const char *Said; // in the problem
+        const char *NotSaid;
+    } cases[] = {
+        {"fifo", "通常のファイルではない", "chmod"},
+        {"dir", "通常のファイルではない", "chmod"},
+        {"empty", "空です", "ありません。"},
+        {"blank-line", "空です", "ありません。"},
+        {"theirs", "他の利用者 (uid 65534) のファイル", "chmod"},
+    };
+    for (const auto &c : cases) {
+        if (std::string(c.Name) == "theirs" && !canGiveAway)
+            continue; // only root can give a file away
+        SCOPED_TRACE(c.Name);
+        testsupport::ScopedEnv named(kSyncPasswordFileVariable, other / c.Name);
+        const PasswordLookup found = LoadSyncPassword(settings_);
+        EXPECT_FALSE(found.Found);
+        EXPECT_NE(found.Problem.find(c.Said), std::string::npos) << found.Problem;
+        EXPECT_EQ(found.Problem.find(c.NotSaid), std::string::npos) << found.Problem;
+        EXPECT_EQ(found.Problem.find("their-password"), std::string::npos);
+    }
+    // The Windows directory's file is checked alike.
+    windows_.Write(kSyncPasswordFile, "");
+    ::chmod((windows_ / kSyncPasswordFile).c_str(), 0600);
+    EXPECT_NE(LoadSyncPassword(settings_).Problem.find("空です"), std::string::npos);
+}
+
 TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
     TempDir dir;
     SyncState s;

@@ -10,7 +10,7 @@ RULES=(
     "base|base/|no"
     "calendar|base/ calendar/|no"
     "control|base/ calendar/ control/ platform/types.h platform/host/host.h platform/windows/ platform/gdi/ platform/dialogs/ platform/system/|no"
-    "platform/system|base/ calendar/dates.h platform/types.h platform/system/|no"
+    "platform/system|base/ platform/types.h platform/system/|no"
     "platform/gdi|base/ platform/types.h platform/gdi/|yes"
     "platform/windows|base/ platform/types.h platform/gdi/ platform/windows/|yes"
     "platform/dialogs|base/ platform/types.h platform/system/ platform/gdi/ platform/windows/ platform/dialogs/|yes"
