@@ -117,6 +117,7 @@ void ResetMonth(MonthFile &m, int year, int month, int days) {
         m.DayText[d].clear();
         m.ReadBytes[d].clear();
         m.ReadText[d].clear();
+        m.DiskText[d].clear();
         m.LongDate[d] = d >= 1 && d <= m.Days ? LongDateText(year, month, d) : std::string();
     }
     m.FileName = MonthFileName(year, month);
@@ -263,6 +264,7 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
             status.Limit = kMaxDayBytes;
         }
     }
+    m.DiskText = m.DayText;
     return status;
 }
 
@@ -284,11 +286,26 @@ MonthFileStatus SaveMonthFile(const MonthFile &m, const std::string &dataPath) {
         status.Error = MonthFileError::ChangedOnDisk;
         return status;
     }
-    if (!platform::ReplaceFileAtomically(status.Path, bytes, &status.SystemError))
+    if (!platform::ReplaceFileAtomically(status.Path, bytes, &status.SystemError)) {
         status.Error = MonthFileError::WriteFailed;
-    else
+    } else {
         m.DiskStamp = StampOfBytes(status.Path, bytes);
+        m.DiskText = m.DayText;
+    }
     return status;
+}
+
+std::vector<int> TakeEditedDays(const MonthFile &mine, MonthFile &theirs) {
+    std::vector<int> taken;
+    for (int d = 0; d <= mine.Days && d <= theirs.Days; ++d) {
+        if (mine.DayText[d] == mine.DiskText[d])
+            continue;
+        theirs.DayText[d] = mine.DayText[d];
+        theirs.ReadBytes[d] = mine.ReadBytes[d];
+        theirs.ReadText[d] = mine.ReadText[d];
+        taken.push_back(d);
+    }
+    return taken;
 }
 
 std::string MonthFileMessage(const MonthFileStatus &status) {

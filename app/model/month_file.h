@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/model/file_stamp.h"
 #include "app/model/text_file_status.h"
@@ -66,6 +67,9 @@ struct MonthFile {
     // back byte for byte whatever it holds.
     std::array<std::string, kMaxMonthDays + 1> ReadBytes;
     std::array<std::string, kMaxMonthDays + 1> ReadText;
+    // Each day's text as the file held it when last read or written here
+    // (mutable as DiskStamp is): a day whose DayText differs was edited since.
+    mutable std::array<std::string, kMaxMonthDays + 1> DiskText;
 };
 
 // A month file's read or save result.
@@ -95,6 +99,12 @@ MonthFileStatus LoadMonthFile(MonthFile &model, const std::string &dataPath, int
 
 // Writes the month file: a temporary file renamed over the old one.
 MonthFileStatus SaveMonthFile(const MonthFile &month, const std::string &dataPath);
+
+// Puts the days edited in mine since its file was last read or written here
+// (DayText other than DiskText; the lines before the first header count as a
+// day) into theirs, a model of the same month's file as it is now; every
+// other day keeps what theirs holds. The days taken, in order.
+std::vector<int> TakeEditedDays(const MonthFile &mine, MonthFile &theirs);
 
 // SaveMonth of the program: writes the shown month if Dirty. A failure is
 // told (tell gets the message) and returns false; the text stays in memory.

@@ -268,6 +268,22 @@ bool RemoveFile(const std::string &path) {
     return ::unlink(path.c_str()) == 0;
 }
 
+bool AppendToFileDurably(const std::string &path, std::string_view bytes, int *error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
+    if (!ok)
+        SetError(error, errno);
+    if (::close(fd) != 0 && ok) {
+        SetError(error, errno);
+        ok = false;
+    }
+    return ok;
+}
+
 std::vector<std::string> ListDirectory(const std::string &dir) {
     std::vector<std::string> names;
     DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());

@@ -71,6 +71,12 @@ PLATFORM_API bool ReplaceShortLivedFile(const std::string &path, std::string_vie
 
 PLATFORM_API bool RemoveFile(const std::string &path);
 
+// Appends bytes to an existing file and flushes them to disk before it
+// returns: a record that must outlive the process, however it ends. A file
+// that does not exist is not made (ENOENT).
+PLATFORM_API bool AppendToFileDurably(const std::string &path, std::string_view bytes,
+                                      int *error = nullptr);
+
 // The names in a directory, "." and ".." left out; empty when it cannot be read.
 PLATFORM_API std::vector<std::string> ListDirectory(const std::string &dir);
 
