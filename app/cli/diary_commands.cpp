@@ -7,7 +7,6 @@
 #include "app/exchange/journal_import.h"
 #include "app/model/diary_files.h"
 #include "app/model/diary_search.h"
-#include "app/sync/sync_settings.h"
 #include "platform/system/clock.h"
 
 namespace velmarl {
@@ -51,12 +50,12 @@ int SearchCommand(const std::string &text, const std::string &dataPath) {
 }
 
 int ExportIcsCommand(const std::string &file, const std::string &dataPath) {
-    return Finish(ExportCalendarFile(dataPath, nullptr, file, DiaryAndSyncFiles(dataPath),
-                                     std::time(nullptr)));
+    return Finish(
+        ExportCalendarFile(dataPath, nullptr, file, DiaryOwnFilesOf(dataPath), std::time(nullptr)));
 }
 
 int ExportTextCommand(const std::string &file, const std::string &dataPath) {
-    return Finish(ExportTextFile(dataPath, nullptr, file, DiaryAndSyncFiles(dataPath)));
+    return Finish(ExportTextFile(dataPath, nullptr, file, DiaryOwnFilesOf(dataPath)));
 }
 
 int ImportIcsCommand(const std::string &file, const std::string &dataPath) {

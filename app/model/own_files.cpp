@@ -1,5 +1,6 @@
 #include "app/model/own_files.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "app/model/startup.h"
 #include "base/ascii.h"
 #include "platform/system/files.h"
+#include "platform/system/places.h"
 
 namespace velmarl {
 namespace {
@@ -94,11 +96,20 @@ std::vector<OwnFolder> FoldersOf(const DiaryOwnFiles &own) {
 
 } // namespace
 
+std::string SyncPasswordFilePath() {
+    if (const char *named = std::getenv(kSyncPasswordFileVariable); named && *named)
+        return named;
+    return platform::WindowsDirectory() + platform::kPathSeparator + kSyncPasswordFile;
+}
+
 DiaryOwnFiles DiaryOwnFilesOf(const std::string &dataPath) {
     DiaryOwnFiles own;
     own.DataPath = dataPath;
     own.AppDir = ProgramDir();
     own.WindowsDir = WindowsDir();
+    own.DataNames = {kSyncStateFile, kSyncLockFile};
+    own.WindowsNames = {kSyncPasswordFile};
+    own.Files = {SyncPasswordFilePath()};
     return own;
 }
 

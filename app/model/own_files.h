@@ -8,6 +8,16 @@
 
 namespace velmarl {
 
+// The sync's files (app/sync) are the diary's too: its state and lock in the
+// data directory, and the password file.
+inline constexpr char kSyncStateFile[] = "sync-state";
+inline constexpr char kSyncLockFile[] = "sync-state.lock";
+inline constexpr char kSyncPasswordFile[] = "sync-password";
+inline constexpr char kSyncPasswordFileVariable[] = "VELMARL_SYNC_PASSWORD_FILE";
+
+// The password file in use: VELMARL_SYNC_PASSWORD_FILE, else the Windows directory's.
+std::string SyncPasswordFilePath();
+
 // Where the diary's files live. In each folder its own names count whatever
 // their case, with the copies the program makes beside them (conflict copies,
 // kept and recovered text, temporaries).
@@ -20,7 +30,8 @@ struct DiaryOwnFiles {
     std::vector<std::string> Files;        // more files by path
 };
 
-// The places of this run: dataPath, the program directory, the Windows directory.
+// The places of this run: dataPath, the program directory, the Windows
+// directory, with the sync's files.
 DiaryOwnFiles DiaryOwnFilesOf(const std::string &dataPath);
 
 // The diary's file that path names, compared as files (a relative path, "./",

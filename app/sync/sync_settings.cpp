@@ -124,20 +124,6 @@ void WriteSyncSettings(const SyncSettings &s) {
     WriteIni(kSection, "SyncMinutes", NumberText(s.Minutes));
 }
 
-std::string SyncPasswordFilePath() {
-    if (const char *named = std::getenv(kSyncPasswordFileVariable); named && *named)
-        return named;
-    return platform::WindowsDirectory() + platform::kPathSeparator + kSyncPasswordFile;
-}
-
-DiaryOwnFiles DiaryAndSyncFiles(const std::string &dataPath) {
-    DiaryOwnFiles own = DiaryOwnFilesOf(dataPath);
-    own.DataNames.push_back(kSyncStateFile);
-    own.WindowsNames.push_back(kSyncPasswordFile);
-    own.Files.push_back(SyncPasswordFilePath());
-    return own;
-}
-
 PasswordLookup LoadSyncPassword(const SyncSettings &settings) {
     if (const char *named = std::getenv(kSyncPasswordFileVariable); named && *named) {
         PasswordLookup found = ReadPasswordFile(named);

@@ -4,7 +4,6 @@
 
 #include "app/exchange/diary_export.h"
 #include "app/exchange/journal_import.h"
-#include "app/sync/sync_settings.h"
 #include "app/window/main_window.h"
 #include "platform/forms/services.h"
 #include "platform/system/clock.h"
@@ -58,7 +57,7 @@ void MainWindow::ExportCommand() {
     const std::string_view extension = text ? ".txt" : ".ics";
     if (path.find('.', path.rfind('/') + 1) == std::string::npos)
         path += extension;
-    const DiaryOwnFiles own = DiaryAndSyncFiles(state_.DataPath);
+    const DiaryOwnFiles own = DiaryOwnFilesOf(state_.DataPath);
     const ExportStatus status =
         text ? ExportTextFile(state_.DataPath, &month_, path, own)
              : ExportCalendarFile(state_.DataPath, &month_, path, own, std::time(nullptr));
