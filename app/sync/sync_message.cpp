@@ -30,8 +30,10 @@ std::string NetworkMessage(const DavResult &r) {
     case HttpFailure::TooLarge:
         return "サーバーの応答が大きすぎるため読み込みを中止しました。";
     case HttpFailure::RedirectRefused:
-        return "サーバーが別のホストか別の方式 (http/https) "
-               "へ転送しようとしたため、従いませんでした。";
+        return "サーバーが別のサーバー (ホスト、ポート番号か方式 http/https の違う所) "
+               "へ転送しようとしたため、パスワードと日記を送らずに止めました。転送先が正しい"
+               "ときは、その URL を同期先に指定してください。" +
+               Detail(r);
     case HttpFailure::Other:
         return "サーバーとの通信に失敗しました。" + Detail(r);
     }

@@ -41,6 +41,10 @@ HttpFailure Check(const QUrl &url) {
     return HttpFailure::InsecureUrl;
 }
 
+int DefaultPort(const QString &scheme) {
+    return scheme == QLatin1String("https") ? 443 : 80;
+}
+
 // Requests need an application object for their event loop; a program
 // without a window (velmarl --sync) has none until the first request.
 void EnsureApplication() {
@@ -193,15 +197,18 @@ HttpResponse QtHttpTransport::Send(const HttpRequest &request) {
 
     const QString scheme = url.scheme().toLower();
     const QString host = url.host().toLower();
+    const int port = url.port(DefaultPort(scheme));
     for (int hop = 0;; ++hop) {
         HttpResponse response = impl_->SendOnce(request, url, auth);
         if (!response.Ok() || response.Status < 300 || response.Status >= 400 ||
             response.Status == 304 || response.Header("Location").empty())
             return response;
         const QUrl next = url.resolved(QUrl(QString::fromStdString(response.Header("Location"))));
-        // The password goes with the request: it may follow only to where it was meant.
+        // The password and the diary's text go with the request: they may
+        // follow only to the origin (scheme, host and port) they were meant for.
         if (hop + 1 > kMaxRedirects || next.scheme().toLower() != scheme ||
-            next.host().toLower() != host || Check(next) != HttpFailure::None) {
+            next.host().toLower() != host || next.port(DefaultPort(scheme)) != port ||
+            Check(next) != HttpFailure::None) {
             HttpResponse redirect;
             redirect.Failure = HttpFailure::RedirectRefused;
             redirect.Url = response.Url;

@@ -184,7 +184,7 @@ std::string Redirect(const std::string &to) {
            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
-TEST(NetHttp, RedirectsStayOnSchemeAndHost) {
+TEST(NetHttp, RedirectsStayOnTheOrigin) {
     {
         CannedServer canned({Redirect("/b/"), "HTTP/1.1 207 Multi\r\nContent-Length: 2\r\n"
                                               "Connection: close\r\n\r\nok"});
@@ -200,8 +200,12 @@ TEST(NetHttp, RedirectsStayOnSchemeAndHost) {
         ASSERT_EQ(canned.Requests().size(), 2u);
         EXPECT_EQ(canned.Requests()[1].rfind("PROPFIND /b/ ", 0), 0u) << canned.Requests()[1];
     }
+    // Another host, another scheme, another port of the same host: nothing
+    // is sent there, not even the request without its password.
+    CannedServer other({"HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"});
     for (const std::string &elsewhere :
-         {std::string("http://127.0.0.2:1/x"), std::string("https://127.0.0.1/x")}) {
+         {std::string("http://127.0.0.2:1/x"), std::string("https://127.0.0.1/x"),
+          "http://127.0.0.1:" + std::to_string(other.Port()) + "/x"}) {
         CannedServer canned({Redirect(elsewhere)});
         QtHttpTransport http;
         HttpRequest r;
@@ -211,7 +215,9 @@ TEST(NetHttp, RedirectsStayOnSchemeAndHost) {
         const HttpResponse refused = http.Send(r);
         EXPECT_EQ(refused.Failure, HttpFailure::RedirectRefused) << elsewhere;
         EXPECT_EQ(refused.Detail.find("secret-word"), std::string::npos);
+        EXPECT_EQ(canned.Requests().size(), 1u);
     }
+    EXPECT_TRUE(other.Requests().empty());
 }
 
 TEST(NetMultistatus, ReadsResponsesAndSkipsWhatItDoesNotKnow) {
@@ -251,6 +257,25 @@ END:VCALENDAR&#13;
     EXPECT_EQ(m.SyncToken, "tok-2");
 }
 
+// Reports listed as servers really list them: some put the report's element
+// right in supported-report, without the report wrapper.
+TEST(NetMultistatus, ReportsWithAndWithoutTheReportWrapper) {
+    const std::string xml =
+        R"(<ns0:multistatus xmlns:ns0="DAV:" xmlns:ns1="urn:ietf:params:xml:ns:caldav">)"
+        R"(<ns0:response><ns0:href>/user/calendars/calendar/</ns0:href><ns0:propstat>)"
+        R"(<ns0:status>HTTP/1.1 200 OK</ns0:status><ns0:prop><ns0:supported-report-set>)"
+        R"(<ns0:supported-report><ns1:calendar-multiget /></ns0:supported-report>)"
+        R"(<ns0:supported-report><ns0:sync-collection /></ns0:supported-report>)"
+        R"(<ns0:supported-report><ns0:report><ns1:calendar-query/></ns0:report></ns0:supported-report>)"
+        R"(</ns0:supported-report-set></ns0:prop></ns0:propstat></ns0:response></ns0:multistatus>)";
+    const platform::net::Multistatus m = platform::net::ParseMultistatus(xml);
+    ASSERT_TRUE(m.Ok) << m.Error;
+    ASSERT_EQ(m.Resources.size(), 1u);
+    EXPECT_EQ(m.Resources[0].PropStatus, 200); // the status may come before the prop
+    EXPECT_EQ(m.Resources[0].Reports,
+              (std::vector<std::string>{"calendar-multiget", "sync-collection", "calendar-query"}));
+}
+
 TEST(NetMultistatus, RefusesWhatIsNotAMultistatus) {
     for (const char *xml :
          {"", "<html/>", "<d:multistatus xmlns:d=\"DAV:\"><d:response>",
@@ -261,6 +286,31 @@ TEST(NetMultistatus, RefusesWhatIsNotAMultistatus) {
           "href>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</d:href></d:response></d:multistatus>"}) {
         const platform::net::Multistatus m = platform::net::ParseMultistatus(xml);
         EXPECT_FALSE(m.Ok) << xml;
+        EXPECT_TRUE(m.Resources.empty());
+    }
+    // Nested far deeper than any answer, where the reader takes text, where it
+    // skips and where it reads a property's children: refused, not a crash.
+    const auto nested = [](const std::string &open, const std::string &close) {
+        std::string deep;
+        for (int i = 0; i < 100000; ++i)
+            deep += open;
+        for (int i = 0; i < 100000; ++i)
+            deep += close;
+        return deep;
+    };
+    for (const std::string &at :
+         {std::string("<d:href>") + nested("<x>", "</x>") + "</d:href>",
+          std::string("<d:propstat><d:prop><c:calendar-data>") + nested("<x>", "</x>") +
+              "</c:calendar-data></d:prop></d:propstat>",
+          std::string("<y:unknown xmlns:y=\"urn:y\">") + nested("<y:a>", "</y:a>") + "</y:unknown>",
+          std::string("<d:propstat><d:prop><d:resourcetype>") +
+              nested("<d:collection>", "</d:collection>") +
+              "</d:resourcetype></d:prop></d:propstat>"}) {
+        const platform::net::Multistatus m = platform::net::ParseMultistatus(
+            "<d:multistatus xmlns:d=\"DAV:\" "
+            "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:response>" +
+            at + "</d:response></d:multistatus>");
+        EXPECT_FALSE(m.Ok) << at.substr(0, 60);
         EXPECT_TRUE(m.Resources.empty());
     }
     EXPECT_EQ(platform::net::StatusOfLine("HTTP/1.1 412 Precondition Failed"), 412);
