@@ -72,6 +72,33 @@ TEST_F(OutsideChanges, NothingUnsavedHereTakesTheNewContentAndKeepsTheDay) {
     EXPECT_TRUE(ConflictFiles("NI199505.VLM").empty());
 }
 
+// A silent reload leaves the keyboard where the user left it: in the grid, or
+// in the to-do box, and never moves it into the box.
+TEST_F(OutsideChanges, ASilentReloadKeepsTheFocus) {
+    Start(At(1995, 5, 3));
+    QWidget *todo = nullptr;
+    for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
+        if (e->objectName() == "TxtToDo")
+            todo = e;
+    ASSERT_TRUE(todo);
+    struct Case {
+        const char *focus;
+        QWidget *widget;
+    } cases[] = {{"Grid1", GridView()}, {"TxtToDo", todo}, {"Grid1", GridView()}};
+    int n = 0;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(Form()(c.focus).SetFocus());
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), c.widget) << c.focus;
+        const std::string text = "届いた " + std::to_string(++n) + "\r\n";
+        SecondWriter("NI199505.VLM", "<1995/05/03> (水)\r\n" + text);
+        EXPECT_TRUE(Until([&] { return window->Month().DayText[3] == text; })) << c.focus;
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.widget) << c.focus;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(OutsideChanges, UnsavedHereKeepMine) {
     Start(At(1995, 5, 3));
     window->Month().DayText[3] = "こちらで書いた\r\n";
