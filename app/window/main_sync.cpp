@@ -112,12 +112,17 @@ void MainWindow::SyncNowCommand(bool automatic) {
     syncing_ = false;
     if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
         LoadMonth(); // saved just before, so nothing unsaved is dropped
-    if (report.Outcome == SyncOutcome::Failed) {
+    if (report.Outcome == SyncOutcome::Busy && automatic && !closing_) {
+        lastSync_ = 0; // another program syncs this data directory: the next tick tries again
+        return;
+    }
+    if (report.Outcome == SyncOutcome::Failed || report.Outcome == SyncOutcome::Busy) {
         tell(SyncReportText(report), true);
         return;
     }
     syncFailureTold_ = false;
-    if (!automatic || report.Outcome == SyncOutcome::Conflicts)
+    // A day removed here by a sync is always told, with where its text was kept.
+    if (!automatic || report.Outcome == SyncOutcome::Conflicts || !report.KeptFiles.empty())
         tell(SyncReportText(report), false);
 }
 
