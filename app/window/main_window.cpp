@@ -167,6 +167,7 @@ void MainWindow::OnLoad() {
     form_->Set("Caption", MainWindowTitle(state_.DayStart));
     for (int i = 1; i < kCalendars; ++i)
         form_->LoadElement(frm_main::QMXlndr, i);
+    NameForScreenReaders();
     SetCalendarFonts();
     RestoreGeometry();
     LayoutMain();
