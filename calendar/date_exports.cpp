@@ -22,17 +22,40 @@ bool IsAnswerableMonth(int16_t month) {
     return month <= 12;
 }
 
+// The usual argument, digits/digits/digits and nothing after it, read in one
+// pass: false for any other text, which the general reader then takes. Parts
+// of up to four digits read as ReadNumber would; a longer one goes the long way.
+bool ReadPlainDate(const char *text, qmx::DateParts &parts) {
+    int values[3] = {};
+    for (int part = 0; part < 3; ++part) {
+        int digits = 0;
+        for (; digits <= 4 && *text >= '0' && *text <= '9'; ++text, ++digits)
+            values[part] = values[part] * 10 + (*text - '0');
+        if (digits == 0 || digits > 4 || *text != (part < 2 ? '/' : '\0'))
+            return false;
+        ++text;
+    }
+    parts.Year = qmx::FullYear(static_cast<int16_t>(values[0]));
+    parts.Month = static_cast<int16_t>(values[1]);
+    parts.Day = static_cast<int16_t>(values[2]);
+    return true;
+}
+
 } // namespace
 
 extern "C" short ISHOLIDAY(const char *date) {
     if (date == nullptr)
         return -1;
-    const std::string_view argument(date);
-    if (qmx::ShiftJisLength(qmx::SkipLeadingBlanks(argument)) > kMaxHolidayArgument)
-        return -1;
+    while (*date == ' ')
+        ++date;
     qmx::DateParts parts;
-    if (qmx::ParseDateText(qmx::CopyFirstWord(argument), parts) == 0)
-        return -1;
+    if (!ReadPlainDate(date, parts)) {
+        const std::string_view argument(date);
+        if (!qmx::ShiftJisFits(argument, kMaxHolidayArgument))
+            return -1;
+        if (qmx::ParseDateText(qmx::CopyFirstWord(argument), parts) == 0)
+            return -1;
+    }
     if (parts.Year < 1 || parts.Month < 1 || parts.Day < 1 || !IsAnswerableMonth(parts.Month))
         return -1;
     int weekday = 0;
@@ -42,8 +65,7 @@ extern "C" short ISHOLIDAY(const char *date) {
 extern "C" short ISMATCHINGDAY(const char *date, const char *rule) {
     if (date == nullptr || rule == nullptr)
         return -1;
-    if (qmx::ShiftJisLength(date) > kMaxMatchArgument ||
-        qmx::ShiftJisLength(rule) > kMaxMatchArgument)
+    if (!qmx::ShiftJisFits(date, kMaxMatchArgument) || !qmx::ShiftJisFits(rule, kMaxMatchArgument))
         return -1;
 
     std::string ruleText(qmx::CopyFirstWord(rule));

@@ -23,15 +23,6 @@ int16_t ReadNumber(std::string_view text) {
     return static_cast<int16_t>(value);
 }
 
-// 0..19 are 2000..2019, 20..99 are 1920..1999; everything else as read.
-int16_t FullYear(int16_t year) {
-    if (year >= 0 && year <= 19)
-        return static_cast<int16_t>(year + 2000);
-    if (year >= 20 && year <= 99)
-        return static_cast<int16_t>(year + 1900);
-    return year;
-}
-
 // Days of a common year before each month, summed once from DaysPerMonth.
 constexpr std::array<int32_t, 12> kDaysBeforeMonth = [] {
     std::array<int32_t, 12> before{};
@@ -78,6 +69,14 @@ int32_t PackDate(int16_t year, int16_t month, int16_t day) {
     // The key is a 32-bit value; parts beyond the usual ranges wrap as 32-bit
     // arithmetic would, without the undefined behaviour of a signed overflow.
     return static_cast<int32_t>(static_cast<uint32_t>(DateKey(year, month, day)));
+}
+
+int16_t FullYear(int16_t year) {
+    if (year >= 0 && year <= 19)
+        return static_cast<int16_t>(year + 2000);
+    if (year >= 20 && year <= 99)
+        return static_cast<int16_t>(year + 1900);
+    return year;
 }
 
 int16_t ParseDateText(std::string_view text, DateParts &parts) {

@@ -45,6 +45,20 @@ std::size_t ShiftJisLength(std::string_view text) {
     return total;
 }
 
+bool ShiftJisFits(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit)
+        return true;
+    std::size_t total = 0;
+    while (!text.empty()) {
+        const ShiftJisCharacter c = NextShiftJisCharacter(text);
+        total += c.ShiftJis;
+        if (total > limit)
+            return false;
+        text.remove_prefix(c.Bytes);
+    }
+    return true;
+}
+
 std::string_view ShiftJisHead(std::string_view text, std::size_t bytes) {
     std::size_t used = 0;
     std::size_t end = 0;

@@ -23,6 +23,11 @@ ShiftJisCharacter NextShiftJisCharacter(std::string_view text);
 // The Shift_JIS bytes of a UTF-8 text.
 std::size_t ShiftJisLength(std::string_view text);
 
+// ShiftJisLength(text) <= limit, without counting a text that is short enough
+// in bytes already (no character takes more Shift_JIS bytes than UTF-8 bytes),
+// and stopping once the limit is passed.
+bool ShiftJisFits(std::string_view text, std::size_t limit);
+
 // The longest head of text, whole characters only, of at most bytes Shift_JIS bytes.
 std::string_view ShiftJisHead(std::string_view text, std::size_t bytes);
 

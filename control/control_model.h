@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/civil_days.h"
 #include "control/calendar_instance.h"
 #include "platform/host/host.h"
 #include "platform/types.h"
@@ -84,6 +85,7 @@ inline constexpr const char *kEditorPrompt = "...をクリックしてくださ�
 inline constexpr const char *kDefaultMonthLabel =
     "１月,２月,３月,４月,５月,６月,７月,８月,９月,１０月,１１月,１２月";
 inline constexpr const char *kDefaultWeekLabel = "日,月,火,水,木,金,土";
+static_assert(base::IsWeekdayList(kDefaultWeekLabel, ','));
 
 // Tables ended by null.
 extern const std::array<const PropertyDescriptor *, kPropertyCount + 1> CalendarProperties;

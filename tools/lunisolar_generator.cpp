@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "base/civil_days.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -46,31 +48,15 @@ double Normalize180(double degrees) {
 
 // ---------------------------------------------------------------- civil days
 
-// Days since 1970-01-01 of a Gregorian date (Hinnant's days_from_civil).
-long DaysFromCivil(long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);            // 0..399
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1; // 0..365
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // 0..146096
-    return era * 146097 + static_cast<long>(doe) - 719468;
-}
+using base::DaysFromCivil;
 
 struct Civil {
     int Year, Month, Day;
 };
 
-Civil CivilFromDays(long z) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long y = static_cast<long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+Civil CivilFromDays(long days) {
+    const base::CivilDate date = base::CivilFromDays(days);
+    return {static_cast<int>(date.Year), date.Month, date.Day};
 }
 
 constexpr double kJdOfUnixEpoch = 2440587.5; // 1970-01-01 0h UT

@@ -5,11 +5,11 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/diary_commands.h"
+#include "app/cli/program_modules.h"
 #include "app/model/calendar_option_values.h"
 #include "app/model/month_file.h"
 #include "app/model/rokuyo.h"
 #include "app/model/startup.h"
-#include "app/sync/sync_command.h"
 #include "platform/system/clock.h"
 #include "platform/system/files.h"
 
@@ -82,8 +82,10 @@ int RunMode(const CommandLineMode &mode, const ModeArguments &a) {
         return ExportIcsCommand(a.Value, ModeDataPath(a));
     case ModeId::ExportText:
         return ExportTextCommand(a.Value, ModeDataPath(a));
+    case ModeId::ImportIcs:
+        return ImportIcsCommand(a.Value, ModeDataPath(a));
     case ModeId::Sync:
-        return SyncCommand(ModeDataPath(a));
+        return RunSyncModule(ModeDataPath(a));
     case ModeId::Help:
         return Help(a);
     case ModeId::Version:

@@ -27,6 +27,12 @@ const std::vector<CommandLineMode> &CommandLineModes() {
          {kDataDirOption},
          "velmarl --export-text ファイル [--data-dir フォルダー] 日記を UTF-8 "
          "のテキストに書き出します"},
+        {ModeId::ImportIcs,
+         "--import-ics",
+         true,
+         {kDataDirOption},
+         "velmarl --import-ics ファイル [--data-dir フォルダー]  iCalendar "
+         "ファイルの日記を取り込みます"},
         {ModeId::Sync,
          "--sync",
          false,

@@ -15,7 +15,7 @@
 
 namespace velmarl {
 
-enum class ModeId { PrintMonth, Search, ExportIcs, ExportText, Sync, Help, Version };
+enum class ModeId { PrintMonth, Search, ExportIcs, ExportText, ImportIcs, Sync, Help, Version };
 
 inline constexpr std::string_view kDataDirOption = "--data-dir";
 

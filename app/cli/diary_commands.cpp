@@ -4,8 +4,10 @@
 #include <ctime>
 
 #include "app/exchange/diary_export.h"
+#include "app/exchange/journal_import.h"
 #include "app/model/diary_files.h"
 #include "app/model/diary_search.h"
+#include "platform/system/clock.h"
 
 namespace velmarl {
 namespace {
@@ -48,11 +50,27 @@ int SearchCommand(const std::string &text, const std::string &dataPath) {
 }
 
 int ExportIcsCommand(const std::string &file, const std::string &dataPath) {
-    return Finish(ExportCalendarFile(dataPath, nullptr, file, std::time(nullptr)));
+    return Finish(
+        ExportCalendarFile(dataPath, nullptr, file, DiaryOwnFilesOf(dataPath), std::time(nullptr)));
 }
 
 int ExportTextCommand(const std::string &file, const std::string &dataPath) {
-    return Finish(ExportTextFile(dataPath, nullptr, file));
+    return Finish(ExportTextFile(dataPath, nullptr, file, DiaryOwnFilesOf(dataPath)));
+}
+
+int ImportIcsCommand(const std::string &file, const std::string &dataPath) {
+    if (file.empty()) {
+        Tell("取り込む iCalendar ファイルを指定してください");
+        return kCommandUsageExit;
+    }
+    const LocalDateTime now = platform::CurrentLocalTime();
+    const ImportReport report = ImportJournalFile(file, dataPath, {now.Year, now.Month, now.Day});
+    std::string summary = ImportSummary(report);
+    for (std::size_t at = summary.find('\n'); at != std::string::npos;
+         at = summary.find('\n', at + 1))
+        summary.replace(at, 1, "\nvelmarl: ");
+    Tell(summary);
+    return report.Ok() ? 0 : 1;
 }
 
 } // namespace velmarl

@@ -28,7 +28,7 @@ std::string ExchangeProblem();
 inline constexpr char kExchangeModuleFile[] = "libvelmarl_exchange.so";
 inline constexpr char kExchangeEntryName[] = "velmarl_exchange_functions";
 // Raised whenever the table below changes: a module of another build is refused.
-inline constexpr int kExchangeVersion = 1;
+inline constexpr int kExchangeVersion = 2;
 
 struct ExchangeFunctions {
     int Version;

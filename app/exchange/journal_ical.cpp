@@ -2,11 +2,15 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 
+#include "base/ascii.h"
 #include "platform/net/digest.h"
 #include "platform/system/cp932.h"
 
@@ -28,11 +32,264 @@ struct ComponentFree {
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
+// libical drops the blanks at both ends of every property value it reads,
+// which would cost a day its indent or its trailing spaces. Before it parses,
+// those blanks of the text values read or kept here become noncharacters it
+// leaves alone (kBlankMark + their place in kEndBlanks), put back once it has
+// parsed; a noncharacter of the text itself goes behind kMarkEscape.
+constexpr char kEndBlanks[] = " \t\v\f\r";
+constexpr char32_t kBlankMark = 0xFDD0;
+constexpr char32_t kMarkEscape = 0xFDD7;
+constexpr icalproperty_kind kExactTextKinds[] = {ICAL_DESCRIPTION_PROPERTY, ICAL_SUMMARY_PROPERTY,
+                                                 ICAL_COMMENT_PROPERTY, ICAL_LOCATION_PROPERTY};
+constexpr std::size_t kFoldOctets = 75; // RFC 5545 3.1, without the line break
+
+bool IsEndBlank(char c) {
+    return c != '\0' && std::strchr(kEndBlanks, c) != nullptr;
+}
+
+bool IsMark(char32_t c) {
+    return c >= kBlankMark && c <= kMarkEscape;
+}
+
+bool ExactTextName(std::string_view name) {
+    for (const char *known : {"DESCRIPTION", "SUMMARY", "COMMENT", "LOCATION"})
+        if (base::EqualNoCaseAscii(name, known))
+            return true;
+    return false;
+}
+
+// The value of one unfolded content line with its end blanks marked.
+std::string MarkedValue(std::string_view value) {
+    // Blanks, raw or escaped ("\ "), as (start, length, blank) from each end.
+    struct Piece {
+        std::size_t At, Size;
+        char Blank; // '\0' for anything else
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < value.size();) {
+        if (IsEndBlank(value[i])) {
+            pieces.push_back({i, 1, value[i]});
+            ++i;
+        } else if (value[i] == '\\' && i + 1 < value.size() && IsEndBlank(value[i + 1])) {
+            pieces.push_back({i, 2, value[i + 1]});
+            i += 2;
+        } else {
+            const std::size_t start = i;
+            if (value[i] == '\\' && i + 1 < value.size())
+                ++i; // an escape stays whole
+            i += 1;
+            while (i < value.size() && (static_cast<unsigned char>(value[i]) & 0xC0) == 0x80)
+                ++i;
+            pieces.push_back({start, i - start, '\0'});
+        }
+    }
+    std::size_t first = 0, last = pieces.size();
+    while (first < last && pieces[first].Blank)
+        ++first;
+    while (last > first && pieces[last - 1].Blank)
+        --last;
+    std::string out;
+    out.reserve(value.size() + 8);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Piece &p = pieces[k];
+        const std::string_view text = value.substr(p.At, p.Size);
+        if (p.Blank && (k < first || k >= last)) {
+            out += platform::Utf8Of(
+                kBlankMark + static_cast<char32_t>(std::strchr(kEndBlanks, p.Blank) - kEndBlanks));
+            continue;
+        }
+        std::size_t i = 0;
+        const std::optional<char32_t> c = NextCodePoint(text, i);
+        if (c && IsMark(*c) && i == text.size())
+            out += platform::Utf8Of(kMarkEscape);
+        out += text;
+    }
+    return out;
+}
+
+// The text unfolded, with the end blanks of the values named by
+// ExactTextName marked (see kBlankMark).
+std::string MarkedForParser(std::string_view text) {
+    std::string unfolded;
+    unfolded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        const std::size_t next = i + (crlf ? 2 : 1);
+        if ((crlf || text[i] == '\n') && next < text.size() &&
+            (text[next] == ' ' || text[next] == '\t')) {
+            i = next; // the line break and the one blank that folds it
+            continue;
+        }
+        unfolded += text[i];
+    }
+    std::string out;
+    out.reserve(unfolded.size() + 64);
+    for (std::size_t start = 0; start < unfolded.size();) {
+        std::size_t end = unfolded.find('\n', start);
+        const bool ended = end != std::string::npos;
+        if (!ended)
+            end = unfolded.size();
+        std::size_t contentEnd = end;
+        if (ended && contentEnd > start && unfolded[contentEnd - 1] == '\r')
+            --contentEnd;
+        const std::string_view line(unfolded.data() + start, contentEnd - start);
+        const std::size_t nameEnd = line.find_first_of(";:");
+        std::size_t colon = std::string_view::npos;
+        if (nameEnd != std::string_view::npos && ExactTextName(line.substr(0, nameEnd))) {
+            bool quoted = false;
+            for (std::size_t k = nameEnd; k < line.size(); ++k) {
+                if (line[k] == '"')
+                    quoted = !quoted;
+                else if (line[k] == ':' && !quoted) {
+                    colon = k;
+                    break;
+                }
+            }
+        }
+        if (colon == std::string_view::npos) {
+            out.append(unfolded, start, end - start);
+        } else {
+            out.append(line.substr(0, colon + 1));
+            out += MarkedValue(line.substr(colon + 1));
+            out.append(unfolded, start + (contentEnd - start), end - contentEnd);
+        }
+        if (ended)
+            out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string UnmarkedValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size();) {
+        const std::size_t start = i;
+        const std::optional<char32_t> c = NextCodePoint(value, i);
+        if (c && *c == kMarkEscape && i < value.size()) {
+            const std::size_t next = i;
+            NextCodePoint(value, i);
+            out.append(value.substr(next, i - next));
+        } else if (c && *c >= kBlankMark && *c < kBlankMark + std::strlen(kEndBlanks)) {
+            out += kEndBlanks[*c - kBlankMark];
+        } else {
+            out.append(value.substr(start, i - start));
+        }
+    }
+    return out;
+}
+
+// The marked values of a parsed tree as the text had them (without
+// recursion: outside input may nest deeply).
+void UnmarkValues(icalcomponent *root) {
+    std::vector<icalcomponent *> open{root};
+    while (!open.empty()) {
+        icalcomponent *component = open.back();
+        open.pop_back();
+        for (icalproperty_kind kind : kExactTextKinds) {
+            for (icalproperty *p = icalcomponent_get_first_property(component, kind); p;
+                 p = icalcomponent_get_next_property(component, kind)) {
+                icalvalue *v = icalproperty_get_value(p);
+                if (!v || icalvalue_isa(v) != ICAL_TEXT_VALUE || !icalvalue_get_text(v))
+                    continue;
+                const std::string_view text = icalvalue_get_text(v);
+                if (text.find("\xEF\xB7") != std::string_view::npos) // U+FDC0..U+FDFF
+                    icalvalue_set_text(v, UnmarkedValue(text).c_str());
+            }
+        }
+        for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+            open.push_back(c);
+    }
+}
+
+bool IsFoldBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// How well a fold fits before line[at]: 0 not at all (inside a character),
+// 1 a character boundary, 2 the next line not starting with a blank (some
+// readers drop those), 3 not beside any blank nor inside an escape.
+int FoldFit(std::string_view line, std::size_t at) {
+    if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80)
+        return 0;
+    if (IsFoldBlank(line[at]))
+        return 1;
+    return IsFoldBlank(line[at - 1]) || line[at - 1] == '\\' ? 2 : 3;
+}
+
+// One content line folded at kFoldOctets, only between characters.
+void AppendFolded(std::string &out, std::string_view line) {
+    std::size_t limit = kFoldOctets;
+    while (line.size() > limit) {
+        // The best fit among the last few places; a line of blanks takes any boundary.
+        std::size_t cut = 0;
+        int fit = 0;
+        for (std::size_t at = limit; at > 0 && fit < 3 && (at + 16 > limit || fit == 0); --at) {
+            if (const int f = FoldFit(line, at); f > fit) {
+                fit = f;
+                cut = at;
+            }
+        }
+        if (!cut)
+            cut = limit;
+        out.append(line.substr(0, cut));
+        out += "\r\n ";
+        line.remove_prefix(cut);
+        limit = kFoldOctets - 1; // the blank that folds counts
+    }
+    out.append(line);
+    out += "\r\n";
+}
+
+// libical's text of a calendar, folded here: its own folding can fall
+// between the CR and LF of a line end or inside a character.
+std::string CalendarString(icalcomponent *calendar) {
+    char *text = icalcomponent_as_ical_string_r(calendar);
+    std::string written = text ? text : "";
+    std::free(text);
+    std::string unfolded;
+    unfolded.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written.compare(i, 3, "\r\n ") == 0 || written.compare(i, 3, "\r\n\t") == 0) {
+            i += 2;
+            continue;
+        }
+        unfolded += written[i];
+    }
+    std::string out;
+    out.reserve(unfolded.size() + unfolded.size() / 64 * 3 + 2);
+    for (std::size_t start = 0; start < unfolded.size();) {
+        std::size_t end = unfolded.find("\r\n", start);
+        if (end == std::string::npos)
+            end = unfolded.size();
+        AppendFolded(out, std::string_view(unfolded).substr(start, end - start));
+        start = end + 2;
+    }
+    return out;
+}
+
+// The parsed tree of any bytes (up to a NUL), values exact.
+Component ParsedCalendar(std::string_view text) {
+    const std::string marked = MarkedForParser(text.substr(0, text.find('\0')));
+    Component root(icalparser_parse_string(marked.c_str()));
+    if (root)
+        UnmarkValues(root.get());
+    return root;
+}
+
 bool IsBlank(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000;
 }
 
-// Line breaks of any kind as '\n', the last one dropped (iCalendar TEXT).
+// A control character iCalendar TEXT may not hold (RFC 5545 3.3.11).
+bool IsTextControl(char c) {
+    return (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ||
+           c == 0x7F;
+}
+
+// Line breaks of any kind as '\n', the last one dropped, controls as U+FFFD (iCalendar TEXT).
 std::string DescriptionOf(std::string_view external) {
     std::string out;
     out.reserve(external.size());
@@ -42,6 +299,8 @@ std::string DescriptionOf(std::string_view external) {
             if (i + 1 < external.size() && external[i + 1] == '\n')
                 ++i;
             out += '\n';
+        } else if (IsTextControl(c)) {
+            out += "\xEF\xBF\xBD";
         } else {
             out += c;
         }
@@ -86,6 +345,13 @@ std::string DayTextOf(std::string_view value) {
     if (!out.empty())
         out += "\r\n"; // the line end the writer dropped
     return out;
+}
+
+void AddCarrier(icalcomponent *journal, std::string_view bytes) {
+    const std::string encoded = platform::net::Base64Encode(bytes);
+    icalproperty *carrier = icalproperty_new_x(encoded.c_str());
+    icalproperty_set_x_name(carrier, kCarrierProperty);
+    icalcomponent_add_property(journal, carrier);
 }
 
 icalcomponent *NewJournal(const JournalDay &day, std::time_t stamp) {
@@ -139,24 +405,50 @@ JournalExtra ExtraOf(icalcomponent *journal) {
     return extra;
 }
 
-void CollectJournal(icalcomponent *journal, std::vector<JournalDay> &days,
-                    std::vector<JournalExtra> &extras) {
-    if (!icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY))
+// The day a DTSTART names here: a time in UTC or in a zone the calendar or
+// the system knows falls on the date it has in the program's time zone (a
+// journal written at 23:30 in Tokyo is that evening's, read in Tokyo).
+icaltimetype LocalDay(icaltimetype start) {
+    if (start.is_date || (start.zone == nullptr && !icaltime_is_utc(start)) || !ValidDate(start))
+        return start;
+    const std::time_t seconds = icaltime_as_timet_with_zone(
+        start, start.zone != nullptr ? start.zone : icaltimezone_get_utc_timezone());
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr)
+        return start;
+    icaltimetype day = icaltime_null_date();
+    day.year = local.tm_year + 1900;
+    day.month = local.tm_mon + 1;
+    day.day = local.tm_mday;
+    day.is_date = 1;
+    return day;
+}
+
+void CollectJournal(icalcomponent *journal, JournalParse &result) {
+    if (!icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY)) {
+        result.Skipped.push_back(JournalSkip::NoDate);
         return;
-    const icaltimetype start = icalcomponent_get_dtstart(journal);
-    if (!ValidDate(start))
+    }
+    const icaltimetype start = LocalDay(icalcomponent_get_dtstart(journal));
+    if (!ValidDate(start)) {
+        result.Skipped.push_back(JournalSkip::OutOfRange);
         return;
+    }
     const char *value = icalcomponent_get_description(journal);
     if (!value)
         value = icalcomponent_get_summary(journal);
-    days.push_back({start.year, start.month, start.day, DayTextOf(value ? value : "")});
-    extras.push_back(ExtraOf(journal));
+    result.Days.push_back({start.year, start.month, start.day, DayTextOf(value ? value : ""), {}});
+    result.Extras.push_back(ExtraOf(journal));
 }
 
-void CollectJournals(icalcomponent *parent, std::vector<JournalDay> &days,
-                     std::vector<JournalExtra> &extras, int depth) {
-    if (icalcomponent_isa(parent) == ICAL_VJOURNAL_COMPONENT) {
-        CollectJournal(parent, days, extras);
+void CollectJournals(icalcomponent *parent, JournalParse &result, int depth) {
+    const icalcomponent_kind own = icalcomponent_isa(parent);
+    if (own == ICAL_VJOURNAL_COMPONENT) {
+        CollectJournal(parent, result);
+        return;
+    }
+    if (own == ICAL_VEVENT_COMPONENT || own == ICAL_VTODO_COMPONENT) {
+        result.Skipped.push_back(JournalSkip::NotJournal);
         return;
     }
     if (depth > 1)
@@ -164,8 +456,9 @@ void CollectJournals(icalcomponent *parent, std::vector<JournalDay> &days,
     for (icalcomponent *c = icalcomponent_get_first_component(parent, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(parent, ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind kind = icalcomponent_isa(c);
-        if (kind == ICAL_VJOURNAL_COMPONENT || kind == ICAL_VCALENDAR_COMPONENT)
-            CollectJournals(c, days, extras, depth + 1);
+        if (kind == ICAL_VJOURNAL_COMPONENT || kind == ICAL_VCALENDAR_COMPONENT ||
+            kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT)
+            CollectJournals(c, result, depth + 1);
     }
 }
 
@@ -181,13 +474,16 @@ std::string JournalCalendarText(const std::vector<JournalDay> &days, std::time_t
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
-    for (const JournalDay &day : days)
-        if (JournalDateWritable(day.Year, day.Month, day.Day))
-            icalcomponent_add_component(calendar.get(), NewJournal(day, stamp));
-    char *text = icalcomponent_as_ical_string_r(calendar.get());
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
+    for (const JournalDay &day : days) {
+        if (!JournalDateWritable(day.Year, day.Month, day.Day))
+            continue;
+        icalcomponent *journal = NewJournal(day, stamp);
+        if (!day.Cp932.empty())
+            if (const std::string carried = CarriedCp932(day.Cp932); !carried.empty())
+                AddCarrier(journal, carried);
+        icalcomponent_add_component(calendar.get(), journal);
+    }
+    return CalendarString(calendar.get());
 }
 
 std::string JournalCalendarText(const JournalDay &day, std::time_t stamp) {
@@ -207,23 +503,17 @@ std::string JournalSyncText(const JournalDay &day, std::string_view carriedBytes
         icalcomponent_add_property(
             journal, icalproperty_new_lastmodified(
                          icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone())));
-        if (!carriedBytes.empty()) {
-            const std::string encoded = platform::net::Base64Encode(carriedBytes);
-            icalproperty *carrier = icalproperty_new_x(encoded.c_str());
-            icalproperty_set_x_name(carrier, kCarrierProperty);
-            icalcomponent_add_property(journal, carrier);
-        }
+        if (!carriedBytes.empty())
+            AddCarrier(journal, carriedBytes);
         icalcomponent_add_component(calendar.get(), journal);
     }
-    char *text = icalcomponent_as_ical_string_r(calendar.get());
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
+    return CalendarString(calendar.get());
 }
 
 std::string CarriedCp932(std::string_view dayBytes) {
     const std::string text = platform::Cp932ToUtf8(dayBytes);
-    if (ExternalText(text) == text && platform::Utf8ToCp932(text).Bytes == dayBytes)
+    if (ExternalText(text) == text && platform::Utf8ToCp932(text).Bytes == dayBytes &&
+        std::find_if(text.begin(), text.end(), IsTextControl) == text.end())
         return {};
     return std::string(dayBytes);
 }
@@ -243,8 +533,7 @@ JournalParse ParseJournalCalendar(std::string_view text) {
     QuietLibical();
     JournalParse result;
     // The parser reads up to a NUL; one inside the text ends it there.
-    const std::string terminated(text.substr(0, text.find('\0')));
-    Component root(icalparser_parse_string(terminated.c_str()));
+    Component root = ParsedCalendar(text);
     if (!root) {
         result.Error = "iCalendar のデータとして読み取れませんでした。";
         return result;
@@ -255,7 +544,7 @@ JournalParse ParseJournalCalendar(std::string_view text) {
         result.Error = "iCalendar のデータに VCALENDAR がありません。";
         return result;
     }
-    CollectJournals(root.get(), result.Days, result.Extras, 0);
+    CollectJournals(root.get(), result, 0);
     return result;
 }
 

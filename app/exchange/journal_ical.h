@@ -30,6 +30,9 @@ struct JournalDay {
     int Year = 0, Month = 0, Day = 0;
     // UTF-8, each line ended by CR LF, as the month model holds a day.
     std::string Text;
+    // The day's bytes in its month file, when known (exports): the journal
+    // carries them when the text alone cannot give them back. Never read back.
+    std::string Cp932;
     friend bool operator==(const JournalDay &, const JournalDay &) = default;
 };
 
@@ -45,7 +48,8 @@ bool JournalDateWritable(int year, int month, int day);
 
 // One VCALENDAR (VERSION:2.0, PRODID) with one VJOURNAL per day given (those
 // JournalDateWritable accepts), in the order given; CR LF line ends, folded as RFC 5545 asks. stamp
-// is the DTSTAMP.
+// is the DTSTAMP. A day whose Cp932 bytes its text cannot give back carries
+// them as the sync does (X-VELMARL-CP932), so that an import restores them.
 std::string JournalCalendarText(const std::vector<JournalDay> &days, std::time_t stamp);
 std::string JournalCalendarText(const JournalDay &day, std::time_t stamp);
 
@@ -74,17 +78,27 @@ struct JournalExtra {
 std::string JournalDayBytes(const JournalDay &day, const JournalExtra &extra,
                             std::u32string *unholdable = nullptr);
 
+// Why an entry of a calendar gave no day.
+enum class JournalSkip {
+    NoDate,     // a VJOURNAL without DTSTART
+    OutOfRange, // a DTSTART that is no date of years 1..kLastJournalYear
+    NotJournal, // an event or a to-do
+};
+
 struct JournalParse {
     std::vector<JournalDay> Days;     // in the order of the text
     std::vector<JournalExtra> Extras; // one for each of Days
+    std::vector<JournalSkip> Skipped; // the entries left out, in the order of the text
     std::string Error;                // Japanese; empty when the text was a calendar
     bool Ok() const { return Error.empty(); }
 };
 
 // Every VJOURNAL with a date of a VCALENDAR text (or a bare VJOURNAL): the day
-// from DTSTART (a date-time counts by its own date), the text from DESCRIPTION
-// (SUMMARY when there is none), line breaks as CR LF and the last line ended.
-// Entries without a usable DTSTART are left out. Any bytes are safe.
+// from DTSTART (a DATE as it is; a DATE-TIME in UTC or with a TZID the
+// calendar or the system knows on its date in the program's time zone, a
+// floating one on its own date), the text from DESCRIPTION (SUMMARY when there
+// is none), line breaks as CR LF and the last line ended. Entries without a
+// usable DTSTART are left out and named in Skipped. Any bytes are safe.
 JournalParse ParseJournalCalendar(std::string_view text);
 
 } // namespace velmarl

@@ -58,6 +58,7 @@ Form FrmMain
     BackColor = &H00C0C0C0&
     ForeColor = &H00000000&
     FontName = "System"
+    Locked = True
   End
   Custom "GRID" Grid Grid1
     Left = 3000
@@ -113,6 +114,9 @@ Form FrmMain
     End
     Menu mnuExport
       Caption = "エクスポート(&E)..."
+    End
+    Menu mnuImport
+      Caption = "インポート(&I)..."
     End
     Menu mnuExit
       Caption = "終了(&X&ｻ)"

@@ -1,15 +1,14 @@
 #include "app/model/date_text.h"
 
-#include <array>
 #include <cstdio>
 
+#include "base/civil_days.h"
 #include "calendar/dates.h"
 
 namespace velmarl {
 
 std::string WeekdayName(int weekday) {
-    static constexpr std::array<const char *, 7> kNames{"日", "月", "火", "水", "木", "金", "土"};
-    return weekday >= 0 && weekday < 7 ? kNames[weekday] : "";
+    return weekday >= 0 && weekday < 7 ? std::string(base::kWeekdayNames[weekday]) : "";
 }
 
 int WeekdayOf(int year, int month, int day) {

@@ -8,6 +8,7 @@
 
 #include "app/exchange/exchange_module.h"
 #include "app/model/settings.h"
+#include "app/sync/sync_state.h"
 #include "platform/net/secret_store.h"
 #include "platform/system/files.h"
 #include "platform/system/numbers.h"
@@ -20,28 +21,36 @@ constexpr char kSection[] = "VELMARL";
 constexpr std::size_t kMaxPasswordBytes = 4096;
 
 // The file's password, read only when it is a regular file of ours that no
-// one else may read or write.
+// one else may read or write. Opened without blocking: a FIFO or a device
+// named by mistake must not hold the program.
 PasswordLookup ReadPasswordFile(const std::string &path) {
     PasswordLookup out;
     out.Source = PasswordSource::File;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const std::string named = "パスワードのファイル " + path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT)
-            out.Problem = "パスワードのファイル " + path + " を読めません (" +
-                          platform::FileErrorText(errno) + ")。";
+            out.Problem = named + " を読めません (" + platform::FileErrorText(errno) + ")。";
         return out;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        out.Problem = "パスワードのファイル " + path + " は通常のファイルではありません。";
+        out.Problem = named + " は通常のファイルではないため使いません。パスワードだけを書いた"
+                              "普通のファイルを指定してください。";
         return out;
     }
-    if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    if (st.st_uid != ::geteuid()) {
+        // chmod cannot help here: only its owner (or root) could change it.
         ::close(fd);
-        out.Problem = "パスワードのファイル " + path +
-                      " は他の利用者も読み書きできるため使いません。chmod 600 で本人だけが"
-                      "読めるようにしてください。";
+        out.Problem = named + " は他の利用者 (uid " + std::to_string(st.st_uid) +
+                      ") のファイルのため使いません。自分で作ったファイルに書き直してください。";
+        return out;
+    }
+    if ((st.st_mode & 077) != 0) {
+        ::close(fd);
+        out.Problem = named + " は他の利用者も読み書きできるため使いません。chmod 600 で本人だけが"
+                              "読めるようにしてください。";
         return out;
     }
     std::string bytes;
@@ -51,14 +60,18 @@ PasswordLookup ReadPasswordFile(const std::string &path) {
         bytes.append(buf, static_cast<std::size_t>(n));
     ::close(fd);
     if (n < 0 || bytes.size() > kMaxPasswordBytes) {
-        out.Problem = "パスワードのファイル " + path + " を読めません。";
+        out.Problem = named + " を読めません。";
         return out;
     }
     // One line: the line end an editor adds is not part of it.
     const std::size_t end = bytes.find_first_of("\r\n");
     if (end != std::string::npos)
         bytes.resize(end);
-    out.Found = !bytes.empty();
+    if (bytes.empty()) {
+        out.Problem = named + " は空です。1 行目にパスワードを書いてください。";
+        return out;
+    }
+    out.Found = true;
     out.Password = bytes;
     return out;
 }
@@ -109,12 +122,6 @@ void WriteSyncSettings(const SyncSettings &s) {
     WriteIni(kSection, "SyncUser", s.User);
     WriteIni(kSection, "SyncCaFile", s.CaFile);
     WriteIni(kSection, "SyncMinutes", NumberText(s.Minutes));
-}
-
-std::string SyncPasswordFilePath() {
-    if (const char *named = std::getenv(kSyncPasswordFileVariable); named && *named)
-        return named;
-    return platform::WindowsDirectory() + platform::kPathSeparator + kSyncPasswordFile;
 }
 
 PasswordLookup LoadSyncPassword(const SyncSettings &settings) {

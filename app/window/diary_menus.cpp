@@ -1,18 +1,29 @@
-// FrmMain's items over the whole diary: the search window and the export.
+// FrmMain's items over the whole diary: the search window, the export and the import.
+#include <cstdlib>
 #include <ctime>
 
 #include "app/exchange/diary_export.h"
+#include "app/exchange/journal_import.h"
 #include "app/window/main_window.h"
 #include "platform/forms/services.h"
+#include "platform/system/clock.h"
 
 namespace velmarl {
 namespace {
 
 const std::vector<std::string> kExportFilters = {"iCalendar (*.ics)", "テキスト (*.txt)"};
+const std::vector<std::string> kImportFilters = {"iCalendar (*.ics *.ical *.ifb)",
+                                                 "すべてのファイル (*)"};
 constexpr int kTextFilter = 1;
 
 bool EndsWith(const std::string &s, std::string_view end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Where a file from elsewhere is looked for first.
+std::string HomeDirectory() {
+    const char *home = std::getenv("HOME");
+    return home != nullptr ? home : "";
 }
 
 } // namespace
@@ -37,7 +48,7 @@ void MainWindow::SearchCommand() {
 
 void MainWindow::ExportCommand() {
     const std::optional<forms::SaveFileAnswer> answer =
-        forms::SaveFileBox("エクスポート", state_.DataPath + "diary.ics", kExportFilters);
+        forms::SaveFileBox("エクスポート", forms::DocumentsFolder() + "diary.ics", kExportFilters);
     if (!answer || answer->Path.empty())
         return;
     std::string path = answer->Path;
@@ -46,9 +57,10 @@ void MainWindow::ExportCommand() {
     const std::string_view extension = text ? ".txt" : ".ics";
     if (path.find('.', path.rfind('/') + 1) == std::string::npos)
         path += extension;
+    const DiaryOwnFiles own = DiaryOwnFilesOf(state_.DataPath);
     const ExportStatus status =
-        text ? ExportTextFile(state_.DataPath, &month_, path)
-             : ExportCalendarFile(state_.DataPath, &month_, path, std::time(nullptr));
+        text ? ExportTextFile(state_.DataPath, &month_, path, own)
+             : ExportCalendarFile(state_.DataPath, &month_, path, own, std::time(nullptr));
     if (!status.Ok) {
         forms::MsgBox(status.Message, forms::kExclamation);
         return;
@@ -59,6 +71,28 @@ void MainWindow::ExportCommand() {
         message += "\r\n" + status.Message;
     forms::MsgBox(message, status.Message.empty() ? forms::kInformation : forms::kExclamation);
     Grid().SetFocus();
+}
+
+void MainWindow::ImportCommand() {
+    if (entryEditor_.Editing()) {
+        forms::MsgBox("編集中の日記を確定してからインポートしてください。", forms::kExclamation);
+        return;
+    }
+    const std::optional<std::string> file =
+        forms::OpenFileBox("インポート", HomeDirectory(), kImportFilters);
+    if (!file || file->empty())
+        return;
+    if (!SaveMonth())
+        return; // the user was told; the import writes the month files themselves
+    const LocalDateTime now = platform::CurrentLocalTime();
+    const ImportReport report =
+        ImportJournalFile(*file, state_.DataPath, {now.Year, now.Month, now.Day});
+    if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
+        LoadMonth(); // saved just before, so nothing unsaved is dropped
+    UpdateEntryMarks();
+    forms::MsgBox(ImportSummary(report), report.Ok() && report.Unholdable.empty()
+                                             ? forms::kInformation
+                                             : forms::kExclamation);
 }
 
 } // namespace velmarl

@@ -21,6 +21,7 @@ inline constexpr char mnuToday[] = "mnuToday";
 inline constexpr char mnuPlus[] = "mnuPlus";
 inline constexpr char mnuSearch[] = "mnuSearch";
 inline constexpr char mnuExport[] = "mnuExport";
+inline constexpr char mnuImport[] = "mnuImport";
 inline constexpr char mnuExit[] = "mnuExit";
 inline constexpr char mnuEdit[] = "mnuEdit";
 inline constexpr char mnuEditItem[] = "mnuEditItem";

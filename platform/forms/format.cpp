@@ -2,6 +2,8 @@
 #include "platform/forms/format.h"
 #include "platform/system/clock.h"
 
+#include "base/civil_days.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -11,10 +13,6 @@
 
 namespace forms {
 namespace {
-
-constexpr const char *kWeekdayShort[7] = {"日", "月", "火", "水", "木", "金", "土"};
-constexpr const char *kWeekdayLong[7] = {"日曜日", "月曜日", "火曜日", "水曜日",
-                                         "木曜日", "金曜日", "土曜日"};
 
 std::string Digits(int value, int width) {
     char buffer[16];
@@ -47,14 +45,7 @@ DateTime Now() {
 }
 
 int Weekday(int year, int month, int day) {
-    // Days from civil (Hinnant); 1970-01-01 was a Thursday.
-    const int y = year - (month <= 2 ? 1 : 0);
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;                                            // 0..399
-    const long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1; // 0..365
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;                    // 0..146096
-    const long days = era * 146097 + doe - 719468;
-    return static_cast<int>(((days % 7) + 11) % 7);
+    return base::WeekdayOf(year, month, day);
 }
 
 std::string Format(const DateTime &when, std::string_view pattern) {
@@ -82,12 +73,12 @@ std::string Format(const DateTime &when, std::string_view pattern) {
             continue;
         }
         if (Matches(pattern, i, "aaaa")) {
-            out += kWeekdayLong[Weekday(when.year, when.month, when.day)];
+            out += base::kWeekdayLongNames[Weekday(when.year, when.month, when.day)];
             i += 4;
             continue;
         }
         if (Matches(pattern, i, "aaa")) {
-            out += kWeekdayShort[Weekday(when.year, when.month, when.day)];
+            out += base::kWeekdayNames[Weekday(when.year, when.month, when.day)];
             i += 3;
             continue;
         }

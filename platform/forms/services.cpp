@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <map>
 #include <memory>
 
@@ -24,6 +25,7 @@ namespace {
 std::string g_title;
 std::function<std::optional<std::string>(const platform::InputBoxCall &)> g_inputBoxHook;
 std::function<std::optional<SaveFileAnswer>(const platform::SaveFileCall &)> g_saveFileHook;
+std::function<std::optional<std::string>(const platform::OpenFileCall &)> g_openFileHook;
 
 } // namespace
 
@@ -88,6 +90,37 @@ std::optional<SaveFileAnswer> SaveFileBox(std::string_view title, std::string_vi
     return answer;
 }
 
+std::string DocumentsFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return detail::U(folder);
+}
+
+std::optional<std::string> OpenFileBox(std::string_view title, std::string_view defaultDirectory,
+                                       const std::vector<std::string> &filters) {
+    const std::string shownTitle = title.empty() ? g_title : std::string(title);
+    if (g_openFileHook)
+        return g_openFileHook({shownTitle, std::string(defaultDirectory), filters});
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        return std::nullopt;
+    QFileDialog dialog(nullptr, detail::Q(shownTitle), detail::Q(defaultDirectory));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList nameFilters;
+    for (const std::string &f : filters)
+        nameFilters << detail::Q(f);
+    dialog.setNameFilters(nameFilters);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("開く"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return detail::U(dialog.selectedFiles().front());
+}
+
 void ClipboardClear() {
     QGuiApplication::clipboard()->clear();
 }
@@ -121,6 +154,10 @@ namespace platform {
 void SetSaveFileBoxHook(
     std::function<std::optional<forms::SaveFileAnswer>(const SaveFileCall &)> hook) {
     forms::g_saveFileHook = std::move(hook);
+}
+
+void SetOpenFileBoxHook(std::function<std::optional<std::string>(const OpenFileCall &)> hook) {
+    forms::g_openFileHook = std::move(hook);
 }
 
 void SetInputBoxHook(std::function<std::optional<std::string>(const InputBoxCall &)> hook) {

@@ -46,6 +46,17 @@ PLATFORM_API std::optional<SaveFileAnswer> SaveFileBox(std::string_view title,
                                                        std::string_view defaultPath,
                                                        const std::vector<std::string> &filters);
 
+// The user's documents folder as the desktop names it, else the home folder
+// when that one does not exist; with a trailing separator.
+PLATFORM_API std::string DocumentsFolder();
+
+// The name of an existing file to read, asked in a modal file dialog that
+// opens in defaultDirectory; filters as for SaveFileBox. Nothing when
+// cancelled (as at once on the off-screen platform, unless a test hook answers).
+PLATFORM_API std::optional<std::string> OpenFileBox(std::string_view title,
+                                                    std::string_view defaultDirectory,
+                                                    const std::vector<std::string> &filters);
+
 // The clipboard, as text.
 PLATFORM_API void ClipboardClear();
 PLATFORM_API void ClipboardSetText(std::string_view text);
@@ -76,5 +87,14 @@ struct SaveFileCall {
 // restores the real dialog.
 PLATFORM_API void
 SetSaveFileBoxHook(std::function<std::optional<forms::SaveFileAnswer>(const SaveFileCall &)> hook);
+
+struct OpenFileCall {
+    std::string title, defaultDirectory;
+    std::vector<std::string> filters;
+};
+// For tests: the hook answers in place of the file dialog. An empty function
+// restores the real dialog.
+PLATFORM_API void
+SetOpenFileBoxHook(std::function<std::optional<std::string>(const OpenFileCall &)> hook);
 
 } // namespace platform

@@ -1,8 +1,8 @@
 // HTTP for the diary's sync, behind a plain interface so that the program (which
 // never sees the toolkit) and its tests can send requests and put a stand-in
 // in between. TLS is always verified (certificate chain and host name); plain
-// http is only for a loopback address; redirects stay on the same scheme and
-// host; a response is cut off at a size limit. The password goes into the
+// http is only for a loopback address; redirects stay on the same origin
+// (scheme, host and port); a response is cut off at a size limit. The password goes into the
 // Authorization header only: never into a URL, a detail text or a log.
 #pragma once
 
@@ -24,7 +24,7 @@ enum class HttpFailure {
     Tls,         // the certificate or its host name was refused, or the handshake failed
     Timeout,
     TooLarge,        // the response was longer than the limit
-    RedirectRefused, // to another scheme or host, or too many
+    RedirectRefused, // to another origin (scheme, host or port), or too many
     Other,
 };
 
@@ -40,6 +40,8 @@ struct HttpRequest {
     std::string CaFile;   // PEM certificates trusted besides the system's (empty: none)
     std::size_t MaxResponseBytes = 32u << 20;
     int TimeoutMs = 30000; // without any progress
+    // The whole request, redirects included, however steadily bytes come (0: no limit).
+    int DeadlineMs = 0;
 };
 
 struct HttpResponse {

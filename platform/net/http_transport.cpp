@@ -13,8 +13,10 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <map>
 
 namespace platform::net {
@@ -39,6 +41,10 @@ HttpFailure Check(const QUrl &url) {
     if (address.setAddress(url.host()) && address.isLoopback())
         return HttpFailure::None;
     return HttpFailure::InsecureUrl;
+}
+
+int DefaultPort(const QString &scheme) {
+    return scheme == QLatin1String("https") ? 443 : 80;
 }
 
 // Requests need an application object for their event loop; a program
@@ -79,14 +85,16 @@ struct QtHttpTransport::Impl {
         return !out.isEmpty();
     }
 
-    HttpResponse SendOnce(const HttpRequest &request, const QUrl &url, const QByteArray &auth);
+    // deadlineMs: what is left of the request's deadline (0: none).
+    HttpResponse SendOnce(const HttpRequest &request, const QUrl &url, const QByteArray &auth,
+                          int deadlineMs);
 };
 
 QtHttpTransport::QtHttpTransport() : impl_(std::make_unique<Impl>()) {}
 QtHttpTransport::~QtHttpTransport() = default;
 
 HttpResponse QtHttpTransport::Impl::SendOnce(const HttpRequest &request, const QUrl &url,
-                                             const QByteArray &auth) {
+                                             const QByteArray &auth, int deadlineMs) {
     HttpResponse response;
     response.Url = url.toString(QUrl::FullyEncoded).toStdString();
     QNetworkRequest r(url);
@@ -139,6 +147,13 @@ HttpResponse QtHttpTransport::Impl::SendOnce(const HttpRequest &request, const Q
         for (const QSslError &e : errors)
             tlsErrors << e.errorString();
     });
+    // A server that sends a byte now and then never trips the idle timeout;
+    // the deadline ends the request all the same.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [reply] { reply->abort(); });
+    if (deadlineMs > 0)
+        deadline.start(deadlineMs);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -193,15 +208,32 @@ HttpResponse QtHttpTransport::Send(const HttpRequest &request) {
 
     const QString scheme = url.scheme().toLower();
     const QString host = url.host().toLower();
+    const int port = url.port(DefaultPort(scheme));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(request.DeadlineMs);
     for (int hop = 0;; ++hop) {
-        HttpResponse response = impl_->SendOnce(request, url, auth);
+        int left = 0;
+        if (request.DeadlineMs > 0) {
+            left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count());
+            if (left <= 0) {
+                HttpResponse late;
+                late.Failure = HttpFailure::Timeout;
+                late.Url = url.toString(QUrl::RemoveUserInfo).toStdString();
+                return late;
+            }
+        }
+        HttpResponse response = impl_->SendOnce(request, url, auth, left);
         if (!response.Ok() || response.Status < 300 || response.Status >= 400 ||
             response.Status == 304 || response.Header("Location").empty())
             return response;
         const QUrl next = url.resolved(QUrl(QString::fromStdString(response.Header("Location"))));
-        // The password goes with the request: it may follow only to where it was meant.
+        // The password and the diary's text go with the request: they may
+        // follow only to the origin (scheme, host and port) they were meant for.
         if (hop + 1 > kMaxRedirects || next.scheme().toLower() != scheme ||
-            next.host().toLower() != host || Check(next) != HttpFailure::None) {
+            next.host().toLower() != host || next.port(DefaultPort(scheme)) != port ||
+            Check(next) != HttpFailure::None) {
             HttpResponse redirect;
             redirect.Failure = HttpFailure::RedirectRefused;
             redirect.Url = response.Url;

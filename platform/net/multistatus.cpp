@@ -9,6 +9,8 @@ namespace {
 
 constexpr char16_t kDav[] = u"DAV:";
 constexpr char16_t kCalDav[] = u"urn:ietf:params:xml:ns:caldav";
+// Deeper than any answer WebDAV defines (a prop's value is a few levels down).
+constexpr int kMaxDepth = 64;
 
 bool Is(const QXmlStreamReader &r, const char16_t *ns, QStringView name) {
     return r.namespaceUri() == QStringView(ns) && r.name() == name;
@@ -43,24 +45,59 @@ public:
     }
 
 private:
+    // Every token passes here, so the depth is known without recursion: a
+    // server's answer nested deeper than any WebDAV answer is refused.
+    QXmlStreamReader::TokenType Next() {
+        const QXmlStreamReader::TokenType t = r_.readNext();
+        if (t == QXmlStreamReader::StartElement && ++depth_ > kMaxDepth)
+            r_.raiseError(QStringLiteral("elements nested too deep"));
+        else if (t == QXmlStreamReader::EndElement)
+            --depth_;
+        return t;
+    }
+
     // The first element of the document.
     bool NextStart() {
-        while (!r_.atEnd()) {
-            if (r_.readNext() == QXmlStreamReader::StartElement)
-                return true;
+        while (!r_.atEnd() && !r_.hasError()) {
+            if (Next() == QXmlStreamReader::StartElement)
+                return !r_.hasError();
         }
         return false;
     }
 
     // The next child element of the current one; false at its end.
-    bool NextChild() { return r_.readNextStartElement() && !r_.hasError(); }
-
-    void Skip() { r_.skipCurrentElement(); }
-
-    std::string Text() {
-        const QString text = r_.readElementText(QXmlStreamReader::IncludeChildElements);
-        return text.trimmed().toStdString();
+    bool NextChild() {
+        while (!r_.atEnd() && !r_.hasError()) {
+            const QXmlStreamReader::TokenType t = Next();
+            if (r_.hasError())
+                return false;
+            if (t == QXmlStreamReader::StartElement)
+                return true;
+            if (t == QXmlStreamReader::EndElement)
+                return false;
+        }
+        return false;
     }
+
+    // To the end of the current element.
+    void Skip() { (void)ElementText(); }
+
+    // The text of the current element and of all its children, to its end.
+    QString ElementText() {
+        QString text;
+        for (int open = 1; open > 0 && !r_.atEnd() && !r_.hasError();) {
+            const QXmlStreamReader::TokenType t = Next();
+            if (t == QXmlStreamReader::StartElement)
+                ++open;
+            else if (t == QXmlStreamReader::EndElement)
+                --open;
+            else if (t == QXmlStreamReader::Characters || t == QXmlStreamReader::EntityReference)
+                text += r_.text();
+        }
+        return text;
+    }
+
+    std::string Text() { return ElementText().trimmed().toStdString(); }
 
     DavResource ReadResponse() {
         DavResource res;
@@ -109,8 +146,7 @@ private:
                 res.ETag = Text();
             } else if (Is(r_, kCalDav, u"calendar-data")) {
                 // Element text as sent: line ends inside matter to iCalendar.
-                res.CalendarData =
-                    r_.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
+                res.CalendarData = ElementText().toStdString();
             } else if (Is(r_, kDav, u"sync-token")) {
                 res.SyncToken = Text();
             } else if (Is(r_, kDav, u"displayname")) {
@@ -142,7 +178,9 @@ private:
         }
     }
 
-    // supported-report / report / (the report's element)
+    // supported-report / report / (the report's element). Some servers leave
+    // out the report wrapper and put the report's element right in
+    // supported-report: the meaning is the same.
     void ReadReports(DavResource &res) {
         while (NextChild()) {
             if (!Is(r_, kDav, u"supported-report")) {
@@ -151,6 +189,7 @@ private:
             }
             while (NextChild()) {
                 if (!Is(r_, kDav, u"report")) {
+                    res.Reports.push_back(r_.name().toString().toStdString());
                     Skip();
                     continue;
                 }
@@ -163,6 +202,7 @@ private:
     }
 
     QXmlStreamReader r_;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/system/clock.h"
 
-#include "calendar/dates.h"
+#include "base/civil_days.h"
 
 #include <charconv>
 #include <chrono>
@@ -21,7 +21,7 @@ LocalDateTime FromSeconds(int64_t seconds) {
     int64_t rest = seconds % 86400;
     if (rest < 0)
         rest += 86400, --days;
-    const qmx::CivilDate date = qmx::CivilFromDays(days);
+    const base::CivilDate date = base::CivilFromDays(days);
     LocalDateTime t;
     t.Year = static_cast<int16_t>(date.Year);
     t.Month = static_cast<int16_t>(date.Month);
@@ -29,18 +29,18 @@ LocalDateTime FromSeconds(int64_t seconds) {
     t.Hour = static_cast<int16_t>(rest / 3600);
     t.Minute = static_cast<int16_t>(rest / 60 % 60);
     t.Second = static_cast<int16_t>(rest % 60);
-    t.DayOfWeek = static_cast<int16_t>(qmx::WeekdayOfDays(days));
+    t.DayOfWeek = static_cast<int16_t>(base::WeekdayOfDays(days));
     return t;
 }
 
 int64_t ToSeconds(const LocalDateTime &t) {
-    return qmx::DaysFromCivil(t.Year, t.Month, t.Day) * 86400 + t.Hour * 3600 + t.Minute * 60 +
+    return base::DaysFromCivil(t.Year, t.Month, t.Day) * 86400 + t.Hour * 3600 + t.Minute * 60 +
            t.Second;
 }
 
 bool IsValid(const LocalDateTime &t) {
-    if (t.Year < qmx::kFirstYear || t.Year > qmx::kLastYear || t.Day < 1 ||
-        t.Day > qmx::DaysInMonth(t.Year, t.Month))
+    if (t.Year < base::kFirstYear || t.Year > base::kLastYear || t.Day < 1 ||
+        t.Day > base::DaysInMonth(t.Year, t.Month))
         return false;
     return t.Hour >= 0 && t.Hour < 24 && t.Minute >= 0 && t.Minute < 60 && t.Second >= 0 &&
            t.Second < 60;

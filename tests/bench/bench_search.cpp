@@ -1,8 +1,9 @@
-// velmarl --search over 30 years of month files (about 9 MB of CP932 text)
-// beside the shell pipeline that finds the same text without normalising:
+// velmarl --search over 1 and 30 years of month files (about 0.3 and 9 MB of
+// CP932 text) beside the shell pipeline that finds the same text without normalising:
 //   cat FILES | iconv -f CP932 -t UTF-8 | grep -F -i TEXT
 // Each iteration is one whole run of each, output to /dev/null; "ratio" is
 // velmarl's time over the pipeline's, measured in the same run.
+// QMX_BENCH_VELMARL names another velmarl to measure (an older build, say).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFirstYear = 1996, kYears = 30;
+constexpr int kFirstYear = 1996;
 
 const char *const kPhrases[] = {"朝、雨。",
                                 "午後から晴れて、夕方に散歩をした。",
@@ -46,11 +49,11 @@ struct Diary {
     fs::path dir = folder.Path();
     std::vector<std::string> files;
     std::uintmax_t bytes = 0;
-    Diary() {
+    explicit Diary(int years) {
         std::mt19937 random(17);
         std::uniform_int_distribution<int> phrase(0, std::size(kPhrases) - 1), lines(6, 12),
             perLine(2, 5);
-        for (int year = kFirstYear; year < kFirstYear + kYears; ++year)
+        for (int year = kFirstYear; year < kFirstYear + years; ++year)
             for (int month = 1; month <= 12; ++month) {
                 velmarl::MonthFile m;
                 velmarl::ResetMonth(m, year, month, velmarl::DaysOfMonth(year, month));
@@ -66,9 +69,17 @@ struct Diary {
     }
 };
 
-Diary &TheDiary() {
-    static Diary diary;
-    return diary;
+Diary &TheDiary(int years) {
+    static std::map<int, std::unique_ptr<Diary>> diaries;
+    std::unique_ptr<Diary> &diary = diaries[years];
+    if (!diary)
+        diary = std::make_unique<Diary>(years);
+    return *diary;
+}
+
+std::string Velmarl() {
+    const char *other = std::getenv("QMX_BENCH_VELMARL");
+    return other != nullptr && *other != '\0' ? other : VELMARL;
 }
 
 double RunSeconds(const std::vector<std::string> &command) {
@@ -81,15 +92,16 @@ double RunSeconds(const std::vector<std::string> &command) {
     return run.Ms / 1000;
 }
 
-void BM_SearchBesidePipeline(benchmark::State &state, const std::string &text) {
-    Diary &diary = TheDiary();
+void BM_SearchBesidePipeline(benchmark::State &state, int years, const std::string &text) {
+    Diary &diary = TheDiary(years);
     std::string pipeline = "cat";
     for (const std::string &f : diary.files)
         pipeline += " '" + f + "'";
     pipeline += " | iconv -f CP932 -t UTF-8 | grep -F -i '" + text + "'";
     double velmarl = 0, shell = 0;
     for (auto _ : state) {
-        const double v = RunSeconds({VELMARL, "--search", text, "--data-dir", diary.dir.string()});
+        const double v =
+            RunSeconds({Velmarl(), "--search", text, "--data-dir", diary.dir.string()});
         const double s = RunSeconds({"/bin/sh", "-c", pipeline});
         velmarl += v;
         shell += s;
@@ -101,11 +113,15 @@ void BM_SearchBesidePipeline(benchmark::State &state, const std::string &text) {
     state.counters["diary_MB"] = diary.bytes / 1e6;
 }
 
-BENCHMARK_CAPTURE(BM_SearchBesidePipeline, japanese, std::string("桜"))
+BENCHMARK_CAPTURE(BM_SearchBesidePipeline, japanese_1_year, 1, std::string("桜"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(BM_SearchBesidePipeline, japanese_30_years, 30, std::string("桜"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_SearchBesidePipeline, latin, std::string("tokyo"))
+BENCHMARK_CAPTURE(BM_SearchBesidePipeline, latin_30_years, 30, std::string("tokyo"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

@@ -10,20 +10,20 @@ RULES=(
     "base|base/|no"
     "calendar|base/ calendar/|no"
     "control|base/ calendar/ control/ platform/types.h platform/host/host.h platform/windows/ platform/gdi/ platform/dialogs/ platform/system/|no"
-    "platform/system|base/ calendar/dates.h platform/types.h platform/system/|no"
+    "platform/system|base/ platform/types.h platform/system/|no"
     "platform/gdi|base/ platform/types.h platform/gdi/|yes"
     "platform/windows|base/ platform/types.h platform/gdi/ platform/windows/|yes"
     "platform/dialogs|base/ platform/types.h platform/system/ platform/gdi/ platform/windows/ platform/dialogs/|yes"
-    "platform/host|base/ platform/types.h platform/gdi/ platform/windows/ platform/dialogs/ platform/host/|yes"
+    "platform/host|base/ platform/types.h platform/system/shared_library.h platform/gdi/ platform/windows/ platform/dialogs/ platform/host/|yes"
     "platform/forms|base/ platform/|yes"
     "platform/net|base/ platform/net/|yes"
     "app/model|base/ calendar/ platform/system/ app/model/|no"
     "app/exchange|base/ platform/system/ platform/net/ app/model/ app/exchange/|no"
-    "app/sync|base/ platform/system/ platform/net/ app/model/ app/exchange/ app/sync/|no"
-    "app/cli|base/ calendar/ platform/system/ app/model/ app/exchange/ app/sync/ app/cli/|no"
+    "app/sync|base/ platform/system/ platform/net/ app/model/ app/exchange/ app/sync/ app/cli/program_modules.h|no"
+    "app/cli|base/ calendar/ platform/system/ app/model/ app/exchange/ app/cli/|no"
     "app/dialogs|base/ platform/system/ platform/forms/ platform/dialogs/help.h app/model/ app/exchange/exchange_module.h app/sync/ app/dialogs/|no"
-    "app/window|base/ calendar/ platform/system/ platform/forms/ app/model/ app/exchange/ app/sync/ app/dialogs/ app/window/|no"
-    "app|platform/system/ platform/forms/ app/model/ app/cli/ app/window/|no"
+    "app/window|base/ calendar/ platform/system/ platform/forms/ app/model/ app/exchange/ app/sync/ app/dialogs/ app/window/ app/cli/program_modules.h|no"
+    "app|app/cli/|no"
 )
 
 breaks=0
@@ -32,24 +32,22 @@ for rule in "${RULES[@]}"; do
     # A folder's own files; a subfolder with rules of its own is checked by those.
     depth=()
     [[ $folder == app ]] && depth=(-maxdepth 1)
-    while IFS= read -r file; do
-        while IFS=: read -r line text; do
-            header=$(sed -E 's/^#include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$text")
-            if [[ $text == *'"'* ]]; then
-                ok=no
-                for prefix in $allowed; do
-                    [[ $header == "$prefix"* ]] && ok=yes && break
-                done
-                [[ $ok == no ]] || continue
-            elif [[ $qt == no && $header =~ ^Q[A-Za-z]*$|^Qt ]]; then
-                :
-            else
-                continue
-            fi
-            echo "$file:$line: $folder may not include $header"
-            breaks=$((breaks + 1))
-        done < <(grep -nE '^#include' "$file" || true)
-    done < <(find "$folder" "${depth[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+    found=$(find "$folder" "${depth[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) |
+        sort | xargs -r grep -nHE '^#include' |
+        awk -v folder="$folder" -v allowed="$allowed" -v qt="$qt" '
+            BEGIN { n = split(allowed, prefixes, " ") }
+            {
+                split($0, f, ":"); text = substr($0, length(f[1]) + length(f[2]) + 3)
+                header = text; sub(/^#include[ \t]*[<"]/, "", header); sub(/[>"].*$/, "", header)
+                if (text ~ /"/) {
+                    for (i = 1; i <= n; i++) if (index(header, prefixes[i]) == 1) next
+                } else if (qt == "yes" || header !~ /^Q[A-Za-z]*$|^Qt/) next
+                print f[1] ":" f[2] ": " folder " may not include " header
+            }')
+    if [[ -n $found ]]; then
+        echo "$found"
+        breaks=$((breaks + $(wc -l <<<"$found")))
+    fi
 done
 
 # libical and ICU each stay in the one file that wraps them.

@@ -10,8 +10,28 @@
 
 #include "calendar/date_exports.h"
 #include "calendar/dates.h"
+#include "calendar/holidays.h"
 #include "calendar/shift_jis.h"
 #include "calendar/special_day_rules.h"
+
+namespace {
+
+// ISHOLIDAY read the long way only: its quick reading of the usual form must
+// give the same answer for every text.
+short HolidayTheLongWay(const char *date) {
+    const std::string_view argument(date);
+    if (qmx::ShiftJisLength(qmx::SkipLeadingBlanks(argument)) > 255)
+        return -1;
+    qmx::DateParts parts;
+    if (qmx::ParseDateText(qmx::CopyFirstWord(argument), parts) == 0)
+        return -1;
+    if (parts.Year < 1 || parts.Month < 1 || parts.Day < 1 || parts.Month > 12)
+        return -1;
+    int weekday = 0;
+    return qmx::IsPublicHoliday(parts.Year, parts.Month, parts.Day, weekday);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
@@ -48,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     }
 
     const std::string ruleText(rule.c_str()); // up to an inner NUL, as a C caller passes it
-    ISHOLIDAY(date.c_str());
+    if (ISHOLIDAY(date.c_str()) != HolidayTheLongWay(date.c_str()))
+        std::abort();
     ISMATCHINGDAY(date.c_str(), ruleText.c_str());
     return 0;
 }

@@ -3,9 +3,11 @@
 # temporary DESTDIR, the files and their search paths, the C exports through
 # pkg-config, the programs run from there (and from a moved copy) with a clean
 # environment, and the installed velmarl's window on a display of its own.
-#   install_test.sh CMAKE BUILD_DIR X_WINDOWS
+#   install_test.sh CMAKE BUILD_DIR X_WINDOWS [CFLAGS]
+# CFLAGS are the sanitizer options of a sanitized tree, which a program over
+# its libraries needs as well.
 set -u
-cmake=$1 build=$2 x_windows=$3
+cmake=$1 build=$2 x_windows=$3 cflags=${4:-}
 work=$(mktemp -d)
 pid=
 . "$(dirname "$0")/../support/x_display.sh"
@@ -29,6 +31,7 @@ for f in bin/velmarl bin/qmxdate bin/control-host \
     lib/libqmxlndr.so.1 lib/libqmxlndr.so lib/pkgconfig/qmxlndr.pc include/qmxdate.h \
     lib/libqmxdate.so.1 lib/libqmxdate.so lib/pkgconfig/qmxdate.pc \
     lib/velmarl/libqmxplatform.so lib/velmarl/libqmxforms.so lib/velmarl/libvelmarl_exchange.so \
+    lib/velmarl/libqmxsystem.so lib/velmarl/libvelmarl_window.so lib/velmarl/libvelmarl_sync.so \
     share/velmarl/forms/FrmMain.frm share/velmarl/forms/frmAbout.frm \
     share/velmarl/forms/frmPathSet.frm share/velmarl/forms/frmTimeIns.frm share/velmarl/forms/velmarl.xpm \
     share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
@@ -42,7 +45,7 @@ for size in 16 32 48 64 128; do
     file -b "$png" 2>/dev/null | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file -b "$png" 2>&1)"
 done
 # Nothing of the build or the tests comes along.
-extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/lib(qmxplatform|qmxforms|velmarl_exchange)\.so|include/qmxdate\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
+extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/lib(qmxsystem|qmxplatform|qmxforms|velmarl_exchange|velmarl_window|velmarl_sync)\.so|include/qmxdate\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
 [ -z "$extra" ] || fail "unexpected files: $extra"
 
 dynamic() { readelf -d "$1" 2>/dev/null | sed -n "s/.*($2).*\[\(.*\)\]/\1/p"; }
@@ -60,10 +63,14 @@ check_runpath lib/libqmxlndr.so.1 '$ORIGIN/velmarl'
 check_runpath lib/libqmxdate.so.1 ''
 check_runpath lib/velmarl/libqmxforms.so '$ORIGIN'
 check_runpath lib/velmarl/libqmxplatform.so '$ORIGIN:$ORIGIN/..'
-check_runpath lib/velmarl/libvelmarl_exchange.so '$ORIGIN'
-# velmarl loads libical, libsecret and Qt Network only with its exchange module.
+for module in qmxsystem velmarl_exchange velmarl_window velmarl_sync; do
+    check_runpath lib/velmarl/lib$module.so '$ORIGIN'
+done
+# velmarl loads Qt, libical and libsecret only with its modules (the window,
+# the sync, the exchange module): a command-line mode needs none of them.
 needed=$(readelf -d "$usr/bin/velmarl" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-[[ $needed == *ical* || $needed == *secret* || $needed == *Network* ]] && fail "velmarl needs $needed"
+[[ $needed == *Qt* || $needed == *ical* || $needed == *secret* || $needed == *qmxplatform* ]] &&
+    fail "velmarl needs $needed"
 for library in qmxlndr qmxdate; do
     [ "$(dynamic "$usr/lib/lib$library.so.1" SONAME)" = lib$library.so.1 ] || fail "soname of lib$library"
     [ "$(readlink "$usr/lib/lib$library.so")" = lib$library.so.1 ] ||
@@ -103,7 +110,7 @@ C
 export PKG_CONFIG_PATH=$usr/lib/pkgconfig
 for library in qmxdate qmxlndr; do
     flags=$(pkg-config --cflags --libs $library) || fail "pkg-config $library"
-    cc -std=c99 -Wall -Wextra -Werror -pedantic -o "$work/dates" "$work/dates.c" $flags ||
+    cc -std=c99 -Wall -Wextra -Werror -pedantic -o "$work/dates" "$work/dates.c" $flags $cflags ||
         fail "a C program over $library.pc does not build"
     got=$(env -i LD_LIBRARY_PATH="$usr/lib" "$work/dates" 2>&1)
     [ "$got" = "1 0 -1 1 0" ] || fail "the C program over $library printed '$got'"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/net/digest.h"
@@ -134,7 +135,9 @@ TEST(NetHttp, CertificateForAnotherHostIsRefusedEvenWhenTrusted) {
 // Answers each connection with the next canned response, then closes it.
 class CannedServer {
 public:
-    explicit CannedServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
+    // trickleMs: each answer written a byte every so many milliseconds.
+    explicit CannedServer(std::vector<std::string> answers, int trickleMs = 0)
+        : answers_(std::move(answers)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -144,7 +147,7 @@ public:
         ::getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len);
         port_ = ntohs(addr.sin_port);
         ::listen(fd_, 4);
-        thread_ = std::thread([this] {
+        thread_ = std::thread([this, trickleMs] {
             for (const std::string &answer : answers_) {
                 const int c = ::accept(fd_, nullptr, nullptr);
                 if (c < 0)
@@ -158,12 +161,19 @@ public:
                     got.append(buf, static_cast<std::size_t>(n));
                 }
                 requests_.push_back(got);
-                (void)!::write(c, answer.data(), answer.size());
+                if (trickleMs == 0)
+                    (void)!::write(c, answer.data(), answer.size());
+                for (std::size_t i = 0; trickleMs > 0 && i < answer.size() && !stop_; ++i) {
+                    if (::send(c, answer.data() + i, 1, MSG_NOSIGNAL) != 1)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs));
+                }
                 ::close(c);
             }
         });
     }
     ~CannedServer() {
+        stop_ = true;
         ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
         thread_.join();
@@ -174,6 +184,7 @@ public:
 private:
     std::vector<std::string> answers_;
     std::vector<std::string> requests_;
+    std::atomic<bool> stop_{false};
     int fd_ = -1;
     int port_ = 0;
     std::thread thread_;
@@ -184,7 +195,7 @@ std::string Redirect(const std::string &to) {
            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
-TEST(NetHttp, RedirectsStayOnSchemeAndHost) {
+TEST(NetHttp, RedirectsStayOnTheOrigin) {
     {
         CannedServer canned({Redirect("/b/"), "HTTP/1.1 207 Multi\r\nContent-Length: 2\r\n"
                                               "Connection: close\r\n\r\nok"});
@@ -200,8 +211,12 @@ TEST(NetHttp, RedirectsStayOnSchemeAndHost) {
         ASSERT_EQ(canned.Requests().size(), 2u);
         EXPECT_EQ(canned.Requests()[1].rfind("PROPFIND /b/ ", 0), 0u) << canned.Requests()[1];
     }
+    // Another host, another scheme, another port of the same host: nothing
+    // is sent there, not even the request without its password.
+    CannedServer other({"HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"});
     for (const std::string &elsewhere :
-         {std::string("http://127.0.0.2:1/x"), std::string("https://127.0.0.1/x")}) {
+         {std::string("http://127.0.0.2:1/x"), std::string("https://127.0.0.1/x"),
+          "http://127.0.0.1:" + std::to_string(other.Port()) + "/x"}) {
         CannedServer canned({Redirect(elsewhere)});
         QtHttpTransport http;
         HttpRequest r;
@@ -211,7 +226,26 @@ TEST(NetHttp, RedirectsStayOnSchemeAndHost) {
         const HttpResponse refused = http.Send(r);
         EXPECT_EQ(refused.Failure, HttpFailure::RedirectRefused) << elsewhere;
         EXPECT_EQ(refused.Detail.find("secret-word"), std::string::npos);
+        EXPECT_EQ(canned.Requests().size(), 1u);
     }
+    EXPECT_TRUE(other.Requests().empty());
+}
+
+// A byte every 200 ms is progress enough for the idle timeout; the
+// request's deadline ends it all the same.
+TEST(NetHttp, TheDeadlineEndsARequestThatTrickles) {
+    CannedServer canned(
+        {"HTTP/1.1 207 Multi\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x')}, 200);
+    QtHttpTransport http;
+    HttpRequest r;
+    r.Method = "PROPFIND";
+    r.Url = "http://127.0.0.1:" + std::to_string(canned.Port()) + "/a/";
+    r.TimeoutMs = 5000;
+    r.DeadlineMs = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    const HttpResponse late = http.Send(r);
+    EXPECT_EQ(late.Failure, HttpFailure::Timeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(NetMultistatus, ReadsResponsesAndSkipsWhatItDoesNotKnow) {
@@ -251,6 +285,25 @@ END:VCALENDAR&#13;
     EXPECT_EQ(m.SyncToken, "tok-2");
 }
 
+// Reports listed as servers really list them: some put the report's element
+// right in supported-report, without the report wrapper.
+TEST(NetMultistatus, ReportsWithAndWithoutTheReportWrapper) {
+    const std::string xml =
+        R"(<ns0:multistatus xmlns:ns0="DAV:" xmlns:ns1="urn:ietf:params:xml:ns:caldav">)"
+        R"(<ns0:response><ns0:href>/user/calendars/calendar/</ns0:href><ns0:propstat>)"
+        R"(<ns0:status>HTTP/1.1 200 OK</ns0:status><ns0:prop><ns0:supported-report-set>)"
+        R"(<ns0:supported-report><ns1:calendar-multiget /></ns0:supported-report>)"
+        R"(<ns0:supported-report><ns0:sync-collection /></ns0:supported-report>)"
+        R"(<ns0:supported-report><ns0:report><ns1:calendar-query/></ns0:report></ns0:supported-report>)"
+        R"(</ns0:supported-report-set></ns0:prop></ns0:propstat></ns0:response></ns0:multistatus>)";
+    const platform::net::Multistatus m = platform::net::ParseMultistatus(xml);
+    ASSERT_TRUE(m.Ok) << m.Error;
+    ASSERT_EQ(m.Resources.size(), 1u);
+    EXPECT_EQ(m.Resources[0].PropStatus, 200); // the status may come before the prop
+    EXPECT_EQ(m.Resources[0].Reports,
+              (std::vector<std::string>{"calendar-multiget", "sync-collection", "calendar-query"}));
+}
+
 TEST(NetMultistatus, RefusesWhatIsNotAMultistatus) {
     for (const char *xml :
          {"", "<html/>", "<d:multistatus xmlns:d=\"DAV:\"><d:response>",
@@ -261,6 +314,31 @@ TEST(NetMultistatus, RefusesWhatIsNotAMultistatus) {
           "href>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</d:href></d:response></d:multistatus>"}) {
         const platform::net::Multistatus m = platform::net::ParseMultistatus(xml);
         EXPECT_FALSE(m.Ok) << xml;
+        EXPECT_TRUE(m.Resources.empty());
+    }
+    // Nested far deeper than any answer, where the reader takes text, where it
+    // skips and where it reads a property's children: refused, not a crash.
+    const auto nested = [](const std::string &open, const std::string &close) {
+        std::string deep;
+        for (int i = 0; i < 100000; ++i)
+            deep += open;
+        for (int i = 0; i < 100000; ++i)
+            deep += close;
+        return deep;
+    };
+    for (const std::string &at :
+         {std::string("<d:href>") + nested("<x>", "</x>") + "</d:href>",
+          std::string("<d:propstat><d:prop><c:calendar-data>") + nested("<x>", "</x>") +
+              "</c:calendar-data></d:prop></d:propstat>",
+          std::string("<y:unknown xmlns:y=\"urn:y\">") + nested("<y:a>", "</y:a>") + "</y:unknown>",
+          std::string("<d:propstat><d:prop><d:resourcetype>") +
+              nested("<d:collection>", "</d:collection>") +
+              "</d:resourcetype></d:prop></d:propstat>"}) {
+        const platform::net::Multistatus m = platform::net::ParseMultistatus(
+            "<d:multistatus xmlns:d=\"DAV:\" "
+            "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:response>" +
+            at + "</d:response></d:multistatus>");
+        EXPECT_FALSE(m.Ok) << at.substr(0, 60);
         EXPECT_TRUE(m.Resources.empty());
     }
     EXPECT_EQ(platform::net::StatusOfLine("HTTP/1.1 412 Precondition Failed"), 412);
