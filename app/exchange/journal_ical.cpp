@@ -2,12 +2,15 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
 
+#include "base/ascii.h"
 #include "platform/net/digest.h"
 #include "platform/system/cp932.h"
 
@@ -29,11 +32,264 @@ struct ComponentFree {
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
+// libical drops the blanks at both ends of every property value it reads,
+// which would cost a day its indent or its trailing spaces. Before it parses,
+// those blanks of the text values read or kept here become noncharacters it
+// leaves alone (kBlankMark + their place in kEndBlanks), put back once it has
+// parsed; a noncharacter of the text itself goes behind kMarkEscape.
+constexpr char kEndBlanks[] = " \t\v\f\r";
+constexpr char32_t kBlankMark = 0xFDD0;
+constexpr char32_t kMarkEscape = 0xFDD7;
+constexpr icalproperty_kind kExactTextKinds[] = {ICAL_DESCRIPTION_PROPERTY, ICAL_SUMMARY_PROPERTY,
+                                                 ICAL_COMMENT_PROPERTY, ICAL_LOCATION_PROPERTY};
+constexpr std::size_t kFoldOctets = 75; // RFC 5545 3.1, without the line break
+
+bool IsEndBlank(char c) {
+    return c != '\0' && std::strchr(kEndBlanks, c) != nullptr;
+}
+
+bool IsMark(char32_t c) {
+    return c >= kBlankMark && c <= kMarkEscape;
+}
+
+bool ExactTextName(std::string_view name) {
+    for (const char *known : {"DESCRIPTION", "SUMMARY", "COMMENT", "LOCATION"})
+        if (base::EqualNoCaseAscii(name, known))
+            return true;
+    return false;
+}
+
+// The value of one unfolded content line with its end blanks marked.
+std::string MarkedValue(std::string_view value) {
+    // Blanks, raw or escaped ("\ "), as (start, length, blank) from each end.
+    struct Piece {
+        std::size_t At, Size;
+        char Blank; // '\0' for anything else
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < value.size();) {
+        if (IsEndBlank(value[i])) {
+            pieces.push_back({i, 1, value[i]});
+            ++i;
+        } else if (value[i] == '\\' && i + 1 < value.size() && IsEndBlank(value[i + 1])) {
+            pieces.push_back({i, 2, value[i + 1]});
+            i += 2;
+        } else {
+            const std::size_t start = i;
+            if (value[i] == '\\' && i + 1 < value.size())
+                ++i; // an escape stays whole
+            i += 1;
+            while (i < value.size() && (static_cast<unsigned char>(value[i]) & 0xC0) == 0x80)
+                ++i;
+            pieces.push_back({start, i - start, '\0'});
+        }
+    }
+    std::size_t first = 0, last = pieces.size();
+    while (first < last && pieces[first].Blank)
+        ++first;
+    while (last > first && pieces[last - 1].Blank)
+        --last;
+    std::string out;
+    out.reserve(value.size() + 8);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Piece &p = pieces[k];
+        const std::string_view text = value.substr(p.At, p.Size);
+        if (p.Blank && (k < first || k >= last)) {
+            out += platform::Utf8Of(
+                kBlankMark + static_cast<char32_t>(std::strchr(kEndBlanks, p.Blank) - kEndBlanks));
+            continue;
+        }
+        std::size_t i = 0;
+        const std::optional<char32_t> c = NextCodePoint(text, i);
+        if (c && IsMark(*c) && i == text.size())
+            out += platform::Utf8Of(kMarkEscape);
+        out += text;
+    }
+    return out;
+}
+
+// The text unfolded, with the end blanks of the values named by
+// ExactTextName marked (see kBlankMark).
+std::string MarkedForParser(std::string_view text) {
+    std::string unfolded;
+    unfolded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        const std::size_t next = i + (crlf ? 2 : 1);
+        if ((crlf || text[i] == '\n') && next < text.size() &&
+            (text[next] == ' ' || text[next] == '\t')) {
+            i = next; // the line break and the one blank that folds it
+            continue;
+        }
+        unfolded += text[i];
+    }
+    std::string out;
+    out.reserve(unfolded.size() + 64);
+    for (std::size_t start = 0; start < unfolded.size();) {
+        std::size_t end = unfolded.find('\n', start);
+        const bool ended = end != std::string::npos;
+        if (!ended)
+            end = unfolded.size();
+        std::size_t contentEnd = end;
+        if (ended && contentEnd > start && unfolded[contentEnd - 1] == '\r')
+            --contentEnd;
+        const std::string_view line(unfolded.data() + start, contentEnd - start);
+        const std::size_t nameEnd = line.find_first_of(";:");
+        std::size_t colon = std::string_view::npos;
+        if (nameEnd != std::string_view::npos && ExactTextName(line.substr(0, nameEnd))) {
+            bool quoted = false;
+            for (std::size_t k = nameEnd; k < line.size(); ++k) {
+                if (line[k] == '"')
+                    quoted = !quoted;
+                else if (line[k] == ':' && !quoted) {
+                    colon = k;
+                    break;
+                }
+            }
+        }
+        if (colon == std::string_view::npos) {
+            out.append(unfolded, start, end - start);
+        } else {
+            out.append(line.substr(0, colon + 1));
+            out += MarkedValue(line.substr(colon + 1));
+            out.append(unfolded, start + (contentEnd - start), end - contentEnd);
+        }
+        if (ended)
+            out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string UnmarkedValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size();) {
+        const std::size_t start = i;
+        const std::optional<char32_t> c = NextCodePoint(value, i);
+        if (c && *c == kMarkEscape && i < value.size()) {
+            const std::size_t next = i;
+            NextCodePoint(value, i);
+            out.append(value.substr(next, i - next));
+        } else if (c && *c >= kBlankMark && *c < kBlankMark + std::strlen(kEndBlanks)) {
+            out += kEndBlanks[*c - kBlankMark];
+        } else {
+            out.append(value.substr(start, i - start));
+        }
+    }
+    return out;
+}
+
+// The marked values of a parsed tree as the text had them (without
+// recursion: outside input may nest deeply).
+void UnmarkValues(icalcomponent *root) {
+    std::vector<icalcomponent *> open{root};
+    while (!open.empty()) {
+        icalcomponent *component = open.back();
+        open.pop_back();
+        for (icalproperty_kind kind : kExactTextKinds) {
+            for (icalproperty *p = icalcomponent_get_first_property(component, kind); p;
+                 p = icalcomponent_get_next_property(component, kind)) {
+                icalvalue *v = icalproperty_get_value(p);
+                if (!v || icalvalue_isa(v) != ICAL_TEXT_VALUE || !icalvalue_get_text(v))
+                    continue;
+                const std::string_view text = icalvalue_get_text(v);
+                if (text.find("\xEF\xB7") != std::string_view::npos) // U+FDC0..U+FDFF
+                    icalvalue_set_text(v, UnmarkedValue(text).c_str());
+            }
+        }
+        for (icalcomponent *c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+            open.push_back(c);
+    }
+}
+
+bool IsFoldBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// How well a fold fits before line[at]: 0 not at all (inside a character),
+// 1 a character boundary, 2 the next line not starting with a blank (some
+// readers drop those), 3 not beside any blank nor inside an escape.
+int FoldFit(std::string_view line, std::size_t at) {
+    if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80)
+        return 0;
+    if (IsFoldBlank(line[at]))
+        return 1;
+    return IsFoldBlank(line[at - 1]) || line[at - 1] == '\\' ? 2 : 3;
+}
+
+// One content line folded at kFoldOctets, only between characters.
+void AppendFolded(std::string &out, std::string_view line) {
+    std::size_t limit = kFoldOctets;
+    while (line.size() > limit) {
+        // The best fit among the last few places; a line of blanks takes any boundary.
+        std::size_t cut = 0;
+        int fit = 0;
+        for (std::size_t at = limit; at > 0 && fit < 3 && (at + 16 > limit || fit == 0); --at) {
+            if (const int f = FoldFit(line, at); f > fit) {
+                fit = f;
+                cut = at;
+            }
+        }
+        if (!cut)
+            cut = limit;
+        out.append(line.substr(0, cut));
+        out += "\r\n ";
+        line.remove_prefix(cut);
+        limit = kFoldOctets - 1; // the blank that folds counts
+    }
+    out.append(line);
+    out += "\r\n";
+}
+
+// libical's text of a calendar, folded here: its own folding can fall
+// between the CR and LF of a line end or inside a character.
+std::string CalendarString(icalcomponent *calendar) {
+    char *text = icalcomponent_as_ical_string_r(calendar);
+    std::string written = text ? text : "";
+    std::free(text);
+    std::string unfolded;
+    unfolded.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written.compare(i, 3, "\r\n ") == 0 || written.compare(i, 3, "\r\n\t") == 0) {
+            i += 2;
+            continue;
+        }
+        unfolded += written[i];
+    }
+    std::string out;
+    out.reserve(unfolded.size() + unfolded.size() / 64 * 3 + 2);
+    for (std::size_t start = 0; start < unfolded.size();) {
+        std::size_t end = unfolded.find("\r\n", start);
+        if (end == std::string::npos)
+            end = unfolded.size();
+        AppendFolded(out, std::string_view(unfolded).substr(start, end - start));
+        start = end + 2;
+    }
+    return out;
+}
+
+// The parsed tree of any bytes (up to a NUL), values exact.
+Component ParsedCalendar(std::string_view text) {
+    const std::string marked = MarkedForParser(text.substr(0, text.find('\0')));
+    Component root(icalparser_parse_string(marked.c_str()));
+    if (root)
+        UnmarkValues(root.get());
+    return root;
+}
+
 bool IsBlank(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000;
 }
 
-// Line breaks of any kind as '\n', the last one dropped (iCalendar TEXT).
+// A control character iCalendar TEXT may not hold (RFC 5545 3.3.11).
+bool IsTextControl(char c) {
+    return (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ||
+           c == 0x7F;
+}
+
+// Line breaks of any kind as '\n', the last one dropped, controls as U+FFFD (iCalendar TEXT).
 std::string DescriptionOf(std::string_view external) {
     std::string out;
     out.reserve(external.size());
@@ -43,6 +299,8 @@ std::string DescriptionOf(std::string_view external) {
             if (i + 1 < external.size() && external[i + 1] == '\n')
                 ++i;
             out += '\n';
+        } else if (IsTextControl(c)) {
+            out += "\xEF\xBF\xBD";
         } else {
             out += c;
         }
@@ -225,10 +483,7 @@ std::string JournalCalendarText(const std::vector<JournalDay> &days, std::time_t
                 AddCarrier(journal, carried);
         icalcomponent_add_component(calendar.get(), journal);
     }
-    char *text = icalcomponent_as_ical_string_r(calendar.get());
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
+    return CalendarString(calendar.get());
 }
 
 std::string JournalCalendarText(const JournalDay &day, std::time_t stamp) {
@@ -252,15 +507,13 @@ std::string JournalSyncText(const JournalDay &day, std::string_view carriedBytes
             AddCarrier(journal, carriedBytes);
         icalcomponent_add_component(calendar.get(), journal);
     }
-    char *text = icalcomponent_as_ical_string_r(calendar.get());
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
+    return CalendarString(calendar.get());
 }
 
 std::string CarriedCp932(std::string_view dayBytes) {
     const std::string text = platform::Cp932ToUtf8(dayBytes);
-    if (ExternalText(text) == text && platform::Utf8ToCp932(text).Bytes == dayBytes)
+    if (ExternalText(text) == text && platform::Utf8ToCp932(text).Bytes == dayBytes &&
+        std::find_if(text.begin(), text.end(), IsTextControl) == text.end())
         return {};
     return std::string(dayBytes);
 }
@@ -280,8 +533,7 @@ JournalParse ParseJournalCalendar(std::string_view text) {
     QuietLibical();
     JournalParse result;
     // The parser reads up to a NUL; one inside the text ends it there.
-    const std::string terminated(text.substr(0, text.find('\0')));
-    Component root(icalparser_parse_string(terminated.c_str()));
+    Component root = ParsedCalendar(text);
     if (!root) {
         result.Error = "iCalendar のデータとして読み取れませんでした。";
         return result;

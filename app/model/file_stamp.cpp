@@ -58,15 +58,19 @@ bool ChangedOnDisk(const FileStamp &stamped, const FileStamp &now) {
 }
 
 std::string ConflictPath(const std::string &path) {
+    return KeptCopyPath(path, "conflict");
+}
+
+std::string KeptCopyPath(const std::string &path, const std::string &kind) {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
     char when[32];
     std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &local);
     const std::string base = path + "." + when;
-    std::string candidate = base + ".conflict";
+    std::string candidate = base + "." + kind;
     for (int n = 2; StampOfFile(candidate).Exists || platform::IsDirectory(candidate); ++n)
-        candidate = base + "-" + std::to_string(n) + ".conflict";
+        candidate = base + "-" + std::to_string(n) + "." + kind;
     return candidate;
 }
 

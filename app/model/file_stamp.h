@@ -36,5 +36,7 @@ bool ChangedOnDisk(const FileStamp &stamped, const FileStamp &now);
 
 // "PATH.yyyymmdd-hhmmss.conflict", with "-2", "-3"... when that exists.
 std::string ConflictPath(const std::string &path);
+// The same with another last part: "PATH.yyyymmdd-hhmmss.KIND".
+std::string KeptCopyPath(const std::string &path, const std::string &kind);
 
 } // namespace velmarl

@@ -7,6 +7,7 @@
 #include "app/model/date_text.h"
 #include "app/model/program_state.h"
 #include "app/model/settings.h"
+#include "base/ascii.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
 
@@ -23,15 +24,30 @@ bool EndsInCrLf(std::string_view s) {
     return s.size() >= 2 && s.substr(s.size() - 2) == "\r\n";
 }
 
+// value as "%0*d" writes it; by hand, as every header of every month read
+// is compared with these.
 std::string Digits(int value, int width) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    return buf;
+    if (value < 0) {
+        std::snprintf(buf, sizeof buf, "%0*d", width, value);
+        return buf;
+    }
+    int n = 0;
+    for (unsigned v = static_cast<unsigned>(value); n < width || v != 0; v /= 10)
+        buf[n++] = static_cast<char>('0' + v % 10);
+    std::string digits(static_cast<std::size_t>(n), '0');
+    for (int k = 0; k < n; ++k)
+        digits[static_cast<std::size_t>(k)] = buf[n - 1 - k];
+    return digits;
 }
 
 // The day number of characters 10-11, taken as a number the way the file's
 // writers meant it; nothing when it is no whole day.
 std::optional<int> DayNumber(std::string_view field) {
+    // Two digits, as every header the program writes has them.
+    if (field.size() == 2 && field[0] >= '0' && field[0] <= '9' && field[1] >= '0' &&
+        field[1] <= '9')
+        return (field[0] - '0') * 10 + (field[1] - '0');
     const double value = LeadingNumber(field);
     const int day = static_cast<int>(value);
     if (value != day)
@@ -43,6 +59,18 @@ std::optional<int> DayNumber(std::string_view field) {
 
 std::string MonthFileName(int year, int month) {
     return "NI" + Digits(year, 4) + Digits(month, 2) + ".VLM";
+}
+
+bool IsMonthFileName(std::string_view name) {
+    if (name.size() != 12)
+        return false;
+    const std::string upper = base::UpperAscii(name);
+    if (upper.compare(0, 2, "NI") != 0 || upper.compare(8, 4, ".VLM") != 0)
+        return false;
+    for (std::size_t i = 2; i < 8; ++i)
+        if (upper[i] < '0' || upper[i] > '9')
+            return false;
+    return true;
 }
 
 std::string DayHeader(int year, int month, int day) {
@@ -104,6 +132,7 @@ void ResetMonth(MonthFile &m, int year, int month, int days) {
         m.DayText[d].clear();
         m.ReadBytes[d].clear();
         m.ReadText[d].clear();
+        m.DiskText[d].clear();
         m.LongDate[d] = d >= 1 && d <= m.Days ? LongDateText(year, month, d) : std::string();
     }
     m.FileName = MonthFileName(year, month);
@@ -250,6 +279,7 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
             status.Limit = kMaxDayBytes;
         }
     }
+    m.DiskText = m.DayText;
     return status;
 }
 
@@ -271,11 +301,26 @@ MonthFileStatus SaveMonthFile(const MonthFile &m, const std::string &dataPath) {
         status.Error = MonthFileError::ChangedOnDisk;
         return status;
     }
-    if (!platform::ReplaceFileAtomically(status.Path, bytes, &status.SystemError))
+    if (!platform::ReplaceFileAtomically(status.Path, bytes, &status.SystemError)) {
         status.Error = MonthFileError::WriteFailed;
-    else
+    } else {
         m.DiskStamp = StampOfBytes(status.Path, bytes);
+        m.DiskText = m.DayText;
+    }
     return status;
+}
+
+std::vector<int> TakeEditedDays(const MonthFile &mine, MonthFile &theirs) {
+    std::vector<int> taken;
+    for (int d = 0; d <= mine.Days && d <= theirs.Days; ++d) {
+        if (mine.DayText[d] == mine.DiskText[d])
+            continue;
+        theirs.DayText[d] = mine.DayText[d];
+        theirs.ReadBytes[d] = mine.ReadBytes[d];
+        theirs.ReadText[d] = mine.ReadText[d];
+        taken.push_back(d);
+    }
+    return taken;
 }
 
 std::string MonthFileMessage(const MonthFileStatus &status) {

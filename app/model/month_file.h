@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/model/file_stamp.h"
 #include "app/model/text_file_status.h"
@@ -26,6 +27,8 @@ inline constexpr std::size_t kMaxMonthFileBytes = std::size_t{32} << 20;
 
 // "NI" + four-digit year + two-digit month + ".VLM": NI199505.VLM
 std::string MonthFileName(int year, int month);
+// Whether name is one of a month file: "NI" + six digits + ".VLM", whatever the case.
+bool IsMonthFileName(std::string_view name);
 
 // The header line of a day, without its line end: <1995/05/03> (水)
 std::string DayHeader(int year, int month, int day);
@@ -64,6 +67,9 @@ struct MonthFile {
     // back byte for byte whatever it holds.
     std::array<std::string, kMaxMonthDays + 1> ReadBytes;
     std::array<std::string, kMaxMonthDays + 1> ReadText;
+    // Each day's text as the file held it when last read or written here
+    // (mutable as DiskStamp is): a day whose DayText differs was edited since.
+    mutable std::array<std::string, kMaxMonthDays + 1> DiskText;
 };
 
 // A month file's read or save result.
@@ -93,6 +99,12 @@ MonthFileStatus LoadMonthFile(MonthFile &model, const std::string &dataPath, int
 
 // Writes the month file: a temporary file renamed over the old one.
 MonthFileStatus SaveMonthFile(const MonthFile &month, const std::string &dataPath);
+
+// Puts the days edited in mine since its file was last read or written here
+// (DayText other than DiskText; the lines before the first header count as a
+// day) into theirs, a model of the same month's file as it is now; every
+// other day keeps what theirs holds. The days taken, in order.
+std::vector<int> TakeEditedDays(const MonthFile &mine, MonthFile &theirs);
 
 // SaveMonth of the program: writes the shown month if Dirty. A failure is
 // told (tell gets the message) and returns false; the text stays in memory.

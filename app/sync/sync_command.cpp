@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kConflictsExit = 1;
 constexpr int kFailedExit = 2;
+constexpr int kBusyExit = 1;
+constexpr int kLockWaitMs = 5000;
 
 int Failed(const std::string &message) {
     std::fprintf(stderr, "velmarl: %s\n", message.c_str());
@@ -42,15 +44,26 @@ int SyncCommand(const std::string &dataPath) {
     run.Settings = settings;
     run.Password = password.Password;
     run.Http = &http;
+    // A sync that is running (the window's, another script's) usually ends soon.
+    run.LockWaitMs = kLockWaitMs;
     const SyncReport report = RunSync(run);
     const std::string text = Lines(SyncReportText(report));
     switch (report.Outcome) {
-    case SyncOutcome::InSync:
-        std::printf("%s\n", text.c_str());
+    case SyncOutcome::InSync: {
+        // The summary on stdout; each day removed or put together is named
+        // on stderr, where a script's user sees it.
+        const std::size_t firstLine = text.find('\n');
+        std::printf("%s\n", text.substr(0, firstLine).c_str());
+        if (firstLine != std::string::npos)
+            std::fprintf(stderr, "%s\n", text.substr(firstLine + 1).c_str());
         return 0;
+    }
     case SyncOutcome::Conflicts:
         std::fprintf(stderr, "%s\n", text.c_str());
         return kConflictsExit;
+    case SyncOutcome::Busy:
+        std::fprintf(stderr, "velmarl: %s\n", text.c_str());
+        return kBusyExit;
     case SyncOutcome::Failed:
         break;
     }

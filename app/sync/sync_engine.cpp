@@ -1,5 +1,6 @@
 #include "app/sync/sync_engine.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "app/sync/sync_state.h"
 #include "platform/net/digest.h"
 #include "platform/system/cp932.h"
+#include "platform/system/file_lock.h"
+#include "platform/system/files.h"
 
 namespace velmarl {
 namespace {
@@ -101,14 +104,53 @@ struct LocalWrite {
     SyncedDay OnSuccess;
     std::optional<SyncedDay> OnFailure; // nothing: the state stays as it was
     bool Erase = false;                 // on success the day leaves the state
+    // The server's text this write brings ("" for none) and when it was
+    // written there: what is put after a text written here meanwhile.
+    std::string Theirs;
+    std::time_t TheirTime = 0;
 };
+
+// A name from the server as a message may show it: no control characters.
+std::string Shown(std::string name) {
+    for (char &c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return name;
+}
+
+bool HoldsJournal(std::string_view data) {
+    for (std::size_t at = 0; (at = data.find_first_of("vV", at)) != std::string_view::npos; ++at) {
+        static constexpr char kName[] = "VJOURNAL";
+        std::size_t i = 0;
+        while (i < 8 && at + i < data.size() &&
+               (data[at + i] == kName[i] || data[at + i] == kName[i] + 32))
+            ++i;
+        if (i == 8)
+            return true;
+    }
+    return false;
+}
+
+// Whether theirs is mine followed by a separator line and more: a day put
+// together here and sent.
+bool StartsWithOwnMerge(const std::string &theirs, const std::string &mine) {
+    static const std::string separator =
+        platform::Utf8ToCp932(ConflictSeparator(0).substr(0, ConflictSeparator(0).find('('))).Bytes;
+    return !mine.empty() && theirs.size() > mine.size() + separator.size() &&
+           theirs.compare(0, mine.size(), mine) == 0 &&
+           theirs.compare(mine.size(), separator.size(), separator) == 0;
+}
 
 class Sync {
 public:
     explicit Sync(const SyncRun &run)
         : run_(run), now_(run.Now ? run.Now : std::time(nullptr)),
           dav_(*run.Http, run.Settings.Url, run.Settings.User, run.Password, run.Settings.CaFile,
-               run.TimeoutMs) {}
+               run.TimeoutMs) {
+        if (run.DeadlineMs > 0)
+            dav_.SetDeadline(std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(run.DeadlineMs));
+    }
 
     SyncReport Run() {
         if (const std::string problem = SyncUrlProblem(run_.Settings.Url); !problem.empty()) {
@@ -123,6 +165,12 @@ public:
             SyncDay(key);
         }
         WriteLocal();
+        if (!unreadable_.empty()) {
+            for (const auto &[key, note] : unreadable_)
+                report_.Notes.push_back(note);
+            Fail("サーバーに日記として読み取れない内容があります。その日はどちらの側も変えずに残し"
+                 "ました (ほかの日は同期しました)。");
+        }
         return Finish();
     }
 
@@ -144,7 +192,9 @@ private:
             return false;
         }
         // A state of another collection or user says nothing about this one.
+        onDisk_ = !state_.Url.empty();
         if (state_.Url != run_.Settings.Url || state_.User != run_.Settings.User) {
+            onDisk_ = false;
             state_ = SyncState{};
             state_.Url = run_.Settings.Url;
             state_.User = run_.Settings.User;
@@ -218,13 +268,14 @@ private:
                 return false;
             }
             if (!changes.TokenRefused) {
+                AdoptServerHrefs(changes.Present);
                 for (const auto &[key, day] : state_.Days)
                     if (!day.Href.empty())
                         present[day.Href] = day.ETag;
                 for (const std::string &href : changes.Removed)
-                    present.erase(dav_.HrefOf(href));
+                    present.erase(href);
                 for (const auto &[href, etag] : changes.Present)
-                    present[dav_.HrefOf(href)] = etag;
+                    present[href] = etag;
                 if (!changes.SyncToken.empty())
                     token = changes.SyncToken;
                 listed = true;
@@ -236,21 +287,22 @@ private:
                 Stop(all.Result, "");
                 return false;
             }
-            for (const auto &[href, etag] : all.Present)
-                present[dav_.HrefOf(href)] = etag;
+            AdoptServerHrefs(all.Present);
+            present = all.Present;
         }
         newToken_ = token;
 
-        // Which day each resource is, and which ones must be read.
+        // Which day each resource is, and which ones must be read: a
+        // resource is the day of its DTSTART whatever its name, so only one
+        // read before and unchanged since is known without reading it.
         std::map<std::string, int> known; // href → day, from the last sync
         for (const auto &[key, day] : state_.Days)
             if (!day.Href.empty())
                 known[day.Href] = key;
         std::vector<std::string> fetch;
         for (const auto &[href, etag] : present) {
-            const int key = KeyOfName(CalDavClient::NameOf(href));
             const auto was = known.find(href);
-            const int day = key ? key : was != known.end() ? was->second : 0;
+            const int day = was != known.end() ? was->second : 0;
             const auto synced = day ? state_.Days.find(day) : state_.Days.end();
             const bool same = synced != state_.Days.end() && synced->second.Href == href &&
                               !etag.empty() && synced->second.ETag == etag;
@@ -266,27 +318,46 @@ private:
             return false;
         }
         for (const DavFetched &f : fetched)
-            TakeFetched(dav_.HrefOf(f.Href), f);
+            TakeFetched(f.Href, f);
         return true;
+    }
+
+    // Hrefs were once recorded percent-decoded: a recorded href that the
+    // server now lists in its own spelling takes that spelling, so the day
+    // is not taken for a new resource.
+    void AdoptServerHrefs(const std::map<std::string, std::string> &listed) {
+        std::map<std::string, std::string> byDecoded;
+        for (const auto &[href, _] : listed)
+            byDecoded.emplace(CalDavClient::Decoded(href), href);
+        for (auto &[key, day] : state_.Days) {
+            if (day.Href.empty() || listed.count(day.Href))
+                continue;
+            const auto same = byDecoded.find(CalDavClient::Decoded(day.Href));
+            if (same != byDecoded.end())
+                day.Href = same->second;
+        }
     }
 
     void TakeFetched(const std::string &href, const DavFetched &f) {
         const JournalParse parsed = ParseJournalCalendar(f.Data);
-        if (!parsed.Ok() || parsed.Days.empty())
-            return; // not a diary day (an event, another program's entry): left alone
-        const JournalDay &day = parsed.Days.front();
         const int byName = KeyOfName(CalDavClient::NameOf(href));
-        const int key = byName ? byName : DayKey(day.Year, day.Month, day.Day);
-        if (!byName && (!JournalDateWritable(day.Year, day.Month, day.Day)))
-            return;
+        if (!parsed.Ok() || parsed.Days.empty())
+            return Unreadable(href, byName, f.Data, parsed.Error);
+        const JournalDay &day = parsed.Days.front();
+        if (!JournalDateWritable(day.Year, day.Month, day.Day))
+            return Unreadable(href, byName, f.Data, "");
+        // The day is the entry's own (DTSTART), whatever the resource's name.
+        const int key = DayKey(day.Year, day.Month, day.Day);
+        const bool named = byName == key;
         const auto existing = remote_.find(key);
         // Two resources for one day: the one named after the day wins, then the one synced before.
         if (existing != remote_.end()) {
-            const bool existingNamed = KeyOfName(CalDavClient::NameOf(existing->second.Href)) != 0;
+            const bool existingNamed =
+                KeyOfName(CalDavClient::NameOf(existing->second.Href)) == key;
             const auto synced = state_.Days.find(key);
             const bool existingSynced =
                 synced != state_.Days.end() && synced->second.Href == existing->second.Href;
-            if (existingNamed || (existingSynced && !byName))
+            if (existingNamed || (existingSynced && !named))
                 return;
         }
         RemoteDay r;
@@ -307,6 +378,27 @@ private:
         if (!HasEntry(platform::Cp932ToUtf8(r.Bytes)))
             r.Bytes.clear();
         remote_[key] = std::move(r);
+    }
+
+    // A resource that cannot be read as a day. When it is a day's (synced
+    // before, or named after the day and a journal), taking it for a deletion
+    // would empty the day here: neither side of that day changes, and the user
+    // is told. Anything else (an event, another program's entry) is left alone.
+    void Unreadable(const std::string &href, int byName, std::string_view data,
+                    const std::string &why) {
+        int key = 0;
+        for (const auto &[k, day] : state_.Days)
+            if (day.Href == href)
+                key = k;
+        if (!key && byName && HoldsJournal(data))
+            key = byName;
+        if (!key)
+            return;
+        unreadable_[key] =
+            DateText(key) + ": サーバーの " + Shown(CalDavClient::NameOf(href)) +
+            " は日記として読み取れません (" +
+            (why.empty() ? std::string("日付 (DTSTART) がないか、扱えない日付です") : why) +
+            ")。この日はこの端末でもサーバーでも変えていません。";
     }
 
     std::set<int> AllKeys() const {
@@ -339,8 +431,33 @@ private:
             DayFailed(key, result);
             return false;
         }
-        state_.Days[key] = {href, newEtag, Hash(bytes), UidOf(key)};
         ++report_.Sent;
+        return Record(key, SyncedDay{href, newEtag, Hash(bytes), UidOf(key)});
+    }
+
+    // The day's new state (nothing: it leaves the state), on disk at once: a
+    // sync cut off after this knows what the server or the month file took.
+    bool Record(int key, std::optional<SyncedDay> day) {
+        if (day)
+            state_.Days[key] = *day;
+        else
+            state_.Days.erase(key);
+        return Persist({{key, std::move(day)}});
+    }
+
+    bool Persist(const std::vector<SyncedDayChange> &changes) {
+        std::string problem;
+        // The first record of a run whose state is not on disk yet (a first
+        // sync, another collection) writes the whole state; the rest append.
+        const bool ok = onDisk_ ? AppendSyncState(run_.DataPath, changes, problem)
+                                : SaveSyncState(run_.DataPath, state_, problem);
+        recorded_ = true;
+        if (!ok) {
+            Fail(problem);
+            stopped_ = true; // what is not recorded would be taken again as changed
+            return false;
+        }
+        onDisk_ = true;
         return true;
     }
 
@@ -356,6 +473,8 @@ private:
     }
 
     void SyncDay(int key) {
+        if (unreadable_.count(key))
+            return;
         const auto l = local_.find(key);
         const auto s = state_.Days.find(key);
         const auto r = remote_.find(key);
@@ -384,10 +503,13 @@ private:
                 const DavResult result = dav_.Delete(remote->Href, remote->ETag);
                 if (!result.Ok())
                     return DayFailed(key, result);
-                state_.Days.erase(key);
                 ++report_.Removed;
+                report_.DeletedDays.push_back(key);
+                report_.Notes.push_back(DateText(key) +
+                                        ": この端末で削除されたため、サーバーからも削除しました。");
+                Record(key, std::nullopt);
             } else {
-                state_.Days.erase(key);
+                Record(key, std::nullopt);
             }
             return;
         }
@@ -404,9 +526,9 @@ private:
         const std::string localBytes = local ? local->Bytes : std::string();
         if (localBytes == remoteBytes) {
             if (remote)
-                state_.Days[key] = {remote->Href, remote->ETag, Hash(localBytes), remote->Uid};
+                Record(key, SyncedDay{remote->Href, remote->ETag, Hash(localBytes), remote->Uid});
             else
-                state_.Days.erase(key);
+                Record(key, std::nullopt);
             return;
         }
         if (!local) {
@@ -414,6 +536,16 @@ private:
             Pull(key, *remote);
             Conflict(key, "この端末では削除されましたが、他の端末で変更されていたため、その内容を戻"
                           "しました。");
+            return;
+        }
+        if (StartsWithOwnMerge(remoteBytes, localBytes)) {
+            // The server holds this side's text put together with another
+            // already (a sync cut off before it could record that the server
+            // took it): it is taken as it is, not put together again.
+            Pull(key, *remote);
+            Conflict(key,
+                     "両方の端末で変更されていたため、この端末の内容の後に他の端末の内容をつなげ"
+                     "ました。");
             return;
         }
         if (!remoteHasText) {
@@ -438,9 +570,14 @@ private:
         w.Key = key;
         w.Bytes = merged;
         w.OnSuccess = {href, newEtag, Hash(merged), remote->Uid};
-        // The server has the merged text; if the month file cannot take it,
-        // the next sync reads it back from there (an unknown ETag).
+        // The server has the merged text; until the month file takes it (or
+        // if it cannot), the next sync reads it back from there (an unknown
+        // ETag) instead of putting the two texts together again.
         w.OnFailure = SyncedDay{href, "", Hash(localBytes), remote->Uid};
+        w.Theirs = remoteBytes;
+        w.TheirTime = remote->Modified ? remote->Modified : now_;
+        if (!Record(key, w.OnFailure))
+            return;
         writes_.push_back(w);
         Conflict(
             key,
@@ -457,6 +594,8 @@ private:
         w.Key = key;
         w.Bytes = remote.Bytes;
         w.OnSuccess = {remote.Href, remote.ETag, Hash(remote.Bytes), remote.Uid};
+        w.Theirs = remote.Bytes;
+        w.TheirTime = remote.Modified ? remote.Modified : now_;
         writes_.push_back(w);
         if (!remote.Unholdable.empty())
             report_.Notes.push_back(
@@ -478,47 +617,146 @@ private:
         for (const LocalWrite &w : writes_)
             byMonth[MonthKey(w.Key)].push_back(&w);
         for (const auto &[monthKey, writes] : byMonth) {
-            const int year = monthKey / 100, month = monthKey % 100;
-            MonthFile m;
-            MonthFileStatus status = LoadMonthFile(m, run_.DataPath, year, month);
-            if (status.Ok()) {
-                for (const LocalWrite *w : writes) {
-                    const int d = Day(w->Key);
-                    m.DayText[d] = platform::Cp932ToUtf8(w->Bytes);
-                    // Written back exactly as the server's side had them.
-                    m.ReadBytes[d] = w->Bytes;
-                    m.ReadText[d] = m.DayText[d];
-                }
-                m.Dirty = true;
-                status = SaveMonthFile(m, run_.DataPath);
-            }
-            for (const LocalWrite *w : writes) {
-                if (status.Ok()) {
-                    if (w->Erase)
-                        state_.Days.erase(w->Key);
-                    else
-                        state_.Days[w->Key] = w->OnSuccess;
-                    if (w->Bytes.empty())
-                        ++report_.Removed;
-                    else
-                        ++report_.Received;
-                } else if (w->OnFailure) {
-                    state_.Days[w->Key] = *w->OnFailure;
-                }
-            }
-            if (status.Ok())
-                report_.MonthsWritten.insert(monthKey);
-            else
-                Fail(MonthFileMessage(status));
+            if (stopped_)
+                break;
+            WriteMonth(monthKey / 100, monthKey % 100, writes);
         }
+    }
+
+    // What writing a month does, known before it is written and told after.
+    struct MonthPlan {
+        std::vector<SyncedDayChange> Changes;
+        std::vector<std::pair<int, std::string>> Conflicts; // day, what happened
+        std::vector<std::pair<int, std::string>> Deleted;   // day, its bytes before
+        int Received = 0;
+    };
+
+    // The writes of one month go into its file as it is now, compared day by
+    // day with what the sync read: a day written here since (the editor saved
+    // meanwhile) is a day changed on both sides.
+    void WriteMonth(int year, int month, const std::vector<const LocalWrite *> &writes) {
+        MonthFileStatus status;
+        MonthPlan plan;
+        std::string kept;
+        // The file changed between its reading here and its writing: read again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            MonthFile m;
+            status = LoadMonthFile(m, run_.DataPath, year, month);
+            if (!status.Ok())
+                break;
+            plan = Apply(m, writes);
+            if (!plan.Deleted.empty() && kept.empty()) {
+                kept = KeepDeleted(m, plan.Deleted);
+                if (kept.empty())
+                    break;
+            }
+            m.Dirty = true;
+            status = SaveMonthFile(m, run_.DataPath);
+            if (status.Error != MonthFileError::ChangedOnDisk)
+                break;
+        }
+        if (!status.Ok() || (!plan.Deleted.empty() && kept.empty())) {
+            if (!status.Ok())
+                Fail(MonthFileMessage(status));
+            for (const LocalWrite *w : writes)
+                if (w->OnFailure)
+                    Record(w->Key, w->OnFailure);
+            return;
+        }
+        report_.MonthsWritten.insert(year * 100 + month);
+        report_.Received += plan.Received;
+        for (const auto &[key, what] : plan.Conflicts)
+            Conflict(key, what);
+        for (const auto &[key, bytes] : plan.Deleted) {
+            ++report_.Removed;
+            report_.DeletedDays.push_back(key);
+            report_.Notes.push_back(
+                DateText(key) +
+                ": 他の端末で削除されたため、この端末でも削除しました (元の内容は " + kept +
+                " に残しました)。");
+        }
+        if (!kept.empty())
+            report_.KeptFiles.push_back(kept);
+        for (const SyncedDayChange &c : plan.Changes) {
+            if (c.Day)
+                state_.Days[c.Key] = *c.Day;
+            else
+                state_.Days.erase(c.Key);
+        }
+        Persist(plan.Changes);
+    }
+
+    MonthPlan Apply(MonthFile &m, const std::vector<const LocalWrite *> &writes) {
+        MonthPlan plan;
+        for (const LocalWrite *w : writes) {
+            const int d = Day(w->Key);
+            const std::string now = HasEntry(m.DayText[d]) ? DayBytes(m, d) : std::string();
+            const auto read = local_.find(w->Key);
+            const std::string &was = read != local_.end() ? read->second.Bytes : std::string();
+            std::string bytes = w->Bytes;
+            if (now != was && now != bytes && !now.empty()) {
+                // Written here while the sync ran: kept, and the server's text
+                // put after it as for any day changed on both sides; the next
+                // sync sends the whole.
+                if (w->Theirs.empty()) {
+                    bytes = now;
+                    plan.Conflicts.emplace_back(
+                        w->Key, "他の端末では削除されましたが、同期の途中でこの端末で変更されたため"
+                                "残しました。");
+                } else {
+                    bytes = now + platform::Utf8ToCp932(ConflictSeparator(w->TheirTime)).Bytes +
+                            kCrLfBytes + w->Theirs;
+                    plan.Conflicts.emplace_back(
+                        w->Key,
+                        "同期の途中でこの端末でも変更されたため、この端末の内容の後に他の端末"
+                        "の内容をつなげました。次の同期でサーバーに送ります。");
+                }
+            } else if (now != was && now != bytes && !bytes.empty()) {
+                plan.Conflicts.emplace_back(
+                    w->Key, "同期の途中でこの端末では削除されましたが、他の端末で変更されていたため"
+                            "、その内容を戻しました。");
+            }
+            if (bytes.empty() && !now.empty())
+                plan.Deleted.emplace_back(w->Key, now);
+            else if (!bytes.empty() && bytes != now)
+                ++plan.Received;
+            m.DayText[d] = platform::Cp932ToUtf8(bytes);
+            // Written back exactly as the server's side had them.
+            m.ReadBytes[d] = bytes;
+            m.ReadText[d] = m.DayText[d];
+            if (w->Erase)
+                plan.Changes.push_back({w->Key, std::nullopt});
+            else
+                plan.Changes.push_back({w->Key, w->OnSuccess});
+        }
+        return plan;
+    }
+
+    // The text of days about to be removed here, kept beside their month
+    // file as a month file of those days; its path, or "" when it could not be kept.
+    std::string KeepDeleted(const MonthFile &m,
+                            const std::vector<std::pair<int, std::string>> &days) {
+        std::string bytes;
+        for (const auto &[key, text] : days)
+            bytes += platform::Utf8ToCp932(DayHeader(m.Year, m.Month, Day(key))).Bytes +
+                     kCrLfBytes + text;
+        const std::string path = KeptCopyPath(run_.DataPath + m.FileName, "deleted");
+        int error = 0;
+        if (platform::ReplaceFileAtomically(path, bytes, &error))
+            return path;
+        Fail(path +
+             " に書き込めなかったため、他の端末で削除された日をこの端末では消していません (" +
+             platform::FileErrorText(error) + ")。");
+        return {};
     }
 
     SyncReport Finish() {
         // The new token stands only for a listing fully taken in; after a
         // failure the next sync asks again from the old one.
         state_.SyncToken = report_.Outcome == SyncOutcome::Failed ? loaded_.SyncToken : newToken_;
-        // Nothing is written when nothing was learnt (a refused login, a server away).
-        if (stateLoaded() && !(state_ == loaded_)) {
+        // Nothing is written when nothing was learnt (a refused login, a server
+        // away); what was appended while the sync ran is written as one state.
+        if (stateLoaded() && (!(state_ == loaded_) || recorded_)) {
             std::string problem;
             if (!SaveSyncState(run_.DataPath, state_, problem))
                 Fail(problem);
@@ -538,8 +776,11 @@ private:
     std::map<int, LocalDay> local_;
     std::map<int, RemoteDay> remote_;
     std::vector<LocalWrite> writes_;
+    std::map<int, std::string> unreadable_; // day → what is told about it
     SyncReport report_;
     bool stopped_ = false;
+    bool onDisk_ = false;   // the state file holds state_ as it was loaded, so changes append
+    bool recorded_ = false; // changes were recorded while the sync ran
 };
 
 } // namespace
@@ -553,18 +794,33 @@ std::string ConflictSeparator(std::time_t otherSide) {
 }
 
 SyncReport RunSync(const SyncRun &run) {
+    SyncReport refused;
+    refused.Outcome = SyncOutcome::Failed;
     if (std::string problem = ExchangeProblem(); !problem.empty()) {
-        SyncReport failed;
-        failed.Outcome = SyncOutcome::Failed;
-        failed.Error = std::move(problem);
-        return failed;
+        refused.Error = std::move(problem);
+        return refused;
+    }
+    // One sync of a data directory at a time, whichever program runs it: two
+    // would each take the other's changes for the server's.
+    const platform::FileLock lock(run.DataPath + kSyncLockFile, run.LockWaitMs);
+    if (!lock.Held()) {
+        if (lock.Error() != 0) {
+            refused.Error = "データディレクトリ " + run.DataPath + " に " + kSyncLockFile +
+                            " を作れません (" + platform::FileErrorText(lock.Error()) + ")。";
+        } else {
+            refused.Outcome = SyncOutcome::Busy;
+            refused.Error = kSyncBusyMessage;
+        }
+        return refused;
     }
     return Sync(run).Run();
 }
 
 std::string SyncReportText(const SyncReport &report) {
     std::string text;
-    if (report.Outcome == SyncOutcome::Failed)
+    if (report.Outcome == SyncOutcome::Busy)
+        text = report.Error;
+    else if (report.Outcome == SyncOutcome::Failed)
         text = "同期できませんでした。" + report.Error;
     else if (report.Outcome == SyncOutcome::Conflicts)
         text = "同期しました。両方の端末で変更された日があります:";

@@ -4,7 +4,12 @@
 // program's own save. Nothing is lost: a day changed on both sides keeps its
 // text here, then a separator line, then the other side's text, and that goes
 // back to the server. A failure leaves every day as it was on both sides (days
-// already done stay done and recorded), and the next sync takes up the rest.
+// already done stay done and recorded), and the next sync takes up the rest;
+// each day is recorded as soon as the server or the month file took it, so a
+// sync cut off anywhere is taken up the same way. One sync of a data directory
+// runs at a time (a lock beside the state). A day removed here is named and
+// its text kept beside its month; a resource of a day that cannot be read is
+// named and leaves that day alone.
 #pragma once
 
 #include <ctime>
@@ -17,7 +22,8 @@
 
 namespace velmarl {
 
-enum class SyncOutcome { InSync, Conflicts, Failed };
+// Busy: another sync of the same data directory was running; nothing was done.
+enum class SyncOutcome { InSync, Conflicts, Failed, Busy };
 
 struct SyncRun {
     std::string DataPath; // with a trailing separator
@@ -26,18 +32,27 @@ struct SyncRun {
     platform::net::HttpTransport *Http = nullptr;
     std::time_t Now = 0;   // 0: the clock
     int TimeoutMs = 30000; // a request without any progress for so long fails
+    int DeadlineMs = 0;    // the whole sync ends by then, however the server trickles (0: no limit)
+    int LockWaitMs = 0;    // how long to wait for another sync of the data directory to end
 };
 
 struct SyncReport {
     SyncOutcome Outcome = SyncOutcome::InSync;
-    std::string Error;              // Japanese, when Failed
+    std::string Error;              // Japanese, when Failed or Busy
     std::vector<int> ConflictDays;  // DayKey()s whose texts were put together
-    std::vector<std::string> Notes; // Japanese, one line each (conflicts, characters kept as codes)
-    std::set<int> MonthsWritten;    // year * 100 + month of every month file written
+    std::vector<std::string> Notes; // Japanese, one line each (conflicts, deletions, days not read,
+                                    // characters kept as codes)
+    std::vector<int> DeletedDays;   // DayKeys() whose text was removed here or on the server
+    std::vector<std::string> KeptFiles; // copies of days removed here, beside their months
+    std::set<int> MonthsWritten;        // year * 100 + month of every month file written
     int Sent = 0, Received = 0, Removed = 0;
 };
 
 SyncReport RunSync(const SyncRun &run);
+
+// What a sync says when another sync of the data directory is running.
+inline constexpr char kSyncBusyMessage[] =
+    "この日記のデータディレクトリでは別の同期が実行中です。終わってからもう一度同期してください。";
 
 // The line between the two texts of a day changed on both sides.
 std::string ConflictSeparator(std::time_t otherSide);

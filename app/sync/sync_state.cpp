@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <vector>
 
 #include "platform/system/files.h"
 
@@ -28,6 +27,16 @@ std::string Field(const std::string &value) {
     return value.find_first_of("\t\r\n") == std::string::npos ? value : std::string();
 }
 
+bool DayKeyOf(std::string_view field, int &key) {
+    const auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), key);
+    return ec == std::errc{} && p == field.data() + field.size() && key > 0;
+}
+
+std::string DayLine(int key, const SyncedDay &day) {
+    return "day\t" + std::to_string(key) + "\t" + Field(day.ETag) + "\t" + Field(day.Hash) + "\t" +
+           Field(day.Href) + "\t" + Field(day.Uid) + "\n";
+}
+
 } // namespace
 
 bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &problem) {
@@ -45,6 +54,10 @@ bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &p
     bool first = true, damaged = false;
     while (pos < bytes.size() && !damaged) {
         std::size_t end = bytes.find('\n', pos);
+        // A last line without its end is an append that was cut off: the
+        // change it would record was not made known, so it is not taken.
+        if (end == std::string::npos && !first)
+            break;
         if (end == std::string::npos)
             end = bytes.size();
         const std::string_view line(bytes.data() + pos, end - pos);
@@ -63,11 +76,14 @@ bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &p
             state.SyncToken = f[1];
         } else if (f[0] == "day" && f.size() == 6) {
             int key = 0;
-            const auto [p, ec] = std::from_chars(f[1].data(), f[1].data() + f[1].size(), key);
-            damaged = ec != std::errc{} || p != f[1].data() + f[1].size() || key <= 0;
+            damaged = !DayKeyOf(f[1], key);
             if (!damaged)
                 state.Days[key] = {std::string(f[4]), std::string(f[2]), std::string(f[3]),
                                    std::string(f[5])};
+        } else if (f[0] == "gone" && f.size() == 2) {
+            int key = 0;
+            damaged = !DayKeyOf(f[1], key);
+            state.Days.erase(key);
         } else {
             damaged = !line.empty(); // a line of no kind
         }
@@ -88,14 +104,27 @@ bool SaveSyncState(const std::string &dataPath, const SyncState &state, std::str
     out += "user\t" + Field(state.User) + "\n";
     out += "token\t" + Field(state.SyncToken) + "\n";
     for (const auto &[key, day] : state.Days)
-        out += "day\t" + std::to_string(key) + "\t" + Field(day.ETag) + "\t" + Field(day.Hash) +
-               "\t" + Field(day.Href) + "\t" + Field(day.Uid) + "\n";
+        out += DayLine(key, day);
     const std::string path = dataPath + kSyncStateFile;
     int error = 0;
     if (platform::ReplaceFileAtomically(path, out, &error))
         return true;
     problem =
         "同期の記録 " + path + " を保存できませんでした (" + platform::FileErrorText(error) + ")。";
+    return false;
+}
+
+bool AppendSyncState(const std::string &dataPath, const std::vector<SyncedDayChange> &changes,
+                     std::string &problem) {
+    std::string out;
+    for (const SyncedDayChange &c : changes)
+        out += c.Day ? DayLine(c.Key, *c.Day) : "gone\t" + std::to_string(c.Key) + "\n";
+    const std::string path = dataPath + kSyncStateFile;
+    int error = 0;
+    if (out.empty() || platform::AppendToFileDurably(path, out, &error))
+        return true;
+    problem =
+        "同期の記録 " + path + " に書き込めませんでした (" + platform::FileErrorText(error) + ")。";
     return false;
 }
 

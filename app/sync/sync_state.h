@@ -1,16 +1,23 @@
 // What the last sync left: for each day, the server resource it went to, that
 // resource's ETag and a hash of the day's bytes as synced. Kept in the file
 // "sync-state" in the data directory (UTF-8 text, a line a day), replaced
-// atomically. It belongs to one server collection and user: for another one
-// the sync starts afresh.
+// atomically at the end of a sync; while it runs, each day the server or the
+// month file has taken is appended to it at once (a later line of a day wins),
+// so that a sync cut off anywhere leaves a true record of what it did. It
+// belongs to one server collection and user: for another one the sync starts
+// afresh.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+
+#include "app/model/own_files.h" // kSyncStateFile, kSyncLockFile
+#include <vector>
 
 namespace velmarl {
 
-inline constexpr char kSyncStateFile[] = "sync-state";
+// Locked (flock) by the one sync of the data directory that runs.
 
 struct SyncedDay {
     std::string Href; // the resource's path on the server
@@ -33,6 +40,17 @@ struct SyncState {
 bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &problem);
 
 bool SaveSyncState(const std::string &dataPath, const SyncState &state, std::string &problem);
+
+// A day's new state (nothing: the day left the state), as one change.
+struct SyncedDayChange {
+    int Key = 0;
+    std::optional<SyncedDay> Day;
+};
+
+// Appends changes to the state file that SaveSyncState wrote, flushed to disk
+// before it returns. False with a Japanese message when it could not.
+bool AppendSyncState(const std::string &dataPath, const std::vector<SyncedDayChange> &changes,
+                     std::string &problem);
 
 inline int DayKey(int year, int month, int day) {
     return year * 10000 + month * 100 + day;

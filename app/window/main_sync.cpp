@@ -101,21 +101,28 @@ void MainWindow::SyncNowCommand(bool automatic) {
     run.Settings = settings;
     run.Password = password.Password;
     run.Http = &http;
-    // The user is leaving: a server that does not answer keeps the window
-    // up for a short while, not for the usual wait.
-    if (closing_)
+    // The user is leaving: a server that does not answer, or answers a
+    // byte at a time, keeps the window up for a short while at most.
+    if (closing_) {
         run.TimeoutMs = kClosingSyncTimeoutMs;
+        run.DeadlineMs = kClosingSyncTimeoutMs;
+    }
     syncing_ = true;
     const SyncReport report = RunSync(run);
     syncing_ = false;
     if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
         LoadMonth(); // saved just before, so nothing unsaved is dropped
-    if (report.Outcome == SyncOutcome::Failed) {
+    if (report.Outcome == SyncOutcome::Busy && automatic && !closing_) {
+        lastSync_ = 0; // another program syncs this data directory: the next tick tries again
+        return;
+    }
+    if (report.Outcome == SyncOutcome::Failed || report.Outcome == SyncOutcome::Busy) {
         tell(SyncReportText(report), true);
         return;
     }
     syncFailureTold_ = false;
-    if (!automatic || report.Outcome == SyncOutcome::Conflicts)
+    // A day removed here by a sync is always told, with where its text was kept.
+    if (!automatic || report.Outcome == SyncOutcome::Conflicts || !report.KeptFiles.empty())
         tell(SyncReportText(report), false);
 }
 

@@ -123,15 +123,28 @@ bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &
             tell(failure);
             return false;
         }
-        month_.DiskStamp = StampOfBytes(path, theirs); // seen now: mine goes over it
-        const MonthFileStatus status = SaveMonthFile(month_, state_.DataPath);
+        // Only the days edited here go over the file as it is now: the rest
+        // of this window's month is what the other program (a sync) replaced.
+        MonthFile merged;
+        ResetMonth(merged, month_.Year, month_.Month, month_.Days);
+        merged.FileName = month_.FileName;
+        ParseMonthFile(merged, theirs);
+        merged.DiskStamp = StampOfBytes(path, theirs); // seen now: mine goes over it
+        const std::vector<int> taken = TakeEditedDays(month_, merged);
+        const MonthFileStatus status = SaveMonthFile(merged, state_.DataPath);
         if (!status.Ok()) {
             tell(MonthFileMessage(status) + "\r\nディスク上にあった内容は " + kept +
                  " に残しました。");
             return false;
         }
-        month_.Dirty = false;
-        tell("この画面の内容を " + path + " に保存しました。ほかのプログラムが書いた内容は " +
+        std::string days;
+        for (const int d : taken)
+            if (d > 0)
+                days += (days.empty() ? "" : "、") + std::to_string(d) + " 日";
+        LoadMonth(CurYear(), CurMonth()); // shows the file as it now is
+        tell("この画面の内容を " + path + " に保存しました" +
+             (days.empty() ? std::string() : " (この画面で変更した " + days + ")") +
+             "。ほかの日はほかのプログラムが書いた内容のままです。保存する前のディスク上の内容は " +
              kept + " に残しました。");
         return true;
     }
@@ -163,8 +176,16 @@ bool MainWindow::ResolveTodoChange(std::string &message) {
     const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
     std::string failure, kept;
     if (answer == kKeepMine) {
+        // Theirs is kept before mine goes over it: unread, it cannot be.
         std::string theirs;
-        platform::ReadWholeFile(todoPath_, theirs);
+        int error = 0;
+        if (!platform::ReadWholeFile(todoPath_, theirs, &error)) {
+            message = "やることファイル " + todoPath_ +
+                      " のほかのプログラムが書いた内容を読み込めなかったため (" +
+                      platform::FileErrorText(error) +
+                      ")、別の名前で残せません。やることの欄は保存していません。";
+            return false;
+        }
         kept = KeepBeside(todoPath_, theirs, failure);
         if (kept.empty()) {
             message = failure;

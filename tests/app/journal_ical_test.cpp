@@ -167,6 +167,96 @@ TEST(JournalIcal, ReadsWhatOtherProgramsWrite) {
     EXPECT_FALSE(velmarl::ParseJournalCalendar("not a calendar").Ok());
 }
 
+// libical trims the blanks at both ends of a value it reads; a day's text
+// must still come back byte for byte, and another program's text too.
+TEST(JournalIcal, BlanksAtTheEndsOfAValueComeBack) {
+    const std::vector<std::string> texts = {
+        " 先頭の空白\r\n",
+        "末尾の空白  \r\n",
+        "\t\tタブで始まりタブで終わる\t\r\n",
+        "  \r\n",
+        "一行目\r\n \r\n",
+        "\r\n 二行目から\r\n",
+        "a\\ \r\n",                      // a backslash before the blank
+        "\xEF\xB7\x90 \xEF\xB7\x97\r\n", // the noncharacters the reader uses, in the text
+        std::string(80, ' ') + "x" + std::string(80, ' ') + "\r\n",
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        const JournalDay day{2024, 5, 6, text};
+        for (const std::string &ics : {velmarl::JournalCalendarText(day, kStamp),
+                                       velmarl::JournalSyncText(day, "", kStamp)}) {
+            const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(ics);
+            ASSERT_EQ(parsed.Days.size(), 1u) << ics;
+            EXPECT_EQ(parsed.Days[0], day) << ics;
+        }
+    }
+    // Written by another program, raw blanks and escaped ones, LF line ends, folded.
+    const velmarl::JournalParse other = velmarl::ParseJournalCalendar(
+        "BEGIN:VCALENDAR\nBEGIN:VJOURNAL\nDTSTART;VALUE=DATE:20240507\n"
+        "DESCRIPTION;LANGUAGE=\"ja:x\": \t先頭\\n \n  末尾\\ \t\nEND:VJOURNAL\nEND:VCALENDAR\n");
+    ASSERT_EQ(other.Days.size(), 1u);
+    EXPECT_EQ(other.Days[0].Text, " \t先頭\r\n  末尾 \t\r\n");
+}
+
+// Control characters are not iCalendar TEXT: other programs see U+FFFD, and
+// the day's bytes travel in the carrier.
+TEST(JournalIcal, ControlCharactersAreCarriedNotWritten) {
+    const std::string bytes = "改頁\x0C\x01x\x7F\r\n";
+    const std::string cp932 = platform::Utf8ToCp932(bytes).Bytes;
+    const std::string carried = velmarl::CarriedCp932(cp932);
+    EXPECT_EQ(carried, cp932);
+    const JournalDay day{2024, 5, 6, bytes};
+    const std::string ics = velmarl::JournalSyncText(day, carried, kStamp);
+    for (std::size_t i = 0; i < ics.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(ics[i]);
+        EXPECT_TRUE((c >= 0x20 && c != 0x7F) || c == '\r' || c == '\n') << i << ": " << ics;
+    }
+    const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(ics);
+    ASSERT_EQ(parsed.Days.size(), 1u);
+    EXPECT_EQ(velmarl::JournalDayBytes(parsed.Days[0], parsed.Extras[0]), cp932);
+}
+
+// Every line end written is CR LF and every fold falls between characters,
+// away from blanks, for every length around the fold points.
+TEST(JournalIcal, WrittenLinesAreFoldedBetweenCharacters) {
+    const std::vector<std::string> units = {"x", "あ", "xあ", "a ", "\\n", "\xF0\x9F\x98\x80"};
+    for (const std::string &unit : units) {
+        for (int n = 1; n <= 90; ++n) {
+            std::string text;
+            for (int i = 0; i < n; ++i)
+                text += unit;
+            text += "\r\n";
+            SCOPED_TRACE(::testing::PrintToString(text));
+            const JournalDay day{2024, 5, 6, text};
+            const std::string carried = n % 2 ? std::string(n, '\xFF') : std::string();
+            const std::string ics = velmarl::JournalSyncText(day, carried, kStamp);
+            for (std::size_t i = 0; i < ics.size(); ++i) {
+                if (ics[i] == '\r') {
+                    ASSERT_EQ(ics.substr(i, 2), "\r\n") << ics;
+                }
+                if (ics[i] == '\n') {
+                    ASSERT_TRUE(i > 0 && ics[i - 1] == '\r') << ics;
+                }
+            }
+            for (std::size_t start = 0; start < ics.size();) {
+                const std::size_t end = ics.find("\r\n", start);
+                const std::string line = ics.substr(start, end - start);
+                EXPECT_LE(line.size(), 75u) << line;
+                EXPECT_EQ(velmarl::ExternalText(line), line) << "split inside a character";
+                if (line[0] == ' ') {
+                    EXPECT_TRUE(line.size() > 1 && line[1] != ' ' && line[1] != '\t') << line;
+                }
+                start = end + 2;
+            }
+            const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(ics);
+            ASSERT_EQ(parsed.Days.size(), 1u);
+            EXPECT_EQ(velmarl::ExternalText(parsed.Days[0].Text), velmarl::ExternalText(text));
+            EXPECT_EQ(parsed.Extras[0].Cp932, carried);
+        }
+    }
+}
+
 TEST(JournalIcal, EntryIsTextBeyondLineEnds) {
     EXPECT_FALSE(velmarl::HasEntry(""));
     EXPECT_FALSE(velmarl::HasEntry("\r\n\r\n"));

@@ -3,7 +3,9 @@
 // writer or a server that goes away mid-sync.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 
 #include "app/exchange/journal_ical.h"
@@ -11,11 +13,13 @@
 #include "app/model/month_file.h"
 #include "app/model/settings.h"
 #include "app/sync/sync_engine.h"
+#include "app/sync/sync_message.h"
 #include "app/sync/sync_settings.h"
 #include "app/sync/sync_state.h"
 #include "platform/net/digest.h"
 #include "platform/net/http.h"
 #include "platform/system/cp932.h"
+#include "platform/system/file_lock.h"
 #include "platform/system/files.h"
 #include "tests/support/faulty_relay.h"
 #include "tests/support/radicale_server.h"
@@ -28,7 +32,7 @@ using platform::net::HttpResponse;
 using testsupport::RadicaleServer;
 using testsupport::TempDir;
 
-// The real transport with a hook before each request.
+// The real transport with a hook before and after each request.
 class HookedTransport : public platform::net::HttpTransport {
 public:
     HttpResponse Send(const HttpRequest &r) override {
@@ -36,13 +40,30 @@ public:
             Before(r);
         ++Count;
         Requests.push_back(r.Method + " " + r.Body.substr(0, 120));
-        return inner.Send(r);
+        HttpResponse answer = inner.Send(r);
+        if (After)
+            After(r, answer);
+        return answer;
     }
     std::function<void(const HttpRequest &)> Before;
+    // May throw Interrupted: the sync stops there as a killed process would.
+    std::function<void(const HttpRequest &, const HttpResponse &)> After;
     int Count = 0;
     std::vector<std::string> Requests;
     platform::net::QtHttpTransport inner;
 };
+
+// Thrown by a hook: the sync ends where it is, without another step.
+struct Interrupted {};
+
+int Count(const std::string &text, const std::string &part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+constexpr char kSeparatorStart[] = "――――― 他の端末の内容 (";
 
 constexpr char kMakeJournalCalendar[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><c:mkcalendar xmlns:d=\"DAV:\" "
@@ -116,6 +137,11 @@ protected:
             testsupport::AccountRequest("GET", collection + std::to_string(key) + ".ics"));
         return r.Status == 200 ? r.Body : std::string();
     }
+    std::string GetOnServer(const std::string &name) {
+        const HttpResponse r =
+            http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + name));
+        return r.Status == 200 ? r.Body : std::string();
+    }
     std::string PutOnServer(const std::string &name, const std::string &ics) {
         HttpRequest r = testsupport::AccountRequest("PUT", server_.CalendarUrl() + name, ics);
         r.Headers.emplace_back("Content-Type", "text/calendar; charset=utf-8");
@@ -181,12 +207,26 @@ TEST_F(SyncTest, ChangesAndDeletionsOnEachSideReachTheOther) {
     ASSERT_EQ(fromA.Outcome, SyncOutcome::InSync) << SyncReportText(fromA);
     EXPECT_EQ(fromA.Sent, 1);
     EXPECT_EQ(fromA.Removed, 1);
+    EXPECT_EQ(fromA.DeletedDays, std::vector<int>{20240502});
+    EXPECT_NE(SyncReportText(fromA).find("2024-05-02: この端末で削除されたため"), std::string::npos)
+        << SyncReportText(fromA);
     EXPECT_EQ(OnServer(20240502), "");
 
     const SyncReport fromB = b_.Sync();
     ASSERT_EQ(fromB.Outcome, SyncOutcome::InSync) << SyncReportText(fromB);
     EXPECT_EQ(b_.ReadText(2024, 5, 1), "一日 (書き直し)\r\n");
     EXPECT_EQ(b_.Read(2024, 5, 2), "");
+    // Removed here by the sync: named, and its text kept beside the month.
+    EXPECT_EQ(fromB.DeletedDays, std::vector<int>{20240502});
+    ASSERT_EQ(fromB.KeptFiles.size(), 1u);
+    EXPECT_EQ(fromB.KeptFiles[0].rfind(b_.Path() + "NI202405.VLM.", 0), 0u) << fromB.KeptFiles[0];
+    EXPECT_TRUE(fromB.KeptFiles[0].ends_with(".deleted"));
+    std::string keptBytes;
+    EXPECT_TRUE(platform::ReadWholeFile(fromB.KeptFiles[0], keptBytes));
+    EXPECT_EQ(keptBytes, platform::Utf8ToCp932("<2024/05/02> (木)\r\n二日\r\n").Bytes);
+    const std::string toldB = SyncReportText(fromB);
+    EXPECT_NE(toldB.find("2024-05-02: 他の端末で削除されたため"), std::string::npos) << toldB;
+    EXPECT_NE(toldB.find(fromB.KeptFiles[0]), std::string::npos) << toldB;
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
     EXPECT_EQ(a_.ReadText(2024, 6, 3), "三日、B で\r\n");
     EXPECT_EQ(a_.ReadText(2024, 6, 9), "新しい日\r\n");
@@ -229,6 +269,203 @@ TEST_F(SyncTest, ADayChangedOnBothSidesKeepsBothTexts) {
     EXPECT_EQ(b_.ReadText(2024, 3, 14), merged);
 }
 
+// Another client leaves a day's resource that cannot be read as a day (its
+// DTSTART removed, or beyond any date the diary holds): the sync names it and
+// fails, never takes it for a deletion, leaves the day and its record alone
+// on both sides (an edit here is not sent over it, so no 412 either), and
+// syncs every other day; once readable again the day syncs as any other.
+TEST_F(SyncTest, AResourceThatCannotBeReadAsADayIsToldAndNeverTakenForADeletion) {
+    a_.WriteText(2024, 5, 3, "三日\r\n");
+    a_.WriteText(2024, 5, 5, "五日\r\n");
+    PutOnServer("phone-7.ics",
+                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VJOURNAL\r\n"
+                "UID:phone-7\r\nDTSTAMP:20240507T010000Z\r\nDTSTART;VALUE=DATE:20240507\r\n"
+                "DESCRIPTION:電話の七日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(a_.ReadText(2024, 5, 7), "電話の七日\r\n");
+    SyncState before, after;
+    std::string problem;
+    ASSERT_TRUE(LoadSyncState(a_.Path(), before, problem)) << problem;
+
+    const auto spoil = [&](const std::string &name, const std::string &dtstart) {
+        std::string ics = GetOnServer(name);
+        const std::size_t at = ics.find("DTSTART");
+        ASSERT_NE(at, std::string::npos) << ics;
+        ics.replace(at, ics.find("\r\n", at) + 2 - at, dtstart);
+        PutOnServer(name, ics);
+    };
+    spoil("20240503.ics", "");
+    spoil("20240505.ics", "DTSTART:30010505T090000Z\r\n");
+    spoil("phone-7.ics", "");
+    a_.WriteText(2024, 5, 9, "九日\r\n");
+    const SyncReport r = a_.Sync();
+    EXPECT_EQ(r.Outcome, SyncOutcome::Failed);
+    const std::string told = SyncReportText(r);
+    for (const char *named :
+         {"2024-05-03: サーバーの 20240503.ics", "2024-05-05: サーバーの 20240505.ics",
+          "2024-05-07: サーバーの phone-7.ics", "読み取れません"})
+        EXPECT_NE(told.find(named), std::string::npos) << named << "\n" << told;
+    EXPECT_EQ(r.Removed, 0);
+    EXPECT_EQ(a_.ReadText(2024, 5, 3), "三日\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 5, 5), "五日\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 5, 7), "電話の七日\r\n");
+    EXPECT_NE(OnServer(20240509).find("九日"), std::string::npos); // the rest is synced
+    ASSERT_TRUE(LoadSyncState(a_.Path(), after, problem)) << problem;
+    for (const int key : {20240503, 20240505, 20240507}) {
+        ASSERT_TRUE(after.Days.count(key)) << key;
+        EXPECT_EQ(after.Days[key], before.Days[key]) << key;
+    }
+
+    // Edited here meanwhile: still left alone, not sent over the other client's resource.
+    a_.WriteText(2024, 5, 3, "三日 (書き直し)\r\n");
+    const SyncReport again = a_.Sync();
+    EXPECT_EQ(again.Outcome, SyncOutcome::Failed);
+    EXPECT_EQ(SyncReportText(again).find("他の端末からも変更"), std::string::npos)
+        << SyncReportText(again);
+    EXPECT_EQ(GetOnServer("20240503.ics").find("書き直し"), std::string::npos);
+    EXPECT_EQ(a_.ReadText(2024, 5, 3), "三日 (書き直し)\r\n");
+
+    // Readable again: each day syncs as any other would.
+    spoil("20240505.ics", "DTSTART;VALUE=DATE:20240505\r\n");
+    std::string phone = GetOnServer("phone-7.ics");
+    phone.insert(phone.find("DESCRIPTION"), "DTSTART;VALUE=DATE:20240507\r\n");
+    PutOnServer("phone-7.ics", phone);
+    PutOnServer("20240503.ics",
+                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VJOURNAL\r\n"
+                "UID:" +
+                    JournalUid(2024, 5, 3) +
+                    "\r\nDTSTAMP:20240507T010000Z\r\nDTSTART;VALUE=DATE:20240503\r\n"
+                    "DESCRIPTION:三日 (電話で)\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n");
+    const SyncReport healed = a_.Sync();
+    EXPECT_EQ(healed.Outcome, SyncOutcome::Conflicts) << SyncReportText(healed);
+    EXPECT_EQ(healed.ConflictDays, std::vector<int>{20240503});
+    const std::string merged = a_.ReadText(2024, 5, 3);
+    EXPECT_EQ(merged.rfind("三日 (書き直し)\r\n" + std::string(kSeparatorStart), 0), 0u) << merged;
+    EXPECT_TRUE(merged.ends_with("三日 (電話で)\r\n")) << merged;
+    EXPECT_EQ(a_.ReadText(2024, 5, 5), "五日\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 5, 7), "電話の七日\r\n");
+    EXPECT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+}
+
+// The month saved here while a sync runs (the server slow to answer), on days
+// the sync is about to write: each keeps what was saved, with the server's
+// text after it as for any day changed on both sides, and the next sync sends
+// it; the month's other days are written as the server has them.
+TEST_F(SyncTest, ADaySavedHereWhileTheSyncRunsIsNeverWrittenOver) {
+    for (int d = 1; d <= 4; ++d)
+        a_.WriteText(2024, 6, d, "元 " + std::to_string(d) + "\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    b_.WriteText(2024, 6, 1, "B が書いた 1\r\n");
+    b_.WriteText(2024, 6, 2, "");
+    b_.WriteText(2024, 6, 3, "B が書いた 3\r\n");
+    b_.WriteText(2024, 6, 4, "B が書いた 4\r\n");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+
+    a_.Http.Before = [&](const HttpRequest &r) {
+        if (r.Method != "REPORT" || r.Body.find("calendar-multiget") == std::string::npos)
+            return;
+        a_.Http.Before = nullptr; // the editor saves while the server is asked
+        a_.WriteText(2024, 6, 1, "A が同期中に 1\r\n");
+        a_.WriteText(2024, 6, 2, "A が同期中に 2\r\n");
+        a_.WriteText(2024, 6, 4, "B が書いた 4\r\n"); // the same text: nothing to put together
+    };
+    const SyncReport r = a_.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::Conflicts) << SyncReportText(r);
+    EXPECT_EQ(r.ConflictDays, (std::vector<int>{20240601, 20240602}));
+    const std::string one = a_.ReadText(2024, 6, 1);
+    EXPECT_EQ(one.rfind("A が同期中に 1\r\n" + std::string(kSeparatorStart), 0), 0u) << one;
+    EXPECT_TRUE(one.ends_with(") ―――――\r\nB が書いた 1\r\n")) << one;
+    EXPECT_EQ(a_.ReadText(2024, 6, 2), "A が同期中に 2\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 6, 3), "B が書いた 3\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 6, 4), "B が書いた 4\r\n");
+    EXPECT_TRUE(r.KeptFiles.empty()); // nothing was removed here
+
+    const SyncReport sent = a_.Sync();
+    ASSERT_EQ(sent.Outcome, SyncOutcome::InSync) << SyncReportText(sent);
+    EXPECT_EQ(sent.Sent, 2);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 6)), a_.Dir.Read(MonthFileName(2024, 6)));
+    const SyncReport settled = a_.Sync();
+    EXPECT_EQ(settled.Sent + settled.Received, 0);
+}
+
+// A sync cut off right after the server took a request (the process killed
+// there): what the server took is on record already, so the next sync sends
+// nothing twice and never puts a day together with its own text.
+TEST_F(SyncTest, ASyncCutOffAfterAnyRequestLeavesATrueRecord) {
+    for (int d = 1; d <= 10; ++d)
+        a_.WriteText(2024, 9, d, "九月 " + std::to_string(d) + "\r\n");
+    int puts = 0;
+    a_.Http.After = [&](const HttpRequest &r, const HttpResponse &answer) {
+        if (r.Method == "PUT" && answer.Status / 100 == 2 && ++puts == 4)
+            throw Interrupted{};
+    };
+    EXPECT_THROW(a_.Sync(), Interrupted);
+    a_.Http.After = nullptr;
+    SyncState state;
+    std::string problem;
+    ASSERT_TRUE(LoadSyncState(a_.Path(), state, problem)) << problem;
+    ASSERT_EQ(state.Days.size(), 3u); // the fourth answer never reached the record
+
+    for (const auto &[key, day] : state.Days) {
+        const HttpResponse there =
+            http_.Send(testsupport::AccountRequest("GET", server_.Origin() + day.Href));
+        EXPECT_EQ(there.Header("ETag"), day.ETag) << key;
+        EXPECT_EQ(day.Hash, platform::net::Sha256Hex(a_.Read(2024, 9, key % 100))) << key;
+    }
+    const SyncReport rest = a_.Sync();
+    ASSERT_EQ(rest.Outcome, SyncOutcome::InSync) << SyncReportText(rest);
+    EXPECT_EQ(rest.Sent, 6);
+    ASSERT_TRUE(LoadSyncState(a_.Path(), state, problem)) << problem;
+    EXPECT_EQ(state.Days.size(), 10u);
+
+    // Cut off after the server took the day put together, before the month file did.
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    a_.WriteText(2024, 9, 20, "元\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    a_.WriteText(2024, 9, 20, "A の文\r\n");
+    b_.WriteText(2024, 9, 20, "B の文\r\n");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    a_.Http.After = [&](const HttpRequest &r, const HttpResponse &answer) {
+        if (r.Method == "PUT" && answer.Status / 100 == 2)
+            throw Interrupted{};
+    };
+    EXPECT_THROW(a_.Sync(), Interrupted);
+    a_.Http.After = nullptr;
+    EXPECT_EQ(a_.ReadText(2024, 9, 20), "A の文\r\n");
+    const SyncReport next = a_.Sync();
+    ASSERT_NE(next.Outcome, SyncOutcome::Failed) << SyncReportText(next);
+    const std::string day = a_.ReadText(2024, 9, 20);
+    EXPECT_EQ(Count(day, kSeparatorStart), 1) << day;
+    EXPECT_EQ(day.rfind("A の文\r\n", 0), 0u) << day;
+    EXPECT_TRUE(day.ends_with("B の文\r\n")) << day;
+    EXPECT_EQ(Count(OnServer(20240920), "他の端末の内容"), 1) << OnServer(20240920);
+    EXPECT_EQ(a_.Sync().Sent, 0);
+}
+
+// One sync of a data directory at a time: a second one while another holds
+// its lock does nothing and says so; another data directory is not held up.
+TEST_F(SyncTest, ASecondSyncOfTheSameDataDirectoryDoesNothingAndSaysSo) {
+    a_.WriteText(2024, 2, 2, "節分の前\r\n");
+    b_.WriteText(2024, 2, 3, "節分\r\n");
+    {
+        const platform::FileLock running(a_.Path() + kSyncLockFile);
+        ASSERT_TRUE(running.Held());
+        const SyncReport r = a_.Sync();
+        EXPECT_EQ(r.Outcome, SyncOutcome::Busy);
+        EXPECT_EQ(SyncReportText(r), kSyncBusyMessage);
+        EXPECT_EQ(a_.Http.Count, 0);
+        EXPECT_FALSE(std::filesystem::exists(a_.Dir / kSyncStateFile));
+        EXPECT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    }
+    const SyncReport after = a_.Sync();
+    EXPECT_EQ(after.Outcome, SyncOutcome::InSync) << SyncReportText(after);
+    EXPECT_EQ(after.Sent, 1);
+    EXPECT_EQ(after.Received, 1);
+}
+
 TEST_F(SyncTest, BytesThatAreNotCp932ComeBackByteForByte) {
     // A lone lead byte, bytes CP932 has no character for, a lone LF and a
     // character with two codes (NEC and IBM ≒ are 0x81E0 and 0x8790).
@@ -245,6 +482,23 @@ TEST_F(SyncTest, BytesThatAreNotCp932ComeBackByteForByte) {
     ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
     EXPECT_EQ(b_.Read(2024, 2, 29), bytes);
     EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 2)), a_.Dir.Read(MonthFileName(2024, 2)));
+}
+
+// Blanks at the ends of a text and lines long enough to be folded anywhere
+// (a line end of CR LF among them) reach the other machine byte for byte.
+TEST_F(SyncTest, BlanksAndFoldedLinesComeBackByteForByte) {
+    std::vector<std::string> texts = {" 先頭の空白\r\n", "末尾の空白 \t\r\n", "\t\r\n  \r\n"};
+    for (int n = 20; n < 60; ++n) // the CR LF of a content line at every place around a fold
+        texts.push_back(std::string(n, 'x') + "\r\n" + std::string(60 - n, 'y') + "あ\r\n");
+    const auto month = [](std::size_t i) { return 1 + static_cast<int>(i) / 28; };
+    const auto day = [](std::size_t i) { return 1 + static_cast<int>(i) % 28; };
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        a_.WriteText(2024, month(i), day(i), texts[i]);
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(b_.ReadText(2024, month(i), day(i)), texts[i]);
+    EXPECT_EQ(OnServer(20240101).find("\r\r"), std::string::npos);
 }
 
 TEST_F(SyncTest, AnEntryWrittenByAnotherProgramIsTakenAndItsTextWinsOverStaleBytes) {
@@ -474,6 +728,302 @@ TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
     }
 }
 
+// ---------------------------------------------------------------- a server that misbehaves
+
+// The parts of a multistatus body a script changes: its <response>s and its
+// top-level sync token, whatever prefix the server gives the DAV namespace.
+struct MultistatusParts {
+    std::string Prefix; // "" or "d:"
+    std::vector<std::string> Responses;
+    std::string Token;
+
+    explicit MultistatusParts(const std::string &body) {
+        const std::size_t at = body.find("multistatus");
+        const std::size_t lt = body.rfind('<', at);
+        Prefix = body.substr(lt + 1, at - lt - 1);
+        const std::string open = "<" + Prefix + "response>", close = "</" + Prefix + "response>";
+        for (std::size_t from = body.find(open); from != std::string::npos;
+             from = body.find(open, from)) {
+            const std::size_t end = body.find(close, from) + close.size();
+            Responses.push_back(body.substr(from, end - from));
+            from = end;
+        }
+        const std::string tokenOpen = "<" + Prefix + "sync-token>";
+        const std::size_t t = body.rfind(tokenOpen);
+        if (t != std::string::npos) {
+            const std::size_t start = t + tokenOpen.size();
+            Token = body.substr(start, body.find('<', start) - start);
+        }
+    }
+    std::string Body(const std::vector<std::string> &responses, const std::string &token) const {
+        std::string out =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><" + Prefix + "multistatus xmlns" +
+            (Prefix.empty() ? "" : ":" + Prefix.substr(0, Prefix.size() - 1)) + "=\"DAV:\">";
+        for (const std::string &r : responses)
+            out += r;
+        if (!token.empty())
+            out += "<" + Prefix + "sync-token>" + token + "</" + Prefix + "sync-token>";
+        return out + "</" + Prefix + "multistatus>";
+    }
+};
+
+std::string Journal(const std::string &uid, const std::string &dtstart, const std::string &text) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VJOURNAL\r\nUID:" + uid +
+           "\r\nDTSTAMP:20240402T010000Z\r\nDTSTART;VALUE=DATE:" + dtstart +
+           "\r\nDESCRIPTION:" + text + "\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+}
+
+class SyncHostileTest : public SyncTest {
+protected:
+    void SetUp() override {
+        SyncTest::SetUp();
+        ASSERT_NE(relay_.Port(), 0);
+        for (Machine *m : {&a_, &b_})
+            m->Settings.Url = relay_.Origin() + "/" + RadicaleServer::kUser + "/diary/";
+    }
+    // A response of the server's for an href, as a phone's calendar answers it.
+    static std::string Response(const MultistatusParts &p, const std::string &href,
+                                const std::string &data = {}) {
+        const std::string d = p.Prefix;
+        return "<" + d + "response><" + d + "href>" + href + "</" + d + "href><" + d +
+               "propstat><" + d + "prop><" + d + "getetag>\"x\"</" + d + "getetag>" +
+               (data.empty() ? ""
+                             : "<C:calendar-data xmlns:C=\"urn:ietf:params:xml:ns:caldav\">" +
+                                   data + "</C:calendar-data>") +
+               "</" + d + "prop><" + d + "status>HTTP/1.1 200 OK</" + d + "status></" + d +
+               "propstat></" + d + "response>";
+    }
+    testsupport::FaultyRelay relay_{server_.Port()};
+};
+
+// Hrefs a server must not be able to steer: control characters, dot
+// segments, other collections, other origins. None is sent back decoded or
+// raw, none outside the collection is read or written, and another
+// collection of the same account keeps what it has.
+TEST_F(SyncHostileTest, HrefsAreKeptAsSentAndThoseOutsideTheCollectionAreIgnored) {
+    ASSERT_EQ(http_
+                  .Send(testsupport::AccountRequest("MKCALENDAR", server_.CalendarUrl("other"),
+                                                    kMakeJournalCalendar))
+                  .Status,
+              201);
+    const std::string otherDay = Journal("other-1", "20240105", "別のカレンダー");
+    {
+        HttpRequest put = testsupport::AccountRequest(
+            "PUT", server_.CalendarUrl("other") + "20240105.ics", otherDay);
+        put.Headers.emplace_back("Content-Type", "text/calendar; charset=utf-8");
+        ASSERT_EQ(http_.Send(put).Status, 201);
+    }
+    a_.WriteText(2024, 1, 4, "四日\r\n");
+    const std::string origin = relay_.Origin();
+    std::vector<std::string> multigets;
+    relay_.Play([&](const testsupport::FaultyRelay::Request &r) {
+        const std::string answer = r.Pass();
+        if (r.Method != "REPORT")
+            return answer;
+        if (r.Body.find("calendar-multiget") != std::string::npos)
+            multigets.push_back(r.Body);
+        MultistatusParts p(testsupport::FaultyRelay::BodyOf(answer));
+        const bool multiget = r.Body.find("calendar-multiget") != std::string::npos;
+        // Inside the collection, but no URL: never sent back.
+        p.Responses.push_back(Response(p, "/diary/diary/tab&#9;lf&#10;.ics"));
+        // A name of the collection's with escaped slashes: sent as it came.
+        if (!multiget)
+            p.Responses.push_back(Response(p, "..%2F..%2Fother%2F20240105.ics"));
+        // Outside the collection: ignored, even with data.
+        for (const std::string &href :
+             {std::string("../other/20240105.ics"), std::string("/diary/other/20240105.ics"),
+              std::string("/diary/diary/../other/20240105.ics"),
+              std::string("http://127.0.0.2:1/diary/diary/20240106.ics"),
+              origin + "/diary/other/20240105.ics", origin + "/diary/diary"})
+            p.Responses.push_back(Response(p, href, multiget ? otherDay : std::string()));
+        return testsupport::FaultyRelay::Answer(207, p.Body(p.Responses, p.Token));
+    });
+    const SyncReport first = a_.Sync();
+    ASSERT_NE(first.Outcome, SyncOutcome::Failed) << SyncReportText(first);
+    a_.WriteText(2024, 1, 4, "四日 (二度目)\r\n");
+    const SyncReport second = a_.Sync();
+    ASSERT_NE(second.Outcome, SyncOutcome::Failed) << SyncReportText(second);
+    relay_.Heal();
+
+    EXPECT_EQ(a_.Read(2024, 1, 5), ""); // nothing taken from the other collection
+    EXPECT_EQ(a_.ReadText(2024, 1, 4), "四日 (二度目)\r\n");
+    ASSERT_FALSE(multigets.empty());
+    for (const std::string &body : multigets) {
+        EXPECT_EQ(body.find("../"), std::string::npos) << body;
+        EXPECT_EQ(body.find("/other/"), std::string::npos) << body;
+        EXPECT_EQ(body.find_first_of(std::string("\t\n\0", 3)), std::string::npos) << body;
+        EXPECT_EQ(body.find("tab"), std::string::npos) << body;
+    }
+    EXPECT_NE(multigets[0].find("<d:href>/diary/diary/..%2F..%2Fother%2F20240105.ics</d:href>"),
+              std::string::npos)
+        << multigets[0];
+    const HttpResponse other = http_.Send(
+        testsupport::AccountRequest("GET", server_.CalendarUrl("other") + "20240105.ics"));
+    EXPECT_NE(other.Body.find("別のカレンダー"), std::string::npos);
+    EXPECT_EQ(other.Body.find("四日"), std::string::npos);
+    for (const std::string &r : a_.Http.Requests)
+        EXPECT_EQ(r.rfind("DELETE", 0), std::string::npos) << r;
+}
+
+// Another app's resource names: taken by the entry's DTSTART whatever the
+// name says, and edited in place (never a second resource for the day).
+TEST_F(SyncTest, EveryResourceIsTheDayOfItsDtstartWhateverItsName) {
+    PutOnServer("a;b,c.ics", Journal("phone-abc", "20240420", "名前に記号"));
+    PutOnServer("20240101.ics", Journal("phone-misnamed", "20240102", "二日の日記"));
+    PutOnServer("%41%20x.ics", Journal("phone-encoded", "20240103", "三日の日記"));
+    const SyncReport r = a_.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(a_.ReadText(2024, 4, 20), "名前に記号\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 1, 2), "二日の日記\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 1, 3), "三日の日記\r\n");
+    EXPECT_EQ(a_.Read(2024, 1, 1), "");
+
+    a_.WriteText(2024, 4, 20, "名前に記号\r\n書き足し\r\n");
+    a_.WriteText(2024, 1, 2, "二日 (書き直し)\r\n");
+    a_.WriteText(2024, 1, 3, "三日 (書き直し)\r\n");
+    const SyncReport back = a_.Sync();
+    ASSERT_EQ(back.Outcome, SyncOutcome::InSync) << SyncReportText(back);
+    EXPECT_EQ(back.Sent, 3);
+    const auto get = [&](const std::string &name) {
+        return http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + name)).Body;
+    };
+    EXPECT_NE(get("a;b,c.ics").find("書き足し"), std::string::npos);
+    EXPECT_NE(get("20240101.ics").find("二日 (書き直し)"), std::string::npos);
+    EXPECT_NE(get("%41%20x.ics").find("三日 (書き直し)"), std::string::npos);
+    for (int key : {20240420, 20240102, 20240103})
+        EXPECT_EQ(OnServer(key), "") << key; // no second resource
+    const SyncReport settled = b_.Sync();
+    ASSERT_EQ(settled.Outcome, SyncOutcome::InSync) << SyncReportText(settled);
+    EXPECT_EQ(settled.Received, 3);
+    EXPECT_EQ(a_.Sync().Sent + a_.Sync().Received, 0);
+}
+
+// A collection whose name holds "%41" is that collection, not "A".
+TEST_F(SyncTest, APercentEscapeInTheCollectionsNameStaysAsTyped) {
+    const std::string url = server_.Origin() + "/" + RadicaleServer::kUser + "/%2541/";
+    ASSERT_EQ(
+        http_.Send(testsupport::AccountRequest("MKCALENDAR", url, kMakeJournalCalendar)).Status,
+        201);
+    a_.Settings.Url = b_.Settings.Url = url;
+    a_.WriteText(2024, 3, 1, "パーセント\r\n");
+    const SyncReport r = a_.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_NE(OnServer(url, 20240301).find("パーセント"), std::string::npos);
+    a_.WriteText(2024, 3, 1, "パーセント (二度目)\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_NE(OnServer(url, 20240301).find("二度目"), std::string::npos);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.ReadText(2024, 3, 1), "パーセント (二度目)\r\n");
+}
+
+TEST_F(SyncHostileTest, AFullQuotaOnPutIsToldAsSuchAndLosesNothing) {
+    a_.WriteText(2024, 5, 5, "こどもの日\r\n");
+    relay_.Fail("PUT", 507);
+    const SyncReport full = a_.Sync();
+    relay_.Heal();
+    EXPECT_EQ(full.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(full.Error.find("容量"), std::string::npos) << full.Error;
+    EXPECT_EQ(full.Error.find("後でもう一度"), std::string::npos) << full.Error;
+    EXPECT_EQ(a_.ReadText(2024, 5, 5), "こどもの日\r\n");
+    const SyncReport later = a_.Sync();
+    ASSERT_EQ(later.Outcome, SyncOutcome::InSync) << SyncReportText(later);
+    EXPECT_EQ(later.Sent, 1);
+}
+
+// A sync report cut short (507 for the collection, RFC 6578 3.6) is asked
+// again from the token it gave until the server has told every change.
+TEST_F(SyncHostileTest, ATruncatedSyncReportIsAskedAgainUntilComplete) {
+    a_.WriteText(2024, 2, 1, "一\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    for (int d = 2; d <= 9; ++d)
+        a_.WriteText(2024, 2, d, "二月 " + std::to_string(d) + "\r\n");
+    a_.WriteText(2024, 2, 1, "");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+
+    // The server answers three changes at a time, with a token of its own
+    // standing for where it stopped.
+    std::map<std::string, std::pair<std::string, std::size_t>> partial; // token → real token, done
+    int rounds = 0;
+    relay_.Play([&](const testsupport::FaultyRelay::Request &r) {
+        if (r.Method != "REPORT" || r.Body.find("sync-collection") == std::string::npos)
+            return r.Pass();
+        ++rounds;
+        std::string body = r.Body;
+        std::size_t done = 0;
+        for (const auto &[fake, was] : partial) {
+            const std::size_t at = body.find(fake);
+            if (at != std::string::npos) {
+                body.replace(at, fake.size(), was.first);
+                done = was.second;
+                break;
+            }
+        }
+        const std::string head = r.Head;
+        MultistatusParts p(testsupport::FaultyRelay::BodyOf(r.PassOther(head, body)));
+        std::vector<std::string> now(p.Responses.begin() +
+                                         static_cast<long>(std::min(done, p.Responses.size())),
+                                     p.Responses.end());
+        if (now.size() <= 3)
+            return testsupport::FaultyRelay::Answer(207, p.Body(now, p.Token));
+        now.resize(3);
+        const std::string fake = "http://example.org/partial/" + std::to_string(rounds);
+        std::string was = body.substr(body.find("sync-token>") + 11);
+        was = was.substr(0, was.find('<'));
+        partial[fake] = {was, done + 3};
+        now.push_back("<" + p.Prefix + "response><" + p.Prefix + "href>/" + RadicaleServer::kUser +
+                      "/diary/</" + p.Prefix + "href><" + p.Prefix +
+                      "status>HTTP/1.1 507 Insufficient Storage</" + p.Prefix + "status></" +
+                      p.Prefix + "response>");
+        return testsupport::FaultyRelay::Answer(207, p.Body(now, fake));
+    });
+    const SyncReport r = b_.Sync();
+    relay_.Heal();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(rounds, 3); // 9 changes, three at a time
+    EXPECT_EQ(r.Received, 8);
+    EXPECT_EQ(r.Removed, 1);
+    EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 2)), a_.Dir.Read(MonthFileName(2024, 2)));
+    const SyncReport again = b_.Sync();
+    EXPECT_EQ(again.Sent + again.Received + again.Removed, 0);
+}
+
+// A server that sends a byte now and then never trips the idle timeout;
+// the whole sync still ends by its deadline, and nothing is lost.
+TEST_F(SyncHostileTest, AServerThatTricklesIsLeftAtTheDeadline) {
+    a_.WriteText(2024, 12, 24, "イブ\r\n");
+    relay_.Trickle(100);
+    SyncRun run;
+    run.DataPath = a_.Path();
+    run.Settings = a_.Settings;
+    run.Password = a_.Password;
+    run.Http = &a_.Http;
+    run.DeadlineMs = 1500;
+    const auto start = std::chrono::steady_clock::now();
+    const SyncReport slow = RunSync(run);
+    const auto took = std::chrono::steady_clock::now() - start;
+    relay_.Heal();
+    EXPECT_EQ(slow.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(slow.Error.find("時間切れ"), std::string::npos) << slow.Error;
+    // The server's answer alone would take minutes at this pace, and the
+    // idle timeout (30 s) never fires.
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_EQ(a_.ReadText(2024, 12, 24), "イブ\r\n");
+    const SyncReport later = a_.Sync();
+    ASSERT_EQ(later.Outcome, SyncOutcome::InSync) << SyncReportText(later);
+    EXPECT_EQ(later.Sent, 1);
+}
+
+TEST(SyncUrl, ABlankInTheUrlIsToldAsABlank) {
+    for (const char *url : {"https://dav.example.org/u/my diary/", " https://dav.example.org/u/d/",
+                            "https://dav.example.org/u/d/\t"}) {
+        const std::string problem = SyncUrlProblem(url);
+        EXPECT_NE(problem.find("空白"), std::string::npos) << url << problem;
+        EXPECT_NE(problem.find("%20"), std::string::npos) << url << problem;
+    }
+    EXPECT_EQ(SyncUrlProblem("https://dav.example.org/u/my%20diary/"), "");
+}
+
 TEST(SyncTls, OwnCertificateWithSyncCaFileAndRefusedWithout) {
     RadicaleServer server({.Tls = true});
     ASSERT_TRUE(server.Running());
@@ -614,8 +1164,26 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
     SyncState back;
     ASSERT_TRUE(LoadSyncState(dir.Path() + "/", back, problem)) << problem;
     EXPECT_EQ(back, s);
-    for (const char *bad :
-         {"", "other 1\n", "velmarl-sync 1\nday\tx\t\t\t\n", "velmarl-sync 1\nwho\n"}) {
+
+    // Changes appended while a sync ran: a later line of a day wins, "gone"
+    // removes it, and a last line cut off by a crash is not taken.
+    ASSERT_TRUE(AppendSyncState(dir.Path() + "/",
+                                {{20240101, std::nullopt},
+                                 {20240102, SyncedDay{"/u/c/x.ics", "\"e2\"", "cd", "phone-uid"}},
+                                 {20240103, SyncedDay{"/u/c/20240103.ics", "\"e3\"", "ef", ""}}},
+                                problem))
+        << problem;
+    const std::string appended = dir.Read(kSyncStateFile);
+    dir.Write(kSyncStateFile, appended + "day\t20240104\t\"e4\"\tgh\t/u/c/2024");
+    ASSERT_TRUE(LoadSyncState(dir.Path() + "/", back, problem)) << problem;
+    SyncState expected = s;
+    expected.Days.erase(20240101);
+    expected.Days[20240102] = {"/u/c/x.ics", "\"e2\"", "cd", "phone-uid"};
+    expected.Days[20240103] = {"/u/c/20240103.ics", "\"e3\"", "ef", ""};
+    EXPECT_EQ(back, expected);
+
+    for (const char *bad : {"", "other 1\n", "velmarl-sync 1\nday\tx\t\t\t\n",
+                            "velmarl-sync 1\nwho\n", "velmarl-sync 1\ngone\tx\n"}) {
         dir.Write(kSyncStateFile, bad);
         problem.clear();
         EXPECT_FALSE(LoadSyncState(dir.Path() + "/", back, problem)) << bad;

@@ -1,6 +1,9 @@
 // Any bytes as an iCalendar text: reading never fails hard, and the days read,
 // written and read again come back the same after the first round, so a day
-// that went through a calendar server once stays as it is.
+// that went through a calendar server once stays as it is; a text other
+// programs may see as it is (blanks at its ends too, no control characters)
+// comes back exactly.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         velmarl::ParseJournalCalendar(velmarl::JournalCalendarText(second.Days, 0));
     if (!second.Ok() || second.Days != third.Days)
         std::abort();
-    for (const velmarl::JournalDay &day : first.Days)
+    if (second.Days.size() != first.Days.size())
+        std::abort();
+    for (std::size_t i = 0; i < first.Days.size(); ++i) {
+        const velmarl::JournalDay &day = first.Days[i];
         if (!day.Text.empty() && day.Text.compare(day.Text.size() - 2, 2, "\r\n") != 0)
             std::abort();
+        const bool plain = std::none_of(day.Text.begin(), day.Text.end(), [](char c) {
+            return (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') ||
+                   c == 0x7F;
+        });
+        if (plain && velmarl::ExternalText(day.Text) == day.Text && second.Days[i] != day)
+            std::abort();
+    }
     return 0;
 }
