@@ -28,6 +28,11 @@ enum RangeKind { ShownMonth, Months, WholeYear };
 
 constexpr int kFirstYear = 1, kLastYear = 9999;
 
+std::function<std::string(const PrintRequest &)> &Hook() {
+    static std::function<std::string(const PrintRequest &)> hook;
+    return hook;
+}
+
 QSpinBox *NewSpin(int low, int high, int value, const QString &suffix) {
     auto *spin = new QSpinBox;
     spin->setRange(low, high);
@@ -160,7 +165,16 @@ QPrintPreviewDialog *NewPrintPreview(const PrintDocument &document, QPrinter *pr
     return preview;
 }
 
+void SetPrintDialogHook(std::function<std::string(const PrintRequest &)> hook) {
+    Hook() = std::move(hook);
+}
+
 std::string RunPrintDialog(const PrintRequest &request) {
+    if (Hook())
+        return Hook()(request);
+    // Nobody can answer on the off-screen platform: the dialog is cancelled.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        return {};
     DiaryPrintDialog dialog(request, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted || dialog.Chosen() == DiaryPrintDialog::Cancelled)
         return {};

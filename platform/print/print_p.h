@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 
+#include <functional>
 #include <string>
 
 #include "platform/print/print.h"
@@ -43,6 +44,10 @@ private:
     QComboBox *paper_ = nullptr;
     QCheckBox *emptyDays_ = nullptr;
 };
+
+// For tests: the hook runs in place of RunPrintDialog (its answer is
+// RunPrintDialog's). An empty function restores the dialogs.
+void SetPrintDialogHook(std::function<std::string(const PrintRequest &)> hook);
 
 // The toolkit's print preview of a document on printer (set to its paper).
 QPrintPreviewDialog *NewPrintPreview(const PrintDocument &document, QPrinter *printer,

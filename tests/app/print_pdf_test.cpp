@@ -24,6 +24,11 @@ protected:
     testsupport::ScopedEnv program{"VELMARL_PROGRAM_DIR", home.Path()};
     testsupport::ScopedEnv instances{"VELMARL_INSTANCE_DIR", home.Path()};
 
+    // Today's holidays and the six-day labels of every year, as the calendars show them.
+    void SetUp() override {
+        home.Write("VELMAR.INI", "[VELMARL]\r\nPresentHolidays=True\r\nRokuyoAllYears=True\r\n");
+    }
+
     void WriteMonth(int year, int month, const std::map<int, std::string> &days) {
         velmarl::MonthFile m;
         velmarl::ResetMonth(m, year, month, velmarl::DaysOfMonth(year, month));
@@ -77,8 +82,9 @@ TEST_F(PrintPdfTest, EveryDaysTextInOrderInTheJapaneseFontsEmbedded) {
     ASSERT_EQ(Velmarl("--print-pdf '" + pdf + "' --from 1995/05 --to 1995/06"), 0) << err;
     const std::string text = Output("pdftotext -layout '" + pdf + "' -");
     // Each in turn, after the one before: headers, dates, lines, footers.
-    std::vector<std::string> expected = {"1995年5月",   "5月1日 (月)", "一日目", "二行目",
-                                         "5月2日 (火)", "5月3日 (水)", "xxxx",   "5月4日 (木)"};
+    std::vector<std::string> expected = {"1995年5月",   "5月1日 (月)", "一日目",     "二行目",
+                                         "5月2日 (火)", "5月3日 (水)", "憲法記念日", "先勝",
+                                         "xxxx",        "5月4日 (木)", "国民の休日"};
     for (int i = 1; i <= 80; ++i)
         expected.push_back("長い日の " + std::to_string(i) + " 行目");
     for (const char *s : {"5月11日 (木)", "5月31日 (水)", "晦日", "1995年6月", "6月1日 (木)",
@@ -181,9 +187,9 @@ TEST_F(PrintPdfTest, TheFirstPageAsTheLayoutPutsIt) {
         "..######.........................",
         "...###########...................",
         "..######.........................",
-        "..######.#.##....................",
+        "..###########....................",
         "..############...................",
-        "..######.........................",
+        "..#########......................",
         "..############...................",
         "..######.........................",
         "..######.#.##....................",
