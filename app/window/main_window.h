@@ -187,6 +187,7 @@ private:
     std::unique_ptr<forms::FileWatch> fileWatch_;
     FileStamp todoStamp_;            // Todo.txt as last read or written here
     bool askingAboutChange_ = false; // a question is open: later notices wait for its answer
+    bool closingWindow_ = false;     // the close saves: a change elsewhere is asked about so
     void WatchFiles();
     std::string MonthPath() const { return state_.DataPath + month_.FileName; }
     // The shown month's file changed on disk under unsaved text: keep mine
