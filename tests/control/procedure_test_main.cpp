@@ -1,6 +1,8 @@
 // The controls get windows on Qt's off-screen platform.
 #include <gtest/gtest.h>
 
+#include "platform/windows/system_colors.h"
+
 #include <cstdlib>
 
 #include "platform/windows/application.h"
@@ -15,6 +17,8 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!platform::InitApplication(argc, argv))
         return 1;
+    // The drawings the pixels are held against are in the classic colours.
+    platform::UseSystemColors(platform::SystemColors::Classic);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
