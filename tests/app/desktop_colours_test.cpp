@@ -68,6 +68,7 @@ TEST_F(DesktopColours, TheClassicSchemeGivesTheSeedsColours) {
 }
 
 TEST_F(DesktopColours, ADarkDesktopAtStartAndWhenItChanges) {
+    platform::UseSystemColors(platform::SystemColors::Desktop);
     QApplication::setPalette(DarkPalette());
     Start(At(1995, 5, 3));
     const auto dark = std::pair(qRgb(30, 30, 30) & 0xFFFFFF, qRgb(40, 70, 150) & 0xFFFFFF);
