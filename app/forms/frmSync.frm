@@ -3,6 +3,7 @@
 Form frmSync
   Caption = "同期の設定"
   BorderStyle = 3
+  StartUpPosition = 1
   Width = 7800
   Height = 5100
   Control Label LblUrl
@@ -102,6 +103,7 @@ Form frmSync
   End
   Control CommandButton CmdOk
     Caption = "OK"
+    Default = True
     Left = 4440
     Top = 4080
     Width = 1500
@@ -109,6 +111,7 @@ Form frmSync
   End
   Control CommandButton CmdCancel
     Caption = "キャンセル"
+    Cancel = True
     Left = 6060
     Top = 4080
     Width = 1500
