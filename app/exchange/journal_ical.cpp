@@ -382,6 +382,22 @@ std::time_t UtcSeconds(const icaltimetype &t) {
     return icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone());
 }
 
+// Whether SUMMARY is the diary's (the text's first line, or none where the
+// text has no line of more than blanks), not a title of another program's.
+bool SummaryOwned(icalcomponent *journal) {
+    const char *description = icalcomponent_get_description(journal);
+    if (!description)
+        return true; // the text came from SUMMARY
+    const std::optional<std::string> first = SummaryOf(description);
+    const char *summary = icalcomponent_get_summary(journal);
+    return summary ? first && *first == summary : !first;
+}
+
+std::string TitleOf(icalcomponent *journal) {
+    const char *summary = icalcomponent_get_summary(journal);
+    return summary && !SummaryOwned(journal) ? summary : "";
+}
+
 JournalExtra ExtraOf(icalcomponent *journal) {
     JournalExtra extra;
     for (icalproperty *p = icalcomponent_get_first_property(journal, ICAL_X_PROPERTY); p;
@@ -402,6 +418,12 @@ JournalExtra ExtraOf(icalcomponent *journal) {
         extra.Modified = 0;
     if (const char *uid = icalcomponent_get_uid(journal))
         extra.Uid = uid;
+    extra.Title = TitleOf(journal);
+    extra.Recurring = icalcomponent_get_first_property(journal, ICAL_RRULE_PROPERTY) ||
+                      icalcomponent_get_first_property(journal, ICAL_RDATE_PROPERTY);
+    if (icalproperty *p = icalcomponent_get_first_property(journal, ICAL_RECURRENCEID_PROPERTY))
+        if (const char *id = icalproperty_get_value_as_string(p))
+            extra.RecurrenceId = *id ? id : "-";
     return extra;
 }
 
@@ -424,12 +446,27 @@ icaltimetype LocalDay(icaltimetype start) {
     return day;
 }
 
-void CollectJournal(icalcomponent *journal, JournalParse &result) {
+// Minutes after midnight of a DATE-TIME start where it is read (see LocalDay); -1 for a DATE.
+int LocalMinutes(icaltimetype start) {
+    if (start.is_date)
+        return -1;
+    if (start.zone == nullptr && !icaltime_is_utc(start))
+        return start.hour * 60 + start.minute;
+    const std::time_t seconds = icaltime_as_timet_with_zone(
+        start, start.zone != nullptr ? start.zone : icaltimezone_get_utc_timezone());
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr)
+        return start.hour * 60 + start.minute;
+    return local.tm_hour * 60 + local.tm_min;
+}
+
+void CollectJournal(icalcomponent *journal, int index, JournalParse &result) {
     if (!icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY)) {
         result.Skipped.push_back(JournalSkip::NoDate);
         return;
     }
-    const icaltimetype start = LocalDay(icalcomponent_get_dtstart(journal));
+    const icaltimetype dtstart = icalcomponent_get_dtstart(journal);
+    const icaltimetype start = LocalDay(dtstart);
     if (!ValidDate(start)) {
         result.Skipped.push_back(JournalSkip::OutOfRange);
         return;
@@ -438,17 +475,26 @@ void CollectJournal(icalcomponent *journal, JournalParse &result) {
     if (!value)
         value = icalcomponent_get_summary(journal);
     result.Days.push_back({start.year, start.month, start.day, DayTextOf(value ? value : ""), {}});
-    result.Extras.push_back(ExtraOf(journal));
+    JournalExtra extra = ExtraOf(journal);
+    extra.Index = index;
+    extra.Minutes = LocalMinutes(dtstart);
+    result.Extras.push_back(std::move(extra));
 }
 
-void CollectJournals(icalcomponent *parent, JournalParse &result, int depth) {
+// The VJOURNALs of a calendar text in their order, as JournalExtra::Index
+// counts them; events and to-dos in Skipped when result is given.
+void CollectJournals(icalcomponent *parent, std::vector<icalcomponent *> &journals,
+                     JournalParse *result, int depth) {
     const icalcomponent_kind own = icalcomponent_isa(parent);
     if (own == ICAL_VJOURNAL_COMPONENT) {
-        CollectJournal(parent, result);
+        if (result)
+            CollectJournal(parent, static_cast<int>(journals.size()), *result);
+        journals.push_back(parent);
         return;
     }
     if (own == ICAL_VEVENT_COMPONENT || own == ICAL_VTODO_COMPONENT) {
-        result.Skipped.push_back(JournalSkip::NotJournal);
+        if (result)
+            result->Skipped.push_back(JournalSkip::NotJournal);
         return;
     }
     if (depth > 1)
@@ -458,8 +504,90 @@ void CollectJournals(icalcomponent *parent, JournalParse &result, int depth) {
         const icalcomponent_kind kind = icalcomponent_isa(c);
         if (kind == ICAL_VJOURNAL_COMPONENT || kind == ICAL_VCALENDAR_COMPONENT ||
             kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT)
-            CollectJournals(c, result, depth + 1);
+            CollectJournals(c, journals, result, depth + 1);
     }
+}
+
+// The parsed calendar of a text, or nothing with the reason in error.
+Component CalendarOf(std::string_view text, std::string &error) {
+    Component root = ParsedCalendar(text);
+    if (!root) {
+        error = "iCalendar のデータとして読み取れませんでした。";
+        return root;
+    }
+    const icalcomponent_kind kind = icalcomponent_isa(root.get());
+    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT &&
+        kind != ICAL_XROOT_COMPONENT) {
+        error = "iCalendar のデータに VCALENDAR がありません。";
+        root.reset();
+    }
+    return root;
+}
+
+void RemoveProperties(icalcomponent *component, icalproperty_kind kind, const char *xName = nullptr) {
+    std::vector<icalproperty *> found;
+    for (icalproperty *p = icalcomponent_get_first_property(component, kind); p;
+         p = icalcomponent_get_next_property(component, kind))
+        if (!xName || (icalproperty_get_x_name(p) &&
+                       base::EqualNoCaseAscii(icalproperty_get_x_name(p), xName)))
+            found.push_back(p);
+    for (icalproperty *p : found) {
+        icalcomponent_remove_property(component, p);
+        icalproperty_free(p);
+    }
+}
+
+// The text of one entry changed as JournalEditedText says.
+void ApplyEdit(icalcomponent *journal, const JournalEdit &edit, std::time_t stamp) {
+    const bool summaryOwned = SummaryOwned(journal);
+    const std::string description = DescriptionOf(ExternalText(edit.Text));
+    if (icalproperty *p = icalcomponent_get_first_property(journal, ICAL_DESCRIPTION_PROPERTY))
+        icalproperty_set_description(p, description.c_str());
+    else
+        icalcomponent_add_property(journal, icalproperty_new_description(description.c_str()));
+    if (summaryOwned) {
+        RemoveProperties(journal, ICAL_SUMMARY_PROPERTY);
+        if (const std::optional<std::string> summary = SummaryOf(description))
+            icalcomponent_add_property(journal, icalproperty_new_summary(summary->c_str()));
+    }
+    RemoveProperties(journal, ICAL_X_PROPERTY, kCarrierProperty);
+    if (!edit.Carried.empty())
+        AddCarrier(journal, edit.Carried);
+    const icaltimetype now = icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
+    RemoveProperties(journal, ICAL_DTSTAMP_PROPERTY);
+    icalcomponent_add_property(journal, icalproperty_new_dtstamp(now));
+    RemoveProperties(journal, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(journal, icalproperty_new_lastmodified(now));
+}
+
+// An entry and its overrides (the same UID beside it) out of the text.
+void RemoveEntry(icalcomponent *journal) {
+    icalcomponent *parent = icalcomponent_get_parent(journal);
+    const char *uid = icalcomponent_get_uid(journal);
+    std::vector<icalcomponent *> gone{journal};
+    if (parent && uid) {
+        for (icalcomponent *c = icalcomponent_get_first_component(parent, ICAL_VJOURNAL_COMPONENT);
+             c; c = icalcomponent_get_next_component(parent, ICAL_VJOURNAL_COMPONENT)) {
+            const char *other = icalcomponent_get_uid(c);
+            if (c != journal && other && std::strcmp(other, uid) == 0 &&
+                icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+                gone.push_back(c);
+        }
+    }
+    for (icalcomponent *c : gone) {
+        if (parent)
+            icalcomponent_remove_component(parent, c);
+        icalcomponent_free(c);
+    }
+}
+
+bool HoldsEntries(icalcomponent *root) {
+    std::vector<icalcomponent *> journals;
+    JournalParse kinds;
+    CollectJournals(root, journals, &kinds, 0);
+    return !journals.empty() ||
+           std::find(kinds.Skipped.begin(), kinds.Skipped.end(), JournalSkip::NotJournal) !=
+               kinds.Skipped.end();
 }
 
 } // namespace
@@ -532,20 +660,49 @@ std::string JournalDayBytes(const JournalDay &day, const JournalExtra &extra,
 JournalParse ParseJournalCalendar(std::string_view text) {
     QuietLibical();
     JournalParse result;
-    // The parser reads up to a NUL; one inside the text ends it there.
-    Component root = ParsedCalendar(text);
-    if (!root) {
-        result.Error = "iCalendar のデータとして読み取れませんでした。";
+    Component root = CalendarOf(text, result.Error);
+    if (!root)
         return result;
-    }
-    const icalcomponent_kind kind = icalcomponent_isa(root.get());
-    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT &&
-        kind != ICAL_XROOT_COMPONENT) {
-        result.Error = "iCalendar のデータに VCALENDAR がありません。";
-        return result;
-    }
-    CollectJournals(root.get(), result, 0);
+    std::vector<icalcomponent *> journals;
+    CollectJournals(root.get(), journals, &result, 0);
     return result;
+}
+
+std::optional<std::string> JournalEditedText(std::string_view text,
+                                             const std::vector<JournalEdit> &edits,
+                                             std::time_t stamp) {
+    QuietLibical();
+    std::string error;
+    Component root = CalendarOf(text, error);
+    if (!root)
+        return std::nullopt;
+    std::vector<icalcomponent *> journals;
+    CollectJournals(root.get(), journals, nullptr, 0);
+    std::vector<icalcomponent *> removed;
+    for (const JournalEdit &edit : edits) {
+        if (edit.Index < 0 || static_cast<std::size_t>(edit.Index) >= journals.size())
+            continue;
+        icalcomponent *journal = journals[static_cast<std::size_t>(edit.Index)];
+        if (edit.Remove)
+            removed.push_back(journal);
+        else
+            ApplyEdit(journal, edit, stamp);
+    }
+    if (!removed.empty() && removed.size() == journals.size() &&
+        icalcomponent_isa(root.get()) == ICAL_VJOURNAL_COMPONENT)
+        return std::string();
+    for (icalcomponent *journal : removed)
+        if (journal != root.get())
+            RemoveEntry(journal);
+    if (!HoldsEntries(root.get()))
+        return std::string();
+    if (icalcomponent_isa(root.get()) != ICAL_XROOT_COMPONENT)
+        return CalendarString(root.get());
+    std::string out;
+    for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT))
+        out += CalendarString(c);
+    return out;
 }
 
 } // namespace velmarl
