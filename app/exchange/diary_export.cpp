@@ -20,6 +20,16 @@ bool Write(const std::string &file, const std::string &bytes, ExportStatus &stat
     return false;
 }
 
+// Nothing when file is none of the diary's own; else the status says why.
+bool NotOwnFile(const std::string &file, const DiaryOwnFiles &own, ExportStatus &status) {
+    const std::string ownFile = OwnFileAt(file, own);
+    if (ownFile.empty())
+        return true;
+    status.Ok = false;
+    status.Message = "エクスポート先 " + OwnFileRefusal(file, ownFile);
+    return false;
+}
+
 } // namespace
 
 bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
@@ -76,8 +86,11 @@ std::string DiaryText(const std::vector<JournalDay> &days) {
 }
 
 ExportStatus ExportCalendarFile(const std::string &dataPath, const MonthFile *shown,
-                                const std::string &file, std::time_t stamp) {
+                                const std::string &file, const DiaryOwnFiles &own,
+                                std::time_t stamp) {
     ExportStatus status;
+    if (!NotOwnFile(file, own, status))
+        return status;
     if (std::string problem = ExchangeProblem(); !problem.empty()) {
         status.Message = std::move(problem);
         return status;
@@ -104,8 +117,10 @@ ExportStatus ExportCalendarFile(const std::string &dataPath, const MonthFile *sh
 }
 
 ExportStatus ExportTextFile(const std::string &dataPath, const MonthFile *shown,
-                            const std::string &file) {
+                            const std::string &file, const DiaryOwnFiles &own) {
     ExportStatus status;
+    if (!NotOwnFile(file, own, status))
+        return status;
     std::vector<JournalDay> days;
     if (!CollectDiaryDays(dataPath, shown, days, status))
         return status;

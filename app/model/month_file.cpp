@@ -7,6 +7,7 @@
 #include "app/model/date_text.h"
 #include "app/model/program_state.h"
 #include "app/model/settings.h"
+#include "base/ascii.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
 
@@ -43,6 +44,18 @@ std::optional<int> DayNumber(std::string_view field) {
 
 std::string MonthFileName(int year, int month) {
     return "NI" + Digits(year, 4) + Digits(month, 2) + ".VLM";
+}
+
+bool IsMonthFileName(std::string_view name) {
+    if (name.size() != 12)
+        return false;
+    const std::string upper = base::UpperAscii(name);
+    if (upper.compare(0, 2, "NI") != 0 || upper.compare(8, 4, ".VLM") != 0)
+        return false;
+    for (std::size_t i = 2; i < 8; ++i)
+        if (upper[i] < '0' || upper[i] > '9')
+            return false;
+    return true;
 }
 
 std::string DayHeader(int year, int month, int day) {

@@ -48,7 +48,7 @@ void MainWindow::SearchCommand() {
 
 void MainWindow::ExportCommand() {
     const std::optional<forms::SaveFileAnswer> answer =
-        forms::SaveFileBox("エクスポート", state_.DataPath + "diary.ics", kExportFilters);
+        forms::SaveFileBox("エクスポート", forms::DocumentsFolder() + "diary.ics", kExportFilters);
     if (!answer || answer->Path.empty())
         return;
     std::string path = answer->Path;
@@ -57,9 +57,10 @@ void MainWindow::ExportCommand() {
     const std::string_view extension = text ? ".txt" : ".ics";
     if (path.find('.', path.rfind('/') + 1) == std::string::npos)
         path += extension;
+    const DiaryOwnFiles own = DiaryOwnFilesOf(state_.DataPath);
     const ExportStatus status =
-        text ? ExportTextFile(state_.DataPath, &month_, path)
-             : ExportCalendarFile(state_.DataPath, &month_, path, std::time(nullptr));
+        text ? ExportTextFile(state_.DataPath, &month_, path, own)
+             : ExportCalendarFile(state_.DataPath, &month_, path, own, std::time(nullptr));
     if (!status.Ok) {
         forms::MsgBox(status.Message, forms::kExclamation);
         return;

@@ -103,8 +103,8 @@ std::string CalendarSpecialDays(const EquinoxDays &equinox) {
     return text;
 }
 
-std::string MainWindowTitle() {
-    const LocalDateTime now = platform::CurrentLocalTime();
+std::string MainWindowTitle(std::string_view dayStart) {
+    const LocalDateTime now = AdjustedNow(dayStart);
     return "ベルマー -［ " + TitleDate(now.Year, now.Month, now.Day) + " ］";
 }
 
@@ -164,7 +164,7 @@ void MainWindow::Bind() {
 
 void MainWindow::OnLoad() {
     state_.AppDir = ProgramDir();
-    form_->Set("Caption", MainWindowTitle());
+    form_->Set("Caption", MainWindowTitle(state_.DayStart));
     for (int i = 1; i < kCalendars; ++i)
         form_->LoadElement(frm_main::QMXlndr, i);
     SetCalendarFonts();
@@ -392,8 +392,9 @@ void MainWindow::FitEntryColumn() {
 }
 
 void MainWindow::UpdateTitle() {
-    form_->Set("Caption",
-               form_->Int("WindowState") == kMinimised ? ShortTimeNow() : MainWindowTitle());
+    form_->Set("Caption", form_->Int("WindowState") == kMinimised
+                              ? ShortTimeNow()
+                              : MainWindowTitle(state_.DayStart));
 }
 
 void MainWindow::OnResize() {
@@ -402,8 +403,8 @@ void MainWindow::OnResize() {
 }
 
 void MainWindow::OnTimer() {
-    if (form_->Int("WindowState") == kMinimised)
-        form_->Set("Caption", ShortTimeNow());
+    // The title's date too: it passes the day-change hour while the program runs.
+    UpdateTitle();
     (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
     SyncWhenDue();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/model/file_stamp.h"
 #include "app/model/month_file.h"
@@ -44,8 +45,9 @@ std::optional<EquinoxDays> ComputeEquinoxDays(int year);
 // two equinox rules are left out: "3/0M" would match every day of March.
 std::string CalendarSpecialDays(const EquinoxDays &equinox);
 
-// The title while the window is not minimised.
-std::string MainWindowTitle();
+// The title while the window is not minimised: today's date as the cursor,
+// the date box and Today count it, after the day-change hour dayStart.
+std::string MainWindowTitle(std::string_view dayStart);
 
 // The steady clock, in seconds, that spaces the automatic syncs; tests put in
 // their own to reach the next one without waiting minutes. Empty: the real one.

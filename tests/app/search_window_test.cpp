@@ -8,6 +8,8 @@
 
 #include <libical/ical.h>
 
+#include <filesystem>
+
 #include "app/window/search_window.h"
 #include "platform/forms/services.h"
 #include "tests/app/main_window_fixture.h"
@@ -137,6 +139,37 @@ TEST_F(SearchWindowTest, UnreadableMonthIsListed) {
                           "読込不可 " + program.Path() + "/NI199506.VLM を読み込めませんでした"}));
     EXPECT_EQ(Search().Form()("LblCount").Text("Caption"),
               "2 件見つかりました（読み込めなかったファイル 1 個）");
+}
+
+// The dialog opens in the documents folder; chosen there or not, the diary's
+// own files are refused with a message and keep their bytes.
+TEST_F(SearchWindowTest, ExportStartsInTheDocumentsAndRefusesTheDiarysOwnFiles) {
+    testsupport::TempDir home;
+    std::filesystem::create_directory(home / "Documents");
+    testsupport::ScopedEnv homeEnv{"HOME", home.Path()};
+    testsupport::ScopedEnv configEnv{"XDG_CONFIG_HOME", home / ".config"};
+    program.Write("Todo.txt", Cp932("やること\r\n"));
+    std::vector<platform::SaveFileCall> asked;
+    std::string chosen;
+    platform::SetSaveFileBoxHook([&](const platform::SaveFileCall &call) {
+        asked.push_back(call);
+        return forms::SaveFileAnswer{chosen, 1};
+    });
+    Start(At(1995, 5, 3));
+    const std::string month = program.Read("NI199505.VLM"), todo = program.Read("Todo.txt");
+    for (const std::string &own : {program / "Todo.txt", program / "ni199505.vlm",
+                                   program / "./NI199505.VLM", program / "NI199507.VLM"}) {
+        chosen = own;
+        boxes.clear();
+        window->ExportCommand();
+        ASSERT_EQ(boxes.size(), 1u) << own;
+        EXPECT_NE(boxes[0].find("日記自身が使うファイル"), std::string::npos) << boxes[0];
+    }
+    EXPECT_EQ(program.Read("NI199505.VLM"), month);
+    EXPECT_EQ(program.Read("Todo.txt"), todo);
+    EXPECT_FALSE(std::filesystem::exists(program / "NI199507.VLM"));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].defaultPath, home / "Documents/diary.ics");
 }
 
 TEST_F(SearchWindowTest, ExportThroughTheFileDialog) {
