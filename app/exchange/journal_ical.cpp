@@ -524,7 +524,8 @@ Component CalendarOf(std::string_view text, std::string &error) {
     return root;
 }
 
-void RemoveProperties(icalcomponent *component, icalproperty_kind kind, const char *xName = nullptr) {
+void RemoveProperties(icalcomponent *component, icalproperty_kind kind,
+                      const char *xName = nullptr) {
     std::vector<icalproperty *> found;
     for (icalproperty *p = icalcomponent_get_first_property(component, kind); p;
          p = icalcomponent_get_next_property(component, kind))
@@ -553,41 +554,242 @@ void ApplyEdit(icalcomponent *journal, const JournalEdit &edit, std::time_t stam
     RemoveProperties(journal, ICAL_X_PROPERTY, kCarrierProperty);
     if (!edit.Carried.empty())
         AddCarrier(journal, edit.Carried);
-    const icaltimetype now = icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
+    const icaltimetype now =
+        icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
     RemoveProperties(journal, ICAL_DTSTAMP_PROPERTY);
     icalcomponent_add_property(journal, icalproperty_new_dtstamp(now));
     RemoveProperties(journal, ICAL_LASTMODIFIED_PROPERTY);
     icalcomponent_add_property(journal, icalproperty_new_lastmodified(now));
 }
 
-// An entry and its overrides (the same UID beside it) out of the text.
-void RemoveEntry(icalcomponent *journal) {
-    icalcomponent *parent = icalcomponent_get_parent(journal);
-    const char *uid = icalcomponent_get_uid(journal);
-    std::vector<icalcomponent *> gone{journal};
-    if (parent && uid) {
-        for (icalcomponent *c = icalcomponent_get_first_component(parent, ICAL_VJOURNAL_COMPONENT);
-             c; c = icalcomponent_get_next_component(parent, ICAL_VJOURNAL_COMPONENT)) {
-            const char *other = icalcomponent_get_uid(c);
-            if (c != journal && other && std::strcmp(other, uid) == 0 &&
-                icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
-                gone.push_back(c);
+// ---- editing another program's text line by line
+// A calendar text edited through libical would come back in libical's forms
+// (one CATEGORIES a category, GEO with six decimals) and without what libical
+// cannot read (a value it cannot parse becomes X-LIC-ERROR). So an edit
+// changes the lines of its entry in the text itself and leaves every other
+// line as it was (refolded); libical only says which entry is which.
+
+// The content lines of a text, unfolded, without their line ends (as the
+// parser sees them: up to a NUL).
+std::vector<std::string> ContentLines(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (crlf || text[i] == '\n') {
+            const std::size_t next = i + (crlf ? 2 : 1);
+            if (next < text.size() && (text[next] == ' ' || text[next] == '\t')) {
+                i = next; // a fold
+                continue;
+            }
+            lines.emplace_back();
+            i = next - 1;
+            continue;
         }
+        lines.back() += text[i];
     }
-    for (icalcomponent *c : gone) {
-        if (parent)
-            icalcomponent_remove_component(parent, c);
-        icalcomponent_free(c);
-    }
+    if (lines.back().empty())
+        lines.pop_back();
+    return lines;
 }
 
-bool HoldsEntries(icalcomponent *root) {
+std::string LineName(std::string_view line) {
+    std::string_view name = line.substr(0, line.find_first_of(";:"));
+    while (!name.empty() && IsEndBlank(name.back()))
+        name.remove_suffix(1);
+    while (!name.empty() && IsEndBlank(name.front()))
+        name.remove_prefix(1);
+    return base::UpperAscii(name);
+}
+
+// Where the value of a content line starts (after the colon outside quotes).
+std::size_t ValueStart(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (line[k] == '"')
+            quoted = !quoted;
+        else if (line[k] == ':' && !quoted)
+            return k + 1;
+    }
+    return line.size();
+}
+
+std::string LineValue(std::string_view line) {
+    std::string value(line.substr(ValueStart(line)));
+    while (!value.empty() && IsEndBlank(value.back()))
+        value.pop_back();
+    while (!value.empty() && IsEndBlank(value.front()))
+        value.erase(0, 1);
+    return value;
+}
+
+std::string EscapedText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char c : text) {
+        if (c == '\\' || c == ';' || c == ',')
+            out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string UtcStamp(std::time_t stamp) {
+    std::tm utc{};
+    gmtime_r(&stamp, &utc);
+    char buf[24];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
+}
+
+// The lines of each VJOURNAL libical counts (JournalExtra::Index): where its
+// BEGIN and END are.
+struct JournalLines {
+    std::size_t Begin = 0, End = 0;
+    std::string Uid;
+};
+
+std::vector<JournalLines> JournalLinesOf(const std::vector<std::string> &lines) {
+    std::vector<JournalLines> found;
+    std::vector<std::string> open;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string name = LineName(lines[i]);
+        if (name == "BEGIN") {
+            const std::string kind = base::UpperAscii(LineValue(lines[i]));
+            const bool counted = kind == "VJOURNAL" &&
+                                 (open.empty() || (open.size() == 1 && open[0] == "VCALENDAR"));
+            open.push_back(counted ? "counted" : kind);
+            if (counted)
+                found.push_back({i, i, {}});
+        } else if (name == "END" && !open.empty()) {
+            if (open.back() == "counted")
+                found.back().End = i;
+            open.pop_back();
+        } else if (name == "UID" && !open.empty() && open.back() == "counted" &&
+                   found.back().Uid.empty()) {
+            found.back().Uid = LineValue(lines[i]);
+        }
+    }
+    return found;
+}
+
+// The lines of one entry with the edit made (its nested components untouched).
+void EditLines(std::vector<std::string> &lines, const JournalLines &where, icalcomponent *journal,
+               const JournalEdit &edit, std::time_t stamp) {
+    const bool summaryOwned = SummaryOwned(journal);
+    const std::string description = DescriptionOf(ExternalText(edit.Text));
+    const std::optional<std::string> summary = SummaryOf(description);
+    bool hadDescription = false, hadSummary = false;
+    int depth = 0;
+    std::vector<std::string> out;
+    for (std::size_t i = where.Begin + 1; i < where.End; ++i) {
+        std::string &line = lines[i];
+        const std::string name = LineName(line);
+        if (name == "BEGIN")
+            ++depth;
+        else if (name == "END")
+            --depth;
+        if (depth != 0 || name == "END") {
+            out.push_back(std::move(line));
+            continue;
+        }
+        const std::string prefix = line.substr(0, ValueStart(line));
+        if (name == "DESCRIPTION" && !hadDescription) {
+            hadDescription = true;
+            out.push_back(prefix + EscapedText(description));
+        } else if (name == "SUMMARY" && summaryOwned) {
+            if (summary && !hadSummary)
+                out.push_back(prefix + EscapedText(*summary));
+            hadSummary = true;
+        } else if (name != kCarrierProperty && name != "DTSTAMP" && name != "LAST-MODIFIED") {
+            out.push_back(std::move(line));
+        }
+    }
+    if (!hadDescription)
+        out.push_back("DESCRIPTION:" + EscapedText(description));
+    if (summaryOwned && !hadSummary && summary)
+        out.push_back("SUMMARY:" + EscapedText(*summary));
+    if (!edit.Carried.empty())
+        out.push_back(std::string(kCarrierProperty) + ":" +
+                      platform::net::Base64Encode(edit.Carried));
+    out.push_back("DTSTAMP:" + UtcStamp(stamp));
+    out.push_back("LAST-MODIFIED:" + UtcStamp(stamp));
+    out.insert(out.begin(), std::move(lines[where.Begin]));
+    out.push_back(std::move(lines[where.End]));
+    lines[where.Begin] = std::string();
+    // The entry's lines now stand at its BEGIN; the rest of its range is emptied.
+    for (std::size_t i = where.Begin + 1; i <= where.End; ++i)
+        lines[i].clear();
+    std::string joined;
+    for (std::size_t k = 0; k < out.size(); ++k)
+        joined += (k ? "\n" : "") + out[k];
+    lines[where.Begin] = std::move(joined);
+}
+
+// The text a journal gives a day (DESCRIPTION, else SUMMARY), as a value.
+std::string EntryText(icalcomponent *journal) {
+    const char *value = icalcomponent_get_description(journal);
+    if (!value)
+        value = icalcomponent_get_summary(journal);
+    return value ? value : "";
+}
+
+// The text edited line by line; nothing when its entries are not libical's one for one.
+std::optional<std::string> EditedInPlace(std::string_view text,
+                                         const std::vector<icalcomponent *> &journals,
+                                         const std::vector<const JournalEdit *> &edit,
+                                         const std::vector<bool> &removed, std::time_t stamp) {
+    std::vector<std::string> lines = ContentLines(text);
+    const std::vector<JournalLines> where = JournalLinesOf(lines);
+    if (where.size() != journals.size())
+        return std::nullopt;
+    for (std::size_t k = 0; k < journals.size(); ++k) {
+        const char *uid = icalcomponent_get_uid(journals[k]);
+        if (where[k].End <= where[k].Begin || (uid ? uid : "") != where[k].Uid)
+            return std::nullopt;
+    }
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (edit[k] && !removed[k])
+            EditLines(lines, where[k], journals[k], *edit[k], stamp);
+    std::vector<bool> dropped(lines.size(), false);
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (removed[k])
+            for (std::size_t i = where[k].Begin; i <= where[k].End; ++i)
+                dropped[i] = true;
+    std::string out;
+    out.reserve(text.size() + 256);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (dropped[i] || lines[i].empty())
+            continue;
+        std::string_view rest = lines[i];
+        while (true) { // an edited entry stands as several lines at its BEGIN
+            const std::size_t end = rest.find('\n');
+            AppendFolded(out, rest.substr(0, end));
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+        }
+    }
+    return out;
+}
+
+// Whether libical reads the edited text's entries as saying what they should.
+bool SaysSo(const std::string &edited, const std::vector<std::string> &expected) {
+    std::string error;
+    Component root = CalendarOf(edited, error);
+    if (!root)
+        return false;
     std::vector<icalcomponent *> journals;
-    JournalParse kinds;
-    CollectJournals(root, journals, &kinds, 0);
-    return !journals.empty() ||
-           std::find(kinds.Skipped.begin(), kinds.Skipped.end(), JournalSkip::NotJournal) !=
-               kinds.Skipped.end();
+    CollectJournals(root.get(), journals, nullptr, 0);
+    if (journals.size() != expected.size())
+        return false;
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (EntryText(journals[k]) != expected[k])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -668,9 +870,8 @@ JournalParse ParseJournalCalendar(std::string_view text) {
     return result;
 }
 
-std::optional<std::string> JournalEditedText(std::string_view text,
-                                             const std::vector<JournalEdit> &edits,
-                                             std::time_t stamp) {
+std::optional<std::string>
+JournalEditedText(std::string_view text, const std::vector<JournalEdit> &edits, std::time_t stamp) {
     QuietLibical();
     std::string error;
     Component root = CalendarOf(text, error);
@@ -678,24 +879,52 @@ std::optional<std::string> JournalEditedText(std::string_view text,
         return std::nullopt;
     std::vector<icalcomponent *> journals;
     CollectJournals(root.get(), journals, nullptr, 0);
-    std::vector<icalcomponent *> removed;
-    for (const JournalEdit &edit : edits) {
-        if (edit.Index < 0 || static_cast<std::size_t>(edit.Index) >= journals.size())
+    std::vector<const JournalEdit *> edit(journals.size(), nullptr);
+    std::vector<bool> removed(journals.size(), false);
+    for (const JournalEdit &e : edits) {
+        if (e.Index < 0 || static_cast<std::size_t>(e.Index) >= journals.size())
             continue;
-        icalcomponent *journal = journals[static_cast<std::size_t>(edit.Index)];
-        if (edit.Remove)
-            removed.push_back(journal);
-        else
-            ApplyEdit(journal, edit, stamp);
+        const std::size_t k = static_cast<std::size_t>(e.Index);
+        edit[k] = &e;
+        if (!e.Remove)
+            continue;
+        removed[k] = true;
+        // Its overrides go with it.
+        const char *uid = icalcomponent_get_uid(journals[k]);
+        for (std::size_t o = 0; uid && o < journals.size(); ++o) {
+            const char *other = icalcomponent_get_uid(journals[o]);
+            if (other && std::strcmp(other, uid) == 0 &&
+                icalcomponent_get_parent(journals[o]) == icalcomponent_get_parent(journals[k]) &&
+                icalcomponent_get_first_property(journals[o], ICAL_RECURRENCEID_PROPERTY))
+                removed[o] = true;
+        }
     }
-    if (!removed.empty() && removed.size() == journals.size() &&
-        icalcomponent_isa(root.get()) == ICAL_VJOURNAL_COMPONENT)
+    JournalParse kinds;
+    std::vector<icalcomponent *> unused;
+    CollectJournals(root.get(), unused, &kinds, 0);
+    const bool others = std::find(kinds.Skipped.begin(), kinds.Skipped.end(),
+                                  JournalSkip::NotJournal) != kinds.Skipped.end();
+    if (!others && std::find(removed.begin(), removed.end(), false) == removed.end())
         return std::string();
-    for (icalcomponent *journal : removed)
-        if (journal != root.get())
-            RemoveEntry(journal);
-    if (!HoldsEntries(root.get()))
-        return std::string();
+
+    // What each entry left must say afterwards.
+    std::vector<std::string> expected;
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (!removed[k])
+            expected.push_back(edit[k] ? DescriptionOf(ExternalText(edit[k]->Text))
+                                       : EntryText(journals[k]));
+    if (std::optional<std::string> inPlace = EditedInPlace(text, journals, edit, removed, stamp))
+        if (SaysSo(*inPlace, expected))
+            return inPlace;
+    // A text whose lines libical reads otherwise: edited through libical.
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (edit[k] && !removed[k])
+            ApplyEdit(journals[k], *edit[k], stamp);
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (removed[k] && journals[k] != root.get()) {
+            icalcomponent_remove_component(icalcomponent_get_parent(journals[k]), journals[k]);
+            icalcomponent_free(journals[k]);
+        }
     if (icalcomponent_isa(root.get()) != ICAL_XROOT_COMPONENT)
         return CalendarString(root.get());
     std::string out;

@@ -268,7 +268,7 @@ constexpr char kPhoneResource[] =
     "DTSTART;TZID=Asia/Tokyo:20230703T093000\r\nSUMMARY:散歩\r\nDESCRIPTION:公園まで歩いた\r\n"
     "CATEGORIES:健康,散歩\r\nSTATUS:FINAL\r\nCLASS:PRIVATE\r\n"
     "ATTACH;FMTTYPE=image/jpeg:https://example.org/p.jpg\r\nRELATED-TO:parent-1\r\n"
-    "GEO:35.5;139.5\r\nCOMMENT: 行頭に空白\r\nX-PHONE-MOOD;X-SCALE=5:good\r\n"
+    "GEO:35.5\\;139.5\r\nCOMMENT: 行頭に空白\r\nX-PHONE-MOOD;X-SCALE=5:good\r\n"
     "RRULE:FREQ=WEEKLY;COUNT=4\r\nEND:VJOURNAL\r\n"
     "BEGIN:VJOURNAL\r\nUID:walk-1\r\nRECURRENCE-ID;TZID=Asia/Tokyo:20230710T093000\r\n"
     "DTSTAMP:20230710T000000Z\r\nDTSTART;TZID=Asia/Tokyo:20230710T100000\r\n"
@@ -318,24 +318,24 @@ TEST(JournalIcal, AnEditChangesOnlyTheTextOfItsEntry) {
     TokyoTime tokyo;
     const std::string before = Unfolded(kPhoneResource);
     const std::optional<std::string> edited = velmarl::JournalEditedText(
-        kPhoneResource, {{0, false, " 公園まで歩いた\r\n帰りに雨\r\n", ""}, {2, false, "夜\r\n", "\xFF"}},
-        kStamp);
+        kPhoneResource,
+        {{0, false, " 公園まで歩いた\r\n帰りに雨\r\n", ""}, {2, false, "夜\r\n", "\xFF"}}, kStamp);
     ASSERT_TRUE(edited);
     const std::string after = Unfolded(*edited);
-    // What the phone wrote stays (libical may write a value in another form of
-    // the same meaning: one CATEGORIES a category, GEO with six decimals).
+    // What the phone wrote stays as it wrote it, even a value libical cannot read.
     for (const char *kept :
          {"BEGIN:VTIMEZONE\r\nTZID:Asia/Tokyo\r\n", "DTSTART;TZID=Asia/Tokyo:20230703T093000\r\n",
-          "SUMMARY:散歩\r\n", "CATEGORIES:健康", "散歩\r\n", "STATUS:FINAL\r\n", "CLASS:PRIVATE\r\n",
+          "SUMMARY:散歩\r\n", "CATEGORIES:健康,散歩\r\n", "STATUS:FINAL\r\n", "CLASS:PRIVATE\r\n",
           "ATTACH;FMTTYPE=image/jpeg:https://example.org/p.jpg\r\n", "RELATED-TO:parent-1\r\n",
-          "GEO:35.5", "COMMENT: 行頭に空白\r\n", "X-PHONE-MOOD;X-SCALE=5:good\r\n",
+          "GEO:35.5\\;139.5\r\n", "COMMENT: 行頭に空白\r\n", "X-PHONE-MOOD;X-SCALE=5:good\r\n",
           "RRULE:FREQ=WEEKLY;COUNT=4\r\n", "RECURRENCE-ID;TZID=Asia/Tokyo:20230710T093000\r\n",
           "DESCRIPTION:二回目は雨\r\n", "DTSTAMP:20230710T000000Z\r\n",
           "DTSTART:20230703T153000Z\r\n", "UID:note-2\r\n"})
         EXPECT_NE(after.find(kept), std::string::npos) << kept << "\n" << after;
     // The texts changed, the diary's summary with its text, the carrier only where given.
     EXPECT_NE(after.find("DESCRIPTION: 公園まで歩いた\\n帰りに雨\r\n"), std::string::npos) << after;
-    EXPECT_NE(after.find("DESCRIPTION:夜\r\nSUMMARY:夜\r\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("SUMMARY:夜\r\nDESCRIPTION:夜\r\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("X-LIC-ERROR"), std::string::npos);
     EXPECT_EQ(after.find("SUMMARY:夜のメモ"), std::string::npos);
     EXPECT_EQ(after.find("X-VELMARL-CP932:/w==\r\n"), after.rfind("X-VELMARL-CP932"));
     EXPECT_NE(after.find("LAST-MODIFIED:20260101T000000Z"), std::string::npos);
@@ -360,8 +360,8 @@ TEST(JournalIcal, ARemovedEntryTakesItsOverridesAndAnEmptyResourceIsSaidSo) {
     ASSERT_TRUE(noWalk);
     EXPECT_EQ(noWalk->find("walk-1"), std::string::npos) << *noWalk;
     EXPECT_NE(noWalk->find("UID:note-2"), std::string::npos);
-    const std::optional<std::string> none = velmarl::JournalEditedText(
-        kPhoneResource, {{0, true, "", ""}, {2, true, "", ""}}, kStamp);
+    const std::optional<std::string> none =
+        velmarl::JournalEditedText(kPhoneResource, {{0, true, "", ""}, {2, true, "", ""}}, kStamp);
     ASSERT_TRUE(none);
     EXPECT_EQ(*none, "");
     EXPECT_FALSE(velmarl::JournalEditedText("not a calendar", {{0, true, "", ""}}, kStamp));
