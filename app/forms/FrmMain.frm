@@ -58,6 +58,7 @@ Form FrmMain
     BackColor = &H00C0C0C0&
     ForeColor = &H00000000&
     FontName = "System"
+    Locked = True
   End
   Custom "GRID" Grid Grid1
     Left = 3000

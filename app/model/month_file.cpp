@@ -24,15 +24,30 @@ bool EndsInCrLf(std::string_view s) {
     return s.size() >= 2 && s.substr(s.size() - 2) == "\r\n";
 }
 
+// value as "%0*d" writes it; by hand, as every header of every month read
+// is compared with these.
 std::string Digits(int value, int width) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    return buf;
+    if (value < 0) {
+        std::snprintf(buf, sizeof buf, "%0*d", width, value);
+        return buf;
+    }
+    int n = 0;
+    for (unsigned v = static_cast<unsigned>(value); n < width || v != 0; v /= 10)
+        buf[n++] = static_cast<char>('0' + v % 10);
+    std::string digits(static_cast<std::size_t>(n), '0');
+    for (int k = 0; k < n; ++k)
+        digits[static_cast<std::size_t>(k)] = buf[n - 1 - k];
+    return digits;
 }
 
 // The day number of characters 10-11, taken as a number the way the file's
 // writers meant it; nothing when it is no whole day.
 std::optional<int> DayNumber(std::string_view field) {
+    // Two digits, as every header the program writes has them.
+    if (field.size() == 2 && field[0] >= '0' && field[0] <= '9' && field[1] >= '0' &&
+        field[1] <= '9')
+        return (field[0] - '0') * 10 + (field[1] - '0');
     const double value = LeadingNumber(field);
     const int day = static_cast<int>(value);
     if (value != day)

@@ -4,7 +4,9 @@
 // between requests but the transport's connections.
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ enum class DavFault {
     NotCalendar,  // the URL is no calendar collection
     NoJournal,    // a calendar that does not take VJOURNAL
     Precondition, // 412: someone else changed the resource meanwhile
+    Quota,        // 507 on a PUT: the server's storage or the account's quota is full
     Server,       // 5xx
     BadAnswer,    // an answer that could not be read
     Other,        // another status
@@ -41,12 +44,16 @@ struct DavProbe {
     std::string DisplayName;
 };
 
+// Hrefs here are paths inside the collection, as the server wrote them (only
+// resolved against the collection's URL, never decoded); those outside the
+// collection, or that are no URL at all, are left out.
 struct DavListing {
     DavResult Result;
     std::map<std::string, std::string> Present; // href → ETag
     std::vector<std::string> Removed;           // hrefs (sync reports only)
     std::string SyncToken;
     bool TokenRefused = false; // the sync token is no longer valid: list everything
+    int Rounds = 0;            // sync reports asked for (a truncated one is asked again)
 };
 
 struct DavFetched {
@@ -55,9 +62,15 @@ struct DavFetched {
 
 class CalDavClient {
 public:
-    // timeoutMs: how long a request may go without any progress.
+    // timeoutMs: how long a request may go without any progress. Each
+    // request also has a deadline of its own (kRequestDeadlineMs, longer for
+    // a large one), and all of them together the one set by SetDeadline.
     CalDavClient(platform::net::HttpTransport &http, std::string collectionUrl, std::string user,
                  std::string password, std::string caFile, int timeoutMs = 30000);
+
+    static constexpr int kRequestDeadlineMs = 60000;
+    // No request goes past this moment (a window that closes waits so long at most).
+    void SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
 
     // PROPFIND of the collection: is it a calendar that takes VJOURNAL?
     DavProbe Probe();
@@ -75,17 +88,31 @@ public:
 
     // The href of a resource name inside the collection ("20240101.ics").
     std::string HrefOf(const std::string &name) const;
+    // An href of the server's resolved against the collection URL: its path
+    // as the server wrote it (dot segments resolved), or "" when it is no
+    // URL (control characters), on another origin or not inside the collection.
+    std::string Resolve(const std::string &href) const;
     // The last path segment of an href, percent-decoded.
     static std::string NameOf(const std::string &href);
+    // The href percent-decoded (to match hrefs recorded decoded before).
+    static std::string Decoded(const std::string &href);
 
 private:
     platform::net::HttpRequest Request(const std::string &method, const std::string &url,
-                                       std::string body = {}) const;
-    DavResult Report(const std::string &body, int depth, platform::net::HttpResponse &response);
+                                       std::string body = {}, std::size_t expected = 0) const;
+    platform::net::HttpResponse Send(const platform::net::HttpRequest &request);
+    DavResult Report(const std::string &body, int depth, platform::net::HttpResponse &response,
+                     std::size_t expected = 0);
+    // The path an href names (dot segments resolved), on the collection's origin; "" for none.
+    std::string PathOf(const std::string &href) const;
+    std::string UrlOf(const std::string &href) const;
+    bool IsCollection(const std::string &href) const;
 
     platform::net::HttpTransport &http_;
     std::string url_, user_, password_, caFile_;
+    std::string origin_, path_; // of url_: "https://host:port" and "/u/diary/"
     int timeoutMs_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 } // namespace velmarl

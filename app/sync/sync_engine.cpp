@@ -1,5 +1,6 @@
 #include "app/sync/sync_engine.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -147,7 +148,11 @@ public:
     explicit Sync(const SyncRun &run)
         : run_(run), now_(run.Now ? run.Now : std::time(nullptr)),
           dav_(*run.Http, run.Settings.Url, run.Settings.User, run.Password, run.Settings.CaFile,
-               run.TimeoutMs) {}
+               run.TimeoutMs) {
+        if (run.DeadlineMs > 0)
+            dav_.SetDeadline(std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(run.DeadlineMs));
+    }
 
     SyncReport Run() {
         if (const std::string problem = SyncUrlProblem(run_.Settings.Url); !problem.empty()) {
@@ -265,13 +270,14 @@ private:
                 return false;
             }
             if (!changes.TokenRefused) {
+                AdoptServerHrefs(changes.Present);
                 for (const auto &[key, day] : state_.Days)
                     if (!day.Href.empty())
                         present[day.Href] = day.ETag;
                 for (const std::string &href : changes.Removed)
-                    present.erase(dav_.HrefOf(href));
+                    present.erase(href);
                 for (const auto &[href, etag] : changes.Present)
-                    present[dav_.HrefOf(href)] = etag;
+                    present[href] = etag;
                 if (!changes.SyncToken.empty())
                     token = changes.SyncToken;
                 listed = true;
@@ -283,21 +289,22 @@ private:
                 Stop(all.Result, "");
                 return false;
             }
-            for (const auto &[href, etag] : all.Present)
-                present[dav_.HrefOf(href)] = etag;
+            AdoptServerHrefs(all.Present);
+            present = all.Present;
         }
         newToken_ = token;
 
-        // Which day each resource is, and which ones must be read.
+        // Which day each resource is, and which ones must be read: a
+        // resource is the day of its DTSTART whatever its name, so only one
+        // read before and unchanged since is known without reading it.
         std::map<std::string, int> known; // href → day, from the last sync
         for (const auto &[key, day] : state_.Days)
             if (!day.Href.empty())
                 known[day.Href] = key;
         std::vector<std::string> fetch;
         for (const auto &[href, etag] : present) {
-            const int key = KeyOfName(CalDavClient::NameOf(href));
             const auto was = known.find(href);
-            const int day = key ? key : was != known.end() ? was->second : 0;
+            const int day = was != known.end() ? was->second : 0;
             const auto synced = day ? state_.Days.find(day) : state_.Days.end();
             const bool same = synced != state_.Days.end() && synced->second.Href == href &&
                               !etag.empty() && synced->second.ETag == etag;
@@ -328,7 +335,7 @@ private:
             return false;
         }
         for (const DavFetched &f : fetched)
-            TakeFetched(dav_.HrefOf(f.Href), f);
+            TakeFetched(f.Href, f);
         return true;
     }
 
@@ -337,6 +344,22 @@ private:
         const auto s = state_.Days.find(key);
         return (l != local_.end() ? Hash(l->second.Bytes) : std::string()) !=
                (s != state_.Days.end() ? s->second.Hash : std::string());
+    }
+
+    // Hrefs were once recorded percent-decoded: a recorded href that the
+    // server now lists in its own spelling takes that spelling, so the day
+    // is not taken for a new resource.
+    void AdoptServerHrefs(const std::map<std::string, std::string> &listed) {
+        std::map<std::string, std::string> byDecoded;
+        for (const auto &[href, _] : listed)
+            byDecoded.emplace(CalDavClient::Decoded(href), href);
+        for (auto &[key, day] : state_.Days) {
+            if (day.Href.empty() || listed.count(day.Href))
+                continue;
+            const auto same = byDecoded.find(CalDavClient::Decoded(day.Href));
+            if (same != byDecoded.end())
+                day.Href = same->second;
+        }
     }
 
     void TakeFetched(const std::string &href, const DavFetched &f) {
@@ -351,17 +374,20 @@ private:
             ++entry;
         const JournalDay &day = parsed.Days[entry];
         const JournalExtra &extra = parsed.Extras[entry];
-        const int key = byName ? byName : DayKey(day.Year, day.Month, day.Day);
-        if (!byName && (!JournalDateWritable(day.Year, day.Month, day.Day)))
-            return Unreadable(href, 0, f.Data, "");
+        if (!JournalDateWritable(day.Year, day.Month, day.Day))
+            return Unreadable(href, byName, f.Data, "");
+        // The day is the entry's own (DTSTART), whatever the resource's name.
+        const int key = DayKey(day.Year, day.Month, day.Day);
+        const bool named = byName == key;
         const auto existing = remote_.find(key);
         // Two resources for one day: the one named after the day wins, then the one synced before.
         if (existing != remote_.end() && existing->second.Href != href) {
-            const bool existingNamed = KeyOfName(CalDavClient::NameOf(existing->second.Href)) != 0;
+            const bool existingNamed =
+                KeyOfName(CalDavClient::NameOf(existing->second.Href)) == key;
             const auto synced = state_.Days.find(key);
             const bool existingSynced =
                 synced != state_.Days.end() && synced->second.Href == existing->second.Href;
-            if (existingNamed || (existingSynced && !byName))
+            if (existingNamed || (existingSynced && !named))
                 return;
         }
         RemoteDay r;

@@ -167,6 +167,7 @@ void MainWindow::OnLoad() {
     form_->Set("Caption", MainWindowTitle(state_.DayStart));
     for (int i = 1; i < kCalendars; ++i)
         form_->LoadElement(frm_main::QMXlndr, i);
+    NameForScreenReaders();
     SetCalendarFonts();
     RestoreGeometry();
     LayoutMain();
@@ -516,6 +517,9 @@ void MainWindow::LoadMonth(int year, int month) {
     const MonthFileStatus status = LoadMonthFile(month_, state_.DataPath, year, month);
     const int16_t days = month_.Days;
 
+    // Hidden while filled, the grid would pass the focus on to the to-do box
+    // and not take it back: the next keys would land there.
+    const bool focused = grid.HasFocus();
     grid.Set("Visible", false);
     WriteDateCells();
     // A day the month does not have becomes its last, and the calendars'
@@ -530,6 +534,8 @@ void MainWindow::LoadMonth(int year, int month) {
     grid.Set("Col", kEntryCol);
     ScrollToDay();
     grid.Set("Visible", true);
+    if (focused)
+        grid.SetFocus();
     suppressGridEvents_ = false;
     ShowDay();
     UpdateEntryMarks();

@@ -4,6 +4,7 @@
 // below, bound by control and event name.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "app/model/month_file.h"
 #include "app/model/program_state.h"
 #include "app/model/rokuyo.h"
+#include "app/window/calendar_accessibility.h"
 #include "app/window/entry_editor.h"
 #include "app/window/frm_main.h"
 #include "app/window/search_window.h"
@@ -159,6 +161,7 @@ private:
     void LoadMonth(int year, int month);
     void WriteDateCells(); // the six-day labels and the date column of the shown month
     void SetCalendarFonts();
+    void NameForScreenReaders(); // calendar_accessibility.cpp
     void RestoreGeometry();
     void LoadTodo();
     // Writes the to-do box; false with the reason in message.
@@ -191,6 +194,7 @@ private:
     MonthFile month_;
     int16_t curDay_ = 0; // the cursor day of the shown month
     RokuyoLabels rokuyoLabel_;
+    std::array<CalendarMarks, kCalendars> marks_; // as last sent to each calendar
     EntryEditor entryEditor_;
     EquinoxDays equinox_;
     int32_t baseW_ = 0, baseH_ = 0; // twips

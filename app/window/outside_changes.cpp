@@ -176,8 +176,16 @@ bool MainWindow::ResolveTodoChange(std::string &message) {
     const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
     std::string failure, kept;
     if (answer == kKeepMine) {
+        // Theirs is kept before mine goes over it: unread, it cannot be.
         std::string theirs;
-        platform::ReadWholeFile(todoPath_, theirs);
+        int error = 0;
+        if (!platform::ReadWholeFile(todoPath_, theirs, &error)) {
+            message = "やることファイル " + todoPath_ +
+                      " のほかのプログラムが書いた内容を読み込めなかったため (" +
+                      platform::FileErrorText(error) +
+                      ")、別の名前で残せません。やることの欄は保存していません。";
+            return false;
+        }
         kept = KeepBeside(todoPath_, theirs, failure);
         if (kept.empty()) {
             message = failure;

@@ -3,6 +3,8 @@
 // shell that replaces, rewrites or removes the file, as a synchroniser does).
 #include <QPlainTextEdit>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +70,33 @@ TEST_F(OutsideChanges, NothingUnsavedHereTakesTheNewContentAndKeepsTheDay) {
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(ConflictFiles("NI199505.VLM").empty());
+}
+
+// A silent reload leaves the keyboard where the user left it: in the grid, or
+// in the to-do box, and never moves it into the box.
+TEST_F(OutsideChanges, ASilentReloadKeepsTheFocus) {
+    Start(At(1995, 5, 3));
+    QWidget *todo = nullptr;
+    for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
+        if (e->objectName() == "TxtToDo")
+            todo = e;
+    ASSERT_TRUE(todo);
+    struct Case {
+        const char *focus;
+        QWidget *widget;
+    } cases[] = {{"Grid1", GridView()}, {"TxtToDo", todo}, {"Grid1", GridView()}};
+    int n = 0;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(Form()(c.focus).SetFocus());
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), c.widget) << c.focus;
+        const std::string text = "届いた " + std::to_string(++n) + "\r\n";
+        SecondWriter("NI199505.VLM", "<1995/05/03> (水)\r\n" + text);
+        EXPECT_TRUE(Until([&] { return window->Month().DayText[3] == text; })) << c.focus;
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.widget) << c.focus;
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(OutsideChanges, UnsavedHereKeepMine) {
@@ -173,6 +202,29 @@ TEST_F(OutsideChanges, TodoFileUnchangedHereIsReloadedEditedHereIsAskedAbout) {
     for (const std::string &c : ConflictFiles("Todo.txt"))
         mineKept = mineKept || program.Read(c) == Cp932("ジャム\r\n");
     EXPECT_TRUE(mineKept);
+}
+
+// Keep mine keeps theirs first: when theirs cannot be read (here it became a
+// FIFO while the question was open), nothing is kept, nothing written over,
+// and the user is told so rather than told a copy was kept.
+TEST_F(OutsideChanges, KeepMineOfATodoFileThatCannotBeReadWritesNothing) {
+    Start(At(1995, 5, 3));
+    platform::SetMessageBoxHook([this](const platform::MessageBoxCall &call) {
+        boxes.push_back(call.text);
+        if (call.text.find("ほかのプログラムで変更されました") == std::string::npos)
+            return IDOK;
+        std::filesystem::remove(program / "Todo.txt");
+        EXPECT_EQ(::mkfifo((program / "Todo.txt").c_str(), 0600), 0);
+        return IDYES;
+    });
+    Form()("TxtToDo").Set("Text", "卵\r\n"); // edited here, not saved
+    SecondWriter("Todo.txt", "バター\r\n");
+    ASSERT_TRUE(Until([&] { return boxes.size() >= 2; }));
+    EXPECT_NE(boxes[1].find("読み込めなかったため"), std::string::npos) << boxes[1];
+    EXPECT_EQ(boxes[1].find("残しました"), std::string::npos) << boxes[1];
+    EXPECT_TRUE(ConflictFiles("Todo.txt").empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(program / "Todo.txt"));
+    EXPECT_EQ(ToDoText(), "卵\r\n");
 }
 
 } // namespace

@@ -141,6 +141,49 @@ TEST_F(SearchWindowTest, UnreadableMonthIsListed) {
               "2 件見つかりました（読み込めなかったファイル 1 個）");
 }
 
+// With an entry open, a click into the search window gives it the keyboard:
+// Ctrl+A, the typing and Enter go to its box, not into the entry; back in the
+// main window the entry has the keyboard again, its text as it was.
+TEST_F(SearchWindowTest, AnOpenEntryLetsTheSearchWindowHaveTheKeyboard) {
+    Start(At(1995, 5, 3));
+    window->SearchCommand();
+    QWidget *search = SearchWidget();
+    ASSERT_TRUE(search);
+    QLineEdit *box = search->findChild<QLineEdit *>("TxtFind");
+    Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    QTest::keyClick(GridView(), Qt::Key_Return); // the entry of 5/3 opens
+    QApplication::processEvents();
+    QPlainTextEdit *editor = Window()->findChild<QPlainTextEdit *>("TxtEditor");
+    ASSERT_TRUE(editor && editor->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(editor, "x");
+    const QString typed = editor->toPlainText();
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    search->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+    QTest::qWait(50); // the main window's answer to losing the focus, if any
+    EXPECT_EQ(QApplication::activeWindow(), search);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(box->text(), "abc");
+    EXPECT_EQ(editor->toPlainText(), typed);
+
+    Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->toPlainText(), typed);
+    // A click elsewhere in the main window leaves the keyboard in the entry.
+    QTest::mouseClick(Window()->findChild<QPlainTextEdit *>("TxtToDo"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+}
+
 // The dialog opens in the documents folder; chosen there or not, the diary's
 // own files are refused with a message and keep their bytes.
 TEST_F(SearchWindowTest, ExportStartsInTheDocumentsAndRefusesTheDiarysOwnFiles) {

@@ -14,7 +14,7 @@ RULES=(
     "platform/gdi|base/ platform/types.h platform/gdi/|yes"
     "platform/windows|base/ platform/types.h platform/gdi/ platform/windows/|yes"
     "platform/dialogs|base/ platform/types.h platform/system/ platform/gdi/ platform/windows/ platform/dialogs/|yes"
-    "platform/host|base/ platform/types.h platform/gdi/ platform/windows/ platform/dialogs/ platform/host/|yes"
+    "platform/host|base/ platform/types.h platform/system/shared_library.h platform/gdi/ platform/windows/ platform/dialogs/ platform/host/|yes"
     "platform/forms|base/ platform/|yes"
     "platform/net|base/ platform/net/|yes"
     "app/model|base/ calendar/ platform/system/ app/model/|no"

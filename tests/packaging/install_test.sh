@@ -3,9 +3,11 @@
 # temporary DESTDIR, the files and their search paths, the C exports through
 # pkg-config, the programs run from there (and from a moved copy) with a clean
 # environment, and the installed velmarl's window on a display of its own.
-#   install_test.sh CMAKE BUILD_DIR X_WINDOWS
+#   install_test.sh CMAKE BUILD_DIR X_WINDOWS [CFLAGS]
+# CFLAGS are the sanitizer options of a sanitized tree, which a program over
+# its libraries needs as well.
 set -u
-cmake=$1 build=$2 x_windows=$3
+cmake=$1 build=$2 x_windows=$3 cflags=${4:-}
 work=$(mktemp -d)
 pid=
 . "$(dirname "$0")/../support/x_display.sh"
@@ -108,7 +110,7 @@ C
 export PKG_CONFIG_PATH=$usr/lib/pkgconfig
 for library in qmxdate qmxlndr; do
     flags=$(pkg-config --cflags --libs $library) || fail "pkg-config $library"
-    cc -std=c99 -Wall -Wextra -Werror -pedantic -o "$work/dates" "$work/dates.c" $flags ||
+    cc -std=c99 -Wall -Wextra -Werror -pedantic -o "$work/dates" "$work/dates.c" $flags $cflags ||
         fail "a C program over $library.pc does not build"
     got=$(env -i LD_LIBRARY_PATH="$usr/lib" "$work/dates" 2>&1)
     [ "$got" = "1 0 -1 1 0" ] || fail "the C program over $library printed '$got'"
