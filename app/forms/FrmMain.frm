@@ -118,6 +118,10 @@ Form FrmMain
     Menu mnuImport
       Caption = "インポート(&I)..."
     End
+    Menu mnuPrint
+      Caption = "印刷(&P)..."
+      Shortcut = 16
+    End
     Menu mnuExit
       Caption = "終了(&X&ｻ)"
     End

@@ -201,15 +201,30 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
     auto collect = [&failures](const std::string &message) {
         failures += (failures.empty() ? "" : "\n\n") + message;
     };
-    SaveMonth(collect);
+    // A save that fails tells why; one that returns false telling nothing was
+    // the question about a change made elsewhere, cancelled: the window stays.
+    closingWindow_ = true;
+    struct Closing {
+        bool &flag;
+        ~Closing() { flag = false; }
+    } closing{closingWindow_};
+    if (!SaveMonth(collect) && failures.empty()) {
+        event.cancel = true;
+        return;
+    }
     if (failures.empty() && ReadSyncSettings().Configured() && ReadSyncSettings().Minutes > 0) {
         closing_ = true;
         SyncNowCommand(true);
         closing_ = false;
     }
     std::string todoFailure;
-    if (!SaveTodo(todoFailure))
+    if (!SaveTodo(todoFailure)) {
+        if (todoFailure.empty()) {
+            event.cancel = true;
+            return;
+        }
         collect(todoFailure);
+    }
     if (failures.empty())
         return;
     const int answer = forms::MsgBox(failures + "\n\n保存しないで終了しますか？",

@@ -132,6 +132,10 @@ public:
     // journals brought into the month files (journal_import.h), the shown
     // month reloaded and the summary told.
     void ImportCommand();
+    // mnuPrint (Ctrl+P): the diary's print dialog over the shown month as
+    // edited and the other months' files (app/print/diary_print.h), then the
+    // toolkit's print dialog or preview; a month that cannot be read is told.
+    void PrintCommand();
 
     // mnuSyncSettings: the sync settings dialog.
     void SyncSettingsCommand();
@@ -183,6 +187,7 @@ private:
     std::unique_ptr<forms::FileWatch> fileWatch_;
     FileStamp todoStamp_;            // Todo.txt as last read or written here
     bool askingAboutChange_ = false; // a question is open: later notices wait for its answer
+    bool closingWindow_ = false;     // the close saves: a change elsewhere is asked about so
     void WatchFiles();
     std::string MonthPath() const { return state_.DataPath + month_.FileName; }
     // The shown month's file changed on disk under unsaved text: keep mine

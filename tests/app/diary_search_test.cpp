@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/exchange/diary_export.h"
 #include "app/model/date_text.h"
@@ -122,6 +123,45 @@ TEST_F(DiaryFiles, ShownMonthIsSearchedAsEdited) {
               (std::vector<SearchHit>{{1995, 5, 1, "ＡＢＣの会議"},
                                       {1995, 8, 15, "新しい月の abc"},
                                       {1995, 12, 24, "abc の日"}}));
+}
+
+// The search on threads of its own gives what SearchDiary gives, in the same
+// order, however it is taken: the months as they are done, the shown month
+// as it was when the search began, unreadable files and a missing directory.
+TEST_F(DiaryFiles, BackgroundSearchGivesWhatTheSearchGives) {
+    for (int year = 1970; year < 1990; ++year)
+        for (int month = 1; month <= 12; ++month)
+            data.Write(velmarl::MonthFileName(year, month),
+                       Header(year, month, 1) + Cp932("abc " + std::to_string(year) + "\r\n") +
+                           Header(year, month, 2) + Cp932("xyz\r\nABC\r\n"));
+    ASSERT_EQ(::mkfifo((data / "NI199507.VLM").c_str(), 0600), 0);
+    velmarl::MonthFile shown;
+    ASSERT_TRUE(velmarl::LoadMonthFile(shown, dataPath, 1995, 5).Ok());
+    shown.DayText[1] = "書き直した abc\r\n";
+    const velmarl::SearchResult expected = velmarl::SearchDiary(dataPath, "abc", &shown);
+    ASSERT_GT(expected.Hits.size(), 480u);
+
+    velmarl::SearchResult taken;
+    {
+        velmarl::BackgroundSearch search(dataPath, "abc", &shown);
+        shown.DayText[1] = "later\r\n"; // after the start: not what is searched
+        while (!search.Take(taken))
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(taken.Hits, expected.Hits);
+    EXPECT_EQ(taken.UnreadableFiles, expected.UnreadableFiles);
+    EXPECT_FALSE(taken.DirectoryUnreadable);
+
+    velmarl::SearchResult missing;
+    velmarl::BackgroundSearch gone(data / "missing/", "abc", nullptr);
+    while (!gone.Take(missing))
+        std::this_thread::yield();
+    EXPECT_TRUE(missing.DirectoryUnreadable);
+    EXPECT_TRUE(missing.Hits.empty());
+
+    // Stopped before it is over: destroyed at once, whatever it has done.
+    for (int i = 0; i < 5; ++i)
+        velmarl::BackgroundSearch stopped(dataPath, "abc", nullptr);
 }
 
 // The exported calendar, read by libical, against the month files day by day.

@@ -227,4 +227,62 @@ TEST_F(OutsideChanges, KeepMineOfATodoFileThatCannotBeReadWritesNothing) {
     EXPECT_EQ(ToDoText(), "卵\r\n");
 }
 
+// Closing after a change elsewhere that was left undecided asks one question,
+// which says what closing does, with Cancel (the window stays) the default;
+// nothing else is asked or told after the answer.
+struct ClosingCase {
+    const char *file;
+    int answer;
+    bool closed;
+    const char *onDisk; // what the file holds afterwards
+};
+
+class ClosingAfterAConflict : public OutsideChanges,
+                              public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingAfterAConflict, AsksOneQuestion) {
+    const ClosingCase &c = GetParam();
+    Start(At(1995, 5, 3));
+    const bool month = std::string(c.file) == "NI199505.VLM";
+    if (month) {
+        window->Month().DayText[3] = "こちらで書いた\r\n";
+        Dirty() = true;
+    } else {
+        Form()("TxtToDo").Set("Text", "こちらで書いた\r\n");
+    }
+    std::vector<platform::MessageBoxCall> calls;
+    platform::SetMessageBoxHook([&](const platform::MessageBoxCall &call) {
+        calls.push_back(call);
+        return calls.size() == 1 ? IDCANCEL : c.answer; // the first: while working
+    });
+    SecondWriter(c.file, month ? "<1995/05/03> (水)\r\n向こうで書いた\r\n" : "向こうで書いた\r\n");
+    // The question, and for Todo.txt the note that it was not saved.
+    const std::size_t working = month ? 1 : 2;
+    ASSERT_TRUE(Until([&] { return calls.size() == working; }));
+    EXPECT_NE(calls[0].text.find("今は何もしません"), std::string::npos) << calls[0].text;
+
+    EXPECT_EQ(Form().Unload(), c.closed);
+    ASSERT_EQ(calls.size(), working + 1) << calls.back().text;
+    const platform::MessageBoxCall &asked = calls.back();
+    EXPECT_NE(asked.text.find("保存して終了します"), std::string::npos) << asked.text;
+    EXPECT_NE(asked.text.find("キャンセル: 終了しません"), std::string::npos) << asked.text;
+    EXPECT_EQ(asked.type & 0xF00u, MB_DEFBUTTON3);
+    EXPECT_NE(program.Read(c.file).find(Cp932(c.onDisk)), std::string::npos);
+    EXPECT_EQ(ConflictFiles(c.file).size(), c.answer == IDCANCEL ? 0u : 1u);
+    if (!c.closed) {
+        EXPECT_TRUE(Window()->isVisible());
+        EXPECT_TRUE(month ? Dirty() : ToDoText() == "こちらで書いた\r\n");
+    }
+    platform::SetMessageBoxHook([](const platform::MessageBoxCall &) { return IDNO; });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MonthAndTodo, ClosingAfterAConflict,
+    ::testing::Values(ClosingCase{"NI199505.VLM", IDYES, true, "こちらで書いた"},
+                      ClosingCase{"NI199505.VLM", IDNO, true, "向こうで書いた"},
+                      ClosingCase{"NI199505.VLM", IDCANCEL, false, "向こうで書いた"},
+                      ClosingCase{"Todo.txt", IDYES, true, "こちらで書いた"},
+                      ClosingCase{"Todo.txt", IDNO, true, "向こうで書いた"},
+                      ClosingCase{"Todo.txt", IDCANCEL, false, "向こうで書いた"}));
+
 } // namespace

@@ -129,6 +129,32 @@ TEST_F(SearchWindowTest, ClosedAndOpenedAgain) {
     EXPECT_EQ(Search().Form()("LblCount").Text("Caption"), "0 件見つかりました");
 }
 
+// A long search goes on behind the window: its rows and count grow, a new
+// text stops it, and the rows are then the new text's alone.
+TEST_F(SearchWindowTest, ANewTextStopsTheSearchOfTheOldOne) {
+    for (int year = 1900; year < 1990; ++year)
+        for (int month = 1; month <= 12; ++month)
+            program.Write(velmarl::MonthFileName(year, month),
+                          Cp932(velmarl::DayHeader(year, month, 1) + "\r\n雨の日\r\n"));
+    Start(At(1995, 5, 3));
+    window->SearchCommand();
+    QLineEdit *box = SearchWidget()->findChild<QLineEdit *>("TxtFind");
+    ASSERT_TRUE(box);
+    box->insert("雨");
+    Search().SearchNow();
+    EXPECT_TRUE(Search().Searching());
+    Type("abc");
+    EXPECT_FALSE(Search().Searching());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1994/12/24(土) ＡＢＣの集まり",
+                                                "1996/01/02(火) abc の初売り"}));
+    EXPECT_EQ(Search().Form()("LblCount").Text("Caption"), "2 件見つかりました");
+
+    Type("雨の日");
+    EXPECT_EQ(Rows().size(), 90u * 12);
+    EXPECT_EQ(Rows().front(), "1900/01/01(月) 雨の日");
+    EXPECT_EQ(Search().Form()("LblCount").Text("Caption"), "1080 件見つかりました");
+}
+
 TEST_F(SearchWindowTest, UnreadableMonthIsListed) {
     ASSERT_EQ(::mkfifo((program / "NI199506.VLM").c_str(), 0600), 0);
     Start(At(1995, 5, 3));
