@@ -69,9 +69,9 @@ struct JournalExtra {
     std::string Cp932;        // X-VELMARL-CP932 decoded; "" when absent or not base64
     std::time_t Modified = 0; // LAST-MODIFIED, else DTSTAMP; 0 when neither
     std::string Uid;
-    int Index = 0;            // its place among the VJOURNALs of the text (JournalEdit)
-    int Minutes = -1;         // a DATE-TIME start: minutes after midnight here; -1 for a DATE
-    std::string Title;        // SUMMARY when it is not the text's first line (another program's title)
+    int Index = 0;     // its place among the VJOURNALs of the text (JournalEdit)
+    int Minutes = -1;  // a DATE-TIME start: minutes after midnight here; -1 for a DATE
+    std::string Title; // SUMMARY when it is not the text's first line (another program's title)
     bool Recurring = false;   // RRULE or RDATE: shown on its first day only
     std::string RecurrenceId; // an override of one occurrence ("" for the entry itself)
 };
@@ -120,8 +120,7 @@ struct JournalEdit {
 // property and parameter (CATEGORIES, ATTACH, RRULE, overrides, VTIMEZONE,
 // X- properties, a DATE-TIME start, the other program's title) stays as it
 // was. Nothing when the text is no calendar; "" when no entry is left in it.
-std::optional<std::string> JournalEditedText(std::string_view text,
-                                             const std::vector<JournalEdit> &edits,
-                                             std::time_t stamp);
+std::optional<std::string>
+JournalEditedText(std::string_view text, const std::vector<JournalEdit> &edits, std::time_t stamp);
 
 } // namespace velmarl

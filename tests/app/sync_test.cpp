@@ -810,6 +810,7 @@ TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
 // top-level sync token, whatever prefix the server gives the DAV namespace.
 struct MultistatusParts {
     std::string Prefix; // "" or "d:"
+    std::string Root;   // the answer's own start tag, with every namespace its responses use
     std::vector<std::string> Responses;
     std::string Token;
 
@@ -817,6 +818,8 @@ struct MultistatusParts {
         const std::size_t at = body.find("multistatus");
         const std::size_t lt = body.rfind('<', at);
         Prefix = body.substr(lt + 1, at - lt - 1);
+        if (at != std::string::npos)
+            Root = body.substr(lt, body.find('>', at) + 1 - lt);
         const std::string open = "<" + Prefix + "response>", close = "</" + Prefix + "response>";
         for (std::size_t from = body.find(open); from != std::string::npos;
              from = body.find(open, from)) {
@@ -833,8 +836,11 @@ struct MultistatusParts {
     }
     std::string Body(const std::vector<std::string> &responses, const std::string &token) const {
         std::string out =
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?><" + Prefix + "multistatus xmlns" +
-            (Prefix.empty() ? "" : ":" + Prefix.substr(0, Prefix.size() - 1)) + "=\"DAV:\">";
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>" +
+            (!Root.empty() ? Root
+                           : "<" + Prefix + "multistatus xmlns" +
+                                 (Prefix.empty() ? "" : ":" + Prefix.substr(0, Prefix.size() - 1)) +
+                                 "=\"DAV:\">");
         for (const std::string &r : responses)
             out += r;
         if (!token.empty())
