@@ -167,6 +167,7 @@ public:
             SyncDay(key);
         }
         WriteLocal();
+        ConfirmToken();
         if (!unreadable_.empty()) {
             for (const auto &[key, note] : unreadable_)
                 report_.Notes.push_back(note);
@@ -293,6 +294,7 @@ private:
             present = all.Present;
         }
         newToken_ = token;
+        syncReports_ = probe.SyncCollection;
 
         // Which day each resource is, and which ones must be read: a
         // resource is the day of its DTSTART whatever its name, so only one
@@ -344,6 +346,31 @@ private:
         const auto s = state_.Days.find(key);
         return (l != local_.end() ? Hash(l->second.Bytes) : std::string()) !=
                (s != state_.Days.end() ? s->second.Hash : std::string());
+    }
+
+    // The token of the listing stands for the collection before this sync's
+    // own writes. A server that tells changes as the difference between two
+    // states never reports a resource made after it and since removed (a
+    // day sent here, then deleted by a phone): so after writing, the token
+    // moves on past the writes, when the changes since are this sync's own;
+    // else the next sync lists everything.
+    void ConfirmToken() {
+        if (!serverWritten_ || !syncReports_ || newToken_.empty() ||
+            report_.Outcome == SyncOutcome::Failed)
+            return;
+        const DavListing after = dav_.ChangesSince(newToken_);
+        bool own = after.Result.Ok() && !after.TokenRefused && !after.SyncToken.empty();
+        std::map<std::string, std::string> recorded; // href → ETag
+        for (const auto &[key, day] : state_.Days)
+            if (!day.Href.empty())
+                recorded[day.Href] = day.ETag;
+        for (const auto &[href, etag] : after.Present) {
+            const auto found = recorded.find(href);
+            own = own && found != recorded.end() && !etag.empty() && found->second == etag;
+        }
+        for (const std::string &href : after.Removed)
+            own = own && !recorded.count(href);
+        newToken_ = own ? after.SyncToken : std::string();
     }
 
     // Hrefs were once recorded percent-decoded: a recorded href that the
@@ -473,6 +500,7 @@ private:
             return false;
         }
         ++report_.Sent;
+        serverWritten_ = true;
         return Record(key, SyncedDay{href, newEtag, Hash(bytes), UidOf(key)});
     }
 
@@ -529,11 +557,21 @@ private:
         const auto version = [](const std::string &href, const std::string &etag) {
             return href.empty() ? std::string() : href + '\n' + etag;
         };
-        const bool remoteChanged =
-            (remote ? version(remote->Href, remote->ETag) : std::string()) !=
-                (synced ? version(synced->Href, synced->ETag) : std::string()) ||
-            (remote && remote->ETag.empty());
+        bool remoteChanged = (remote ? version(remote->Href, remote->ETag) : std::string()) !=
+                                 (synced ? version(synced->Href, synced->ETag) : std::string()) ||
+                             (remote && remote->ETag.empty());
         const std::string href = remote ? remote->Href : dav_.HrefOf(ResourceName(key));
+        // The server's resource read back holds what was synced, under a new
+        // ETag or the first one known (a server that gave none on PUT): only
+        // the ETag is new; nothing to take, tell or put together.
+        if (remoteChanged && remote && remote->Fetched && synced && remote->Href == synced->Href &&
+            !synced->Hash.empty() && Hash(remote->Bytes) == synced->Hash) {
+            remoteChanged = false;
+            if (!localChanged) {
+                Record(key, SyncedDay{remote->Href, remote->ETag, synced->Hash, remote->Uid});
+                return;
+            }
+        }
 
         if (!localChanged && !remoteChanged)
             return;
@@ -552,6 +590,7 @@ private:
                                              : dav_.Delete(remote->Href, remote->ETag);
                 if (!result.Ok())
                     return DayFailed(key, result);
+                serverWritten_ = true;
                 ++report_.Removed;
                 report_.DeletedDays.push_back(key);
                 report_.Notes.push_back(DateText(key) +
@@ -615,6 +654,7 @@ private:
         if (!result.Ok())
             return DayFailed(key, result);
         ++report_.Sent;
+        serverWritten_ = true;
         LocalWrite w;
         w.Key = key;
         w.Bytes = merged;
@@ -801,8 +841,11 @@ private:
 
     SyncReport Finish() {
         // The new token stands only for a listing fully taken in; after a
-        // failure the next sync asks again from the old one.
-        state_.SyncToken = report_.Outcome == SyncOutcome::Failed ? loaded_.SyncToken : newToken_;
+        // failure the next sync asks again from the old one, or lists
+        // everything when this one wrote after it (see ConfirmToken).
+        state_.SyncToken = report_.Outcome != SyncOutcome::Failed ? newToken_
+                           : serverWritten_                       ? std::string()
+                                                                  : loaded_.SyncToken;
         // Nothing is written when nothing was learnt (a refused login, a server
         // away); what was appended while the sync ran is written as one state.
         if (stateLoaded() && (!(state_ == loaded_) || recorded_)) {
@@ -822,6 +865,8 @@ private:
     CalDavClient dav_;
     SyncState state_, loaded_;
     std::string newToken_;
+    bool syncReports_ = false;   // the server offers sync-collection
+    bool serverWritten_ = false; // a PUT or DELETE of this sync was taken
     std::map<int, LocalDay> local_;
     std::map<int, RemoteDay> remote_;
     std::vector<LocalWrite> writes_;

@@ -12,6 +12,7 @@
 #include "app/model/date_text.h"
 #include "app/model/month_file.h"
 #include "app/model/settings.h"
+#include "app/sync/caldav_client.h"
 #include "app/sync/sync_engine.h"
 #include "app/sync/sync_message.h"
 #include "app/sync/sync_settings.h"
@@ -23,6 +24,7 @@
 #include "platform/system/files.h"
 #include "tests/support/faulty_relay.h"
 #include "tests/support/radicale_server.h"
+#include "tests/support/xandikos_server.h"
 
 namespace {
 
@@ -1096,6 +1098,44 @@ TEST_F(SyncHostileTest, AServerThatTricklesIsLeftAtTheDeadline) {
     EXPECT_EQ(later.Sent, 1);
 }
 
+// A server that gives no ETag on PUT: the next sync reads those days back
+// to learn their ETags, and finds them as sent: nothing received, nothing
+// put together, even for a day edited here meanwhile.
+TEST_F(SyncHostileTest, NoETagOnPutIsNotTakenForAChangeOnTheServer) {
+    for (int d = 1; d <= 3; ++d)
+        a_.WriteText(2024, 7, d, "七月 " + std::to_string(d) + "\r\n");
+    relay_.Play([](const testsupport::FaultyRelay::Request &r) {
+        std::string answer = r.Pass();
+        if (r.Method != "PUT")
+            return answer;
+        for (std::size_t at = answer.find("\r\n"); at != std::string::npos;
+             at = answer.find("\r\n", at + 2)) {
+            const std::size_t eol = answer.find("\r\n", at + 2);
+            std::string line = answer.substr(at + 2, eol - at - 2);
+            for (char &c : line)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (line.rfind("etag:", 0) == 0) {
+                answer.erase(at, eol - at);
+                break;
+            }
+        }
+        return answer;
+    });
+    const SyncReport sent = a_.Sync();
+    ASSERT_EQ(sent.Outcome, SyncOutcome::InSync) << SyncReportText(sent);
+    EXPECT_EQ(sent.Sent, 3);
+    a_.WriteText(2024, 7, 2, "七月 2 (書き直し)\r\n");
+    const SyncReport next = a_.Sync();
+    relay_.Heal();
+    ASSERT_EQ(next.Outcome, SyncOutcome::InSync) << SyncReportText(next);
+    EXPECT_EQ(next.Received, 0);
+    EXPECT_EQ(next.Sent, 1);
+    EXPECT_TRUE(next.Notes.empty()) << SyncReportText(next);
+    EXPECT_EQ(a_.ReadText(2024, 7, 2), "七月 2 (書き直し)\r\n");
+    const SyncReport settled = a_.Sync();
+    EXPECT_EQ(settled.Sent + settled.Received + settled.Removed, 0) << SyncReportText(settled);
+}
+
 TEST(SyncUrl, ABlankInTheUrlIsToldAsABlank) {
     for (const char *url : {"https://dav.example.org/u/my diary/", " https://dav.example.org/u/d/",
                             "https://dav.example.org/u/d/\t"}) {
@@ -1104,6 +1144,94 @@ TEST(SyncUrl, ABlankInTheUrlIsToldAsABlank) {
         EXPECT_NE(problem.find("%20"), std::string::npos) << url << problem;
     }
     EXPECT_EQ(SyncUrlProblem("https://dav.example.org/u/my%20diary/"), "");
+}
+
+// ---------------------------------------------------------------- servers as they are
+
+// From wherever a user starts (the server's address, /.well-known/caldav, a
+// principal, a calendar home, the calendar itself) the calendars are found
+// as CalDAV clients find them, with whether each takes journals.
+TEST_F(SyncTest, CalendarsAreFoundFromTheServersAddressOrAPrincipal) {
+    const char *events =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><c:mkcalendar xmlns:d=\"DAV:\" "
+        "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop><c:supported-calendar-component-"
+        "set><c:comp name=\"VEVENT\"/></c:supported-calendar-component-set></d:prop></d:set>"
+        "</c:mkcalendar>";
+    ASSERT_EQ(
+        http_.Send(testsupport::AccountRequest("MKCALENDAR", server_.CalendarUrl("events"), events))
+            .Status,
+        201);
+    const std::string principal = server_.Origin() + "/" + RadicaleServer::kUser + "/";
+    for (const std::string &start : {server_.Origin(), server_.Origin() + "/",
+                                     server_.Origin() + "/.well-known/caldav", principal}) {
+        SCOPED_TRACE(start);
+        CalDavClient dav(http_, start, RadicaleServer::kUser, RadicaleServer::kPassword, "");
+        const DavDiscovery found = dav.Discover();
+        ASSERT_TRUE(found.Result.Ok()) << SyncFaultMessage(found.Result);
+        std::map<std::string, bool> journal;
+        for (const DavCalendar &c : found.Calendars)
+            journal[c.Url] = c.Journal;
+        EXPECT_EQ(journal, (std::map<std::string, bool>{{server_.CalendarUrl(), true},
+                                                        {server_.CalendarUrl("events"), false}}));
+        EXPECT_EQ(found.Home, principal);
+    }
+    CalDavClient wrong(http_, server_.Origin(), RadicaleServer::kUser, "wrong", "");
+    EXPECT_EQ(wrong.Discover().Result.Fault, DavFault::Login);
+}
+
+// Xandikos: its principal and calendar home, its report list without the
+// DAV:report wrapper (so the second sync goes by sync token), and a sync
+// both ways through it.
+TEST(SyncXandikos, FoundFromItsAddressAndSyncedByToken) {
+    testsupport::XandikosServer server;
+    ASSERT_TRUE(server.Running());
+    platform::net::QtHttpTransport http;
+    for (const std::string &start : {server.Origin(), server.Origin() + "/.well-known/caldav",
+                                     server.Principal(), server.Home()}) {
+        SCOPED_TRACE(start);
+        CalDavClient dav(http, start, "", "", "");
+        const DavDiscovery found = dav.Discover();
+        ASSERT_TRUE(found.Result.Ok()) << SyncFaultMessage(found.Result);
+        ASSERT_EQ(found.Calendars.size(), 1u);
+        EXPECT_EQ(found.Calendars[0].Url, server.CalendarUrl());
+        EXPECT_TRUE(found.Calendars[0].Journal);
+    }
+    CalDavClient calendar(http, server.CalendarUrl(), "", "", "");
+    const DavProbe probe = calendar.Probe();
+    ASSERT_TRUE(probe.Result.Ok()) << SyncFaultMessage(probe.Result);
+    EXPECT_TRUE(probe.SyncCollection);
+
+    Machine a, b;
+    for (Machine *m : {&a, &b}) {
+        m->Settings.Url = server.CalendarUrl();
+        m->Password.clear();
+    }
+    a.WriteText(2024, 6, 1, "ザンディコスへ\r\n");
+    a.WriteText(2024, 6, 2, "二日目\r\n");
+    const SyncReport first = a.Sync();
+    ASSERT_EQ(first.Outcome, SyncOutcome::InSync) << SyncReportText(first);
+    EXPECT_EQ(first.Sent, 2);
+    const SyncReport pulled = b.Sync();
+    ASSERT_EQ(pulled.Outcome, SyncOutcome::InSync) << SyncReportText(pulled);
+    EXPECT_EQ(b.Dir.Read(MonthFileName(2024, 6)), a.Dir.Read(MonthFileName(2024, 6)));
+
+    b.WriteText(2024, 6, 2, "二日目 (B)\r\n");
+    b.WriteText(2024, 6, 1, "");
+    ASSERT_EQ(b.Sync().Outcome, SyncOutcome::InSync);
+    a.Http.Requests.clear();
+    const SyncReport back = a.Sync();
+    ASSERT_EQ(back.Outcome, SyncOutcome::InSync) << SyncReportText(back);
+    EXPECT_EQ(back.Received, 1);
+    EXPECT_EQ(back.Removed, 1);
+    EXPECT_EQ(a.ReadText(2024, 6, 2), "二日目 (B)\r\n");
+    EXPECT_EQ(a.Read(2024, 6, 1), "");
+    bool byToken = false, listedAll = false;
+    for (const std::string &r : a.Http.Requests) {
+        byToken = byToken || r.find("sync-collection") != std::string::npos;
+        listedAll = listedAll || r.find("calendar-query") != std::string::npos;
+    }
+    EXPECT_TRUE(byToken);
+    EXPECT_FALSE(listedAll);
 }
 
 TEST(SyncTls, OwnCertificateWithSyncCaFileAndRefusedWithout) {
