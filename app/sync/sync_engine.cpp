@@ -96,6 +96,8 @@ struct RemoteDay {
     std::string Href, ETag;
     std::string Uid; // another program's UID for the day
     bool Fetched = false;
+    std::string Data; // the resource as the server has it, when fetched
+    int Index = 0;    // the day's entry among its VJOURNALs
     std::string Bytes;
     std::time_t Modified = 0;
     std::u32string Unholdable; // characters of the server's text a month file cannot hold
@@ -315,10 +317,25 @@ private:
             if (!same)
                 fetch.push_back(href);
             else
-                remote_[day] = RemoteDay{href, etag, synced->second.Uid, false, {}, 0, {}};
+                remote_[day] = RemoteDay{href, etag, synced->second.Uid, false, {}, 0, {}, 0, {}};
         }
+        if (!FetchAndTake(fetch))
+            return false;
+        // A day going to the server is written into the server's own text of
+        // its resource, so that what other programs keep there stays: those
+        // resources are read too.
+        std::vector<std::string> toSend;
+        for (const auto &[key, r] : remote_)
+            if (!r.Fetched && LocalChanged(key))
+                toSend.push_back(r.Href);
+        return FetchAndTake(toSend);
+    }
+
+    bool FetchAndTake(const std::vector<std::string> &hrefs) {
+        if (hrefs.empty())
+            return true;
         std::vector<DavFetched> fetched;
-        const DavResult got = dav_.Fetch(fetch, fetched);
+        const DavResult got = dav_.Fetch(hrefs, fetched);
         if (!got.Ok()) {
             Stop(got, "");
             return false;
@@ -326,6 +343,13 @@ private:
         for (const DavFetched &f : fetched)
             TakeFetched(f.Href, f);
         return true;
+    }
+
+    bool LocalChanged(int key) const {
+        const auto l = local_.find(key);
+        const auto s = state_.Days.find(key);
+        return (l != local_.end() ? Hash(l->second.Bytes) : std::string()) !=
+               (s != state_.Days.end() ? s->second.Hash : std::string());
     }
 
     // The token of the listing stands for the collection before this sync's
@@ -378,7 +402,13 @@ private:
         const JournalParse parsed = ParseJournalCalendar(f.Data);
         if (!parsed.Ok() || parsed.Days.empty())
             return Unreadable(href, byName, f.Data, parsed.Error);
-        const JournalDay &day = parsed.Days.front();
+        // The entry itself, not an override of one of its occurrences: a
+        // recurring entry stands on its first day.
+        std::size_t entry = 0;
+        while (entry + 1 < parsed.Days.size() && !parsed.Extras[entry].RecurrenceId.empty())
+            ++entry;
+        const JournalDay &day = parsed.Days[entry];
+        const JournalExtra &extra = parsed.Extras[entry];
         if (!JournalDateWritable(day.Year, day.Month, day.Day))
             return Unreadable(href, byName, f.Data, "");
         // The day is the entry's own (DTSTART), whatever the resource's name.
@@ -386,7 +416,7 @@ private:
         const bool named = byName == key;
         const auto existing = remote_.find(key);
         // Two resources for one day: the one named after the day wins, then the one synced before.
-        if (existing != remote_.end()) {
+        if (existing != remote_.end() && existing->second.Href != href) {
             const bool existingNamed =
                 KeyOfName(CalDavClient::NameOf(existing->second.Href)) == key;
             const auto synced = state_.Days.find(key);
@@ -399,11 +429,13 @@ private:
         r.Href = href;
         r.ETag = f.ETag;
         r.Fetched = true;
-        r.Modified = parsed.Extras.front().Modified;
-        if (parsed.Extras.front().Uid != JournalUid(day.Year, day.Month, day.Day))
-            r.Uid = parsed.Extras.front().Uid;
+        r.Data = f.Data;
+        r.Index = extra.Index;
+        r.Modified = extra.Modified;
+        if (extra.Uid != JournalUid(day.Year, day.Month, day.Day))
+            r.Uid = extra.Uid;
         std::u32string unholdable;
-        r.Bytes = JournalDayBytes(day, parsed.Extras.front(), &unholdable);
+        r.Bytes = JournalDayBytes(day, extra, &unholdable);
         if (!unholdable.empty()) {
             JournalDay coded = day;
             coded.Text = WithCharacterCodes(day.Text, unholdable);
@@ -474,10 +506,19 @@ private:
         return keys;
     }
 
+    // What a PUT of the day's bytes sends: the server's text of its resource
+    // with the day's entry changed, or a new resource of the day's own.
     std::string Body(int key, const std::string &bytes) const {
         const JournalDay day{Year(key), Month(key), Day(key), platform::Cp932ToUtf8(bytes), {}};
+        const std::string carried = CarriedCp932(bytes);
         const auto r = remote_.find(key);
-        return JournalSyncText(day, CarriedCp932(bytes), now_,
+        if (r != remote_.end() && r->second.Fetched) {
+            const std::optional<std::string> edited = JournalEditedText(
+                r->second.Data, {{r->second.Index, false, day.Text, carried}}, now_);
+            if (edited && !edited->empty())
+                return *edited;
+        }
+        return JournalSyncText(day, carried, now_,
                                r != remote_.end() ? r->second.Uid : std::string());
     }
     std::string UidOf(int key) const {
@@ -573,7 +614,15 @@ private:
             if (local) {
                 Send(key, href, remote ? remote->ETag : std::string(), local->Bytes);
             } else if (remote) {
-                const DavResult result = dav_.Delete(remote->Href, remote->ETag);
+                // Only the day's entry goes: what else its resource holds stays.
+                const std::optional<std::string> rest =
+                    remote->Fetched
+                        ? JournalEditedText(remote->Data, {{remote->Index, true, {}, {}}}, now_)
+                        : std::nullopt;
+                std::string newEtag;
+                const DavResult result = rest && !rest->empty()
+                                             ? dav_.Put(remote->Href, *rest, remote->ETag, newEtag)
+                                             : dav_.Delete(remote->Href, remote->ETag);
                 if (!result.Ok())
                     return DayFailed(key, result);
                 serverWritten_ = true;
