@@ -132,6 +132,10 @@ public:
     // journals brought into the month files (journal_import.h), the shown
     // month reloaded and the summary told.
     void ImportCommand();
+    // mnuPrint (Ctrl+P): the diary's print dialog over the shown month as
+    // edited and the other months' files (app/print/diary_print.h), then the
+    // toolkit's print dialog or preview; a month that cannot be read is told.
+    void PrintCommand();
 
     // mnuSyncSettings: the sync settings dialog.
     void SyncSettingsCommand();

@@ -17,12 +17,14 @@ RULES=(
     "platform/host|base/ platform/types.h platform/system/shared_library.h platform/gdi/ platform/windows/ platform/dialogs/ platform/host/|yes"
     "platform/forms|base/ platform/|yes"
     "platform/net|base/ platform/net/|yes"
+    "platform/print|base/ platform/types.h platform/system/ platform/print/|yes"
     "app/model|base/ calendar/ platform/system/ app/model/|no"
     "app/exchange|base/ platform/system/ platform/net/ app/model/ app/exchange/|no"
     "app/sync|base/ platform/system/ platform/net/ app/model/ app/exchange/ app/sync/ app/cli/program_modules.h|no"
-    "app/cli|base/ calendar/ platform/system/ app/model/ app/exchange/ app/cli/|no"
+    "app/print|base/ calendar/ platform/system/ platform/print/print.h app/model/ app/print/|no"
+    "app/cli|base/ calendar/ platform/system/ platform/print/print.h app/model/ app/exchange/ app/print/ app/cli/|no"
     "app/dialogs|base/ platform/system/ platform/forms/ platform/dialogs/help.h app/model/ app/exchange/exchange_module.h app/sync/ app/dialogs/|no"
-    "app/window|base/ calendar/ platform/system/ platform/forms/ app/model/ app/exchange/ app/sync/ app/dialogs/ app/window/ app/cli/program_modules.h|no"
+    "app/window|base/ calendar/ platform/system/ platform/forms/ platform/print/print.h app/model/ app/exchange/ app/sync/ app/print/ app/dialogs/ app/window/ app/cli/program_modules.h|no"
     "app|app/cli/|no"
 )
 
