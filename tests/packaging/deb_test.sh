@@ -18,7 +18,7 @@ deb=$(ls "$work"/out/velmarl_*.deb 2>/dev/null | head -n 1)
 
 contents=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c"
 for f in ./usr/bin/velmarl ./usr/bin/qmxdate ./usr/bin/control-host ./usr/lib/libqmxlndr.so.1 \
-    ./usr/lib/velmarl/libqmxplatform.so ./usr/lib/velmarl/libqmxforms.so ./usr/include/qmxdate.h \
+    ./usr/lib/velmarl/libqmxplatform.so ./usr/lib/velmarl/libqmxforms.so ./usr/include/qmxdate.h ./usr/include/qmxlndr.h \
     ./usr/lib/velmarl/libvelmarl_exchange.so ./usr/lib/velmarl/libqmxsystem.so \
     ./usr/lib/velmarl/libvelmarl_window.so ./usr/lib/velmarl/libvelmarl_sync.so \
     ./usr/lib/velmarl/libvelmarl_print.so \
