@@ -1,7 +1,5 @@
 #include "app/sync/caldav_client.h"
 
-#include "platform/net/multistatus.h"
-
 namespace velmarl {
 namespace {
 
@@ -205,7 +203,7 @@ DavResult BadAnswer(const std::string &why) {
 CalDavClient::CalDavClient(platform::net::HttpTransport &http, std::string collectionUrl,
                            std::string user, std::string password, std::string caFile,
                            int timeoutMs)
-    : http_(http), url_(std::move(collectionUrl)), user_(std::move(user)),
+    : http_(http), typed_(collectionUrl), url_(std::move(collectionUrl)), user_(std::move(user)),
       password_(std::move(password)), caFile_(std::move(caFile)), timeoutMs_(timeoutMs) {
     // Resource names resolve inside the collection only with its trailing slash.
     if (!url_.empty() && url_.back() != '/')
@@ -366,6 +364,119 @@ DavProbe CalDavClient::Probe() {
     if (!journal)
         out.Result.Fault = DavFault::NoJournal;
     return out;
+}
+
+DavResult CalDavClient::Find(const std::string &url, int depth, platform::net::Multistatus &out) {
+    HttpRequest r = Request(
+        "PROPFIND", url,
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+        "<d:prop><d:resourcetype/><d:displayname/><d:current-user-principal/>"
+        "<c:calendar-home-set/><c:supported-calendar-component-set/></d:prop></d:propfind>");
+    r.Headers = {{"Depth", std::to_string(depth)}, {"Content-Type", kXmlType}};
+    const HttpResponse response = Send(r);
+    DavResult result = ResultOf(response, {207});
+    if (!result.Ok())
+        return result;
+    out = platform::net::ParseMultistatus(response.Body);
+    if (!out.Ok)
+        return BadAnswer(out.Error);
+    return result;
+}
+
+// The calendars among the members of a calendar home; false when it has none.
+bool CalDavClient::ListCalendars(const std::string &home, DavDiscovery &out) {
+    platform::net::Multistatus m;
+    if (!Find(home, 1, m).Ok())
+        return false;
+    std::string homePath;
+    OriginOf(home, homePath);
+    for (const platform::net::DavResource &res : m.Resources) {
+        const std::string path = PathOf(res.Href);
+        if (path.empty() || !res.IsCalendar || Canonical(path) == Canonical(homePath))
+            continue;
+        DavCalendar c;
+        c.Url = origin_ + path + (path.back() == '/' ? "" : "/");
+        c.DisplayName = res.DisplayName;
+        c.Journal = !res.HasComponentSet;
+        for (const std::string &comp : res.Components)
+            c.Journal = c.Journal || comp == "VJOURNAL";
+        out.Calendars.push_back(c);
+    }
+    out.Home = home;
+    return !out.Calendars.empty();
+}
+
+DavDiscovery CalDavClient::Discover() {
+    DavDiscovery out;
+    // The address as given (a well-known URL has no slash to add), then the
+    // server's well-known one.
+    std::vector<std::string> starts = {typed_};
+    if (Canonical(path_) != "/.well-known/caldav/")
+        starts.push_back(origin_ + "/.well-known/caldav");
+    DavResult first;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        platform::net::Multistatus m;
+        const DavResult found = Find(starts[i], 0, m);
+        if (i == 0)
+            first = found;
+        if (!found.Ok()) {
+            // A refused login is the answer wherever else one looks.
+            if (found.Fault == DavFault::Login || found.Fault == DavFault::Network) {
+                out.Result = found;
+                return out;
+            }
+            continue;
+        }
+        if (m.Resources.empty())
+            continue;
+        const platform::net::DavResource &here = m.Resources.front();
+        if (here.IsCalendar) {
+            DavCalendar c;
+            const std::string path = PathOf(here.Href);
+            c.Url = path.empty() ? starts[i] : origin_ + path + (path.back() == '/' ? "" : "/");
+            c.DisplayName = here.DisplayName;
+            c.Journal = !here.HasComponentSet;
+            for (const std::string &comp : here.Components)
+                c.Journal = c.Journal || comp == "VJOURNAL";
+            out.Calendars.push_back(c);
+            return out;
+        }
+        std::string home = here.CalendarHome;
+        if (home.empty() && !here.Principal.empty()) {
+            platform::net::Multistatus principal;
+            const std::string at = PathOf(here.Principal);
+            if (!at.empty() && Find(origin_ + at, 0, principal).Ok() &&
+                !principal.Resources.empty())
+                home = principal.Resources.front().CalendarHome;
+        }
+        const std::string homePath = PathOf(home);
+        if (!homePath.empty() && ListCalendars(origin_ + homePath, out))
+            return out;
+        // A collection whose members are calendars is a home, whatever it says.
+        if (!homePath.empty() && out.Home.empty())
+            out.Home = origin_ + homePath;
+        if (ListCalendars(starts[i], out))
+            return out;
+        if (!out.Home.empty())
+            return out;
+    }
+    out.Result = first.Ok() ? DavResult{DavFault::NotCalendar, 0, HttpFailure::None, {}} : first;
+    return out;
+}
+
+DavResult CalDavClient::MakeCalendar(const std::string &url, const std::string &displayName) {
+    HttpRequest r =
+        Request("MKCALENDAR", url,
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                "<c:mkcalendar xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+                "<d:set><d:prop><d:displayname>" +
+                    XmlEscaped(displayName) +
+                    "</d:displayname><c:supported-calendar-component-set>"
+                    "<c:comp name=\"VJOURNAL\"/></c:supported-calendar-component-set>"
+                    "</d:prop></d:set></c:mkcalendar>");
+    r.Headers = {{"Content-Type", kXmlType}};
+    return ResultOf(Send(r), {201});
 }
 
 DavResult CalDavClient::Report(const std::string &body, int depth, HttpResponse &response,

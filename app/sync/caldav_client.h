@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/http.h"
+#include "platform/net/multistatus.h"
 
 namespace velmarl {
 
@@ -56,6 +57,19 @@ struct DavListing {
     int Rounds = 0;            // sync reports asked for (a truncated one is asked again)
 };
 
+struct DavCalendar {
+    std::string Url; // the collection's URL
+    std::string DisplayName;
+    bool Journal = false; // takes VJOURNAL
+};
+
+// The calendars found from an address that is not one itself.
+struct DavDiscovery {
+    DavResult Result;
+    std::vector<DavCalendar> Calendars;
+    std::string Home; // the calendar home's URL, where a calendar can be made; "" when not found
+};
+
 struct DavFetched {
     std::string Href, ETag, Data;
 };
@@ -74,6 +88,12 @@ public:
 
     // PROPFIND of the collection: is it a calendar that takes VJOURNAL?
     DavProbe Probe();
+    // From the URL as a server's address, a principal, a calendar home or
+    // the collection itself: the calendars there, as CalDAV clients find
+    // them (RFC 6764 /.well-known/caldav, current-user-principal, calendar-home-set).
+    DavDiscovery Discover();
+    // MKCALENDAR of a calendar for journals at url, named displayName.
+    DavResult MakeCalendar(const std::string &url, const std::string &displayName);
     // Every VJOURNAL resource with its ETag (calendar-query).
     DavListing ListJournals();
     // What changed since a sync token (sync-collection).
@@ -107,8 +127,12 @@ private:
     std::string PathOf(const std::string &href) const;
     std::string UrlOf(const std::string &href) const;
     bool IsCollection(const std::string &href) const;
+    // PROPFIND of url at depth for discovery's properties.
+    DavResult Find(const std::string &url, int depth, platform::net::Multistatus &out);
+    bool ListCalendars(const std::string &home, DavDiscovery &out);
 
     platform::net::HttpTransport &http_;
+    std::string typed_; // the URL as given
     std::string url_, user_, password_, caFile_;
     std::string origin_, path_; // of url_: "https://host:port" and "/u/diary/"
     int timeoutMs_;

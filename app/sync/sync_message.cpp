@@ -72,7 +72,8 @@ std::string SyncFaultMessage(const DavResult &r) {
     case DavFault::NotFound:
         return "指定された URL にカレンダーがありません。";
     case DavFault::NotCalendar:
-        return "指定された URL はカレンダーのコレクションではありません。";
+        return "指定された URL はカレンダーのコレクションではありません。「同期の設定...」の"
+               "「接続テスト」で、サーバーのカレンダーを探して選べます。";
     case DavFault::NoJournal:
         return "このカレンダーは日記 (VJOURNAL) を保存できません。VJOURNAL を扱えるカレンダーを"
                "指定してください。";

@@ -212,6 +212,11 @@ Result FormImpl::SetFocus() {
 bool FormImpl::HasFocus() const {
     return window_->isActiveWindow();
 }
+void FormImpl::SystemColorsChanged() {
+    for (const auto &control : controls_)
+        control->SystemColorsChanged();
+}
+
 void FormImpl::SetAccessibleName(std::string_view name) {
     window_->setAccessibleName(Q(name));
 }

@@ -21,7 +21,8 @@
 
 namespace platform::windows_internal {
 int PendingEvents();
-}
+void SystemColorsChanged();
+} // namespace platform::windows_internal
 namespace platform::application_internal {
 void DeferStandardIcons(QApplication &app);
 void UseScreenColormap(QGuiApplication &app);
@@ -128,6 +129,19 @@ bool WaylandReachable() {
     return ConnectUnix(socket, false);
 }
 
+// A change of the desktop's palette reaches the windows as the original
+// platform's change of system colours.
+class PaletteWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == QCoreApplication::instance() &&
+            event->type() == QEvent::ApplicationPaletteChange)
+            platform::windows_internal::SystemColorsChanged();
+        return false;
+    }
+};
+
 // For start-up benchmarks (QMX_EXIT_AFTER_FIRST_PAINT set): the program
 // ends as soon as a top-level window has been painted once.
 class ExitAfterFirstPaint : public QObject {
@@ -169,6 +183,7 @@ void CreateApplication(int &argc, char **argv) {
     if (platform::ResolveFontFamily("System", family, sizeof family))
         font.setFamily(QString::fromUtf8(family));
     QApplication::setFont(font);
+    app->installEventFilter(new PaletteWatch(app));
     if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
         app->installEventFilter(new ExitAfterFirstPaint(app));
 }
