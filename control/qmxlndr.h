@@ -17,7 +17,7 @@
 /* WM_USER + 0x0100 */
 #define QMXM_SETENTRYDAYS 0x0500
 
-#define QMX_FIXED_SPECIAL_DAYS \
+#define QMX_FIXED_SPECIAL_DAYS                                                                     \
     "(Sat)B,1/1M,1/15M,2/11M,4/29M,5/3M,5/4M,5/5M,9/15M,10/10M,11/3M,11/23M,12/23M"
 
 #endif
