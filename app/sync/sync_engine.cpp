@@ -24,6 +24,10 @@ namespace velmarl {
 namespace {
 
 constexpr char kCrLfBytes[] = "\r\n";
+// The largest resource a day of at most kMaxDayBytes becomes: its text
+// escaped in DESCRIPTION, its first line in SUMMARY, its bytes in base64
+// and the folding of it all, with room to spare.
+constexpr std::size_t kMaxDayResourceBytes = 4 * kMaxDayBytes;
 
 int Year(int key) {
     return key / 10000;
@@ -393,8 +397,12 @@ private:
     }
 
     void TakeFetched(const std::string &href, const DavFetched &f) {
-        const JournalParse parsed = ParseJournalCalendar(f.Data);
         const int byName = KeyOfName(CalDavClient::NameOf(href));
+        // libical takes time by the square of a line's length: a resource
+        // larger than any day's text makes is not parsed at all.
+        if (f.Data.size() > kMaxDayResourceBytes)
+            return TooLarge(href, KnownKey(href, byName, f.Data), f.Data.size());
+        const JournalParse parsed = ParseJournalCalendar(f.Data);
         if (!parsed.Ok() || parsed.Days.empty())
             return Unreadable(href, byName, f.Data, parsed.Error);
         // The entry itself, not an override of one of its occurrences: a
@@ -446,7 +454,12 @@ private:
             r.Bytes = JournalDayBytes(coded, {}, nullptr);
             r.Unholdable = unholdable;
         }
-        if (!HasEntry(platform::Cp932ToUtf8(r.Bytes)))
+        const std::string text = platform::Cp932ToUtf8(r.Bytes);
+        // A day the month file would not read back (nor search, export or
+        // print) is not written there.
+        if (text.size() > kMaxDayBytes)
+            return TooLarge(href, key, text.size());
+        if (!HasEntry(text))
             r.Bytes.clear();
         remote_[key] = std::move(r);
     }
@@ -465,6 +478,28 @@ private:
                     DateText(key) + ": サーバーにはこの日の日記がほかにもあります (" + names +
                     ")。この端末には一件だけを表示し、ほかは変えずに残しています。");
         }
+    }
+
+    // The day a resource that cannot be taken stands for: the one it was
+    // synced as, else the one it is named after when it holds a journal; 0.
+    int KnownKey(const std::string &href, int byName, std::string_view data) const {
+        for (const auto &[k, day] : state_.Days)
+            if (day.Href == href)
+                return k;
+        return byName && HoldsJournal(data) ? byName : 0;
+    }
+
+    // Told, and the day (when known) left as it is on both sides.
+    void TooLarge(const std::string &href, int key, std::size_t size) {
+        const std::string what = "サーバーの " + Shown(CalDavClient::NameOf(href)) +
+                                 " は大きすぎるため (" + std::to_string(size) +
+                                 " バイト、1 日の上限は " + std::to_string(kMaxDayBytes) +
+                                 " バイト) 取り込みませんでした。";
+        if (key)
+            unreadable_[key] =
+                DateText(key) + ": " + what + "この日はこの端末でもサーバーでも変えていません。";
+        else
+            unreadable_[-static_cast<int>(unreadable_.size()) - 1] = what;
     }
 
     // A resource that cannot be read as a day. When it is a day's (synced

@@ -1005,6 +1005,34 @@ TEST_F(SyncTest, EveryResourceIsTheDayOfItsDtstartWhateverItsName) {
     EXPECT_EQ(a_.Sync().Sent + a_.Sync().Received, 0);
 }
 
+// A day larger than the month file takes (1 MiB), and a resource larger
+// than any day makes: neither is written here, both are named, and the day
+// synced before keeps its text on both sides; the month stays readable.
+TEST_F(SyncTest, AHugeDayFromTheServerIsToldAndNeverWritten) {
+    a_.WriteText(2024, 8, 1, "元の日\r\n");
+    a_.WriteText(2024, 8, 3, "三日\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    std::string ics = OnServer(20240801);
+    const std::size_t at = ics.find("DESCRIPTION:");
+    ics.replace(at, ics.find("\r\n", at) - at, "DESCRIPTION:" + std::string(1200000, 'a'));
+    PutOnServer("20240801.ics", ics);
+    PutOnServer("phone-huge.ics", Journal("phone-huge", "20240802", std::string(5000000, 'b')));
+    PutOnServer("phone-fine.ics", Journal("phone-fine", "20240804", "普通"));
+
+    const SyncReport r = a_.Sync();
+    EXPECT_EQ(r.Outcome, SyncOutcome::Failed);
+    const std::string told = SyncReportText(r);
+    EXPECT_NE(told.find("2024-08-01: サーバーの 20240801.ics は大きすぎる"), std::string::npos)
+        << told.substr(0, 2000);
+    EXPECT_NE(told.find("phone-huge.ics は大きすぎる"), std::string::npos) << told.substr(0, 2000);
+    MonthFile month;
+    EXPECT_TRUE(LoadMonthFile(month, a_.Path(), 2024, 8).Ok());
+    EXPECT_EQ(a_.ReadText(2024, 8, 1), "元の日\r\n");
+    EXPECT_EQ(a_.Read(2024, 8, 2), "");
+    EXPECT_EQ(a_.ReadText(2024, 8, 4), "普通\r\n"); // the rest is synced
+    EXPECT_GT(OnServer(20240801).size(), 1200000u); // the server keeps its text
+}
+
 // A collection whose name holds "%41" is that collection, not "A".
 TEST_F(SyncTest, APercentEscapeInTheCollectionsNameStaysAsTyped) {
     const std::string url = server_.Origin() + "/" + RadicaleServer::kUser + "/%2541/";
