@@ -1,9 +1,11 @@
 // The application object, the display check and the message loop.
 #include <QApplication>
 #include <QFont>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/windows/application.h"
+#include "platform/windows/window_image.h"
 
 namespace platform::windows_internal {
 int PendingEvents();
@@ -142,6 +145,13 @@ public:
     }
 };
 
+// The top-level window last active, for the dialogs opened while none is
+// (between two windows, or from a timer).
+QPointer<QWidget> &LastActive() {
+    static QPointer<QWidget> last;
+    return last;
+}
+
 // For start-up benchmarks (QMX_EXIT_AFTER_FIRST_PAINT set): the program
 // ends as soon as a top-level window has been painted once.
 class ExitAfterFirstPaint : public QObject {
@@ -184,6 +194,10 @@ void CreateApplication(int &argc, char **argv) {
         font.setFamily(QString::fromUtf8(family));
     QApplication::setFont(font);
     app->installEventFilter(new PaletteWatch(app));
+    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget *, QWidget *now) {
+        if (now != nullptr && now->window() != nullptr)
+            LastActive() = now->window();
+    });
     if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
         app->installEventFilter(new ExitAfterFirstPaint(app));
 }
@@ -258,6 +272,37 @@ void PumpMessages() {
         if (windows_internal::PendingEvents() == 0)
             break;
     }
+}
+
+} // namespace platform
+
+namespace platform {
+
+QWidget *DialogOwner() {
+    if (QApplication::instance() == nullptr)
+        return nullptr;
+    if (QWidget *active = QApplication::activeWindow(); active != nullptr && active->isVisible())
+        return active;
+    QWidget *last = LastActive();
+    return last != nullptr && last->isVisible() ? last : nullptr;
+}
+
+void MakeDialogOf(QWidget *dialog, QWidget *owner) {
+    if (dialog == nullptr || !dialog->isWindow())
+        return;
+    if (owner == nullptr)
+        owner = DialogOwner();
+    if (owner == nullptr || owner->window() == dialog)
+        return;
+    owner = owner->window();
+    if (!dialog->isVisible() && dialog->windowType() != Qt::Dialog)
+        dialog->setWindowFlags(dialog->windowFlags() | Qt::Dialog);
+    // A native window of its own first: the transient parent is the window
+    // system's, set on it.
+    dialog->winId();
+    if (QWindow *handle = dialog->windowHandle();
+        handle != nullptr && owner->windowHandle() != nullptr)
+        handle->setTransientParent(owner->windowHandle());
 }
 
 } // namespace platform

@@ -58,7 +58,9 @@ bool Headless() {
 }
 
 int Ask(const platform::MessageBoxCall &call) {
-    QMessageBox box(platform::WindowWidget(call.owner));
+    // A box of no window's is the active window's, kept above it and by it.
+    QWidget *owner = platform::WindowWidget(call.owner);
+    QMessageBox box(owner != nullptr ? owner : platform::DialogOwner());
     box.setWindowTitle(QString::fromStdString(call.caption));
     box.setText(QString::fromStdString(call.text));
     switch (call.type & MB_ICONMASK) {
