@@ -33,6 +33,9 @@ std::function<std::optional<std::string>(const platform::OpenFileCall &)> g_open
 void SetAppTitle(std::string_view title) {
     g_title = title;
 }
+void SetDesktopFileName(std::string_view id) {
+    QGuiApplication::setDesktopFileName(detail::Q(id));
+}
 std::string AppTitle() {
     return g_title;
 }

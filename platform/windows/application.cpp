@@ -14,6 +14,7 @@
 #include <netdb.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -170,7 +171,26 @@ private:
     bool done_ = false;
 };
 
+// Qt's D-Bus (the accessibility bridge, the desktop's services) asks for the
+// session bus at start, and with none named libdbus starts one of its own
+// (dbus-launch --autolaunch) that outlives the program. A running bus is
+// used, the one named or the user's at XDG_RUNTIME_DIR/bus; none is started.
+void UseOnlyARunningSessionBus() {
+    const char *named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (named != nullptr && named[0] != '\0')
+        return;
+    if (const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && runtime[0] != '\0') {
+        struct stat bus {};
+        const std::string path = std::string(runtime) + "/bus";
+        if (stat(path.c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode) && bus.st_uid == getuid())
+            return; // libdbus finds it there itself
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 void CreateApplication(int &argc, char **argv) {
+    UseOnlyARunningSessionBus();
     auto *app = new QApplication(argc, argv);
     // The program ends by PostQuitMessage, not when its last window closes.
     app->setQuitOnLastWindowClosed(false);
