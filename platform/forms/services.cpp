@@ -57,6 +57,7 @@ std::string InputBox(std::string_view prompt, std::string_view title,
     // Nobody can answer on the off-screen platform: the box is cancelled.
     if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return {};
+    // Over the window it is asked from, transient for it.
     QInputDialog dialog(platform::DialogOwner());
     dialog.setWindowTitle(detail::Q(shownTitle));
     dialog.setLabelText(detail::FromCrLf(prompt));

@@ -58,7 +58,8 @@ bool Headless() {
 }
 
 int Ask(const platform::MessageBoxCall &call) {
-    // A box of no window's is the active window's, kept above it and by it.
+    // Without an owner, over the window it is asked from (transient for it,
+    // centred on it), not in a corner of the screen.
     QWidget *owner = platform::WindowWidget(call.owner);
     QMessageBox box(owner != nullptr ? owner : platform::DialogOwner());
     box.setWindowTitle(QString::fromStdString(call.caption));
