@@ -349,10 +349,11 @@ void MeasureSearchWindow(XScreen &screen, pid_t pid, Window main, int runs) {
     std::printf("search window, key press to the box's first repaint while a search runs: "
                 "%.1f ms (median of %zu)\n",
                 Median(times), times.size());
-    std::printf("velmarl resident memory, kB: before %ld, showing 16,000 of 36,500 results %ld (%.2fx), "
-                "after closing %ld (%.2fx)\n",
-                before, showing, static_cast<double>(showing) / before, after,
-                static_cast<double>(after) / before);
+    std::printf(
+        "velmarl resident memory, kB: before %ld, showing 16,000 of 36,500 results %ld (%.2fx), "
+        "after closing %ld (%.2fx)\n",
+        before, showing, static_cast<double>(showing) / before, after,
+        static_cast<double>(after) / before);
 }
 
 struct Gesture {
