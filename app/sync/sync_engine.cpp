@@ -352,6 +352,25 @@ private:
                (s != state_.Days.end() ? s->second.Hash : std::string());
     }
 
+    // The recorded token stands for the collection before this sync's
+    // writes: a sync cut off after writing must leave none (the next one
+    // lists everything), for the reason ConfirmToken says.
+    bool BeforeServerWrite() {
+        serverWritten_ = true; // a request the server may have done, answered or not
+        if (state_.SyncToken.empty() || !syncReports_)
+            return true;
+        state_.SyncToken.clear();
+        std::string problem;
+        if (!SaveSyncState(run_.DataPath, state_, problem)) {
+            Fail(problem);
+            stopped_ = true;
+            return false;
+        }
+        onDisk_ = true;
+        recorded_ = true;
+        return true;
+    }
+
     // The token of the listing stands for the collection before this sync's
     // own writes. A server that tells changes as the difference between two
     // states never reports a resource made after it and since removed (a
@@ -528,6 +547,8 @@ private:
 
     // PUT of the day's bytes; true when the server took them (state then set).
     bool Send(int key, const std::string &href, const std::string &etag, const std::string &bytes) {
+        if (!BeforeServerWrite())
+            return false;
         std::string newEtag;
         const DavResult result = dav_.Put(href, Body(key, bytes), etag, newEtag);
         if (!result.Ok()) {
@@ -619,6 +640,8 @@ private:
                     remote->Fetched
                         ? JournalEditedText(remote->Data, {{remote->Index, true, {}, {}}}, now_)
                         : std::nullopt;
+                if (!BeforeServerWrite())
+                    return;
                 std::string newEtag;
                 const DavResult result = rest && !rest->empty()
                                              ? dav_.Put(remote->Href, *rest, remote->ETag, newEtag)
@@ -684,6 +707,8 @@ private:
             platform::Utf8ToCp932(ConflictSeparator(remote->Modified ? remote->Modified : now_))
                 .Bytes +
             kCrLfBytes + remoteBytes;
+        if (!BeforeServerWrite())
+            return;
         std::string newEtag;
         const DavResult result = dav_.Put(href, Body(key, merged), remote->ETag, newEtag);
         if (!result.Ok())
@@ -901,7 +926,7 @@ private:
     SyncState state_, loaded_;
     std::string newToken_;
     bool syncReports_ = false;   // the server offers sync-collection
-    bool serverWritten_ = false; // a PUT or DELETE of this sync was taken
+    bool serverWritten_ = false; // a PUT or DELETE of this sync was sent
     std::map<int, LocalDay> local_;
     std::map<int, RemoteDay> remote_;
     std::vector<LocalWrite> writes_;

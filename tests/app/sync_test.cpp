@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "app/exchange/journal_ical.h"
@@ -1262,6 +1263,44 @@ TEST(SyncXandikos, FoundFromItsAddressAndSyncedByToken) {
     EXPECT_FALSE(listedAll);
 }
 
+// A sync cut off after its first PUT (its state file as a SIGKILL leaves
+// it) records no token from before that PUT: Xandikos, which tells the
+// difference between two states, would never report the day sent and then
+// deleted elsewhere.
+TEST(SyncXandikos, ASyncCutOffAfterWritingLeavesNoTokenThatHidesALaterDeletion) {
+    testsupport::XandikosServer server;
+    ASSERT_TRUE(server.Running());
+    Machine a, b;
+    for (Machine *m : {&a, &b}) {
+        m->Settings.Url = server.CalendarUrl();
+        m->Password.clear();
+    }
+    a.WriteText(2024, 9, 1, "一日\r\n");
+    ASSERT_EQ(a.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(a.Sync().Outcome, SyncOutcome::InSync); // a token past its own writes
+    a.WriteText(2024, 9, 2, "二日\r\n");
+    a.WriteText(2024, 9, 3, "三日\r\n");
+    std::string cutOff;
+    int puts = 0;
+    a.Http.Before = [&](const HttpRequest &r) {
+        if (r.Method == "PUT" && ++puts == 2)
+            cutOff = a.Dir.Read(kSyncStateFile); // what a kill here would leave
+    };
+    ASSERT_EQ(a.Sync().Outcome, SyncOutcome::InSync);
+    a.Http.Before = nullptr;
+    ASSERT_FALSE(cutOff.empty());
+    a.Dir.Write(kSyncStateFile, cutOff);
+
+    ASSERT_EQ(b.Sync().Outcome, SyncOutcome::InSync);
+    b.WriteText(2024, 9, 2, "");
+    ASSERT_EQ(b.Sync().Outcome, SyncOutcome::InSync);
+    const SyncReport r = a.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(a.Read(2024, 9, 2), "");
+    EXPECT_EQ(a.ReadText(2024, 9, 3), "三日\r\n");
+    EXPECT_EQ(a.Dir.Read(MonthFileName(2024, 9)), b.Dir.Read(MonthFileName(2024, 9)));
+}
+
 TEST(SyncTls, OwnCertificateWithSyncCaFileAndRefusedWithout) {
     RadicaleServer server({.Tls = true});
     ASSERT_TRUE(server.Running());
@@ -1313,9 +1352,16 @@ TEST_F(SyncPasswordTest, KeptInAnOwnerOnlyFileAndNeverInTheSettings) {
     EXPECT_EQ(windows_.Read(kSettingsFile).find("pa55-word"), std::string::npos);
     EXPECT_NE(windows_.Read(kSettingsFile).find("SyncUrl=https://dav.example.org/u/diary/"),
               std::string::npos);
+    struct rlimit core {};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    core.rlim_cur = core.rlim_max;
+    ::setrlimit(RLIMIT_CORE, &core);
     const PasswordLookup found = LoadSyncPassword(settings_);
     EXPECT_TRUE(found.Found);
     EXPECT_EQ(found.Password, "pa55-word");
+    // No core file from now on: it would hold the password.
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    EXPECT_EQ(core.rlim_cur, 0u);
 
     // Readable by others: refused, and the user is told why.
     ::chmod((windows_ / kSyncPasswordFile).c_str(), 0644);
