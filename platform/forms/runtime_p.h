@@ -214,6 +214,7 @@ public:
     bool UnloadWithMode(int mode);
     void ClientResized();
     bool keyPreview() const { return keyPreview_; }
+    int startUpPosition() const { return startUpPosition_; }
     // The form-level key handling every control's key passes through first:
     // KeyPreview, menu shortcuts, the default and cancel buttons.
     bool PreviewKey(QKeyEvent *event, ControlBase *from);
@@ -254,6 +255,8 @@ private:
     bool loaded_ = false;
     bool loadRaised_ = false;
     bool keyPreview_ = false;
+    int startUpPosition_ = 0; // StartUpPosition: 1 opens over the window it opens from
+    void PlaceOverOwner();    // form.cpp: for StartUpPosition 1 and 2, at the first show
     int64_t backColor_ = -1;
     std::string tag_;
     std::optional<std::string> fontName_; // the face as named; the font holds its family
