@@ -175,8 +175,8 @@ public:
         if (!unreadable_.empty()) {
             for (const auto &[key, note] : unreadable_)
                 report_.Notes.push_back(note);
-            Fail("サーバーに日記として読み取れない内容があります。その日はどちらの側も変えずに残し"
-                 "ました (ほかの日は同期しました)。");
+            Fail("同期できない日があります (サーバーに日記として読み取れない内容があるか、大きすぎる"
+                 "日です)。その日はどちらの側も変えずに残しました (ほかの日は同期しました)。");
         }
         return Finish();
     }
@@ -707,6 +707,16 @@ private:
             platform::Utf8ToCp932(ConflictSeparator(remote->Modified ? remote->Modified : now_))
                 .Bytes +
             kCrLfBytes + remoteBytes;
+        // Put together, the day would be more than the month file reads
+        // back: both texts stay where they are, and the user is told.
+        if (platform::Cp932ToUtf8(merged).size() > kMaxDayBytes) {
+            unreadable_[key] = DateText(key) +
+                               ": 両方の端末で変更されていますが、つなげると 1 日の上限 (" +
+                               std::to_string(kMaxDayBytes) +
+                               " バイト) を超えるため、どちらの内容も変えていません。どちらかを"
+                               "短くしてから同期してください。";
+            return;
+        }
         if (!BeforeServerWrite())
             return;
         std::string newEtag;

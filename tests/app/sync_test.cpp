@@ -1011,6 +1011,27 @@ TEST_F(SyncTest, AHugeDayFromTheServerIsToldAndNeverWritten) {
     EXPECT_GT(OnServer(20240801).size(), 1200000u); // the server keeps its text
 }
 
+// Two texts of a day that together exceed the day's limit are not put
+// together: each side keeps its own, and the day is named.
+TEST_F(SyncTest, ADayTooLargeToPutTogetherKeepsBothSides) {
+    const std::string half(700000, 'x');
+    a_.WriteText(2024, 10, 1, "元\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    a_.WriteText(2024, 10, 1, "A " + half + "\r\n");
+    b_.WriteText(2024, 10, 1, "B " + half + "\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    const SyncReport r = b_.Sync();
+    EXPECT_EQ(r.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(SyncReportText(r).find("2024-10-01: 両方の端末で変更されていますが、つなげると"),
+              std::string::npos);
+    EXPECT_EQ(b_.ReadText(2024, 10, 1), "B " + half + "\r\n");
+    MonthFile month;
+    EXPECT_TRUE(LoadMonthFile(month, b_.Path(), 2024, 10).Ok());
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(a_.ReadText(2024, 10, 1), "A " + half + "\r\n");
+}
+
 // A collection whose name holds "%41" is that collection, not "A".
 TEST_F(SyncTest, APercentEscapeInTheCollectionsNameStaysAsTyped) {
     const std::string url = server_.Origin() + "/" + RadicaleServer::kUser + "/%2541/";
