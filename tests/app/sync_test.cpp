@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "app/exchange/journal_ical.h"
+#include "app/exchange/journal_import.h"
 #include "app/model/date_text.h"
 #include "app/model/month_file.h"
 #include "app/model/settings.h"
@@ -246,6 +247,27 @@ TEST_F(SyncTest, ChangesAndDeletionsOnEachSideReachTheOther) {
     }
     EXPECT_EQ(a_.Dir.Read(MonthFileName(2024, 6)), b_.Dir.Read(MonthFileName(2024, 6)));
     EXPECT_EQ(a_.Dir.Read(MonthFileName(2024, 5)), b_.Dir.Read(MonthFileName(2024, 5)));
+}
+
+// An import writes the month files as the editor saves them: the next sync
+// sends the days it added or merged, and the other machine gets them byte for byte.
+TEST_F(SyncTest, DaysBroughtInByAnImportAreSentByTheNextSync) {
+    a_.WriteText(2024, 5, 1, "一日\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    const ImportReport imported = ImportJournals(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+        "BEGIN:VJOURNAL\r\nUID:p1\r\nDTSTART;VALUE=DATE:20240501\r\nDESCRIPTION:夜\r\n"
+        "END:VJOURNAL\r\nBEGIN:VJOURNAL\r\nUID:p2\r\nDTSTART;VALUE=DATE:20240502\r\n"
+        "DESCRIPTION:二日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
+        "phone.ics", a_.Path(), {2024, 6, 1});
+    ASSERT_EQ(imported.Added, 1);
+    ASSERT_EQ(imported.Merged, 1);
+    const SyncReport sent = a_.Sync();
+    ASSERT_EQ(sent.Outcome, SyncOutcome::InSync) << SyncReportText(sent);
+    EXPECT_EQ(sent.Sent, 2);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 5)), a_.Dir.Read(MonthFileName(2024, 5)));
+    EXPECT_NE(b_.ReadText(2024, 5, 1).find("取り込み (phone.ics, 2024-06-01)"), std::string::npos);
 }
 
 TEST_F(SyncTest, ADayChangedOnBothSidesKeepsBothTexts) {
