@@ -24,6 +24,11 @@ inline constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, 
 PLATFORM_API void SetAppTitle(std::string_view title);
 PLATFORM_API std::string AppTitle();
 
+// The application's help file ("" for none): F1 in any of its forms opens it
+// at that form's section (platform::ShowHelpTopic, with the form's name).
+PLATFORM_API void SetHelpFile(std::string_view helpFile);
+PLATFORM_API std::string HelpFile();
+
 // Shows a modal message box and returns the button pressed; the title is the
 // application's when none is given. Tests answer it with
 // platform::SetMessageBoxHook (platform/windows/message_box.h), which also logs it.
