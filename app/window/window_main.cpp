@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "app/cli/program_modules.h"
+#include "app/dialogs/menu_commands.h"
 #include "app/model/startup.h"
 #include "app/window/main_window.h"
 #include "platform/forms/forms.h"
@@ -18,6 +19,7 @@ int RunProgram(int argc, char **argv) {
         return 1; // the runtime has said why
     forms::SetAppTitle(velmarl::kApplicationTitle);
     forms::SetDesktopFileName(VELMARL_DESKTOP_FILE_ID);
+    forms::SetHelpFile(velmarl::kHelpFile); // F1: the user guide at the form's section
     const auto tell = [](const std::string &message) {
         forms::MsgBox(message, forms::kExclamation);
     };

@@ -1,6 +1,7 @@
 // A form: built from its description, its controls and control arrays, the
 // program's bindings and the events raised to them, loading, showing and
 // unloading.
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,8 +16,10 @@
 #include <mutex>
 
 #include "base/ascii.h"
+#include "platform/dialogs/help.h"
 #include "platform/forms/accessibility_p.h"
 #include "platform/forms/runtime_p.h"
+#include "platform/forms/services.h"
 #include "platform/windows/window_image.h"
 
 namespace forms {
@@ -62,6 +65,15 @@ FormImpl::FormImpl(std::string name) : name_(std::move(name)) {
     layout->addWidget(client_, 1);
     window_->resize(ToPixelsX(4800), ToPixelsY(3600));
     normalFrame_ = window_->geometry();
+    // F1 anywhere in the form: the program's help at this form's section.
+    auto *help = new QAction(window_);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(help, &QAction::triggered, window_, [this] {
+        if (!HelpFile().empty())
+            platform::ShowHelpTopic(nullptr, HelpFile(), name_);
+    });
+    window_->addAction(help);
     g_forms.insert(this);
 }
 

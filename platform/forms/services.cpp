@@ -24,6 +24,7 @@ static_assert(kYesNo == MB_YESNO && kExclamation == MB_ICONEXCLAMATION &&
 namespace {
 
 std::string g_title;
+std::string g_helpFile;
 std::function<std::optional<std::string>(const platform::InputBoxCall &)> g_inputBoxHook;
 std::function<std::optional<SaveFileAnswer>(const platform::SaveFileCall &)> g_saveFileHook;
 std::function<std::optional<std::string>(const platform::OpenFileCall &)> g_openFileHook;
@@ -38,6 +39,12 @@ void SetDesktopFileName(std::string_view id) {
 }
 std::string AppTitle() {
     return g_title;
+}
+void SetHelpFile(std::string_view helpFile) {
+    g_helpFile = helpFile;
+}
+std::string HelpFile() {
+    return g_helpFile;
 }
 
 int MsgBox(std::string_view prompt, int style, std::string_view title) {

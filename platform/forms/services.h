@@ -28,6 +28,11 @@ PLATFORM_API std::string AppTitle();
 // Set before the first window is made.
 PLATFORM_API void SetDesktopFileName(std::string_view id);
 
+// The application's help file ("" for none): F1 in any of its forms opens it
+// at that form's section (platform::ShowHelpTopic, with the form's name).
+PLATFORM_API void SetHelpFile(std::string_view helpFile);
+PLATFORM_API std::string HelpFile();
+
 // Shows a modal message box and returns the button pressed; the title is the
 // application's when none is given. Tests answer it with
 // platform::SetMessageBoxHook (platform/windows/message_box.h), which also logs it.

@@ -2,10 +2,15 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <cstdlib>
 #include <optional>
 
 #include "app/model/program_state.h"
 #include "app/model/settings.h"
+#include "platform/dialogs/help.h"
 #include "platform/forms/services.h"
 #include "tests/app/dialog_fixture.h"
 
@@ -101,6 +106,8 @@ TEST_F(MenuCommands, StartTimeOptionTogglesItsTickAndIsReadFromTheSettings) {
 }
 
 TEST_F(MenuCommands, HelpContentsSaysWhyTheHelpFileIsNotShown) {
+    // No user guide: not the one of the build tree either.
+    setenv("QMX_HELP_DIR", (program / "no-guide").c_str(), 1);
     velmarl::HelpContentsCommand();
     std::vector<std::string> told = TakeMessages();
     ASSERT_EQ(told.size(), 1u);
@@ -112,6 +119,50 @@ TEST_F(MenuCommands, HelpContentsSaysWhyTheHelpFileIsNotShown) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(program / "velmarl.hlp"), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("ビューアーがこのシステムにはありません"), std::string::npos) << told[0];
+    unsetenv("QMX_HELP_DIR");
+}
+
+// The user guide: the help contents open it at its top in the help window, F1
+// in a form at the section named after the form.
+TEST_F(MenuCommands, HelpOpensTheUserGuideAndF1ItsFormsSection) {
+    setenv("QMX_HELP_DIR", QMX_GUIDE_DIR, 1);
+    const std::string guide = std::string(QMX_GUIDE_DIR) + "/index.html";
+    velmarl::HelpContentsCommand();
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(platform::ShownHelpPage(), guide);
+    auto *window = qobject_cast<QTextBrowser *>(WindowOf("qmx-help"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle().toStdString(), "ベルマー 使い方");
+    EXPECT_EQ(window->verticalScrollBar()->value(), 0);
+
+    forms::SetHelpFile(velmarl::kHelpFile);
+    for (const char *name : {"frmPathSet", "frmTimeIns"}) {
+        auto form = Load(name);
+        ASSERT_TRUE(form);
+        form->Show();
+        QWidget *shown = WindowOf(name);
+        shown->activateWindow(); // F1 is a shortcut of the active window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        QTest::keyClick(shown, Qt::Key_F1);
+        EXPECT_EQ(platform::ShownHelpPage(), guide + "#" + name);
+        // Scrolled down to the section, which lies below the first screen.
+        window = qobject_cast<QTextBrowser *>(WindowOf("qmx-help"));
+        ASSERT_NE(window, nullptr);
+        EXPECT_GT(window->verticalScrollBar()->value(), 0) << name;
+        form->Unload();
+    }
+    // Without a help file the program named, F1 opens nothing.
+    window->close();
+    forms::SetHelpFile("");
+    auto form = Load("frmTimeIns");
+    form->Show();
+    QWidget *shown = WindowOf("frmTimeIns");
+    shown->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    QTest::keyClick(shown, Qt::Key_F1);
+    EXPECT_EQ(platform::ShownHelpPage(), "");
+    form->Unload();
+    unsetenv("QMX_HELP_DIR");
 }
 
 TEST_F(MenuCommands, AboutBoxShowsTheIconAndItsTwoLabelsCentredOnTheScreen) {

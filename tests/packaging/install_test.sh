@@ -38,7 +38,7 @@ for f in bin/velmarl bin/qmxdate bin/control-host \
     share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
     share/icons/hicolor/scalable/apps/$app.svg \
     share/man/man1/velmarl.1.gz share/man/man1/qmxdate.1.gz share/man/man1/control-host.1.gz \
-    share/doc/velmarl/copyright share/doc/velmarl/changelog.gz; do
+    share/doc/velmarl/copyright share/doc/velmarl/changelog.gz share/doc/velmarl/html/index.html; do
     [ -e "$usr/$f" ] || fail "missing $f"
 done
 for size in 16 32 48 64 128; do
@@ -193,6 +193,10 @@ else
     # A start without sync settings loads none of the exchange module's libraries.
     loaded=$(grep -oE 'lib(velmarl_exchange|ical|secret-1|Qt6Network)[^ ]*' "/proc/$pid/maps" | sort -u | tr '\n' ' ')
     [ -z "$loaded" ] || fail "the window's start loaded $loaded"
+    # F1: the installed user guide in the program's help window.
+    xdotool windowactivate --sync "$wid" key F1 2>/dev/null
+    "$x_windows" titled "$pid" "ベルマー 使い方" 60 >/dev/null ||
+        fail "F1 opened no help window: $("$x_windows" titles | tr '\n' ' ')"
 fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
