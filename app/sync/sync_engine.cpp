@@ -175,8 +175,9 @@ public:
         if (!unreadable_.empty()) {
             for (const auto &[key, note] : unreadable_)
                 report_.Notes.push_back(note);
-            Fail("サーバーに日記として読み取れない内容があります。その日はどちらの側も変えずに残し"
-                 "ました (ほかの日は同期しました)。");
+            Fail(
+                "同期できない日があります (サーバーに日記として読み取れない内容があるか、大きすぎる"
+                "日です)。その日はどちらの側も変えずに残しました (ほかの日は同期しました)。");
         }
         return Finish();
     }
@@ -350,6 +351,25 @@ private:
         const auto s = state_.Days.find(key);
         return (l != local_.end() ? Hash(l->second.Bytes) : std::string()) !=
                (s != state_.Days.end() ? s->second.Hash : std::string());
+    }
+
+    // The recorded token stands for the collection before this sync's
+    // writes: a sync cut off after writing must leave none (the next one
+    // lists everything), for the reason ConfirmToken says.
+    bool BeforeServerWrite() {
+        serverWritten_ = true; // a request the server may have done, answered or not
+        if (state_.SyncToken.empty() || !syncReports_)
+            return true;
+        state_.SyncToken.clear();
+        std::string problem;
+        if (!SaveSyncState(run_.DataPath, state_, problem)) {
+            Fail(problem);
+            stopped_ = true;
+            return false;
+        }
+        onDisk_ = true;
+        recorded_ = true;
+        return true;
     }
 
     // The token of the listing stands for the collection before this sync's
@@ -528,6 +548,8 @@ private:
 
     // PUT of the day's bytes; true when the server took them (state then set).
     bool Send(int key, const std::string &href, const std::string &etag, const std::string &bytes) {
+        if (!BeforeServerWrite())
+            return false;
         std::string newEtag;
         const DavResult result = dav_.Put(href, Body(key, bytes), etag, newEtag);
         if (!result.Ok()) {
@@ -619,6 +641,8 @@ private:
                     remote->Fetched
                         ? JournalEditedText(remote->Data, {{remote->Index, true, {}, {}}}, now_)
                         : std::nullopt;
+                if (!BeforeServerWrite())
+                    return;
                 std::string newEtag;
                 const DavResult result = rest && !rest->empty()
                                              ? dav_.Put(remote->Href, *rest, remote->ETag, newEtag)
@@ -684,6 +708,18 @@ private:
             platform::Utf8ToCp932(ConflictSeparator(remote->Modified ? remote->Modified : now_))
                 .Bytes +
             kCrLfBytes + remoteBytes;
+        // Put together, the day would be more than the month file reads
+        // back: both texts stay where they are, and the user is told.
+        if (platform::Cp932ToUtf8(merged).size() > kMaxDayBytes) {
+            unreadable_[key] = DateText(key) +
+                               ": 両方の端末で変更されていますが、つなげると 1 日の上限 (" +
+                               std::to_string(kMaxDayBytes) +
+                               " バイト) を超えるため、どちらの内容も変えていません。どちらかを"
+                               "短くしてから同期してください。";
+            return;
+        }
+        if (!BeforeServerWrite())
+            return;
         std::string newEtag;
         const DavResult result = dav_.Put(href, Body(key, merged), remote->ETag, newEtag);
         if (!result.Ok())
@@ -901,7 +937,7 @@ private:
     SyncState state_, loaded_;
     std::string newToken_;
     bool syncReports_ = false;   // the server offers sync-collection
-    bool serverWritten_ = false; // a PUT or DELETE of this sync was taken
+    bool serverWritten_ = false; // a PUT or DELETE of this sync was sent
     std::map<int, LocalDay> local_;
     std::map<int, RemoteDay> remote_;
     std::vector<LocalWrite> writes_;
