@@ -188,7 +188,9 @@ bool ReplaceableTarget(const std::string &target, int *error) {
     return false;
 }
 
-bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, int *error) {
+// owned: owner-only (0600), else the old file's mode or the umask's.
+bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, int *error,
+                 bool owned = false) {
     if (TakeFailure()) {
         SetError(error, EIO);
         return false;
@@ -215,7 +217,9 @@ bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, 
     }
     struct stat old {};
     mode_t mode;
-    if (::stat(target.c_str(), &old) == 0) {
+    if (owned) {
+        mode = 0600;
+    } else if (::stat(target.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -255,6 +259,10 @@ bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, 
 
 bool ReplaceFileAtomically(const std::string &path, std::string_view bytes, int *error) {
     return ReplaceFile(path, bytes, true, error);
+}
+
+bool ReplacePrivateFile(const std::string &path, std::string_view bytes, int *error) {
+    return ReplaceFile(path, bytes, true, error, true);
 }
 
 bool ReplaceShortLivedFile(const std::string &path, std::string_view bytes, int *error) {

@@ -63,6 +63,11 @@ PLATFORM_API bool ReadWholeFile(const std::string &path, std::string &bytes, int
 PLATFORM_API bool ReplaceFileAtomically(const std::string &path, std::string_view bytes,
                                         int *error = nullptr);
 
+// The same for a file only its owner may read or write (a password): mode 0600
+// from the start, whatever the file had.
+PLATFORM_API bool ReplacePrivateFile(const std::string &path, std::string_view bytes,
+                                     int *error = nullptr);
+
 // The same for a file that means nothing after a crash (it lives as long as its
 // process): readers still see the old or the new file, but nothing waits for
 // the disk.

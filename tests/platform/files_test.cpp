@@ -83,6 +83,21 @@ TEST(Files, ReplacingKeepsPermissionsAndLinks) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link", "target"}));
 }
 
+TEST(Files, APrivateFileIsTheOwnersAloneWhateverItWasBefore) {
+    TempDir dir;
+    const ::mode_t mask = ::umask(0); // the widest default: still owner-only
+    dir.Write("pw", "old\n");
+    ::chmod((dir / "pw").c_str(), 0644);
+    const bool replaced = platform::ReplacePrivateFile(dir / "pw", "new\n");
+    ::umask(mask);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(dir.Read("pw"), "new\n");
+    struct stat st {};
+    ::stat((dir / "pw").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"pw"});
+}
+
 TEST(Files, AFailedReplacementLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     int error = 0;
