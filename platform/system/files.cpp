@@ -421,7 +421,8 @@ std::vector<std::string> CleanLeftoverTemporaries(const std::string &path) {
             continue;
         }
         if (haveFile && !currentRead) {
-            ReadWholeFile(target, current);
+            // Unreadable, it compares as empty: the temporary is kept, never lost.
+            (void)ReadWholeFile(target, current);
             currentRead = true;
         }
         // Written before the file was last replaced: what it holds was superseded.
