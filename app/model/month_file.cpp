@@ -116,7 +116,10 @@ std::string EntryCellText(std::string_view dayText) {
         if ((static_cast<unsigned char>(dayText[i]) & 0xC0) != 0x80 && chars++ == kEntryCellChars)
             break;
     }
-    return std::string(dayText.substr(0, i));
+    // A cut text says so, as the grid's elision of a text too long for its
+    // row does: a single long line would otherwise end as if complete.
+    return i < dayText.size() ? std::string(dayText.substr(0, i)) + "…"
+                              : std::string(dayText.substr(0, i));
 }
 
 std::string DateCellText(int year, int month, int day, std::string_view label) {
