@@ -184,6 +184,7 @@ void MainWindow::OnLoad() {
     LoadTodo();
     (*form_)(frm_main::mnuStartTime).Set("Checked", ReadIni("COMMON", "TimeIns") == "True");
     Editor().Set("Visible", false);
+    (*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
     form_->Show();
     Grid().SetFocus();
     SyncWhenDue();

@@ -331,7 +331,7 @@ TEST_F(MainWindowTest, MonthFileShownInTheGrid) {
     EXPECT_EQ(Grid().Text("Text"), "朝は雨\r\n");
     EXPECT_EQ(Form()("TxtEditor").Text("Text"), "朝は雨\r\n");
     Key(Qt::Key_Down);
-    EXPECT_EQ(Grid().Text("Text"), std::string(256, 'x'));
+    EXPECT_EQ(Grid().Text("Text"), std::string(256, 'x') + "…"); // cut, and saying so
     EXPECT_EQ(window->Month().DayText[4], std::string(300, 'x') + "\r\n");
 }
 
