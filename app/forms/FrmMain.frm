@@ -18,7 +18,7 @@ Form FrmMain
     FontSize = 9
     Visible = False
   End
-  Custom "libqmxlndr.so" QMXCalendar QMXlndr(0)
+  Custom "libqmxlndr.so.1" QMXCalendar QMXlndr(0)
     Left = 0
     Top = 0
     Width = 3000

@@ -26,6 +26,7 @@ void SystemColorsChanged();
 namespace platform::application_internal {
 void DeferStandardIcons(QApplication &app);
 void UseScreenColormap(QGuiApplication &app);
+bool LoadToolkitTranslations(QApplication &app);
 } // namespace platform::application_internal
 
 namespace {
@@ -166,6 +167,7 @@ void CreateApplication(int &argc, char **argv) {
     app->setQuitOnLastWindowClosed(false);
     platform::application_internal::DeferStandardIcons(*app);
     platform::application_internal::UseScreenColormap(*app);
+    platform::application_internal::LoadToolkitTranslations(*app);
     // The raster engine hands tall fills (a scroll bar) to the global pool in
     // pieces; our windows are small, and a thread per piece costs more to
     // start than it saves, so one worker takes them all.

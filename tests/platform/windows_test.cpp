@@ -591,6 +591,29 @@ TEST(MessageBox, HookAnswersAndRecordsWithoutBlocking) {
         EXPECT_EQ(platform::DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
 }
 
+// The toolkit's own dialogs speak Japanese: the save dialog's labels and the
+// buttons of its overwrite question come from Qt's translations.
+TEST(Application, ToolkitTextsAreJapanese) {
+    platform::EnsureApplication();
+    const struct {
+        const char *context, *text, *japanese;
+    } cases[] = {
+        {"QFileDialog", "Look in:", nullptr},
+        {"QFileDialog", "File &name:", nullptr},
+        {"QFileDialog", "Files of type:", nullptr},
+        {"QFileDialog", "%1 already exists.\nDo you want to replace it?", nullptr},
+        {"QPlatformTheme", "&Yes", "はい(&Y)"},
+        {"QPlatformTheme", "&No", "いいえ(&N)"},
+    };
+    for (const auto &c : cases) {
+        const QString shown = QCoreApplication::translate(c.context, c.text);
+        EXPECT_NE(shown, QString::fromUtf8(c.text)) << c.context << " " << c.text;
+        if (c.japanese != nullptr) {
+            EXPECT_EQ(shown, QString::fromUtf8(c.japanese)) << c.text;
+        }
+    }
+}
+
 // The colours of a dark desktop, as a theme would set them.
 QPalette DarkPalette() {
     QPalette dark;
