@@ -143,6 +143,10 @@ TEST_F(MenuCommands, AboutBoxShowsTheIconAndItsTwoLabelsCentredOnTheScreen) {
     EXPECT_EQ(about->Text("Caption"), "バージョン情報");
     EXPECT_EQ((*about)("Label1").Text("Caption"), "ベルマー Light");
     EXPECT_EQ((*about)("Label2").Text("Caption"), "Velmar Light Ver2.6");
+    // The program's version (--version, the packages) is the one the box shows.
+    const std::string version = VELMARL_VERSION;
+    EXPECT_EQ("Velmar Light Ver" + version.substr(0, version.rfind('.')),
+              (*about)("Label2").Text("Caption"));
     EXPECT_NEAR(about->Left(), (forms::ScreenWidth() - about->Width()) / 2,
                 forms::TwipsPerPixelX());
     EXPECT_NEAR(about->Top(), (forms::ScreenHeight() - about->Height()) / 2,
