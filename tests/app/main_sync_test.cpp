@@ -101,7 +101,7 @@ protected:
     }
     void Menu(const char *caption) {
         for (QAction *a : Window()->findChildren<QAction *>())
-            if (QString(a->text()).remove(QLatin1Char('&')) == QString::fromUtf8(caption)) {
+            if (WithoutAccessKeys(a->text()) == QString::fromUtf8(caption)) {
                 a->trigger();
                 QApplication::processEvents();
                 return;
