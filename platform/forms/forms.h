@@ -199,4 +199,8 @@ PLATFORM_API int32_t ScreenHeight();
 PLATFORM_API int32_t TwipsPerPixelX();
 PLATFORM_API int32_t TwipsPerPixelY();
 
+// The longest time between two clicks that make a double click, in milliseconds
+// (the desktop's setting).
+PLATFORM_API int DoubleClickMilliseconds();
+
 } // namespace forms
