@@ -17,6 +17,7 @@
 #include "base/ascii.h"
 #include "platform/forms/accessibility_p.h"
 #include "platform/forms/runtime_p.h"
+#include "platform/windows/window_image.h"
 
 namespace forms {
 
@@ -48,7 +49,16 @@ void RecordBindingFault(const std::string &fault) {
     std::lock_guard lock(bindingFaultsLock);
     bindingFaults.push_back(fault);
 }
+std::vector<std::string> unknownProperties; // under bindingFaultsLock
 } // namespace
+
+Result NoteUnknownProperty(const std::string &owner, std::string_view property, Result result) {
+    if (result.number == kErrNotSupported) {
+        std::lock_guard lock(bindingFaultsLock);
+        unknownProperties.push_back(owner + "." + std::string(property));
+    }
+    return result;
+}
 
 FormImpl::FormImpl(std::string name) : name_(std::move(name)) {
     window_ = NewFormWindow(this);
@@ -161,6 +171,11 @@ void FormImpl::On(std::string_view control, std::string_view event, Handler hand
 std::vector<std::string> BindingFaults() {
     std::lock_guard lock(detail::bindingFaultsLock);
     return detail::bindingFaults;
+}
+
+std::vector<std::string> TakeUnknownProperties() {
+    std::lock_guard lock(detail::bindingFaultsLock);
+    return std::exchange(detail::unknownProperties, {});
 }
 
 namespace detail {
@@ -297,6 +312,9 @@ void FormImpl::Show() {
         Load();
     if (window_->isVisible() || !loaded_)
         return;
+    // A dialog form is a dialog of the window it is opened from.
+    if (FormWindowIsDialog(window_))
+        platform::MakeDialogOf(window_);
     PlaceOverOwner();
     window_->show();
     Event e;

@@ -21,6 +21,8 @@ out=$("$velmarl" --search ABC --data-dir "$work/data") || fail "search: status $
 out=$("$velmarl" --search x --data-dir "$work/data")
 [ "$out" = "1995-05-04${tab}�x" ] || fail "U+FFFD: $out"
 
+status=0; "$velmarl" --search ABC --data-dir "$work/data" >/dev/full 2>"$work/err" || status=$?
+[ $status -eq 2 ] && grep -q "検索結果を書き込めません" "$work/err" || fail "full output: status $status"
 status=0; "$velmarl" --search 見つからない --data-dir "$work/data" >"$work/out" || status=$?
 [ $status -eq 1 ] && [ ! -s "$work/out" ] || fail "nothing found: status $status"
 status=0; "$velmarl" --search abc --data-dir "$work/missing" 2>"$work/err" || status=$?
