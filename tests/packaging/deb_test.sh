@@ -47,13 +47,13 @@ declare -A allowed=(
     [libqmxlndr1]="^\./($lib/libqmxlndr\.so\.1(\.[0-9]+)*|$lib/velmarl/libqmx(platform|system)\.so|usr/share/doc/libqmxlndr1/(copyright|changelog\.gz)|usr/share/lintian/overrides/libqmxlndr1)$"
     [libqmxdate1]="^\./($lib/libqmxdate\.so\.1(\.[0-9]+)*|usr/share/doc/libqmxdate1/(copyright|changelog\.gz))$"
     [libqmxlndr-dev]="^\./($lib/libqmx(lndr|date)\.so|$lib/pkgconfig/qmx(lndr|date)\.pc|usr/include/qmx(date|lndr)\.h|usr/share/doc/libqmxlndr-dev/(copyright|changelog\.gz))$"
-    [velmarl]="^\./(usr/bin/(velmarl|qmxdate|control-host)|$lib/velmarl/lib(qmxforms|velmarl_(exchange|window|sync|print))\.so|usr/share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/|doc-base/velmarl\.velmarl$|lintian/overrides/velmarl$).*)$"
+    [velmarl]="^\./(usr/bin/(velmarl|qmxdate|control-host)|$lib/velmarl/lib(qmxforms|velmarl_(exchange|window|sync|print|pdf))\.so|usr/share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/|doc-base/velmarl\.velmarl$|lintian/overrides/velmarl$).*)$"
 )
 declare -A required=(
     [libqmxlndr1]="$lib/libqmxlndr.so.1 $lib/libqmxlndr.so.$libversion $lib/velmarl/libqmxplatform.so $lib/velmarl/libqmxsystem.so usr/share/doc/libqmxlndr1/copyright"
     [libqmxdate1]="$lib/libqmxdate.so.1 $lib/libqmxdate.so.$libversion usr/share/doc/libqmxdate1/copyright"
     [libqmxlndr-dev]="$lib/libqmxlndr.so $lib/libqmxdate.so $lib/pkgconfig/qmxlndr.pc $lib/pkgconfig/qmxdate.pc usr/include/qmxdate.h usr/include/qmxlndr.h"
-    [velmarl]="usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host $lib/velmarl/libqmxforms.so $lib/velmarl/libvelmarl_exchange.so $lib/velmarl/libvelmarl_window.so $lib/velmarl/libvelmarl_sync.so $lib/velmarl/libvelmarl_print.so usr/share/velmarl/forms/FrmMain.frm usr/share/applications/io.github.velmarl.Velmarl.desktop usr/share/man/man1/velmarl.1.gz usr/share/doc/velmarl/copyright usr/share/doc/velmarl/changelog.gz usr/share/doc/velmarl/html/index.html usr/share/doc-base/velmarl.velmarl"
+    [velmarl]="usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host $lib/velmarl/libqmxforms.so $lib/velmarl/libvelmarl_exchange.so $lib/velmarl/libvelmarl_window.so $lib/velmarl/libvelmarl_sync.so $lib/velmarl/libvelmarl_print.so $lib/velmarl/libvelmarl_pdf.so usr/share/velmarl/forms/FrmMain.frm usr/share/applications/io.github.velmarl.Velmarl.desktop usr/share/man/man1/velmarl.1.gz usr/share/doc/velmarl/copyright usr/share/doc/velmarl/changelog.gz usr/share/doc/velmarl/html/index.html usr/share/doc-base/velmarl.velmarl"
 )
 for p in "${packages[@]}"; do
     listing=$(dpkg-deb -c "$(deb "$p")") || fail "dpkg-deb -c $p"
@@ -122,11 +122,10 @@ grep -qE '__[a-z]+_chk@' <<<"$imports" || fail "no fortified calls in velmarl or
 # --- lintian ---------------------------------------------------------------------
 # Every tag, informational and experimental ones too; an overridden one shows
 # as O: with its reason (N:).
-# (The four packages by name: given the .changes, or every .deb with the
-# -dbgsym ones that debhelper makes, lintian of this release checks nothing
-# and says so nowhere.)
-lintian --pedantic --info --display-experimental --show-overrides --tag-display-limit 0 \
-    $(for p in "${packages[@]}"; do deb "$p"; done) >"$work/lintian.log" 2>&1
+# (--display-info, not --info: that one asks for each tag's long explanation,
+# and this release of lintian then reports no tag at all.)
+lintian --pedantic --display-info --display-experimental --show-overrides --tag-display-limit 0 \
+    "$out/velmarl_${version}_$arch.changes" >"$work/lintian.log" 2>&1
 sed 's/^/lintian: /' "$work/lintian.log"
 unexplained=$(grep -E '^[EWIPX]: ' "$work/lintian.log")
 [ -z "$unexplained" ] || fail "lintian tags without an explanation: $unexplained"
