@@ -245,13 +245,13 @@ bool RemoveFile(const std::string &path) {
     return ::unlink(path.c_str()) == 0;
 }
 
-bool AppendToFileDurably(const std::string &path, std::string_view bytes, int *error) {
+bool AppendToFile(const std::string &path, std::string_view bytes, bool durable, int *error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
         SetError(error, errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && (!durable || ::fdatasync(fd) == 0);
     if (!ok)
         SetError(error, errno);
     if (::close(fd) != 0 && ok) {
