@@ -8,6 +8,7 @@
 #include "calendar/dates.h"
 #include "calendar/holidays.h"
 #include "control/about_box.h"
+#include "control/accessible_days.h"
 #include "control/calendar_instance.h"
 #include "control/control_access.h"
 #include "control/control_model.h"
@@ -397,6 +398,10 @@ LRESULT CALENDARCTLPROC(ControlHandle control, HWND window, UINT message, WPARAM
         break;
     case QMXM_SETENTRYDAYS:
         return SetEntryDays(control, wparam, lparam);
+    case HOST_DESCRIBE_TABLE:
+        return DescribeTable(control, lparam);
+    case HOST_DESCRIBE_ITEM:
+        return DescribeItem(control, wparam, lparam);
     case HOST_READ_PROPERTY:
         return ReadProperty(control, window, message, wparam, lparam);
     case HOST_CHECK_PROPERTY:

@@ -10,6 +10,7 @@
 #include "app/model/month_file.h"
 #include "app/model/rokuyo.h"
 #include "app/model/startup.h"
+#include "app/print/diary_print.h"
 #include "platform/system/clock.h"
 #include "platform/system/files.h"
 
@@ -76,6 +77,8 @@ int RunMode(const CommandLineMode &mode, const ModeArguments &a) {
     switch (mode.Id) {
     case ModeId::PrintMonth:
         return PrintMonth(a);
+    case ModeId::PrintPdf:
+        return PrintPdf(a);
     case ModeId::Search:
         return SearchCommand(a.Value, ModeDataPath(a));
     case ModeId::ExportIcs:
@@ -120,6 +123,50 @@ int PrintMonth(const ModeArguments &arguments) {
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int PrintPdf(const ModeArguments &arguments) {
+    if (arguments.Value.empty())
+        return Usage("書き出す PDF ファイルを指定してください");
+    const LocalDateTime now = platform::CurrentLocalTime();
+    platform::print::PrintChoice choice;
+    choice.FromYear = choice.ToYear = now.Year;
+    choice.FromMonth = choice.ToMonth = now.Month;
+    const std::string *from = arguments.Option(kFromOption);
+    const std::string *to = arguments.Option(kToOption);
+    for (const std::string *given : {from, to}) {
+        if (given == nullptr)
+            continue;
+        const YearMonthValue value = ReadYearMonthValue(*given);
+        if (!value.Problem.empty())
+            return Usage(value.Problem);
+        // One end given: a range of that month alone.
+        if (given == from || from == nullptr)
+            choice.FromYear = value.Year, choice.FromMonth = value.Month;
+        if (given == to || to == nullptr)
+            choice.ToYear = value.Year, choice.ToMonth = value.Month;
+    }
+    if (const std::string *paper = arguments.Option(kPaperOption)) {
+        if (*paper == "a4")
+            choice.PaperSize = platform::print::Paper::A4;
+        else if (*paper == "b5")
+            choice.PaperSize = platform::print::Paper::B5;
+        else
+            return Usage("用紙は a4 か b5 で指定してください: " + *paper);
+    }
+    std::string problem;
+    const platform::print::PrintDocument document = DiaryPrintDocument(
+        ModeDataPath(arguments), nullptr, choice, StoredPrintOptions(), now, problem);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "velmarl: %s\n", problem.c_str());
+        return kUsageExit;
+    }
+    problem = platform::print::WritePdf(document, arguments.Value);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "velmarl: %s\n", problem.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 std::optional<int> RunCommandLine(int argc, const char *const *argv) {

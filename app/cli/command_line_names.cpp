@@ -9,6 +9,14 @@ const std::vector<CommandLineMode> &CommandLineModes() {
          true,
          {kDataDirOption},
          "velmarl --print-month 年/月 [--data-dir フォルダー]  その月の日記を一覧表示します"},
+        {ModeId::PrintPdf,
+         "--print-pdf",
+         true,
+         {kFromOption, kToOption, kPaperOption, kDataDirOption},
+         "velmarl --print-pdf ファイル [--from 年/月] [--to 年/月] [--paper a4|b5] [--data-dir "
+         "フォルダー]\n"
+         "                                                     日記を印刷する形で PDF "
+         "に書き出します"},
         {ModeId::Search,
          "--search",
          true,

@@ -15,9 +15,22 @@
 
 namespace velmarl {
 
-enum class ModeId { PrintMonth, Search, ExportIcs, ExportText, ImportIcs, Sync, Help, Version };
+enum class ModeId {
+    PrintMonth,
+    PrintPdf,
+    Search,
+    ExportIcs,
+    ExportText,
+    ImportIcs,
+    Sync,
+    Help,
+    Version
+};
 
 inline constexpr std::string_view kDataDirOption = "--data-dir";
+inline constexpr std::string_view kFromOption = "--from";
+inline constexpr std::string_view kToOption = "--to";
+inline constexpr std::string_view kPaperOption = "--paper";
 
 struct CommandLineMode {
     ModeId Id;

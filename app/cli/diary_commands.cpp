@@ -50,11 +50,12 @@ int SearchCommand(const std::string &text, const std::string &dataPath) {
 }
 
 int ExportIcsCommand(const std::string &file, const std::string &dataPath) {
-    return Finish(ExportCalendarFile(dataPath, nullptr, file, std::time(nullptr)));
+    return Finish(
+        ExportCalendarFile(dataPath, nullptr, file, DiaryOwnFilesOf(dataPath), std::time(nullptr)));
 }
 
 int ExportTextCommand(const std::string &file, const std::string &dataPath) {
-    return Finish(ExportTextFile(dataPath, nullptr, file));
+    return Finish(ExportTextFile(dataPath, nullptr, file, DiaryOwnFilesOf(dataPath)));
 }
 
 int ImportIcsCommand(const std::string &file, const std::string &dataPath) {

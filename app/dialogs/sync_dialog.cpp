@@ -1,5 +1,8 @@
 #include "app/dialogs/sync_dialog.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "app/exchange/exchange_module.h"
 #include "app/model/program_state.h"
 #include "app/sync/sync_message.h"
@@ -64,18 +67,9 @@ void Accept(forms::Form &d) {
 
 } // namespace
 
-std::string ConnectionTestText(const SyncSettings &s, const std::string &password,
-                               platform::net::HttpTransport &http) {
-    if (s.Url.empty())
-        return "カレンダーの URL を入力してください。";
-    if (const std::string problem = ExchangeProblem(); !problem.empty())
-        return problem;
-    if (const std::string problem = SyncUrlProblem(s.Url); !problem.empty())
-        return problem;
-    CalDavClient dav(http, s.Url, s.User, password, s.CaFile);
-    const DavProbe probe = dav.Probe();
-    if (!probe.Result.Ok())
-        return SyncFaultMessage(probe.Result);
+namespace {
+
+std::string FoundText(const DavProbe &probe) {
     std::string text = "接続できました。日記 (VJOURNAL) を保存できるカレンダー";
     if (!probe.DisplayName.empty())
         text += "「" + probe.DisplayName + "」";
@@ -85,13 +79,143 @@ std::string ConnectionTestText(const SyncSettings &s, const std::string &passwor
     return text;
 }
 
+std::string CalendarName(const DavCalendar &c) {
+    return c.DisplayName.empty() ? c.Url : c.DisplayName + " (" + c.Url + ")";
+}
+
+// A name for a new calendar in the home: "diary/", else "diary-2/" and on.
+std::string NewCalendarUrl(const std::string &home, const std::vector<std::string> &taken) {
+    const std::string base = home + (home.back() == '/' ? "" : "/");
+    for (int n = 1;; ++n) {
+        const std::string url = base + (n == 1 ? "diary" : "diary-" + std::to_string(n)) + "/";
+        if (std::find(taken.begin(), taken.end(), url) == taken.end())
+            return url;
+    }
+}
+
+} // namespace
+
+ConnectionTest TestConnection(const SyncSettings &s, const std::string &password,
+                              platform::net::HttpTransport &http) {
+    ConnectionTest out;
+    if (s.Url.empty()) {
+        out.Text = "カレンダーの URL を入力してください。";
+        return out;
+    }
+    if (const std::string problem = ExchangeProblem(); !problem.empty()) {
+        out.Text = problem;
+        return out;
+    }
+    if (const std::string problem = SyncUrlProblem(s.Url); !problem.empty()) {
+        out.Text = problem;
+        return out;
+    }
+    CalDavClient dav(http, s.Url, s.User, password, s.CaFile);
+    const DavProbe probe = dav.Probe();
+    if (probe.Result.Ok()) {
+        out.Text = FoundText(probe);
+        return out;
+    }
+    // Not a calendar for journals: what does the server have?
+    const DavFault fault = probe.Result.Fault;
+    if (fault == DavFault::Login || fault == DavFault::Network) {
+        out.Text = SyncFaultMessage(probe.Result);
+        return out;
+    }
+    const DavDiscovery found = dav.Discover();
+    std::vector<DavCalendar> journals;
+    for (const DavCalendar &c : found.Calendars)
+        if (c.Journal)
+            journals.push_back(c);
+    if (journals.size() == 1) {
+        CalDavClient chosen(http, journals[0].Url, s.User, password, s.CaFile);
+        const DavProbe again = chosen.Probe();
+        out.Url = journals[0].Url;
+        out.Text = "この URL はカレンダーではありませんが、サーバーにカレンダー「" +
+                   CalendarName(journals[0]) + "」が見つかったので、URL をそれにしました。" +
+                   (again.Result.Ok() ? FoundText(again) : SyncFaultMessage(again.Result));
+        return out;
+    }
+    if (journals.size() > 1) {
+        out.Calendars = journals;
+        out.Text =
+            "この URL はカレンダーではありません。日記 (VJOURNAL) を保存できるカレンダーが " +
+            std::to_string(journals.size()) +
+            " 個見つかりました。下の一覧から使うものを選んでください。";
+        return out;
+    }
+    if (!found.Home.empty()) {
+        out.Home = found.Home;
+        out.Text = found.Calendars.empty()
+                       ? "サーバーにカレンダーがありません。"
+                       : "サーバーのカレンダーはどれも日記 (VJOURNAL) を保存できません。";
+        out.Text += "「日記用のカレンダーを作る」で、日記のためのカレンダーを作れます。";
+        return out;
+    }
+    out.Text =
+        SyncFaultMessage(probe.Result.Fault == DavFault::NoJournal ? probe.Result : found.Result);
+    if (out.Text.empty())
+        out.Text = SyncFaultMessage(probe.Result);
+    return out;
+}
+
+std::string ConnectionTestText(const SyncSettings &s, const std::string &password,
+                               platform::net::HttpTransport &http) {
+    return TestConnection(s, password, http).Text;
+}
+
 void BindSyncSettings(forms::Form &dialog, platform::net::HttpTransport &http) {
+    // What the last test found: the calendars listed, where one can be made.
+    auto found = std::make_shared<ConnectionTest>();
+    const auto show = [&dialog, found](const ConnectionTest &t) {
+        *found = t;
+        dialog("LblResult").Set("Caption", t.Text);
+        if (!t.Url.empty())
+            dialog("TxtUrl").Set("Text", t.Url);
+        forms::Control &list = dialog("LstCalendars");
+        list.Set("ListCount", 0);
+        for (std::size_t i = 0; i < t.Calendars.size(); ++i)
+            list.Set("List", static_cast<int>(i), CalendarName(t.Calendars[i]));
+        list.Set("Visible", !t.Calendars.empty());
+        dialog("CmdMake").Set("Visible", !t.Home.empty());
+    };
     dialog.On("Form", "Load", [&dialog](forms::Event &) { Load(dialog); });
-    dialog.On("CmdTest", "Click", [&dialog, &http](forms::Event &) {
+    dialog.On("CmdTest", "Click", [&dialog, &http, show](forms::Event &) {
         const SyncSettings s = Typed(dialog);
         dialog("LblResult").Set("Caption", "接続しています...");
         forms::DoEvents();
-        dialog("LblResult").Set("Caption", ConnectionTestText(s, PasswordFor(dialog, s), http));
+        show(TestConnection(s, PasswordFor(dialog, s), http));
+    });
+    dialog.On("LstCalendars", "Click", [&dialog, found](forms::Event &) {
+        const int64_t i = dialog("LstCalendars").Int("ListIndex");
+        if (i < 0 || i >= static_cast<int64_t>(found->Calendars.size()))
+            return;
+        const DavCalendar &c = found->Calendars[static_cast<std::size_t>(i)];
+        dialog("TxtUrl").Set("Text", c.Url);
+        dialog("LblResult")
+            .Set("Caption",
+                 "カレンダー「" + CalendarName(c) + "」を同期先にします。OK で保存します。");
+    });
+    dialog.On("CmdMake", "Click", [&dialog, &http, found, show](forms::Event &) {
+        const SyncSettings s = Typed(dialog);
+        const std::string password = PasswordFor(dialog, s);
+        std::vector<std::string> taken;
+        for (const DavCalendar &c : found->Calendars)
+            taken.push_back(c.Url);
+        const std::string url = NewCalendarUrl(found->Home, taken);
+        CalDavClient dav(http, url, s.User, password, s.CaFile);
+        const DavResult made = dav.MakeCalendar(url, "日記");
+        if (!made.Ok()) {
+            dialog("LblResult")
+                .Set("Caption", "カレンダーを作れませんでした。" + SyncFaultMessage(made));
+            return;
+        }
+        SyncSettings typed = s;
+        typed.Url = url;
+        ConnectionTest t = TestConnection(typed, password, http);
+        t.Url = url;
+        t.Text = "カレンダー「日記」(" + url + ") を作りました。" + t.Text;
+        show(t);
     });
     dialog.On("CmdOk", "Click", [&dialog](forms::Event &) { Accept(dialog); });
     dialog.On("CmdCancel", "Click", [&dialog](forms::Event &) { dialog.Unload(); });

@@ -20,6 +20,16 @@ bool Write(const std::string &file, const std::string &bytes, ExportStatus &stat
     return false;
 }
 
+// Nothing when file is none of the diary's own; else the status says why.
+bool NotOwnFile(const std::string &file, const DiaryOwnFiles &own, ExportStatus &status) {
+    const std::string ownFile = OwnFileAt(file, own);
+    if (ownFile.empty())
+        return true;
+    status.Ok = false;
+    status.Message = "エクスポート先 " + OwnFileRefusal(file, ownFile);
+    return false;
+}
+
 } // namespace
 
 bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
@@ -51,24 +61,52 @@ bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
     return true;
 }
 
+namespace {
+
+// "1995-05-03 (水)" and a line end.
+void AppendDayLine(std::string &out, const JournalDay &day) {
+    const auto digits = [&out](int value, int width) {
+        char buf[12];
+        int n = 0;
+        for (unsigned v = static_cast<unsigned>(value); n < width || v != 0; v /= 10)
+            buf[n++] = static_cast<char>('0' + v % 10);
+        while (n > 0)
+            out += buf[--n];
+    };
+    digits(day.Year, 4);
+    out += '-';
+    digits(day.Month, 2);
+    out += '-';
+    digits(day.Day, 2);
+    out += " (";
+    out += WeekdayName(WeekdayOf(day.Year, day.Month, day.Day));
+    out += ")\n";
+}
+
+} // namespace
+
 std::string DiaryText(const std::vector<JournalDay> &days) {
-    std::string out;
-    char date[32];
+    std::size_t size = 0;
+    for (const JournalDay &day : days)
+        size += day.Text.size() + 24;
+    std::string out, text;
+    out.reserve(size);
     for (const JournalDay &day : days) {
         if (!out.empty())
             out += '\n';
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d (", day.Year, day.Month, day.Day);
-        out += date + WeekdayName(WeekdayOf(day.Year, day.Month, day.Day)) + ")\n";
-        const std::string text = ExternalText(day.Text);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r') {
-                if (i + 1 < text.size() && text[i + 1] == '\n')
-                    ++i;
-                out += '\n';
-            } else {
-                out += text[i];
-            }
+        AppendDayLine(out, day);
+        text.clear();
+        AppendExternalText(text, day.Text);
+        // Each CR LF (or a lone CR) as LF, a line at a time.
+        const std::string_view rest(text);
+        std::size_t from = 0;
+        for (std::size_t cr = rest.find('\r'); cr != std::string_view::npos;
+             cr = rest.find('\r', from)) {
+            out.append(rest.substr(from, cr - from));
+            out += '\n';
+            from = cr + (cr + 1 < rest.size() && rest[cr + 1] == '\n' ? 2 : 1);
         }
+        out.append(rest.substr(from));
         if (!text.empty() && out.back() != '\n')
             out += '\n';
     }
@@ -76,8 +114,11 @@ std::string DiaryText(const std::vector<JournalDay> &days) {
 }
 
 ExportStatus ExportCalendarFile(const std::string &dataPath, const MonthFile *shown,
-                                const std::string &file, std::time_t stamp) {
+                                const std::string &file, const DiaryOwnFiles &own,
+                                std::time_t stamp) {
     ExportStatus status;
+    if (!NotOwnFile(file, own, status))
+        return status;
     if (std::string problem = ExchangeProblem(); !problem.empty()) {
         status.Message = std::move(problem);
         return status;
@@ -104,8 +145,10 @@ ExportStatus ExportCalendarFile(const std::string &dataPath, const MonthFile *sh
 }
 
 ExportStatus ExportTextFile(const std::string &dataPath, const MonthFile *shown,
-                            const std::string &file) {
+                            const std::string &file, const DiaryOwnFiles &own) {
     ExportStatus status;
+    if (!NotOwnFile(file, own, status))
+        return status;
     std::vector<JournalDay> days;
     if (!CollectDiaryDays(dataPath, shown, days, status))
         return status;

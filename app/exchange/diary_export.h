@@ -10,6 +10,7 @@
 
 #include "app/exchange/journal_ical.h"
 #include "app/model/month_file.h"
+#include "app/model/own_files.h"
 
 namespace velmarl {
 
@@ -28,9 +29,11 @@ bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
 // blank line between days; LF line ends.
 std::string DiaryText(const std::vector<JournalDay> &days);
 
+// Both refuse, with nothing written, a file that is one of own (own_files.h).
 ExportStatus ExportCalendarFile(const std::string &dataPath, const MonthFile *shown,
-                                const std::string &file, std::time_t stamp);
+                                const std::string &file, const DiaryOwnFiles &own,
+                                std::time_t stamp);
 ExportStatus ExportTextFile(const std::string &dataPath, const MonthFile *shown,
-                            const std::string &file);
+                            const std::string &file, const DiaryOwnFiles &own);
 
 } // namespace velmarl

@@ -7,6 +7,7 @@
 
 #include "app/exchange/exchange_module.h"
 #include "platform/system/cp932.h"
+#include "platform/system/shared_library.h"
 
 namespace velmarl {
 namespace {
@@ -25,7 +26,7 @@ const Module &Loaded() {
             return m;
         };
         // Never closed: the transports it makes live on in the program.
-        void *handle = dlopen(kExchangeModuleFile, RTLD_NOW | RTLD_LOCAL);
+        void *handle = platform::OpenSharedLibrary(kExchangeModuleFile, RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr)
             return fail(dlerror());
         const auto entry = reinterpret_cast<ExchangeEntry>(dlsym(handle, kExchangeEntryName));

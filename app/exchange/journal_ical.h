@@ -32,7 +32,7 @@ struct JournalDay {
     std::string Text;
     // The day's bytes in its month file, when known (exports): the journal
     // carries them when the text alone cannot give them back. Never read back.
-    std::string Cp932;
+    std::string Cp932 = {};
     friend bool operator==(const JournalDay &, const JournalDay &) = default;
 };
 

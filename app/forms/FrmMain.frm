@@ -58,6 +58,7 @@ Form FrmMain
     BackColor = &H00C0C0C0&
     ForeColor = &H00000000&
     FontName = "System"
+    Locked = True
   End
   Custom "GRID" Grid Grid1
     Left = 3000
@@ -116,6 +117,10 @@ Form FrmMain
     End
     Menu mnuImport
       Caption = "インポート(&I)..."
+    End
+    Menu mnuPrint
+      Caption = "印刷(&P)..."
+      Shortcut = 16
     End
     Menu mnuExit
       Caption = "終了(&X&ｻ)"

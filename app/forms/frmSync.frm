@@ -1,10 +1,12 @@
 ' The sync settings: where the diary syncs to and how often. The password box
-' shows no stored password; left empty it keeps the one stored.
+' shows no stored password; left empty it keeps the one stored. The list and
+' the button under the result show when the connection test found a server's
+' calendars to choose from, or none for journals.
 Form frmSync
   Caption = "同期の設定"
   BorderStyle = 3
   Width = 7800
-  Height = 5100
+  Height = 6300
   Control Label LblUrl
     Caption = "カレンダーの URL:"
     Left = 120
@@ -100,17 +102,32 @@ Form frmSync
     Width = 5520
     Height = 1300
   End
+  Control ListBox LstCalendars
+    Visible = False
+    Left = 2040
+    Top = 3960
+    Width = 5520
+    Height = 1140
+  End
+  Control CommandButton CmdMake
+    Caption = "日記用のカレンダーを作る"
+    Visible = False
+    Left = 2040
+    Top = 3960
+    Width = 3600
+    Height = 420
+  End
   Control CommandButton CmdOk
     Caption = "OK"
     Left = 4440
-    Top = 4080
+    Top = 5280
     Width = 1500
     Height = 420
   End
   Control CommandButton CmdCancel
     Caption = "キャンセル"
     Left = 6060
-    Top = 4080
+    Top = 5280
     Width = 1500
     Height = 420
   End

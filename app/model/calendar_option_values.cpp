@@ -1,6 +1,7 @@
 #include "app/model/calendar_option_values.h"
 
 #include <optional>
+#include <string>
 
 #include "app/model/settings.h"
 #include "calendar/lunisolar.h"
@@ -9,22 +10,29 @@
 namespace velmarl {
 namespace {
 
-bool ReadOption(const char *key) {
-    return ReadIni(kCalendarOptionsSection, key) == "True";
+// What the program writes is "True" or "False"; any other value, a missing
+// key among them, is the option's default.
+bool ReadOption(const char *key, bool byDefault) {
+    const std::string value = ReadIni(kCalendarOptionsSection, key);
+    if (value == "True")
+        return true;
+    if (value == "False")
+        return false;
+    return byDefault;
 }
 
 } // namespace
 
 bool ReadRokuyoAllYears() {
-    return ReadOption(kRokuyoAllYearsKey);
+    return ReadOption(kRokuyoAllYearsKey, true);
 }
 
 bool ReadPresentHolidays() {
-    return ReadOption(kPresentHolidaysKey);
+    return ReadOption(kPresentHolidaysKey, true);
 }
 
 bool ReadMarkEntryDays() {
-    return ReadOption(kMarkEntryDaysKey);
+    return ReadOption(kMarkEntryDaysKey, false);
 }
 
 void FillShownRokuyo(int year, int month, int days, bool allYears, RokuyoLabels &labels) {

@@ -15,7 +15,10 @@ inline constexpr char kRokuyoAllYearsKey[] = "RokuyoAllYears";
 inline constexpr char kPresentHolidaysKey[] = "PresentHolidays";
 inline constexpr char kMarkEntryDaysKey[] = "MarkEntryDays";
 
-// The stored options: "True" ticks, anything else (a missing key too) does not.
+// The stored options: "True" ticks and "False" does not. Any other value, a
+// missing key or a new settings file among them, gives the default: the six-day
+// labels of every year and today's holidays ticked (what a user of today
+// expects to see), the marks of days with an entry not.
 bool ReadRokuyoAllYears();
 bool ReadPresentHolidays();
 bool ReadMarkEntryDays();

@@ -3,9 +3,13 @@
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/model/diary_files.h"
@@ -100,6 +104,63 @@ void DiarySearch::SearchMonth(const MonthFile &month, std::vector<SearchHit> &hi
     }
 }
 
+namespace {
+
+struct MonthHits {
+    std::vector<SearchHit> Hits;
+    std::string Unreadable;
+};
+
+// Months are read and searched on a few threads (files, codec and normaliser
+// are independent per month); each month keeps its own hits in found[i], and
+// finished(i) is called once month i is done. A set stop ends the work early.
+void SearchMonths(const std::string &dataPath, const DiarySearch &search,
+                  const std::vector<DiaryMonth> &months, const MonthFile *shown,
+                  std::vector<MonthHits> &found, const std::function<void(std::size_t)> &finished,
+                  const std::atomic<bool> &stop) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        MonthFile month;
+        for (std::size_t i; !stop && (i = next.fetch_add(1)) < months.size();) {
+            const DiaryMonth &m = months[i];
+            if (IsShownMonth(m, shown)) {
+                search.SearchMonth(*shown, found[i].Hits);
+            } else {
+                const MonthFileStatus status = LoadMonthFile(month, dataPath, m.Year, m.Month);
+                if (!status.Ok())
+                    found[i].Unreadable = status.Path;
+                else
+                    search.SearchMonth(month, found[i].Hits);
+            }
+            finished(i);
+        }
+    };
+    const unsigned helpers =
+        std::min<unsigned>(kSearchThreads, std::max(1u, std::thread::hardware_concurrency())) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers && t + 1 < months.size(); ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+    // The threads' own heaps hold what the months were read into.
+    ReleaseFreeMemory();
+}
+
+void Append(SearchResult &result, MonthHits &month) {
+    result.Hits.insert(result.Hits.end(), std::make_move_iterator(month.Hits.begin()),
+                       std::make_move_iterator(month.Hits.end()));
+    if (!month.Unreadable.empty())
+        result.UnreadableFiles.push_back(std::move(month.Unreadable));
+    month = MonthHits{};
+}
+
+} // namespace
+
+void ReleaseFreeMemory() {
+    malloc_trim(0);
+}
+
 SearchResult SearchDiary(const std::string &dataPath, std::string_view text,
                          const MonthFile *shown) {
     SearchResult result;
@@ -113,45 +174,76 @@ SearchResult SearchDiary(const std::string &dataPath, std::string_view text,
     if (!search.CanMatch())
         return result;
     const std::vector<DiaryMonth> months = WithShownMonth(listing.Months, shown);
-    // Months are read and searched on a few threads (files, codec and
-    // normaliser are independent per month); each month keeps its own hits,
-    // put together in date order afterwards.
-    struct MonthHits {
-        std::vector<SearchHit> Hits;
-        std::string Unreadable;
-    };
     std::vector<MonthHits> found(months.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        MonthFile month;
-        for (std::size_t i; (i = next.fetch_add(1)) < months.size();) {
-            const DiaryMonth &m = months[i];
-            if (IsShownMonth(m, shown)) {
-                search.SearchMonth(*shown, found[i].Hits);
-                continue;
-            }
-            const MonthFileStatus status = LoadMonthFile(month, dataPath, m.Year, m.Month);
-            if (!status.Ok())
-                found[i].Unreadable = status.Path;
-            else
-                search.SearchMonth(month, found[i].Hits);
-        }
-    };
-    const unsigned helpers =
-        std::min<unsigned>(kSearchThreads, std::max(1u, std::thread::hardware_concurrency())) - 1;
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < helpers && t + 1 < months.size(); ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &t : threads)
-        t.join();
-    for (MonthHits &m : found) {
-        result.Hits.insert(result.Hits.end(), std::make_move_iterator(m.Hits.begin()),
-                           std::make_move_iterator(m.Hits.end()));
-        if (!m.Unreadable.empty())
-            result.UnreadableFiles.push_back(std::move(m.Unreadable));
-    }
+    const std::atomic<bool> never{false};
+    SearchMonths(
+        dataPath, search, months, shown, found, [](std::size_t) {}, never);
+    for (MonthHits &m : found)
+        Append(result, m);
     return result;
+}
+
+struct BackgroundSearch::State {
+    std::atomic<bool> Stop{false};
+    std::mutex Lock;
+    // Under Lock: the months done, their hits until taken, how many are taken.
+    std::vector<MonthHits> Found;
+    std::vector<bool> Finished;
+    std::size_t Taken = 0;
+    bool Over = false;
+    bool DirectoryUnreadable = false;
+    int DirectoryError = 0;
+};
+
+BackgroundSearch::BackgroundSearch(std::string dataPath, std::string_view text,
+                                   const MonthFile *shown)
+    : state_(std::make_unique<State>()) {
+    std::optional<MonthFile> shownCopy; // the window's month may change meanwhile
+    if (shown)
+        shownCopy = *shown;
+    thread_ = std::thread([state = state_.get(), dataPath = std::move(dataPath),
+                           text = std::string(text), shownCopy = std::move(shownCopy)] {
+        const MonthFile *shownMonth = shownCopy ? &*shownCopy : nullptr;
+        const DiaryListing listing = ListDiaryMonths(dataPath);
+        const DiarySearch search(text);
+        std::vector<DiaryMonth> months;
+        if (listing.Ok() && search.CanMatch())
+            months = WithShownMonth(listing.Months, shownMonth);
+        {
+            const std::lock_guard<std::mutex> hold(state->Lock);
+            state->DirectoryUnreadable = !listing.Ok();
+            state->DirectoryError = listing.Error;
+            state->Found.resize(months.size());
+            state->Finished.assign(months.size(), false);
+        }
+        // Each worker fills its own month; only the mark that it is done is shared.
+        std::vector<MonthHits> found(months.size());
+        SearchMonths(
+            dataPath, search, months, shownMonth, found,
+            [&](std::size_t i) {
+                const std::lock_guard<std::mutex> hold(state->Lock);
+                state->Found[i] = std::move(found[i]);
+                state->Finished[i] = true;
+            },
+            state->Stop);
+        const std::lock_guard<std::mutex> hold(state->Lock);
+        state->Over = true;
+    });
+}
+
+BackgroundSearch::~BackgroundSearch() {
+    state_->Stop = true;
+    thread_.join();
+}
+
+bool BackgroundSearch::Take(SearchResult &result) {
+    const std::lock_guard<std::mutex> hold(state_->Lock);
+    State &s = *state_;
+    while (s.Taken < s.Found.size() && s.Finished[s.Taken])
+        Append(result, s.Found[s.Taken++]);
+    result.DirectoryUnreadable = s.DirectoryUnreadable;
+    result.DirectoryError = s.DirectoryError;
+    return s.Over && s.Taken == s.Found.size();
 }
 
 } // namespace velmarl

@@ -6,8 +6,10 @@
 // as U+FFFD.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/model/month_file.h"
@@ -48,5 +50,30 @@ std::string FoldForSearch(std::string_view text);
 // place of its file (as the user sees it, unsaved changes included).
 SearchResult SearchDiary(const std::string &dataPath, std::string_view text,
                          const MonthFile *shown = nullptr);
+
+// Gives back to the system the memory that searches freed: the search
+// threads' own heaps would otherwise keep it for the rest of the run.
+void ReleaseFreeMemory();
+
+// The same search on threads of its own, for a window that must stay
+// responsive: what is found comes out in date order, a month at a time, as
+// soon as the months before it are done. Destroying it stops the search.
+class BackgroundSearch {
+public:
+    // shown is copied: the window's month may change while the search runs.
+    BackgroundSearch(std::string dataPath, std::string_view text, const MonthFile *shown);
+    ~BackgroundSearch();
+    BackgroundSearch(const BackgroundSearch &) = delete;
+    BackgroundSearch &operator=(const BackgroundSearch &) = delete;
+
+    // Appends to result what has come out since the last call (and sets its
+    // directory fields); true once the search is over and everything taken.
+    bool Take(SearchResult &result);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::thread thread_;
+};
 
 } // namespace velmarl

@@ -15,6 +15,8 @@ bool HasEntry(std::string_view dayText);
 // The text as other programs should see it: the codec's carriers of bytes that
 // are not CP932 (and any invalid UTF-8) as U+FFFD.
 std::string ExternalText(std::string_view dayText);
+// The same, appended to out.
+void AppendExternalText(std::string &out, std::string_view dayText);
 
 // Each of the characters given (but U+FFFD) written as its code, "[U+1F600]":
 // how a text from elsewhere keeps saying what it said in a month file that

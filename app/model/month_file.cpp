@@ -7,6 +7,7 @@
 #include "app/model/date_text.h"
 #include "app/model/program_state.h"
 #include "app/model/settings.h"
+#include "base/ascii.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
 
@@ -23,15 +24,30 @@ bool EndsInCrLf(std::string_view s) {
     return s.size() >= 2 && s.substr(s.size() - 2) == "\r\n";
 }
 
+// value as "%0*d" writes it; by hand, as every header of every month read
+// is compared with these.
 std::string Digits(int value, int width) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    return buf;
+    if (value < 0) {
+        std::snprintf(buf, sizeof buf, "%0*d", width, value);
+        return buf;
+    }
+    int n = 0;
+    for (unsigned v = static_cast<unsigned>(value); n < width || v != 0; v /= 10)
+        buf[n++] = static_cast<char>('0' + v % 10);
+    std::string digits(static_cast<std::size_t>(n), '0');
+    for (int k = 0; k < n; ++k)
+        digits[static_cast<std::size_t>(k)] = buf[n - 1 - k];
+    return digits;
 }
 
 // The day number of characters 10-11, taken as a number the way the file's
 // writers meant it; nothing when it is no whole day.
 std::optional<int> DayNumber(std::string_view field) {
+    // Two digits, as every header the program writes has them.
+    if (field.size() == 2 && field[0] >= '0' && field[0] <= '9' && field[1] >= '0' &&
+        field[1] <= '9')
+        return (field[0] - '0') * 10 + (field[1] - '0');
     const double value = LeadingNumber(field);
     const int day = static_cast<int>(value);
     if (value != day)
@@ -43,6 +59,18 @@ std::optional<int> DayNumber(std::string_view field) {
 
 std::string MonthFileName(int year, int month) {
     return "NI" + Digits(year, 4) + Digits(month, 2) + ".VLM";
+}
+
+bool IsMonthFileName(std::string_view name) {
+    if (name.size() != 12)
+        return false;
+    const std::string upper = base::UpperAscii(name);
+    if (upper.compare(0, 2, "NI") != 0 || upper.compare(8, 4, ".VLM") != 0)
+        return false;
+    for (std::size_t i = 2; i < 8; ++i)
+        if (upper[i] < '0' || upper[i] > '9')
+            return false;
+    return true;
 }
 
 std::string DayHeader(int year, int month, int day) {

@@ -27,6 +27,8 @@ inline constexpr std::size_t kMaxMonthFileBytes = std::size_t{32} << 20;
 
 // "NI" + four-digit year + two-digit month + ".VLM": NI199505.VLM
 std::string MonthFileName(int year, int month);
+// Whether name is one of a month file: "NI" + six digits + ".VLM", whatever the case.
+bool IsMonthFileName(std::string_view name);
 
 // The header line of a day, without its line end: <1995/05/03> (水)
 std::string DayHeader(int year, int month, int day);

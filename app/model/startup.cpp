@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "app/model/month_file.h"
 #include "app/model/program_state.h"
 #include "app/model/settings.h"
 #include "base/ascii.h"
@@ -105,23 +106,6 @@ std::string ChooseDataPath(ProgramState &state,
     state.EditLock = true;
     return configured;
 }
-
-namespace {
-
-// "NI" + six digits + ".VLM", whatever the case.
-bool IsMonthFileName(std::string_view name) {
-    if (name.size() != 12)
-        return false;
-    const std::string upper = base::UpperAscii(name);
-    if (upper.compare(0, 2, "NI") != 0 || upper.compare(8, 4, ".VLM") != 0)
-        return false;
-    for (std::size_t i = 2; i < 8; ++i)
-        if (upper[i] < '0' || upper[i] > '9')
-            return false;
-    return true;
-}
-
-} // namespace
 
 std::vector<std::string> CleanLeftoverFiles(const std::string &dataPath) {
     std::vector<std::string> kept;

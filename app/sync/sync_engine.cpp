@@ -1,5 +1,6 @@
 #include "app/sync/sync_engine.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -145,7 +146,11 @@ public:
     explicit Sync(const SyncRun &run)
         : run_(run), now_(run.Now ? run.Now : std::time(nullptr)),
           dav_(*run.Http, run.Settings.Url, run.Settings.User, run.Password, run.Settings.CaFile,
-               run.TimeoutMs) {}
+               run.TimeoutMs) {
+        if (run.DeadlineMs > 0)
+            dav_.SetDeadline(std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(run.DeadlineMs));
+    }
 
     SyncReport Run() {
         if (const std::string problem = SyncUrlProblem(run_.Settings.Url); !problem.empty()) {
@@ -160,6 +165,7 @@ public:
             SyncDay(key);
         }
         WriteLocal();
+        ConfirmToken();
         if (!unreadable_.empty()) {
             for (const auto &[key, note] : unreadable_)
                 report_.Notes.push_back(note);
@@ -263,13 +269,14 @@ private:
                 return false;
             }
             if (!changes.TokenRefused) {
+                AdoptServerHrefs(changes.Present);
                 for (const auto &[key, day] : state_.Days)
                     if (!day.Href.empty())
                         present[day.Href] = day.ETag;
                 for (const std::string &href : changes.Removed)
-                    present.erase(dav_.HrefOf(href));
+                    present.erase(href);
                 for (const auto &[href, etag] : changes.Present)
-                    present[dav_.HrefOf(href)] = etag;
+                    present[href] = etag;
                 if (!changes.SyncToken.empty())
                     token = changes.SyncToken;
                 listed = true;
@@ -281,21 +288,23 @@ private:
                 Stop(all.Result, "");
                 return false;
             }
-            for (const auto &[href, etag] : all.Present)
-                present[dav_.HrefOf(href)] = etag;
+            AdoptServerHrefs(all.Present);
+            present = all.Present;
         }
         newToken_ = token;
+        syncReports_ = probe.SyncCollection;
 
-        // Which day each resource is, and which ones must be read.
+        // Which day each resource is, and which ones must be read: a
+        // resource is the day of its DTSTART whatever its name, so only one
+        // read before and unchanged since is known without reading it.
         std::map<std::string, int> known; // href → day, from the last sync
         for (const auto &[key, day] : state_.Days)
             if (!day.Href.empty())
                 known[day.Href] = key;
         std::vector<std::string> fetch;
         for (const auto &[href, etag] : present) {
-            const int key = KeyOfName(CalDavClient::NameOf(href));
             const auto was = known.find(href);
-            const int day = key ? key : was != known.end() ? was->second : 0;
+            const int day = was != known.end() ? was->second : 0;
             const auto synced = day ? state_.Days.find(day) : state_.Days.end();
             const bool same = synced != state_.Days.end() && synced->second.Href == href &&
                               !etag.empty() && synced->second.ETag == etag;
@@ -311,8 +320,49 @@ private:
             return false;
         }
         for (const DavFetched &f : fetched)
-            TakeFetched(dav_.HrefOf(f.Href), f);
+            TakeFetched(f.Href, f);
         return true;
+    }
+
+    // The token of the listing stands for the collection before this sync's
+    // own writes. A server that tells changes as the difference between two
+    // states never reports a resource made after it and since removed (a
+    // day sent here, then deleted by a phone): so after writing, the token
+    // moves on past the writes, when the changes since are this sync's own;
+    // else the next sync lists everything.
+    void ConfirmToken() {
+        if (!serverWritten_ || !syncReports_ || newToken_.empty() ||
+            report_.Outcome == SyncOutcome::Failed)
+            return;
+        const DavListing after = dav_.ChangesSince(newToken_);
+        bool own = after.Result.Ok() && !after.TokenRefused && !after.SyncToken.empty();
+        std::map<std::string, std::string> recorded; // href → ETag
+        for (const auto &[key, day] : state_.Days)
+            if (!day.Href.empty())
+                recorded[day.Href] = day.ETag;
+        for (const auto &[href, etag] : after.Present) {
+            const auto found = recorded.find(href);
+            own = own && found != recorded.end() && !etag.empty() && found->second == etag;
+        }
+        for (const std::string &href : after.Removed)
+            own = own && !recorded.count(href);
+        newToken_ = own ? after.SyncToken : std::string();
+    }
+
+    // Hrefs were once recorded percent-decoded: a recorded href that the
+    // server now lists in its own spelling takes that spelling, so the day
+    // is not taken for a new resource.
+    void AdoptServerHrefs(const std::map<std::string, std::string> &listed) {
+        std::map<std::string, std::string> byDecoded;
+        for (const auto &[href, _] : listed)
+            byDecoded.emplace(CalDavClient::Decoded(href), href);
+        for (auto &[key, day] : state_.Days) {
+            if (day.Href.empty() || listed.count(day.Href))
+                continue;
+            const auto same = byDecoded.find(CalDavClient::Decoded(day.Href));
+            if (same != byDecoded.end())
+                day.Href = same->second;
+        }
     }
 
     void TakeFetched(const std::string &href, const DavFetched &f) {
@@ -321,17 +371,20 @@ private:
         if (!parsed.Ok() || parsed.Days.empty())
             return Unreadable(href, byName, f.Data, parsed.Error);
         const JournalDay &day = parsed.Days.front();
-        const int key = byName ? byName : DayKey(day.Year, day.Month, day.Day);
-        if (!byName && (!JournalDateWritable(day.Year, day.Month, day.Day)))
-            return Unreadable(href, 0, f.Data, "");
+        if (!JournalDateWritable(day.Year, day.Month, day.Day))
+            return Unreadable(href, byName, f.Data, "");
+        // The day is the entry's own (DTSTART), whatever the resource's name.
+        const int key = DayKey(day.Year, day.Month, day.Day);
+        const bool named = byName == key;
         const auto existing = remote_.find(key);
         // Two resources for one day: the one named after the day wins, then the one synced before.
         if (existing != remote_.end()) {
-            const bool existingNamed = KeyOfName(CalDavClient::NameOf(existing->second.Href)) != 0;
+            const bool existingNamed =
+                KeyOfName(CalDavClient::NameOf(existing->second.Href)) == key;
             const auto synced = state_.Days.find(key);
             const bool existingSynced =
                 synced != state_.Days.end() && synced->second.Href == existing->second.Href;
-            if (existingNamed || (existingSynced && !byName))
+            if (existingNamed || (existingSynced && !named))
                 return;
         }
         RemoteDay r;
@@ -456,6 +509,7 @@ private:
             return false;
         }
         ++report_.Sent;
+        serverWritten_ = true;
         return Record(key, SyncedDay{href, newEtag, Hash(bytes), UidOf(key)});
     }
 
@@ -516,11 +570,21 @@ private:
         const auto version = [](const std::string &href, const std::string &etag) {
             return href.empty() ? std::string() : href + '\n' + etag;
         };
-        const bool remoteChanged =
-            (remote ? version(remote->Href, remote->ETag) : std::string()) !=
-                (synced ? version(synced->Href, synced->ETag) : std::string()) ||
-            (remote && remote->ETag.empty());
+        bool remoteChanged = (remote ? version(remote->Href, remote->ETag) : std::string()) !=
+                                 (synced ? version(synced->Href, synced->ETag) : std::string()) ||
+                             (remote && remote->ETag.empty());
         const std::string href = remote ? remote->Href : dav_.HrefOf(ResourceName(key));
+        // The server's resource read back holds what was synced, under a new
+        // ETag or the first one known (a server that gave none on PUT): only
+        // the ETag is new; nothing to take, tell or put together.
+        if (remoteChanged && remote && remote->Fetched && synced && remote->Href == synced->Href &&
+            !synced->Hash.empty() && Hash(remote->Bytes) == synced->Hash) {
+            remoteChanged = false;
+            if (!localChanged) {
+                Record(key, SyncedDay{remote->Href, remote->ETag, synced->Hash, remote->Uid});
+                return;
+            }
+        }
 
         if (!localChanged && !remoteChanged)
             return;
@@ -532,6 +596,7 @@ private:
                 const DavResult result = dav_.Delete(remote->Href, remote->ETag);
                 if (!result.Ok())
                     return DayFailed(key, result);
+                serverWritten_ = true;
                 ++report_.Removed;
                 report_.DeletedDays.push_back(key);
                 report_.Notes.push_back(DateText(key) +
@@ -595,6 +660,7 @@ private:
         if (!result.Ok())
             return DayFailed(key, result);
         ++report_.Sent;
+        serverWritten_ = true;
         LocalWrite w;
         w.Key = key;
         w.Bytes = merged;
@@ -784,8 +850,11 @@ private:
         for (auto it = state_.Sending.begin(); it != state_.Sending.end();)
             it = requested_.count(it->first) ? std::next(it) : state_.Sending.erase(it);
         // The new token stands only for a listing fully taken in; after a
-        // failure the next sync asks again from the old one.
-        state_.SyncToken = report_.Outcome == SyncOutcome::Failed ? loaded_.SyncToken : newToken_;
+        // failure the next sync asks again from the old one, or lists
+        // everything when this one wrote after it (see ConfirmToken).
+        state_.SyncToken = report_.Outcome != SyncOutcome::Failed ? newToken_
+                           : serverWritten_                       ? std::string()
+                                                                  : loaded_.SyncToken;
         // Nothing is written when nothing was learnt (a refused login, a server
         // away); what was appended while the sync ran is written as one state.
         if (stateLoaded() && (!(state_ == loaded_) || recorded_)) {
@@ -805,6 +874,8 @@ private:
     CalDavClient dav_;
     SyncState state_, loaded_;
     std::string newToken_;
+    bool syncReports_ = false;   // the server offers sync-collection
+    bool serverWritten_ = false; // a PUT or DELETE of this sync was taken
     std::map<int, LocalDay> local_;
     std::map<int, RemoteDay> remote_;
     std::vector<LocalWrite> writes_;

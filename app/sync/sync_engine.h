@@ -32,6 +32,7 @@ struct SyncRun {
     platform::net::HttpTransport *Http = nullptr;
     std::time_t Now = 0;   // 0: the clock
     int TimeoutMs = 30000; // a request without any progress for so long fails
+    int DeadlineMs = 0;    // the whole sync ends by then, however the server trickles (0: no limit)
     int LockWaitMs = 0;    // how long to wait for another sync of the data directory to end
 };
 

@@ -43,6 +43,10 @@ std::string NetworkMessage(const DavResult &r) {
 } // namespace
 
 std::string SyncUrlProblem(const std::string &url) {
+    // A URL holds no blank; one typed in a collection's name is written %20.
+    if (url.find_first_of(" \t") != std::string::npos)
+        return "同期先の URL に空白が含まれています。名前の中の空白は %20 と書き、前後の空白は"
+               "消してください。";
     switch (platform::net::CheckUrl(url)) {
     case HttpFailure::None:
         return {};
@@ -68,10 +72,15 @@ std::string SyncFaultMessage(const DavResult &r) {
     case DavFault::NotFound:
         return "指定された URL にカレンダーがありません。";
     case DavFault::NotCalendar:
-        return "指定された URL はカレンダーのコレクションではありません。";
+        return "指定された URL はカレンダーのコレクションではありません。「同期の設定...」の"
+               "「接続テスト」で、サーバーのカレンダーを探して選べます。";
     case DavFault::NoJournal:
         return "このカレンダーは日記 (VJOURNAL) を保存できません。VJOURNAL を扱えるカレンダーを"
                "指定してください。";
+    case DavFault::Quota:
+        return "サーバーの保存容量 (この利用者に割り当てられた容量) "
+               "がいっぱいのため、保存できません"
+               "でした。サーバーで空きを作るか割り当てを増やしてから同期してください。";
     case DavFault::Precondition:
         return "他の端末が同時に変更しました。もう一度同期してください。";
     case DavFault::Server:

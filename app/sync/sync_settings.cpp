@@ -8,6 +8,7 @@
 
 #include "app/exchange/exchange_module.h"
 #include "app/model/settings.h"
+#include "app/sync/sync_state.h"
 #include "platform/net/secret_store.h"
 #include "platform/system/files.h"
 #include "platform/system/numbers.h"
@@ -121,12 +122,6 @@ void WriteSyncSettings(const SyncSettings &s) {
     WriteIni(kSection, "SyncUser", s.User);
     WriteIni(kSection, "SyncCaFile", s.CaFile);
     WriteIni(kSection, "SyncMinutes", NumberText(s.Minutes));
-}
-
-std::string SyncPasswordFilePath() {
-    if (const char *named = std::getenv(kSyncPasswordFileVariable); named && *named)
-        return named;
-    return platform::WindowsDirectory() + platform::kPathSeparator + kSyncPasswordFile;
 }
 
 PasswordLookup LoadSyncPassword(const SyncSettings &settings) {

@@ -9,10 +9,9 @@
 
 #include <string>
 
-namespace velmarl {
+#include "app/model/own_files.h" // the password file's name and SyncPasswordFilePath
 
-inline constexpr char kSyncPasswordFile[] = "sync-password";
-inline constexpr char kSyncPasswordFileVariable[] = "VELMARL_SYNC_PASSWORD_FILE";
+namespace velmarl {
 
 struct SyncSettings {
     std::string Url; // a calendar collection
@@ -39,8 +38,5 @@ PasswordLookup LoadSyncPassword(const SyncSettings &settings);
 // Keeps the password (the secret store, else the owner-only file); "" or a
 // Japanese message. An empty password removes the one kept.
 std::string StoreSyncPassword(const SyncSettings &settings, const std::string &password);
-
-// The password file in use: VELMARL_SYNC_PASSWORD_FILE, else the Windows directory's.
-std::string SyncPasswordFilePath();
 
 } // namespace velmarl

@@ -11,13 +11,13 @@
 #include <map>
 #include <optional>
 #include <string>
+
+#include "app/model/own_files.h" // kSyncStateFile, kSyncLockFile
 #include <vector>
 
 namespace velmarl {
 
-inline constexpr char kSyncStateFile[] = "sync-state";
 // Locked (flock) by the one sync of the data directory that runs.
-inline constexpr char kSyncLockFile[] = "sync-state.lock";
 
 struct SyncedDay {
     std::string Href; // the resource's path on the server

@@ -20,6 +20,7 @@ void MainWindow::UpdateEntryMarks() {
         forms::Control &calendar = Calendar(i);
         if (!ticked) {
             calendar.SendControlMessage(kSetEntryDaysMessage, 0, 0);
+            marks_[static_cast<std::size_t>(i)] = {};
             continue;
         }
         const int year = static_cast<int>(calendar.Int("Year"));
@@ -32,8 +33,11 @@ void MainWindow::UpdateEntryMarks() {
             if (LoadMonthFile(other, state_.DataPath, year, month).Ok())
                 bits = EntryDayBits(other);
         }
-        calendar.SendControlMessage(kSetEntryDaysMessage, static_cast<uint64_t>(year) * 100 + month,
-                                    bits);
+        const bool taken =
+            calendar.SendControlMessage(kSetEntryDaysMessage,
+                                        static_cast<uint64_t>(year) * 100 + month, bits) == 1;
+        marks_[static_cast<std::size_t>(i)] =
+            taken ? CalendarMarks{year, month, bits} : CalendarMarks{};
     }
 }
 

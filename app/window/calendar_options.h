@@ -1,7 +1,8 @@
 // The two calendar items of the Option menu: six-day labels for every year the
 // lunisolar table covers, and today's public holidays in the three calendars.
-// Each is ticked from the settings at load and stored at exit, as the start-up
-// time option is; unticked, the program shows what it always did.
+// Each is ticked from the settings at load (ticked where they say nothing) and
+// stored at exit, as the start-up time option is; unticked, the program shows
+// the fixed holidays and the labels of the built-in tables alone.
 #pragma once
 
 #include <string>

@@ -1,9 +1,11 @@
-// FrmMain's items over the whole diary: the search window, the export and the import.
+// FrmMain's items over the whole diary: the search window, the export, the
+// import and printing.
 #include <cstdlib>
 #include <ctime>
 
 #include "app/exchange/diary_export.h"
 #include "app/exchange/journal_import.h"
+#include "app/print/diary_print.h"
 #include "app/window/main_window.h"
 #include "platform/forms/services.h"
 #include "platform/system/clock.h"
@@ -48,7 +50,7 @@ void MainWindow::SearchCommand() {
 
 void MainWindow::ExportCommand() {
     const std::optional<forms::SaveFileAnswer> answer =
-        forms::SaveFileBox("エクスポート", state_.DataPath + "diary.ics", kExportFilters);
+        forms::SaveFileBox("エクスポート", forms::DocumentsFolder() + "diary.ics", kExportFilters);
     if (!answer || answer->Path.empty())
         return;
     std::string path = answer->Path;
@@ -57,9 +59,10 @@ void MainWindow::ExportCommand() {
     const std::string_view extension = text ? ".txt" : ".ics";
     if (path.find('.', path.rfind('/') + 1) == std::string::npos)
         path += extension;
+    const DiaryOwnFiles own = DiaryOwnFilesOf(state_.DataPath);
     const ExportStatus status =
-        text ? ExportTextFile(state_.DataPath, &month_, path)
-             : ExportCalendarFile(state_.DataPath, &month_, path, std::time(nullptr));
+        text ? ExportTextFile(state_.DataPath, &month_, path, own)
+             : ExportCalendarFile(state_.DataPath, &month_, path, own, std::time(nullptr));
     if (!status.Ok) {
         forms::MsgBox(status.Message, forms::kExclamation);
         return;
@@ -92,6 +95,26 @@ void MainWindow::ImportCommand() {
     forms::MsgBox(ImportSummary(report), report.Ok() && report.Unholdable.empty()
                                              ? forms::kInformation
                                              : forms::kExclamation);
+}
+
+void MainWindow::PrintCommand() {
+    if (entryEditor_.Editing()) {
+        forms::MsgBox("編集中の日記を確定してから印刷してください。", forms::kExclamation);
+        return;
+    }
+    platform::print::PrintRequest request;
+    request.ShownYear = CurYear();
+    request.ShownMonth = CurMonth();
+    request.Initial.FromYear = request.Initial.ToYear = CurYear();
+    request.Initial.FromMonth = request.Initial.ToMonth = CurMonth();
+    request.Make = [this](const platform::print::PrintChoice &choice, std::string &problem) {
+        return DiaryPrintDocument(state_.DataPath, &month_, choice, StoredPrintOptions(),
+                                  platform::CurrentLocalTime(), problem);
+    };
+    const std::string problem = platform::print::RunPrintDialog(request);
+    if (!problem.empty())
+        forms::MsgBox(problem, forms::kExclamation);
+    Grid().SetFocus();
 }
 
 } // namespace velmarl

@@ -139,9 +139,12 @@ void EntryEditor::OnKeyDown(forms::Event &event) {
 }
 
 void EntryEditor::OnLostFocus() {
-    // Nothing else takes the focus while an entry is edited; a hidden editor
-    // refuses it, so the focus stays where it went.
-    Editor().SetFocus();
+    // Nothing else of this window takes the focus while an entry is edited; a
+    // hidden editor refuses it, so the focus stays where it went. Another
+    // window (the search window, a dialog) keeps it: the window system gives
+    // the editor its focus back when this window is active again.
+    if (form_.HasFocus())
+        Editor().SetFocus();
 }
 
 void EntryEditor::EditMenuOpened() {

@@ -22,6 +22,7 @@ inline constexpr char mnuPlus[] = "mnuPlus";
 inline constexpr char mnuSearch[] = "mnuSearch";
 inline constexpr char mnuExport[] = "mnuExport";
 inline constexpr char mnuImport[] = "mnuImport";
+inline constexpr char mnuPrint[] = "mnuPrint";
 inline constexpr char mnuExit[] = "mnuExit";
 inline constexpr char mnuEdit[] = "mnuEdit";
 inline constexpr char mnuEditItem[] = "mnuEditItem";

@@ -16,6 +16,7 @@ void MainWindow::BindMenus() {
     f.On(frm_main::mnuSearch, frm_main::on::Click, [this](forms::Event &) { SearchCommand(); });
     f.On(frm_main::mnuExport, frm_main::on::Click, [this](forms::Event &) { ExportCommand(); });
     f.On(frm_main::mnuImport, frm_main::on::Click, [this](forms::Event &) { ImportCommand(); });
+    f.On(frm_main::mnuPrint, frm_main::on::Click, [this](forms::Event &) { PrintCommand(); });
     f.On(frm_main::mnuExit, frm_main::on::Click, [this](forms::Event &) { form_->Unload(); });
     f.On(frm_main::mnuListWidth, frm_main::on::Click, [this](forms::Event &) {
         DisplayLinesCommand(state_);

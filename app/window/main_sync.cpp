@@ -101,10 +101,12 @@ void MainWindow::SyncNowCommand(bool automatic) {
     run.Settings = settings;
     run.Password = password.Password;
     run.Http = &http;
-    // The user is leaving: a server that does not answer keeps the window
-    // up for a short while, not for the usual wait.
-    if (closing_)
+    // The user is leaving: a server that does not answer, or answers a
+    // byte at a time, keeps the window up for a short while at most.
+    if (closing_) {
         run.TimeoutMs = kClosingSyncTimeoutMs;
+        run.DeadlineMs = kClosingSyncTimeoutMs;
+    }
     syncing_ = true;
     const SyncReport report = RunSync(run);
     syncing_ = false;

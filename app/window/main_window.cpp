@@ -103,8 +103,8 @@ std::string CalendarSpecialDays(const EquinoxDays &equinox) {
     return text;
 }
 
-std::string MainWindowTitle() {
-    const LocalDateTime now = platform::CurrentLocalTime();
+std::string MainWindowTitle(std::string_view dayStart) {
+    const LocalDateTime now = AdjustedNow(dayStart);
     return "ベルマー -［ " + TitleDate(now.Year, now.Month, now.Day) + " ］";
 }
 
@@ -164,9 +164,10 @@ void MainWindow::Bind() {
 
 void MainWindow::OnLoad() {
     state_.AppDir = ProgramDir();
-    form_->Set("Caption", MainWindowTitle());
+    form_->Set("Caption", MainWindowTitle(state_.DayStart));
     for (int i = 1; i < kCalendars; ++i)
         form_->LoadElement(frm_main::QMXlndr, i);
+    NameForScreenReaders();
     SetCalendarFonts();
     RestoreGeometry();
     LayoutMain();
@@ -200,15 +201,30 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
     auto collect = [&failures](const std::string &message) {
         failures += (failures.empty() ? "" : "\n\n") + message;
     };
-    SaveMonth(collect);
+    // A save that fails tells why; one that returns false telling nothing was
+    // the question about a change made elsewhere, cancelled: the window stays.
+    closingWindow_ = true;
+    struct Closing {
+        bool &flag;
+        ~Closing() { flag = false; }
+    } closing{closingWindow_};
+    if (!SaveMonth(collect) && failures.empty()) {
+        event.cancel = true;
+        return;
+    }
     if (failures.empty() && ReadSyncSettings().Configured() && ReadSyncSettings().Minutes > 0) {
         closing_ = true;
         SyncNowCommand(true);
         closing_ = false;
     }
     std::string todoFailure;
-    if (!SaveTodo(todoFailure))
+    if (!SaveTodo(todoFailure)) {
+        if (todoFailure.empty()) {
+            event.cancel = true;
+            return;
+        }
         collect(todoFailure);
+    }
     if (failures.empty())
         return;
     const int answer = forms::MsgBox(failures + "\n\n保存しないで終了しますか？",
@@ -392,8 +408,9 @@ void MainWindow::FitEntryColumn() {
 }
 
 void MainWindow::UpdateTitle() {
-    form_->Set("Caption",
-               form_->Int("WindowState") == kMinimised ? ShortTimeNow() : MainWindowTitle());
+    form_->Set("Caption", form_->Int("WindowState") == kMinimised
+                              ? ShortTimeNow()
+                              : MainWindowTitle(state_.DayStart));
 }
 
 void MainWindow::OnResize() {
@@ -402,8 +419,8 @@ void MainWindow::OnResize() {
 }
 
 void MainWindow::OnTimer() {
-    if (form_->Int("WindowState") == kMinimised)
-        form_->Set("Caption", ShortTimeNow());
+    // The title's date too: it passes the day-change hour while the program runs.
+    UpdateTitle();
     (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
     SyncWhenDue();
 }
@@ -515,6 +532,9 @@ void MainWindow::LoadMonth(int year, int month) {
     const MonthFileStatus status = LoadMonthFile(month_, state_.DataPath, year, month);
     const int16_t days = month_.Days;
 
+    // Hidden while filled, the grid would pass the focus on to the to-do box
+    // and not take it back: the next keys would land there.
+    const bool focused = grid.HasFocus();
     grid.Set("Visible", false);
     WriteDateCells();
     // A day the month does not have becomes its last, and the calendars'
@@ -529,6 +549,8 @@ void MainWindow::LoadMonth(int year, int month) {
     grid.Set("Col", kEntryCol);
     ScrollToDay();
     grid.Set("Visible", true);
+    if (focused)
+        grid.SetFocus();
     suppressGridEvents_ = false;
     ShowDay();
     UpdateEntryMarks();

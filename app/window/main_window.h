@@ -4,16 +4,19 @@
 // below, bound by control and event name.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/model/file_stamp.h"
 #include "app/model/month_file.h"
 #include "app/model/program_state.h"
 #include "app/model/rokuyo.h"
+#include "app/window/calendar_accessibility.h"
 #include "app/window/entry_editor.h"
 #include "app/window/frm_main.h"
 #include "app/window/search_window.h"
@@ -44,8 +47,9 @@ std::optional<EquinoxDays> ComputeEquinoxDays(int year);
 // two equinox rules are left out: "3/0M" would match every day of March.
 std::string CalendarSpecialDays(const EquinoxDays &equinox);
 
-// The title while the window is not minimised.
-std::string MainWindowTitle();
+// The title while the window is not minimised: today's date as the cursor,
+// the date box and Today count it, after the day-change hour dayStart.
+std::string MainWindowTitle(std::string_view dayStart);
 
 // The steady clock, in seconds, that spaces the automatic syncs; tests put in
 // their own to reach the next one without waiting minutes. Empty: the real one.
@@ -128,6 +132,10 @@ public:
     // journals brought into the month files (journal_import.h), the shown
     // month reloaded and the summary told.
     void ImportCommand();
+    // mnuPrint (Ctrl+P): the diary's print dialog over the shown month as
+    // edited and the other months' files (app/print/diary_print.h), then the
+    // toolkit's print dialog or preview; a month that cannot be read is told.
+    void PrintCommand();
 
     // mnuSyncSettings: the sync settings dialog.
     void SyncSettingsCommand();
@@ -157,6 +165,7 @@ private:
     void LoadMonth(int year, int month);
     void WriteDateCells(); // the six-day labels and the date column of the shown month
     void SetCalendarFonts();
+    void NameForScreenReaders(); // calendar_accessibility.cpp
     void RestoreGeometry();
     void LoadTodo();
     // Writes the to-do box; false with the reason in message.
@@ -178,6 +187,7 @@ private:
     std::unique_ptr<forms::FileWatch> fileWatch_;
     FileStamp todoStamp_;            // Todo.txt as last read or written here
     bool askingAboutChange_ = false; // a question is open: later notices wait for its answer
+    bool closingWindow_ = false;     // the close saves: a change elsewhere is asked about so
     void WatchFiles();
     std::string MonthPath() const { return state_.DataPath + month_.FileName; }
     // The shown month's file changed on disk under unsaved text: keep mine
@@ -189,6 +199,7 @@ private:
     MonthFile month_;
     int16_t curDay_ = 0; // the cursor day of the shown month
     RokuyoLabels rokuyoLabel_;
+    std::array<CalendarMarks, kCalendars> marks_; // as last sent to each calendar
     EntryEditor entryEditor_;
     EquinoxDays equinox_;
     int32_t baseW_ = 0, baseH_ = 0; // twips

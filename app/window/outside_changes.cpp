@@ -19,19 +19,31 @@ void Tell(const std::string &message) {
     forms::MsgBox(message, forms::kExclamation);
 }
 
-int AskAboutChange(bool &asking, const std::string &what, const std::string &path) {
+// While the window closes the question says what each answer does to the
+// close too, and Cancel, which keeps the window open with nothing decided, is
+// the default: the answer is the one question of the close.
+int AskAboutChange(bool &asking, const std::string &what, const std::string &path, bool closing) {
     asking = true;
     struct Done {
         bool &flag;
         ~Done() { flag = false; }
     } done{asking};
-    return forms::MsgBox(
+    const std::string changed =
         what + " " + path +
-            " がほかのプログラムで変更されました。この画面にはまだ保存していない"
-            "内容があります。\r\n\r\n"
-            "はい: この画面の内容を保存します (ディスク上の内容は別の名前で残します)\r\n"
-            "いいえ: ディスク上の内容を読み込みます (この画面の内容は別の名前で残します)\r\n"
-            "キャンセル: 今は何もしません (保存するときにもう一度確かめます)",
+        " がほかのプログラムで変更されました。この画面にはまだ保存していない"
+        "内容があります。\r\n\r\n";
+    if (closing)
+        return forms::MsgBox(changed +
+                                 "はい: この画面の内容を保存して終了します (ディスク上の内容は"
+                                 "「名前.日時.conflict」として残します)\r\n"
+                                 "いいえ: ディスク上の内容のまま終了します (この画面の内容は"
+                                 "「名前.日時.conflict」として残します)\r\n"
+                                 "キャンセル: 終了しません (どちらの内容もそのままです)",
+                             forms::kYesNoCancel | forms::kExclamation | forms::kDefaultButton3);
+    return forms::MsgBox(
+        changed + "はい: この画面の内容を保存します (ディスク上の内容は別の名前で残します)\r\n"
+                  "いいえ: ディスク上の内容を読み込みます (この画面の内容は別の名前で残します)\r\n"
+                  "キャンセル: 今は何もしません (保存するときにもう一度確かめます)",
         forms::kYesNoCancel | forms::kExclamation);
 }
 
@@ -108,7 +120,7 @@ void MainWindow::OnDiskChange(const std::string &path) {
 
 bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &)> &tell) {
     const std::string path = MonthPath();
-    const int answer = AskAboutChange(askingAboutChange_, "日記ファイル", path);
+    const int answer = AskAboutChange(askingAboutChange_, "日記ファイル", path, closingWindow_);
     if (answer != kKeepMine && answer != kTakeTheirs)
         return false; // the text stays here, unsaved; the next save asks again
     std::string failure, kept;
@@ -142,10 +154,12 @@ bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &
             if (d > 0)
                 days += (days.empty() ? "" : "、") + std::to_string(d) + " 日";
         LoadMonth(CurYear(), CurMonth()); // shows the file as it now is
-        tell("この画面の内容を " + path + " に保存しました" +
-             (days.empty() ? std::string() : " (この画面で変更した " + days + ")") +
-             "。ほかの日はほかのプログラムが書いた内容のままです。保存する前のディスク上の内容は " +
-             kept + " に残しました。");
+        if (!closingWindow_)              // closing, the question said what would be done
+            tell("この画面の内容を " + path + " に保存しました" +
+                 (days.empty() ? std::string() : " (この画面で変更した " + days + ")") +
+                 "。ほかの日はほかのプログラムが書いた内容のままです。保存する前のディスク上の内容"
+                 "は " +
+                 kept + " に残しました。");
         return true;
     }
     std::u32string unencodable;
@@ -161,23 +175,34 @@ bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &
         return false;
     }
     LoadMonth(CurYear(), CurMonth());
-    tell("ほかのプログラムが書いた内容を読み込みました。この画面にあった内容は " + kept +
-         (unencodable.empty() ? "" : " (UTF-8)") + " に残しました。");
+    if (!closingWindow_)
+        tell("ほかのプログラムが書いた内容を読み込みました。この画面にあった内容は " + kept +
+             (unencodable.empty() ? "" : " (UTF-8)") + " に残しました。");
     return true;
 }
 
 bool MainWindow::ResolveTodoChange(std::string &message) {
-    const int answer = AskAboutChange(askingAboutChange_, "やることファイル", todoPath_);
+    const int answer =
+        AskAboutChange(askingAboutChange_, "やることファイル", todoPath_, closingWindow_);
     if (answer != kKeepMine && answer != kTakeTheirs) {
-        message = "やることファイル " + todoPath_ +
-                  " はほかのプログラムで変更されているため、保存していません。";
+        if (!closingWindow_) // closing, Cancel keeps the window open: nothing to tell
+            message = "やることファイル " + todoPath_ +
+                      " はほかのプログラムで変更されているため、保存していません。";
         return false;
     }
     const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
     std::string failure, kept;
     if (answer == kKeepMine) {
+        // Theirs is kept before mine goes over it: unread, it cannot be.
         std::string theirs;
-        platform::ReadWholeFile(todoPath_, theirs);
+        int error = 0;
+        if (!platform::ReadWholeFile(todoPath_, theirs, &error)) {
+            message = "やることファイル " + todoPath_ +
+                      " のほかのプログラムが書いた内容を読み込めなかったため (" +
+                      platform::FileErrorText(error) +
+                      ")、別の名前で残せません。やることの欄は保存していません。";
+            return false;
+        }
         kept = KeepBeside(todoPath_, theirs, failure);
         if (kept.empty()) {
             message = failure;
@@ -191,8 +216,9 @@ bool MainWindow::ResolveTodoChange(std::string &message) {
         }
         todoSaved_ = text;
         todoStamp_ = StampOfFile(todoPath_);
-        Tell("やることの欄を " + todoPath_ + " に保存しました。ほかのプログラムが書いた内容は " +
-             kept + " に残しました。");
+        if (!closingWindow_)
+            Tell("やることの欄を " + todoPath_ +
+                 " に保存しました。ほかのプログラムが書いた内容は " + kept + " に残しました。");
         return true;
     }
     const platform::Cp932Text mine = platform::Utf8ToCp932(text);
@@ -202,8 +228,9 @@ bool MainWindow::ResolveTodoChange(std::string &message) {
         return false;
     }
     LoadTodo();
-    Tell("ほかのプログラムが書いたやることファイルを読み込みました。この画面にあった内容は " +
-         kept + " に残しました。");
+    if (!closingWindow_)
+        Tell("ほかのプログラムが書いたやることファイルを読み込みました。この画面にあった内容は " +
+             kept + " に残しました。");
     return true;
 }
 

@@ -10,6 +10,10 @@ namespace {
 constexpr int32_t kMargin = 120; // twips
 constexpr int32_t kDateColumn = 1800;
 constexpr std::size_t kMaxRows = 16000; // the grid holds at most 16352
+// A running search is looked at this often, and each look puts at most this
+// many rows into the grid, so that keys typed meanwhile never wait long.
+constexpr int kPollMs = 30;
+constexpr std::size_t kRowsPerPoll = 1000;
 
 } // namespace
 
@@ -41,13 +45,21 @@ void SearchWindow::Bind() {
     f.On("Form", "Load", [this](forms::Event &) { Layout(); });
     f.On("Form", "Resize", [this](forms::Event &) { Layout(); });
     f.On("TxtFind", "Change", [this](forms::Event &) { OnTextChange(); });
-    f.On("TmrSearch", "Timer", [this](forms::Event &) { SearchNow(); });
+    f.On("TmrSearch", "Timer", [this](forms::Event &) { OnTimer(); });
+    f.On("Form", "Unload", [this](forms::Event &) { Clear(); });
     f.On("TxtFind", "KeyDown", [this](forms::Event &e) {
         if (e.keyCode == forms::kKeyReturn) {
             e.keyCode = 0;
-            SearchNow(); // without waiting for the pause
+            // Without waiting for the pause; the results of this very text,
+            // complete, are taken as they are.
+            const bool shown = !search_ && !(*form_)("TmrSearch").Bool("Enabled") &&
+                               searched_ == (*form_)("TxtFind").Text("Text");
+            if (!shown)
+                SearchNow();
             if (!hits_.empty())
-                (*form_)("GrdResults").SetFocus();
+                FocusResults();
+            else
+                focusWhenFound_ = search_ != nullptr;
         } else if (e.keyCode == forms::kKeyDown && !hits_.empty()) {
             e.keyCode = 0;
             (*form_)("GrdResults").SetFocus();
@@ -87,56 +99,138 @@ void SearchWindow::Layout() {
 }
 
 void SearchWindow::OnTextChange() {
-    // Restarted at every change: the search runs once the user pauses.
+    // Restarted at every change: the search runs once the user pauses, and
+    // the search of the text before stops at once.
+    search_.reset();
+    focusWhenFound_ = false;
     forms::Control &timer = (*form_)("TmrSearch");
     timer.Set("Enabled", false);
     timer.Set("Interval", kSearchPauseMs);
     timer.Set("Enabled", true);
 }
 
+void SearchWindow::OnTimer() {
+    if (search_)
+        Poll();
+    else
+        SearchNow();
+}
+
 void SearchWindow::SearchNow() {
     forms::Form &f = *form_;
-    f("TmrSearch").Set("Enabled", false);
-    const std::string text = f("TxtFind").Text("Text");
-    forms::Control &grid = f("GrdResults");
+    forms::Control &timer = f("TmrSearch");
+    timer.Set("Enabled", false);
+    search_.reset();
     hits_.clear();
-    std::vector<std::string> unreadable;
-    std::string count;
-    if (!text.empty()) {
-        SearchResult result = SearchDiary(host_.DataPath(), text, host_.ShownMonth());
-        hits_ = std::move(result.Hits);
-        unreadable = std::move(result.UnreadableFiles);
-        count = result.DirectoryUnreadable ? "データディレクトリを読み取れませんでした"
-                                           : std::to_string(hits_.size()) + " 件見つかりました";
-        if (hits_.size() > kMaxRows)
-            count += "（最初の " + std::to_string(kMaxRows) + " 件を表示）";
-        if (!unreadable.empty())
-            count += "（読み込めなかったファイル " + std::to_string(unreadable.size()) + " 個）";
+    unreadable_.clear();
+    found_ = rowsShown_ = 0;
+    directoryUnreadable_ = false;
+    searched_ = f("TxtFind").Text("Text");
+    f("GrdResults").Set("Rows", 0);
+    if (searched_.empty()) {
+        f("LblCount").Set("Caption", "");
+        return;
     }
-    f("LblCount").Set("Caption", count);
-    if (hits_.size() > kMaxRows)
-        hits_.resize(kMaxRows);
-    const std::size_t rows = std::min(hits_.size() + unreadable.size(), kMaxRows);
+    search_ = std::make_unique<BackgroundSearch>(host_.DataPath(), searched_, host_.ShownMonth());
+    // The timer now looks at the search until it is over (and is off then).
+    timer.Set("Interval", kPollMs);
+    timer.Set("Enabled", true);
+    Poll();
+}
+
+void SearchWindow::Poll() {
+    SearchResult result;
+    const bool over = search_->Take(result);
+    found_ += result.Hits.size();
+    for (SearchHit &hit : result.Hits) {
+        if (hits_.size() + unreadable_.size() >= kMaxRows)
+            break;
+        hits_.push_back(std::move(hit));
+    }
+    for (std::string &path : result.UnreadableFiles)
+        unreadable_.push_back(std::move(path));
+    directoryUnreadable_ = result.DirectoryUnreadable;
+    ShowRows();
+    if (over && rowsShown_ == hits_.size())
+        Finish();
+    else
+        ShowCount(false);
+}
+
+void SearchWindow::ShowRows() {
+    forms::Control &grid = (*form_)("GrdResults");
+    const std::size_t first = rowsShown_;
+    const std::size_t rows = std::min(hits_.size(), first + kRowsPerPoll);
+    if (rows == first)
+        return;
     grid.Set("Rows", static_cast<int64_t>(rows));
-    int cell = 0;
-    for (const SearchHit &hit : hits_) {
-        if (static_cast<std::size_t>(cell / 2) >= rows)
-            break;
-        grid.Set("TextArray", cell++, SearchResultDate(hit.Year, hit.Month, hit.Day));
-        grid.Set("TextArray", cell++, hit.Line);
+    for (std::size_t r = first; r < rows; ++r) {
+        const SearchHit &hit = hits_[r];
+        grid.Set("TextArray", static_cast<int64_t>(r * 2),
+                 SearchResultDate(hit.Year, hit.Month, hit.Day));
+        grid.Set("TextArray", static_cast<int64_t>(r * 2 + 1), hit.Line);
     }
-    for (const std::string &path : unreadable) {
-        if (static_cast<std::size_t>(cell / 2) >= rows)
-            break;
-        grid.Set("TextArray", cell++, "読込不可");
-        grid.Set("TextArray", cell++, path + " を読み込めませんでした");
+    rowsShown_ = rows;
+    if (first == 0) {
+        grid.Set("Row", 0);
+        grid.Set("SelStartRow", 0);
+        grid.Set("SelEndRow", 0);
+        grid.Set("TopRow", 0);
+        if (focusWhenFound_)
+            FocusResults();
     }
-    if (rows > 0) {
+}
+
+void SearchWindow::ShowCount(bool over) {
+    std::string count = directoryUnreadable_ ? "データディレクトリを読み取れませんでした"
+                                             : std::to_string(found_) + " 件見つかりました";
+    if (!over)
+        count += "（検索中）";
+    else if (found_ > hits_.size())
+        count += "（最初の " + std::to_string(hits_.size()) + " 件を表示）";
+    if (!unreadable_.empty())
+        count += "（読み込めなかったファイル " + std::to_string(unreadable_.size()) + " 個）";
+    (*form_)("LblCount").Set("Caption", count);
+}
+
+// The search is over: the files it could not read after its hits, the count
+// as it stands, the timer off.
+void SearchWindow::Finish() {
+    search_.reset();
+    focusWhenFound_ = false;
+    (*form_)("TmrSearch").Set("Enabled", false);
+    forms::Control &grid = (*form_)("GrdResults");
+    const std::size_t rows = std::min(hits_.size() + unreadable_.size(), kMaxRows);
+    grid.Set("Rows", static_cast<int64_t>(rows));
+    for (std::size_t r = hits_.size(); r < rows; ++r) {
+        grid.Set("TextArray", static_cast<int64_t>(r * 2), "読込不可");
+        grid.Set("TextArray", static_cast<int64_t>(r * 2 + 1),
+                 unreadable_[r - hits_.size()] + " を読み込めませんでした");
+    }
+    if (hits_.empty() && rows > 0) {
         grid.Set("Row", 0);
         grid.Set("SelStartRow", 0);
         grid.Set("SelEndRow", 0);
         grid.Set("TopRow", 0);
     }
+    ShowCount(true);
+}
+
+// A closed window keeps no search and no results: what they held goes back.
+void SearchWindow::Clear() {
+    search_.reset();
+    (*form_)("TmrSearch").Set("Enabled", false);
+    std::vector<SearchHit>().swap(hits_);
+    std::vector<std::string>().swap(unreadable_);
+    found_ = rowsShown_ = 0;
+    searched_.clear();
+    (*form_)("GrdResults").Set("Rows", 0);
+    ReleaseFreeMemory();
+}
+
+void SearchWindow::FocusResults() {
+    focusWhenFound_ = false;
+    (*form_)("GrdResults").SetFocus();
 }
 
 void SearchWindow::GoToRow(int row) {

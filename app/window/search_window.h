@@ -3,6 +3,9 @@
 // row (the date as the day grid writes it, with its year in front, then the
 // line). Enter or a double-click on a row goes to that day through the main
 // window. Month files that could not be read are listed after the results.
+// The search runs on threads of its own (BackgroundSearch): rows and their
+// count grow as months are done, typing goes on meanwhile, and a changed text
+// stops the search of the old one.
 #pragma once
 
 #include <functional>
@@ -37,8 +40,10 @@ public:
 
     forms::Form &Form() { return *form_; }
     void Show(); // shown (again) with the text box focused
-    // Searches the text box's text now (the pause skipped).
+    // Starts the search of the text box's text now (the pause skipped).
     void SearchNow();
+    bool Searching() const { return search_ != nullptr; }
+    // The hits shown (at most the grid's rows), as far as the search has come.
     const std::vector<SearchHit> &Hits() const { return hits_; }
 
 private:
@@ -46,11 +51,25 @@ private:
     void Bind();
     void Layout();
     void OnTextChange();
+    void OnTimer();
+    void Poll();
+    void ShowRows();
+    void ShowCount(bool over);
+    void Finish();
+    void Clear();
+    void FocusResults();
     void GoToRow(int row);
 
     std::unique_ptr<forms::Form> form_;
     SearchWindowHost host_;
+    std::unique_ptr<BackgroundSearch> search_; // while one runs
+    std::string searched_;                     // the text of the search shown
     std::vector<SearchHit> hits_;
+    std::size_t found_ = 0;     // hits found, beyond those kept too
+    std::size_t rowsShown_ = 0; // rows of hits_ in the grid
+    std::vector<std::string> unreadable_;
+    bool directoryUnreadable_ = false;
+    bool focusWhenFound_ = false; // Enter came before the first hit
 };
 
 } // namespace velmarl

@@ -15,6 +15,9 @@ int64_t Control::SendControlMessage(uint32_t, uint64_t, int64_t) {
     return 0;
 }
 
+void Control::SetAccessibleName(std::string_view) {}
+void Control::SetAccessibleItemNotes(std::function<std::string(int)>) {}
+
 Value Control::Get(std::string_view property, int index) const {
     Value out;
     if (!Get(property, index, out))
@@ -37,6 +40,11 @@ ControlBase::ControlBase(FormImpl *form, std::string type, std::string name, int
 
 ControlBase::~ControlBase() {
     delete bridge_;
+}
+
+void ControlBase::SetAccessibleName(std::string_view name) {
+    if (widget_)
+        widget_->setAccessibleName(Q(name));
 }
 
 Form &ControlBase::Parent() {

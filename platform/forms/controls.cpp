@@ -56,6 +56,8 @@ std::unique_ptr<ControlBase> CreateStandardControl(FormImpl *form, QWidget *pare
         c = MakeDriveList(form, parent, d);
     else if (t == "DirListBox")
         c = MakeDirList(form, parent, d);
+    else if (t == "ListBox")
+        c = MakeListBox(form, parent, d);
     if (!c) {
         *error = "コントロールの種類がわかりません: " + t;
         return nullptr;

@@ -24,6 +24,8 @@ std::unique_ptr<ControlBase> MakeDriveList(FormImpl *form, QWidget *parent,
                                            const ControlDescription &d);
 std::unique_ptr<ControlBase> MakeDirList(FormImpl *form, QWidget *parent,
                                          const ControlDescription &d);
+std::unique_ptr<ControlBase> MakeListBox(FormImpl *form, QWidget *parent,
+                                         const ControlDescription &d);
 std::unique_ptr<ControlBase> MakeMenu(FormImpl *form, QMenuBar *bar, ControlBase *parentMenu,
                                       const ControlDescription &d);
 // The frame around the control a custom control class's factory makes;

@@ -53,6 +53,8 @@ public:
 
     // A message of the control's own (forms::Control::SendControlMessage); 0 by default.
     virtual int64_t SendControlMessage(uint32_t, uint64_t, int64_t) { return 0; }
+    // forms::Control::SetAccessibleItemNotes; ignored by default.
+    virtual void SetAccessibleItemNotes(std::function<std::string(int item)>) {}
 };
 
 using CustomControlFactory =

@@ -48,6 +48,10 @@ public:
     int64_t SendControlMessage(uint32_t message, uint64_t wparam, int64_t lparam) override {
         return control_ ? control_->SendControlMessage(message, wparam, lparam) : 0;
     }
+    void SetAccessibleItemNotes(std::function<std::string(int)> notes) override {
+        if (control_)
+            control_->SetAccessibleItemNotes(std::move(notes));
+    }
     using ControlBase::Set;
     Result Set(std::string_view p, int index, const Value &v) override {
         if (index == -1 && (p == "Visible" || p == "Enabled")) {

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "base/ascii.h"
+#include "platform/forms/accessibility_p.h"
 #include "platform/forms/runtime_p.h"
 
 namespace forms {
@@ -50,6 +51,7 @@ void RecordBindingFault(const std::string &fault) {
 FormImpl::FormImpl(std::string name) : name_(std::move(name)) {
     window_ = NewFormWindow(this);
     window_->setObjectName(Q(name_));
+    SetFormWindowIsDialog(window_, false);
     auto *layout = new QVBoxLayout(window_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -256,6 +258,7 @@ void FormImpl::Show() {
 }
 
 void FormImpl::ShowModal() {
+    SetFormWindowIsDialog(window_, true);
     window_->setWindowModality(Qt::ApplicationModal);
     Show();
     if (!window_->isVisible())

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/forms/accessibility_p.h"
 #include "platform/forms/runtime_p.h"
 
 namespace forms::detail {
@@ -118,6 +119,7 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
             return Error(kErrInvalidValue);
         if (v == 3 || v == 1)
             window_->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        SetFormWindowIsDialog(window_, v == 3);
         return {};
     }
     if (p == "Icon") {
@@ -210,6 +212,10 @@ Result FormImpl::SetFocus() {
 bool FormImpl::HasFocus() const {
     return window_->isActiveWindow();
 }
+void FormImpl::SetAccessibleName(std::string_view name) {
+    window_->setAccessibleName(Q(name));
+}
+
 void FormImpl::Refresh() {
     window_->repaint();
 }

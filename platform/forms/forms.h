@@ -104,6 +104,14 @@ public:
     // library's own messages (documented with the control); its result. Other
     // controls take none and answer 0.
     virtual int64_t SendControlMessage(uint32_t message, uint64_t wparam, int64_t lparam);
+
+    // What a screen reader calls the control (a form: its window), where its
+    // caption or text does not say it.
+    virtual void SetAccessibleName(std::string_view name);
+    // For a control that shows a table of items (the calendar's days): the
+    // program's words on item n (from 0), told after the control's own; others
+    // ignore it.
+    virtual void SetAccessibleItemNotes(std::function<std::string(int item)> notes);
 };
 
 class PLATFORM_API Form : public Control {

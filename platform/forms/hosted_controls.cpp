@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/ascii.h"
+#include "platform/forms/accessibility_p.h"
 #include "platform/forms/runtime_p.h"
 #include "platform/host/host_runtime.h"
 #include "platform/windows/window_image.h"
@@ -22,13 +23,30 @@ std::string EventName(const EventDescriptor *d) {
                                   : std::string(d->Name);
 }
 
-class HostedControl : public CustomControl {
+class HostedControl : public CustomControl, public detail::AccessibleTableSource {
 public:
     HostedControl(const CustomControlSite &site, const ControlTypeRecord *type)
         : site_(site), type_(type) {}
     ~HostedControl() override {
+        if (widget_)
+            detail::ForgetAccessibleTable(widget_);
         if (handle_ != 0)
             platform::DestroyControl(handle_);
+    }
+
+    // A control that describes itself as a table shows to a screen reader as one.
+    bool DescribeTable(HostTableDescription &table) const override {
+        return handle_ != 0 && platform::SendControlMessage(handle_, HOST_DESCRIBE_TABLE, 0,
+                                                            reinterpret_cast<LPARAM>(&table)) == 1;
+    }
+    bool DescribeItem(int item, HostItemDescription &description) const override {
+        return handle_ != 0 && item >= 0 &&
+               platform::SendControlMessage(handle_, HOST_DESCRIBE_ITEM, static_cast<WPARAM>(item),
+                                            reinterpret_cast<LPARAM>(&description)) == 1;
+    }
+    std::string ItemNotes(int item) const override { return notes_ ? notes_(item) : std::string(); }
+    void SetAccessibleItemNotes(std::function<std::string(int)> notes) override {
+        notes_ = std::move(notes);
     }
 
     // The events of the type's table, by the names they are raised with.
@@ -53,6 +71,7 @@ public:
         if (!widget_)
             return false;
         widget_->setParent(site_.parent);
+        detail::RegisterAccessibleTable(widget_, this);
         ShowWindow(window_, SW_SHOW);
         platform::SetEventListener(
             handle_, [this](ControlHandle, int event, std::span<const int16_t> arguments) {
@@ -63,6 +82,8 @@ public:
                 e.name = EventName(events[static_cast<std::size_t>(event)]);
                 for (int16_t a : arguments)
                     e.args.emplace_back(static_cast<int>(a));
+                // Told before the program's handler, which may move on again.
+                detail::TableMayHaveChanged(widget_);
                 site_.raise(e);
             });
         return true;
@@ -80,6 +101,7 @@ public:
                 : platform::SetPropertyNumber(handle_, at, static_cast<int32_t>(value.AsInt()));
         if (e)
             return Result{e.Number, e.Text};
+        detail::TableMayHaveChanged(widget_);
         return {};
     }
 
@@ -127,6 +149,7 @@ private:
     ControlHandle handle_ = 0;
     HWND window_ = nullptr;
     QWidget *widget_ = nullptr;
+    std::function<std::string(int)> notes_;
 };
 
 } // namespace

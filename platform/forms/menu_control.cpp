@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <vector>
 
+#include "platform/forms/accessibility_p.h"
 #include "platform/forms/controls_p.h"
 
 namespace forms::detail {
@@ -48,6 +49,8 @@ public:
             action_ = new QAction(parent ? static_cast<QObject *>(parent->menu_) : bar);
             QObject::connect(action_, &QAction::triggered, Context(), [this] {
                 // A shortcut of an item under a disabled menu does nothing.
+                // The tick is the program's to set: Qt's own toggle is undone.
+                action_->setChecked(checked_);
                 for (MenuControl *m = this; m; m = m->parent_)
                     if (!m->enabled_ || !m->visible_)
                         return;
@@ -76,6 +79,7 @@ protected:
             // a separator that has one.
             action_->setSeparator(caption_ == "-");
             action_->setText(caption_ == "-" ? QString() : MenuText(caption_));
+            SetMenuItemCaption(action_, caption_);
         } else if (p == "Enabled") {
             enabled_ = v.AsBool();
             action_->setEnabled(enabled_);
@@ -85,8 +89,9 @@ protected:
             visible_ = v.AsBool();
             action_->setVisible(visible_);
         } else if (p == "Checked") {
+            // An item the program ticks is a tick item, ticked or not.
             checked_ = v.AsBool();
-            action_->setCheckable(checked_ || action_->isCheckable());
+            action_->setCheckable(true);
             action_->setChecked(checked_);
         } else if (p == "Shortcut") {
             const int64_t n = v.AsInt();

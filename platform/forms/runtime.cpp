@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/forms/accessibility_p.h"
 #include "platform/forms/custom_control.h"
 #include "platform/forms/runtime_p.h"
 #include "platform/windows/application.h"
@@ -34,6 +35,7 @@ bool StartRuntime(int &argc, char **argv) {
         return false;
     QApplication::setQuitOnLastWindowClosed(false);
     detail::RegisterBuiltinControls();
+    detail::InstallAccessibility();
     static bool loaderSet = false;
     if (!loaderSet) {
         loaderSet = true;

@@ -93,6 +93,7 @@ public:
     Result SetFocus() override;
     bool HasFocus() const override;
     void Refresh() override;
+    void SetAccessibleName(std::string_view name) override;
 
     // The widget the control shows as (nullptr for a timer or a menu).
     QWidget *widget() const { return widget_; }
@@ -183,6 +184,7 @@ public:
     Result SetFocus() override;
     bool HasFocus() const override;
     void Refresh() override;
+    void SetAccessibleName(std::string_view name) override;
 
     // Form
     void On(std::string_view control, std::string_view event, Handler handler) override;

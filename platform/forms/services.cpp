@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <map>
 #include <memory>
 
@@ -87,6 +88,15 @@ std::optional<SaveFileAnswer> SaveFileBox(std::string_view title, std::string_vi
     answer.Path = detail::U(dialog.selectedFiles().front());
     answer.Filter = std::max(0, static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter())));
     return answer;
+}
+
+std::string DocumentsFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return detail::U(folder);
 }
 
 std::optional<std::string> OpenFileBox(std::string_view title, std::string_view defaultDirectory,

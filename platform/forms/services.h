@@ -46,6 +46,10 @@ PLATFORM_API std::optional<SaveFileAnswer> SaveFileBox(std::string_view title,
                                                        std::string_view defaultPath,
                                                        const std::vector<std::string> &filters);
 
+// The user's documents folder as the desktop names it, else the home folder
+// when that one does not exist; with a trailing separator.
+PLATFORM_API std::string DocumentsFolder();
+
 // The name of an existing file to read, asked in a modal file dialog that
 // opens in defaultDirectory; filters as for SaveFileBox. Nothing when
 // cancelled (as at once on the off-screen platform, unless a test hook answers).

@@ -26,6 +26,33 @@ inline constexpr UINT HOST_CHECK_PROPERTY = 0x1004;   // lparam: the value, or t
 inline constexpr UINT HOST_PROPERTY_CHANGED = 0x1005; // lparam: the value
 inline constexpr UINT HOST_OPEN_EDITOR = 0x1009;      // result: the editor's popup window
 
+// The host's questions for a screen reader, answered by a control that shows a
+// table of items (a month's days): 1 when answered. The default procedure
+// answers 0, and the host then shows the control as one plain element.
+inline constexpr UINT HOST_DESCRIBE_TABLE = 0x100A; // lparam: HostTableDescription *
+inline constexpr UINT HOST_DESCRIBE_ITEM =
+    0x100B; // wparam: item from 0, lparam: HostItemDescription *
+
+inline constexpr int HOST_DESCRIPTION_SIZE = 160; // bytes of a name, its zero included
+
+struct HostTableDescription {
+    char Name[HOST_DESCRIPTION_SIZE]; // UTF-8, what the table shows as a whole
+    int16_t Rows, Columns;
+    int16_t Items;   // items 0 .. Items - 1
+    int16_t Current; // the item the cursor is on, -1 for none
+};
+
+// HostItemDescription::State bits.
+inline constexpr WORD HOST_ITEM_CURRENT = 1;  // the cursor is on it
+inline constexpr WORD HOST_ITEM_SELECTED = 2; // drawn selected (the cursor, a range)
+
+struct HostItemDescription {
+    char Name[HOST_DESCRIPTION_SIZE]; // UTF-8
+    int16_t Row, Column;
+    RECT Rect; // in the control's client area, pixels
+    WORD State;
+};
+
 // The host's error number for "out of memory".
 inline constexpr int16_t HOST_ERROR_OUT_OF_MEMORY = 7;
 

@@ -2,6 +2,7 @@
 // libraries, control types, controls and their property values.
 #include "platform/host/host_runtime.h"
 #include "platform/host/host_runtime_private.h"
+#include "platform/system/shared_library.h"
 #include "platform/windows/messages.h"
 
 #include <dlfcn.h>
@@ -477,7 +478,10 @@ ControlLibrary *LoadControlLibrary(const char *name, HostError *error) {
             library = loaded.get();
 
     if (library == nullptr) {
-        void *handle = dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // From the folders this library searches (its state lies in it): its
+        // RUNPATH names where the control libraries lie.
+        void *handle =
+            platform::OpenSharedLibrary(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL, &state);
         if (handle == nullptr) {
             const char *why = dlerror();
             return fail(Format("コントロール ライブラリ \"%s\" を読み込めません。", libraryName) +

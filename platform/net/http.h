@@ -40,6 +40,8 @@ struct HttpRequest {
     std::string CaFile;   // PEM certificates trusted besides the system's (empty: none)
     std::size_t MaxResponseBytes = 32u << 20;
     int TimeoutMs = 30000; // without any progress
+    // The whole request, redirects included, however steadily bytes come (0: no limit).
+    int DeadlineMs = 0;
 };
 
 struct HttpResponse {

@@ -13,8 +13,10 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <map>
 
 namespace platform::net {
@@ -83,14 +85,16 @@ struct QtHttpTransport::Impl {
         return !out.isEmpty();
     }
 
-    HttpResponse SendOnce(const HttpRequest &request, const QUrl &url, const QByteArray &auth);
+    // deadlineMs: what is left of the request's deadline (0: none).
+    HttpResponse SendOnce(const HttpRequest &request, const QUrl &url, const QByteArray &auth,
+                          int deadlineMs);
 };
 
 QtHttpTransport::QtHttpTransport() : impl_(std::make_unique<Impl>()) {}
 QtHttpTransport::~QtHttpTransport() = default;
 
 HttpResponse QtHttpTransport::Impl::SendOnce(const HttpRequest &request, const QUrl &url,
-                                             const QByteArray &auth) {
+                                             const QByteArray &auth, int deadlineMs) {
     HttpResponse response;
     response.Url = url.toString(QUrl::FullyEncoded).toStdString();
     QNetworkRequest r(url);
@@ -143,6 +147,13 @@ HttpResponse QtHttpTransport::Impl::SendOnce(const HttpRequest &request, const Q
         for (const QSslError &e : errors)
             tlsErrors << e.errorString();
     });
+    // A server that sends a byte now and then never trips the idle timeout;
+    // the deadline ends the request all the same.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [reply] { reply->abort(); });
+    if (deadlineMs > 0)
+        deadline.start(deadlineMs);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -198,8 +209,22 @@ HttpResponse QtHttpTransport::Send(const HttpRequest &request) {
     const QString scheme = url.scheme().toLower();
     const QString host = url.host().toLower();
     const int port = url.port(DefaultPort(scheme));
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(request.DeadlineMs);
     for (int hop = 0;; ++hop) {
-        HttpResponse response = impl_->SendOnce(request, url, auth);
+        int left = 0;
+        if (request.DeadlineMs > 0) {
+            left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count());
+            if (left <= 0) {
+                HttpResponse late;
+                late.Failure = HttpFailure::Timeout;
+                late.Url = url.toString(QUrl::RemoveUserInfo).toStdString();
+                return late;
+            }
+        }
+        HttpResponse response = impl_->SendOnce(request, url, auth, left);
         if (!response.Ok() || response.Status < 300 || response.Status >= 400 ||
             response.Status == 304 || response.Header("Location").empty())
             return response;

@@ -99,6 +99,18 @@ private:
 
     std::string Text() { return ElementText().trimmed().toStdString(); }
 
+    // The first DAV:href among the current element's children, to its end.
+    std::string Href() {
+        std::string href;
+        while (NextChild()) {
+            if (href.empty() && Is(r_, kDav, u"href"))
+                href = Text();
+            else
+                Skip();
+        }
+        return href;
+    }
+
     DavResource ReadResponse() {
         DavResource res;
         while (NextChild()) {
@@ -133,6 +145,8 @@ private:
         res.CalendarData = found.CalendarData;
         res.SyncToken = found.SyncToken;
         res.DisplayName = found.DisplayName;
+        res.Principal = found.Principal;
+        res.CalendarHome = found.CalendarHome;
         res.IsCollection = found.IsCollection;
         res.IsCalendar = found.IsCalendar;
         res.HasComponentSet = found.HasComponentSet;
@@ -151,6 +165,10 @@ private:
                 res.SyncToken = Text();
             } else if (Is(r_, kDav, u"displayname")) {
                 res.DisplayName = Text();
+            } else if (Is(r_, kDav, u"current-user-principal")) {
+                res.Principal = Href();
+            } else if (Is(r_, kCalDav, u"calendar-home-set")) {
+                res.CalendarHome = Href();
             } else if (Is(r_, kDav, u"resourcetype")) {
                 while (NextChild()) {
                     if (Is(r_, kDav, u"collection"))

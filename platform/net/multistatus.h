@@ -17,6 +17,8 @@ struct DavResource {
     std::string CalendarData;
     std::string SyncToken; // {DAV:}sync-token as a property
     std::string DisplayName;
+    std::string Principal;               // current-user-principal's href
+    std::string CalendarHome;            // calendar-home-set's (first) href
     bool IsCollection = false;           // resourcetype holds DAV:collection
     bool IsCalendar = false;             // resourcetype holds CalDAV calendar
     bool HasComponentSet = false;        // supported-calendar-component-set was given

@@ -107,6 +107,13 @@ bool LinkTarget(const std::string &path, std::string &target, int *error) {
     return false;
 }
 
+std::optional<FileIdentity> IdentityOf(const std::string &path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 bool IsDirectory(const std::string &path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -174,6 +181,16 @@ std::string TemporaryPrefix(const std::string &path) {
     return path.substr(0, leafStart) + "." + path.substr(leafStart) + ".";
 }
 
+// Nothing, or a regular file, at the (link-resolved) target; else EISDIR or
+// EINVAL in error.
+bool ReplaceableTarget(const std::string &target, int *error) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return true;
+    SetError(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    return false;
+}
+
 bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, int *error) {
     if (TakeFailure()) {
         SetError(error, EIO);
@@ -183,6 +200,10 @@ bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, 
     // stays. One that leads nowhere is refused rather than replaced by a file.
     std::string target;
     if (!LinkTarget(path, target, error))
+        return false;
+    // A device, a FIFO or a socket under the name would be replaced by a
+    // regular file (a device node, when run as root): refused, the node stays.
+    if (!ReplaceableTarget(target, error))
         return false;
 
     // A hidden temporary beside the target (the rename must not cross file
@@ -210,6 +231,8 @@ bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, 
         ok = false;
         saved = errno;
     }
+    if (ok && !ReplaceableTarget(target, &saved)) // it may have become one meanwhile
+        ok = false;
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         saved = errno;

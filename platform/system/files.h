@@ -3,6 +3,7 @@
 // whole-file reads, and replacement that never leaves a half-written file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,16 @@ PLATFORM_API bool LinkTarget(const std::string &path, std::string &target, int *
 
 PLATFORM_API bool IsDirectory(const std::string &path);
 
+// What a file is, whatever the name it is reached by (a relative path, a
+// symbolic link to it or to its folder, a hard link): two paths name the
+// same file when their identities are equal.
+struct FileIdentity {
+    uint64_t Device = 0, Inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+// The identity of the file path names (links followed); nothing when there is none.
+PLATFORM_API std::optional<FileIdentity> IdentityOf(const std::string &path);
+
 // The whole file. On failure returns false with errno-style code in error
 // (ENOENT for a missing file, EISDIR for a directory, EINVAL for anything
 // else that is not a regular file).
@@ -47,6 +58,8 @@ PLATFORM_API bool ReadWholeFile(const std::string &path, std::string &bytes, int
 // leaves either the old or the new file. An existing file keeps its
 // permissions; a symbolic link keeps pointing where it did and its target is
 // replaced (a link that leads nowhere, or a loop, is refused: nothing written).
+// Only a regular file is replaced: a directory (EISDIR) or a device, FIFO or
+// socket (EINVAL), named or linked to, is refused and stays as it was.
 PLATFORM_API bool ReplaceFileAtomically(const std::string &path, std::string_view bytes,
                                         int *error = nullptr);
 

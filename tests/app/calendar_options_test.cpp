@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "app/model/date_text.h"
 #include "app/model/settings.h"
 #include "app/window/calendar_options.h"
 #include "calendar/lunisolar.h"
@@ -45,27 +46,52 @@ protected:
         const QTableWidgetItem *item = Window()->findChild<QTableWidget *>("Grid1")->item(row, col);
         return item ? item->text().toStdString() : std::string();
     }
+    // Pixels in the holiday magenta within day d's cell of a calendar, the
+    // cell laid out as the control lays out its month (a ninth of the width
+    // a column, a tenth of the height a week, the weeks from three tenths).
+    int HolidayPixels(int calendar, int day) {
+        QWidget *w = WidgetOf(Calendar(calendar));
+        EXPECT_TRUE(w);
+        if (!w)
+            return -1;
+        const QImage image = w->grab().toImage();
+        const int cw = image.width() / 9, f1 = static_cast<int>(0.1 * image.height()),
+                  f3 = static_cast<int>(0.3 * image.height());
+        const int p = velmarl::WeekdayOf(static_cast<int>(Calendar(calendar).Int("Year")),
+                                         static_cast<int>(Calendar(calendar).Int("Month")), 1) +
+                      day - 1;
+        const int left = cw * (p % 7 + 1), top = f3 + p / 7 * f1;
+        int count = 0;
+        for (int y = top; y < top + f1; ++y)
+            for (int x = left; x < left + cw; ++x)
+                count += (image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF ? 1 : 0;
+        return count;
+    }
     std::string LabelOf(int row) {
         const std::string cell = Cell(row, 0);
         return cell.substr(cell.find('\n') + 2); // after the line end and its blank
     }
 };
 
-TEST(CalendarOptionSettings, OnlyTrueTicks) {
+// A user of today sees today's holidays and labels unless the file says
+// "False"; the marks of entry days stay opt-in.
+TEST(CalendarOptionSettings, FalseUnticksAndAnythingElseGivesTheDefault) {
     struct Case {
         const char *stored;
-        bool ticked;
-    } cases[] = {{nullptr, false}, {"", false},     {"False", false},
-                 {"True", true},   {"true", false}, {"TRUE", false}};
+        bool calendarOptions, marks;
+    } cases[] = {{nullptr, true, false}, {"", true, false},     {"False", false, false},
+                 {"True", true, true},   {"true", true, false}, {"FALSE", true, false},
+                 {"0", true, false}};
     for (const Case &c : cases) {
         testsupport::TempDir windows;
         testsupport::ScopedEnv env{kWindowsDirVariable, windows.Path()};
-        if (c.stored) {
-            velmarl::WriteIni("VELMARL", "RokuyoAllYears", c.stored);
-            velmarl::WriteIni("VELMARL", "PresentHolidays", c.stored);
-        }
-        EXPECT_EQ(velmarl::ReadRokuyoAllYears(), c.ticked) << (c.stored ? c.stored : "missing");
-        EXPECT_EQ(velmarl::ReadPresentHolidays(), c.ticked) << (c.stored ? c.stored : "missing");
+        if (c.stored)
+            for (const char *key : {"RokuyoAllYears", "PresentHolidays", "MarkEntryDays"})
+                velmarl::WriteIni("VELMARL", key, c.stored);
+        const char *what = c.stored ? c.stored : "missing";
+        EXPECT_EQ(velmarl::ReadRokuyoAllYears(), c.calendarOptions) << what;
+        EXPECT_EQ(velmarl::ReadPresentHolidays(), c.calendarOptions) << what;
+        EXPECT_EQ(velmarl::ReadMarkEntryDays(), c.marks) << what;
     }
 }
 
@@ -109,15 +135,57 @@ TEST_F(CalendarOptionsTest, TheItemsFollowTheTimeOptionAndTheOtherItems) {
                                         "日記のある日に印", "同期の設定...", "今すぐ同期"}));
 }
 
-TEST_F(CalendarOptionsTest, UntickedByDefaultAndStoredAtExit) {
+TEST_F(CalendarOptionsTest, TodaysCalendarByDefaultAndStoredAtExit) {
+    Start(At(2026, 1, 15));
+    EXPECT_TRUE(Ticked(velmarl::frm_main::mnuRokuyoAll));
+    EXPECT_TRUE(Ticked(velmarl::frm_main::mnuPresentHoliday));
+    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuMarkEntryDays));
+    EXPECT_EQ(Calendar(1).Text("SpecialDays"), qmx::PresentHolidaysSpecialDays(2026, 1));
+    EXPECT_EQ(LabelOf(0), qmx::LunisolarRokuyo(2026, 1, 1));
+    ASSERT_TRUE(Form().Unload());
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "RokuyoAllYears"), "True");
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "PresentHolidays"), "True");
+    EXPECT_EQ(velmarl::ReadIni("VELMARL", "MarkEntryDays"), "False");
+}
+
+// As a new user sees January 2027: Coming-of-Age Day on the second Monday, the
+// 15th a plain Friday; with the fixed list, as the user who chose it sees it.
+TEST_F(CalendarOptionsTest, January2027DrawnWithTodaysHolidaysByDefault) {
+    struct Case {
+        const char *stored; // nullptr: a settings file without the key
+        std::vector<int> holidays, plain;
+    } cases[] = {
+        {nullptr, {1, 11}, {15, 12, 20}},
+        {"False", {1, 15}, {11, 12, 20}},
+    };
+    for (const Case &c : cases) {
+        velmarl::EndSettings(); // the last run's: the setting goes to the file
+        if (c.stored)
+            velmarl::WriteIni("VELMARL", "PresentHolidays", c.stored);
+        Start(At(2027, 1, 20)); // the cursor's highlight away from the days looked at
+        ASSERT_EQ(Calendar(1).Int("Month"), 1);
+        const char *what = c.stored ? c.stored : "no key";
+        for (int day : c.holidays)
+            EXPECT_GT(HolidayPixels(1, day), 0) << what << ": 1/" << day;
+        for (int day : c.plain)
+            EXPECT_EQ(HolidayPixels(1, day), 0) << what << ": 1/" << day;
+        window.reset();
+        platform::WithdrawAllTopLevelWindows();
+    }
+}
+
+// A user who chose the fixed list and the tables alone keeps them.
+TEST_F(CalendarOptionsTest, FalseKeepsTheFixedCalendar) {
+    velmarl::WriteIni("VELMARL", "RokuyoAllYears", "False");
+    velmarl::WriteIni("VELMARL", "PresentHolidays", "False");
     Start(At(2026, 1, 15));
     EXPECT_FALSE(Ticked(velmarl::frm_main::mnuRokuyoAll));
     EXPECT_FALSE(Ticked(velmarl::frm_main::mnuPresentHoliday));
-    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuMarkEntryDays));
+    EXPECT_EQ(Calendar(1).Text("SpecialDays"), velmarl::CalendarSpecialDays(window->Equinox()));
+    EXPECT_EQ(LabelOf(0), "");
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "RokuyoAllYears"), "False");
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "PresentHolidays"), "False");
-    EXPECT_EQ(velmarl::ReadIni("VELMARL", "MarkEntryDays"), "False");
 }
 
 TEST_F(CalendarOptionsTest, TicksComeBackFromTheSettingsAndGoBackToThem) {
@@ -136,6 +204,7 @@ TEST_F(CalendarOptionsTest, TicksComeBackFromTheSettingsAndGoBackToThem) {
 }
 
 TEST_F(CalendarOptionsTest, GridLabelsOf2026ByTheTick) {
+    velmarl::WriteIni("VELMARL", "RokuyoAllYears", "False");
     Start(At(2026, 1, 15));
     for (int row : {0, 14, 30})
         EXPECT_EQ(LabelOf(row), "") << row;
@@ -158,6 +227,7 @@ TEST_F(CalendarOptionsTest, GridLabelsOf2026ByTheTick) {
 }
 
 TEST_F(CalendarOptionsTest, UntickedTheCalendarsKeepTheFixedText) {
+    velmarl::WriteIni("VELMARL", "PresentHolidays", "False");
     Start(At(2026, 1, 15));
     const std::string fixed = velmarl::CalendarSpecialDays(window->Equinox());
     for (int i = 0; i < 3; ++i)
@@ -205,6 +275,8 @@ TEST_F(CalendarOptionsTest, January2026ShowsTodaysHolidays) {
 
 TEST_F(CalendarOptionsTest, TogglingKeepsTheDayAndWhatWasTyped) {
     program.Write("NI202601.VLM", Cp932("<2026/01/20> (火)\r\n書いた\r\n"));
+    velmarl::WriteIni("VELMARL", "RokuyoAllYears", "False");
+    velmarl::WriteIni("VELMARL", "PresentHolidays", "False");
     Start(At(2026, 1, 20));
     // As the entry editor leaves it: a day being edited, the month changed.
     Form()("TxtEditor").Set("Visible", true);

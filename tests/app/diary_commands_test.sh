@@ -57,6 +57,40 @@ printf '1995-05-03 (水)\nabc\n日記\n\n1995-05-04 (木)\n\357\277\275x\n\n1996
     >"$work/expected.txt"
 cmp "$work/diary.txt" "$work/expected.txt" || fail "text export"
 
+# The diary's own files are never exported over, however the path names them:
+# a month (any case, relative with ./, through a link to its folder), Todo.txt,
+# the settings, the sync's state.
+printf 'やること\r\n' | iconv -f UTF-8 -t CP932 >"$work/prog/Todo.txt"
+printf 'state\n' >"$work/data/sync-state"
+ln -s "$work/data" "$work/data-link"
+before=$(cd "$work" && cat data/ni199505.vlm prog/Todo.txt win/VELMAR.INI data/sync-state | od -c)
+for target in "$work/data/ni199505.vlm" "$work/data/NI199505.VLM" "$work/data-link/ni199505.vlm" \
+    "./ni199505.vlm" "$work/prog/todo.txt" "$work/win/VELMAR.INI" "$work/data/sync-state" \
+    "$work/data/NI202701.VLM"; do
+    for mode in --export-text --export-ics; do
+        status=0
+        (cd "$work/data" && "$velmarl" $mode "$target") 2>"$work/err" || status=$?
+        [ $status -eq 1 ] && grep -q "日記自身が使うファイル" "$work/err" ||
+            fail "$mode $target: status $status, $(cat "$work/err")"
+    done
+done
+[ "$(cd "$work" && cat data/ni199505.vlm prog/Todo.txt win/VELMAR.INI data/sync-state | od -c)" = "$before" ] ||
+    fail "an own file was written"
+[ ! -e "$work/data/NI202701.VLM" ] || fail "a month file was made"
+rm "$work/data-link" "$work/data/sync-state"
+
+# What is not a regular file is refused with a message and stays what it was:
+# a FIFO (no reader is waited for), and, where this runs as root, a device.
+mkfifo "$work/fifo"
+status=0; "$velmarl" --export-text "$work/fifo" --data-dir "$work/data" 2>"$work/err" || status=$?
+[ $status -eq 1 ] && grep -q "通常のファイルではありません" "$work/err" || fail "fifo: $status, $(cat "$work/err")"
+[ -p "$work/fifo" ] || fail "the FIFO was replaced"
+if [ -w /dev/full ]; then
+    status=0; "$velmarl" --export-text /dev/full --data-dir "$work/data" 2>"$work/err" || status=$?
+    [ $status -eq 1 ] && grep -q "通常のファイルではありません" "$work/err" || fail "/dev/full: $status"
+    [ -c /dev/full ] || fail "/dev/full is no longer a device"
+fi
+
 # The export imported into an empty folder gives the days back, byte for byte
 # (5/4's byte that is not CP932 too; the month files here lack the empty days'
 # headers the program writes, so the files themselves are compared in

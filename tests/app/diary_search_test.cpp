@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/exchange/diary_export.h"
 #include "app/model/date_text.h"
@@ -124,11 +125,50 @@ TEST_F(DiaryFiles, ShownMonthIsSearchedAsEdited) {
                                       {1995, 12, 24, "abc の日"}}));
 }
 
+// The search on threads of its own gives what SearchDiary gives, in the same
+// order, however it is taken: the months as they are done, the shown month
+// as it was when the search began, unreadable files and a missing directory.
+TEST_F(DiaryFiles, BackgroundSearchGivesWhatTheSearchGives) {
+    for (int year = 1970; year < 1990; ++year)
+        for (int month = 1; month <= 12; ++month)
+            data.Write(velmarl::MonthFileName(year, month),
+                       Header(year, month, 1) + Cp932("abc " + std::to_string(year) + "\r\n") +
+                           Header(year, month, 2) + Cp932("xyz\r\nABC\r\n"));
+    ASSERT_EQ(::mkfifo((data / "NI199507.VLM").c_str(), 0600), 0);
+    velmarl::MonthFile shown;
+    ASSERT_TRUE(velmarl::LoadMonthFile(shown, dataPath, 1995, 5).Ok());
+    shown.DayText[1] = "書き直した abc\r\n";
+    const velmarl::SearchResult expected = velmarl::SearchDiary(dataPath, "abc", &shown);
+    ASSERT_GT(expected.Hits.size(), 480u);
+
+    velmarl::SearchResult taken;
+    {
+        velmarl::BackgroundSearch search(dataPath, "abc", &shown);
+        shown.DayText[1] = "later\r\n"; // after the start: not what is searched
+        while (!search.Take(taken))
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(taken.Hits, expected.Hits);
+    EXPECT_EQ(taken.UnreadableFiles, expected.UnreadableFiles);
+    EXPECT_FALSE(taken.DirectoryUnreadable);
+
+    velmarl::SearchResult missing;
+    velmarl::BackgroundSearch gone(data / "missing/", "abc", nullptr);
+    while (!gone.Take(missing))
+        std::this_thread::yield();
+    EXPECT_TRUE(missing.DirectoryUnreadable);
+    EXPECT_TRUE(missing.Hits.empty());
+
+    // Stopped before it is over: destroyed at once, whatever it has done.
+    for (int i = 0; i < 5; ++i)
+        velmarl::BackgroundSearch stopped(dataPath, "abc", nullptr);
+}
+
 // The exported calendar, read by libical, against the month files day by day.
 TEST_F(DiaryFiles, ExportedCalendarHoldsEveryDayOfTheMonthFiles) {
     const std::string out = data / "diary.ics";
     const velmarl::ExportStatus status =
-        velmarl::ExportCalendarFile(dataPath, nullptr, out, 1767225600);
+        velmarl::ExportCalendarFile(dataPath, nullptr, out, {}, 1767225600);
     ASSERT_TRUE(status.Ok) << status.Message;
     EXPECT_TRUE(status.Message.empty());
 
@@ -167,7 +207,7 @@ TEST_F(DiaryFiles, ExportedCalendarHoldsEveryDayOfTheMonthFiles) {
 }
 
 TEST_F(DiaryFiles, ExportedText) {
-    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt").Ok);
+    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt", {}).Ok);
     EXPECT_EQ(data.Read("diary.txt"), "1995-05-01 (月)\nＡＢＣの会議\n夕方 Tokyo へ\n"
                                       "\n1995-05-03 (水)\nｶﾀｶﾅの看板\nab" +
                                           kFffd +
@@ -180,18 +220,18 @@ TEST_F(DiaryFiles, ExportWritesNothingWhenAMonthCannotBeRead) {
     data.Write("diary.ics", "old");
     ASSERT_EQ(::mkfifo((data / "NI199507.VLM").c_str(), 0600), 0);
     for (const auto &exportTo : {velmarl::ExportTextFile}) {
-        const velmarl::ExportStatus status = exportTo(dataPath, nullptr, data / "diary.ics");
+        const velmarl::ExportStatus status = exportTo(dataPath, nullptr, data / "diary.ics", {});
         EXPECT_FALSE(status.Ok);
         EXPECT_NE(status.Message.find("NI199507.VLM"), std::string::npos) << status.Message;
     }
     const velmarl::ExportStatus status =
-        velmarl::ExportCalendarFile(dataPath, nullptr, data / "diary.ics", 0);
+        velmarl::ExportCalendarFile(dataPath, nullptr, data / "diary.ics", {}, 0);
     EXPECT_FALSE(status.Ok);
     EXPECT_EQ(data.Read("diary.ics"), "old");
 
     std::filesystem::remove(data / "NI199507.VLM");
     const velmarl::ExportStatus unwritable =
-        velmarl::ExportCalendarFile(dataPath, nullptr, data / "no/such/dir.ics", 0);
+        velmarl::ExportCalendarFile(dataPath, nullptr, data / "no/such/dir.ics", {}, 0);
     EXPECT_FALSE(unwritable.Ok);
     EXPECT_NE(unwritable.Message.find("書き込めませんでした"), std::string::npos);
 }
@@ -246,6 +286,99 @@ TEST(SaveCheck, AFileChangedSinceItWasReadIsNotWrittenOver) {
     const std::string conflict = velmarl::ConflictPath(dataPath + "NI199505.VLM");
     EXPECT_TRUE(conflict.starts_with(dataPath + "NI199505.VLM.2"));
     EXPECT_TRUE(conflict.ends_with(".conflict"));
+}
+
+// The diary's own files however the path names them: the name in its folder
+// (whatever the case, existing or not yet), a link to it or to its folder, a
+// hard link, a relative path; and the copies the program keeps beside them.
+TEST_F(DiaryFiles, OwnFilesAreKnownAsFiles) {
+    testsupport::TempDir app, windows, other;
+    app.Write("todo.txt", "やること");
+    windows.Write("VELMAR.INI", "[COMMON]\r\n");
+    other.Write("password", "secret");
+    std::filesystem::create_symlink(data / "NI199505.VLM", other / "to-month");
+    std::filesystem::create_symlink(data.Path(), other / "to-data");
+    std::filesystem::create_hard_link(app / "todo.txt", other / "hard");
+    std::filesystem::create_symlink(other / "gone", other / "dangling");
+    velmarl::DiaryOwnFiles own;
+    own.DataPath = dataPath;
+    own.AppDir = app.Path() + "/";
+    own.WindowsDir = windows.Path();
+    own.DataNames = {"sync-state"};
+    own.WindowsNames = {"sync-password"};
+    own.Files = {other / "password"};
+
+    struct Case {
+        std::string path;
+        bool own;
+    } cases[] = {
+        {data / "NI199505.VLM", true},
+        {data / "ni199505.vlm", true}, // another spelling the program would read
+        {data / "NI202701.VLM", true}, // a month not written yet
+        {data / "NI199505.VLM.20260101-101010.conflict", true},
+        {data / "ni199505.vlm.20260101-101010-2.conflict", true},
+        {data / "NI199505.VLM.unsaved-20260101-101010", true},
+        {data / ".NI199505.VLM.123.recovery", true},
+        {data / "sync-state", true},
+        {data / "Sync-State", true},
+        {data / "/NI199505.VLM", true},
+        {data / "diary.ics", false},
+        {data / "notes.txt", false},
+        {data / "NI1995.VLM", false},
+        {data / "NI199505.VLM.txt", false},
+        {app / "Todo.txt", true},
+        {app / "TODO.TXT.20260101-101010.conflict", true},
+        {app / "Todo.txt.recovered-20260101-101010.txt", true},
+        {app / "diary.txt", false},
+        {windows / "VELMAR.INI", true},
+        {windows / "velmar.ini", true},
+        {windows / "sync-password", true},
+        {other / "password", true},
+        {other / "to-month", true},
+        {other / "to-data/NI199505.VLM", true},
+        {other / "to-data/NI199601.VLM", true},
+        {other / "to-data/../" + std::filesystem::path(data.Path()).filename().string() +
+             "/sync-state",
+         true},
+        {other / "hard", true},
+        {other / "dangling", false},
+        {other / "diary.ics", false},
+        {other / "NI199505.VLM", false}, // a month's name outside the data directory
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(!velmarl::OwnFileAt(c.path, own).empty(), c.own) << c.path;
+    EXPECT_EQ(velmarl::OwnFileAt(other / "hard", own), app / "todo.txt");
+
+    // Relative to the working folder, with and without "./".
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(data.Path());
+    const bool relative = !velmarl::OwnFileAt("NI199505.VLM", own).empty();
+    const bool dotted = !velmarl::OwnFileAt("./ni199505.vlm", own).empty();
+    const bool plain = velmarl::OwnFileAt("./diary.ics", own).empty();
+    std::filesystem::current_path(was);
+    EXPECT_TRUE(relative);
+    EXPECT_TRUE(dotted);
+    EXPECT_TRUE(plain);
+}
+
+// Both exports refuse the diary's own files and write nothing.
+TEST_F(DiaryFiles, ExportsNeverWriteOverTheDiarysOwnFiles) {
+    velmarl::DiaryOwnFiles own;
+    own.DataPath = dataPath;
+    const std::string month = data.Read("NI199505.VLM");
+    for (const std::string &target : {data / "NI199505.VLM", data / "./ni199505.vlm"}) {
+        const velmarl::ExportStatus text = velmarl::ExportTextFile(dataPath, nullptr, target, own);
+        const velmarl::ExportStatus ics =
+            velmarl::ExportCalendarFile(dataPath, nullptr, target, own, 0);
+        for (const velmarl::ExportStatus &status : {text, ics}) {
+            EXPECT_FALSE(status.Ok) << target;
+            EXPECT_NE(status.Message.find("日記自身が使うファイル"), std::string::npos)
+                << status.Message;
+        }
+    }
+    EXPECT_EQ(data.Read("NI199505.VLM"), month);
+    EXPECT_FALSE(std::filesystem::exists(data / "ni199505.vlm.txt"));
+    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt", own).Ok);
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST(JournalIcal, DayAsLibicalReadsIt) {
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string ics = velmarl::JournalCalendarText({1995, 5, 3, c.text}, kStamp);
+        const std::string ics = velmarl::JournalCalendarText({1995, 5, 3, c.text, {}}, kStamp);
         EXPECT_NE(ics.find("DTSTART;VALUE=DATE:19950503\r\n"), std::string::npos) << ics;
         for (std::size_t at = ics.find('\n'); at != std::string::npos; at = ics.find('\n', at + 1))
             ASSERT_EQ(ics[at - 1], '\r');
@@ -106,8 +106,9 @@ TEST(JournalIcal, DayAsLibicalReadsIt) {
 }
 
 TEST(JournalIcal, UidIsTheDaysOnEveryExport) {
-    const std::string first = velmarl::JournalCalendarText({2024, 2, 29, "a\r\n"}, kStamp);
-    const std::string later = velmarl::JournalCalendarText({2024, 2, 29, "b\r\n"}, kStamp + 86400);
+    const std::string first = velmarl::JournalCalendarText({2024, 2, 29, "a\r\n", {}}, kStamp);
+    const std::string later =
+        velmarl::JournalCalendarText({2024, 2, 29, "b\r\n", {}}, kStamp + 86400);
     EXPECT_EQ(ReadBack(first).Uid, ReadBack(later).Uid);
     EXPECT_NE(velmarl::JournalUid(2024, 2, 29), velmarl::JournalUid(2024, 3, 1));
     EXPECT_NE(velmarl::JournalUid(2024, 2, 29), velmarl::JournalUid(2023, 2, 28));
@@ -115,10 +116,10 @@ TEST(JournalIcal, UidIsTheDaysOnEveryExport) {
 
 TEST(JournalIcal, DaysComeBackAsWritten) {
     const std::vector<JournalDay> days = {
-        {1995, 5, 3, "今日は晴れ\r\n散歩した\r\n"},
-        {1995, 5, 4, "\r\n二行目\r\n\r\n"},
-        {2000, 2, 29, "a,b;c\\d\r\n"},
-        {3000, 12, 31, "最後の日\r\n"},
+        {1995, 5, 3, "今日は晴れ\r\n散歩した\r\n", {}},
+        {1995, 5, 4, "\r\n二行目\r\n\r\n", {}},
+        {2000, 2, 29, "a,b;c\\d\r\n", {}},
+        {3000, 12, 31, "最後の日\r\n", {}},
     };
     const velmarl::JournalParse parsed =
         velmarl::ParseJournalCalendar(velmarl::JournalCalendarText(days, kStamp));
@@ -128,7 +129,7 @@ TEST(JournalIcal, DaysComeBackAsWritten) {
     // Past libical's last year a day is left out rather than written with a null date.
     EXPECT_FALSE(velmarl::JournalDateWritable(3001, 1, 1));
     EXPECT_FALSE(velmarl::JournalDateWritable(2001, 2, 29));
-    const std::string late = velmarl::JournalCalendarText({3001, 1, 1, "x\r\n"}, kStamp);
+    const std::string late = velmarl::JournalCalendarText({3001, 1, 1, "x\r\n", {}}, kStamp);
     EXPECT_EQ(late.find("VJOURNAL"), std::string::npos) << late;
 }
 
@@ -140,18 +141,18 @@ TEST(JournalIcal, ReadsWhatOtherProgramsWrite) {
     } cases[] = {
         {"bare VJOURNAL, LF line ends, date-time start, no summary",
          "BEGIN:VJOURNAL\nUID:x\nDTSTART:20010203T235959Z\nDESCRIPTION:one\\ntwo\nEND:VJOURNAL\n",
-         {{2001, 2, 3, "one\r\ntwo\r\n"}}},
+         {{2001, 2, 3, "one\r\ntwo\r\n", {}}}},
         {"summary only, folded line",
          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VJOURNAL\r\nDTSTART;VALUE=DATE:20100101\r\n"
          "SUMMARY:fol\r\n ded\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
-         {{2010, 1, 1, "folded\r\n"}}},
+         {{2010, 1, 1, "folded\r\n", {}}}},
         {"events and journals without a usable date left out",
          "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20100101T000000Z\r\nSUMMARY:e\r\nEND:"
          "VEVENT\r\n"
          "BEGIN:VJOURNAL\r\nSUMMARY:no date\r\nEND:VJOURNAL\r\n"
          "BEGIN:VJOURNAL\r\nDTSTART;VALUE=DATE:20100231\r\nSUMMARY:no such day\r\nEND:VJOURNAL\r\n"
          "BEGIN:VJOURNAL\r\nDTSTART;VALUE=DATE:20100228\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
-         {{2010, 2, 28, ""}}},
+         {{2010, 2, 28, "", {}}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +184,7 @@ TEST(JournalIcal, BlanksAtTheEndsOfAValueComeBack) {
     };
     for (const std::string &text : texts) {
         SCOPED_TRACE(::testing::PrintToString(text));
-        const JournalDay day{2024, 5, 6, text};
+        const JournalDay day{2024, 5, 6, text, {}};
         for (const std::string &ics : {velmarl::JournalCalendarText(day, kStamp),
                                        velmarl::JournalSyncText(day, "", kStamp)}) {
             const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(ics);
@@ -206,7 +207,7 @@ TEST(JournalIcal, ControlCharactersAreCarriedNotWritten) {
     const std::string cp932 = platform::Utf8ToCp932(bytes).Bytes;
     const std::string carried = velmarl::CarriedCp932(cp932);
     EXPECT_EQ(carried, cp932);
-    const JournalDay day{2024, 5, 6, bytes};
+    const JournalDay day{2024, 5, 6, bytes, {}};
     const std::string ics = velmarl::JournalSyncText(day, carried, kStamp);
     for (std::size_t i = 0; i < ics.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(ics[i]);
@@ -228,7 +229,7 @@ TEST(JournalIcal, WrittenLinesAreFoldedBetweenCharacters) {
                 text += unit;
             text += "\r\n";
             SCOPED_TRACE(::testing::PrintToString(text));
-            const JournalDay day{2024, 5, 6, text};
+            const JournalDay day{2024, 5, 6, text, {}};
             const std::string carried = n % 2 ? std::string(n, '\xFF') : std::string();
             const std::string ics = velmarl::JournalSyncText(day, carried, kStamp);
             for (std::size_t i = 0; i < ics.size(); ++i) {

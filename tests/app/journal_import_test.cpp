@@ -257,7 +257,7 @@ TEST(JournalImport, TheDiarysOwnExportComesBackByteForByte) {
     diary.Write("NI202605.VLM", May({{1, "一日\r\n"}, {3, "散歩\r\n\r\n"}, {31, "晦日\r\n"}}));
     const std::string ics = out / "diary.ics";
     const velmarl::ExportStatus exported =
-        velmarl::ExportCalendarFile(diary.Path() + "/", nullptr, ics, 1767225600);
+        velmarl::ExportCalendarFile(diary.Path() + "/", nullptr, ics, {}, 1767225600);
     ASSERT_TRUE(exported.Ok) << exported.Message;
     const ImportReport report = velmarl::ImportJournalFile(ics, empty.Path() + "/", kToday);
     EXPECT_TRUE(report.Ok()) << velmarl::ImportSummary(report);

@@ -77,7 +77,38 @@ TEST_F(MainWindowTest, OpensOnTodayAt80PercentOfTheScreen) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Before the day-change hour it is still yesterday everywhere: the title, the
+// cursor, the calendars, the date box, Today and the clock's tick.
+TEST_F(MainWindowTest, OneTodayBeforeTheDayChangeHour) {
+    velmarl::WriteIni("COMMON", "DayStart", "3");
+    Start(At(2026, 5, 7, 2, 30));
+    const auto yesterdayEverywhere = [&](const char *when) {
+        EXPECT_EQ(Form().Text("Caption"), "ベルマー -［ 2026/5/6(水) ］") << when;
+        EXPECT_EQ(CurDay(), 6) << when;
+        EXPECT_EQ(Grid().Int("Row"), 5) << when;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(CursorPos(i), "2026/5/6") << when;
+        EXPECT_EQ(Form()("TxtDate").Text("Text").substr(0, std::string("2026年5月6日").size()),
+                  "2026年5月6日")
+            << when;
+    };
+    yesterdayEverywhere("at the start");
+    window->TodayCommand();
+    yesterdayEverywhere("after Today");
+    Form().Set("Width", Form().Width() - 300);
+    QApplication::processEvents();
+    yesterdayEverywhere("after a resize");
+
+    // Past the hour, the tick moves the title on; the cursor stays where it is.
+    platform::SetClock(At(2026, 5, 7, 3, 0));
+    ASSERT_TRUE(Form()("Timer1").Set("Interval", 1));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Form().Text("Caption") == "ベルマー -［ 2026/5/7(木) ］"; }, 60000));
+    EXPECT_EQ(CurDay(), 6);
+}
+
 TEST_F(MainWindowTest, SpecialDaysOf1995EndWithTheEquinoxRules) {
+    velmarl::WriteIni("VELMARL", "PresentHolidays", "False"); // the fixed list
     Start(At(1995, 5, 3));
     EXPECT_EQ(window->Equinox(), (velmarl::EquinoxDays{21, 23}));
     for (int i = 0; i < 3; ++i) {
@@ -88,11 +119,13 @@ TEST_F(MainWindowTest, SpecialDaysOf1995EndWithTheEquinoxRules) {
 }
 
 TEST_F(MainWindowTest, NoEquinoxRulesBeforeAnyYearOfTheTableWasShown) {
+    velmarl::WriteIni("VELMARL", "PresentHolidays", "False"); // the fixed list
     Start(At(2100, 3, 1));
     EXPECT_EQ(Calendar(1).Text("SpecialDays"), velmarl::kFixedSpecialDays);
 }
 
 TEST_F(MainWindowTest, AYearPastTheTableKeepsTheDaysLastComputed) {
+    velmarl::WriteIni("VELMARL", "PresentHolidays", "False"); // the fixed list
     Start(At(2078, 12, 31));
     const velmarl::EquinoxDays of2078 = *velmarl::ComputeEquinoxDays(2078);
     Key(Qt::Key_Down); // into January 2079

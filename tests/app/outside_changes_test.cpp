@@ -3,6 +3,8 @@
 // shell that replaces, rewrites or removes the file, as a synchroniser does).
 #include <QPlainTextEdit>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +70,33 @@ TEST_F(OutsideChanges, NothingUnsavedHereTakesTheNewContentAndKeepsTheDay) {
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(ConflictFiles("NI199505.VLM").empty());
+}
+
+// A silent reload leaves the keyboard where the user left it: in the grid, or
+// in the to-do box, and never moves it into the box.
+TEST_F(OutsideChanges, ASilentReloadKeepsTheFocus) {
+    Start(At(1995, 5, 3));
+    QWidget *todo = nullptr;
+    for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
+        if (e->objectName() == "TxtToDo")
+            todo = e;
+    ASSERT_TRUE(todo);
+    struct Case {
+        const char *focus;
+        QWidget *widget;
+    } cases[] = {{"Grid1", GridView()}, {"TxtToDo", todo}, {"Grid1", GridView()}};
+    int n = 0;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(Form()(c.focus).SetFocus());
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), c.widget) << c.focus;
+        const std::string text = "届いた " + std::to_string(++n) + "\r\n";
+        SecondWriter("NI199505.VLM", "<1995/05/03> (水)\r\n" + text);
+        EXPECT_TRUE(Until([&] { return window->Month().DayText[3] == text; })) << c.focus;
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.widget) << c.focus;
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(OutsideChanges, UnsavedHereKeepMine) {
@@ -174,5 +203,86 @@ TEST_F(OutsideChanges, TodoFileUnchangedHereIsReloadedEditedHereIsAskedAbout) {
         mineKept = mineKept || program.Read(c) == Cp932("ジャム\r\n");
     EXPECT_TRUE(mineKept);
 }
+
+// Keep mine keeps theirs first: when theirs cannot be read (here it became a
+// FIFO while the question was open), nothing is kept, nothing written over,
+// and the user is told so rather than told a copy was kept.
+TEST_F(OutsideChanges, KeepMineOfATodoFileThatCannotBeReadWritesNothing) {
+    Start(At(1995, 5, 3));
+    platform::SetMessageBoxHook([this](const platform::MessageBoxCall &call) {
+        boxes.push_back(call.text);
+        if (call.text.find("ほかのプログラムで変更されました") == std::string::npos)
+            return IDOK;
+        std::filesystem::remove(program / "Todo.txt");
+        EXPECT_EQ(::mkfifo((program / "Todo.txt").c_str(), 0600), 0);
+        return IDYES;
+    });
+    Form()("TxtToDo").Set("Text", "卵\r\n"); // edited here, not saved
+    SecondWriter("Todo.txt", "バター\r\n");
+    ASSERT_TRUE(Until([&] { return boxes.size() >= 2; }));
+    EXPECT_NE(boxes[1].find("読み込めなかったため"), std::string::npos) << boxes[1];
+    EXPECT_EQ(boxes[1].find("残しました"), std::string::npos) << boxes[1];
+    EXPECT_TRUE(ConflictFiles("Todo.txt").empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(program / "Todo.txt"));
+    EXPECT_EQ(ToDoText(), "卵\r\n");
+}
+
+// Closing after a change elsewhere that was left undecided asks one question,
+// which says what closing does, with Cancel (the window stays) the default;
+// nothing else is asked or told after the answer.
+struct ClosingCase {
+    const char *file;
+    int answer;
+    bool closed;
+    const char *onDisk; // what the file holds afterwards
+};
+
+class ClosingAfterAConflict : public OutsideChanges,
+                              public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingAfterAConflict, AsksOneQuestion) {
+    const ClosingCase &c = GetParam();
+    Start(At(1995, 5, 3));
+    const bool month = std::string(c.file) == "NI199505.VLM";
+    if (month) {
+        window->Month().DayText[3] = "こちらで書いた\r\n";
+        Dirty() = true;
+    } else {
+        Form()("TxtToDo").Set("Text", "こちらで書いた\r\n");
+    }
+    std::vector<platform::MessageBoxCall> calls;
+    platform::SetMessageBoxHook([&](const platform::MessageBoxCall &call) {
+        calls.push_back(call);
+        return calls.size() == 1 ? IDCANCEL : c.answer; // the first: while working
+    });
+    SecondWriter(c.file, month ? "<1995/05/03> (水)\r\n向こうで書いた\r\n" : "向こうで書いた\r\n");
+    // The question, and for Todo.txt the note that it was not saved.
+    const std::size_t working = month ? 1 : 2;
+    ASSERT_TRUE(Until([&] { return calls.size() == working; }));
+    EXPECT_NE(calls[0].text.find("今は何もしません"), std::string::npos) << calls[0].text;
+
+    EXPECT_EQ(Form().Unload(), c.closed);
+    ASSERT_EQ(calls.size(), working + 1) << calls.back().text;
+    const platform::MessageBoxCall &asked = calls.back();
+    EXPECT_NE(asked.text.find("保存して終了します"), std::string::npos) << asked.text;
+    EXPECT_NE(asked.text.find("キャンセル: 終了しません"), std::string::npos) << asked.text;
+    EXPECT_EQ(asked.type & 0xF00u, MB_DEFBUTTON3);
+    EXPECT_NE(program.Read(c.file).find(Cp932(c.onDisk)), std::string::npos);
+    EXPECT_EQ(ConflictFiles(c.file).size(), c.answer == IDCANCEL ? 0u : 1u);
+    if (!c.closed) {
+        EXPECT_TRUE(Window()->isVisible());
+        EXPECT_TRUE(month ? Dirty() : ToDoText() == "こちらで書いた\r\n");
+    }
+    platform::SetMessageBoxHook([](const platform::MessageBoxCall &) { return IDNO; });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MonthAndTodo, ClosingAfterAConflict,
+    ::testing::Values(ClosingCase{"NI199505.VLM", IDYES, true, "こちらで書いた"},
+                      ClosingCase{"NI199505.VLM", IDNO, true, "向こうで書いた"},
+                      ClosingCase{"NI199505.VLM", IDCANCEL, false, "向こうで書いた"},
+                      ClosingCase{"Todo.txt", IDYES, true, "こちらで書いた"},
+                      ClosingCase{"Todo.txt", IDNO, true, "向こうで書いた"},
+                      ClosingCase{"Todo.txt", IDCANCEL, false, "向こうで書いた"}));
 
 } // namespace

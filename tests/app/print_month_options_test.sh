@@ -1,6 +1,6 @@
 #!/bin/sh
 # velmarl --print-month and [VELMARL] RokuyoAllYears: the computed six-day labels
-# for years past the tables only when the setting says "True".
+# for years past the tables unless the setting says "False", as the window shows them.
 set -eu
 velmarl=$1 qmxdate=$2
 work=$(mktemp -d)
@@ -16,15 +16,19 @@ first() { "$velmarl" --print-month "$1" | sed -n 1p; }
 want=$("$qmxdate" rokuyo 2026/1/1 | cut -f4)
 [ -n "$want" ] || fail "qmxdate gave no label"
 
-for off in "" False true; do
-    settings "$off"
-    [ "$(first 2026/1)" = "01/01(木)  ${tab}" ] || fail "RokuyoAllYears=$off: $(first 2026/1)"
+settings False
+[ "$(first 2026/1)" = "01/01(木)  ${tab}" ] || fail "RokuyoAllYears=False: $(first 2026/1)"
+for on in "" True true; do
+    settings "$on"
+    [ "$(first 2026/1)" = "01/01(木)  ${want}${tab}" ] || fail "RokuyoAllYears=$on: $(first 2026/1)"
 done
+# Without the key, and with no settings file at all.
+printf '[COMMON]\r\nDataPath=%s/data/\r\n' "$work" >"$work/win/VELMAR.INI"
+[ "$(first 2026/1)" = "01/01(木)  ${want}${tab}" ] || fail "no key: $(first 2026/1)"
 rm "$work/win/VELMAR.INI"
-[ "$(first 2026/1)" = "01/01(木)  ${tab}" ] || fail "no settings file: $(first 2026/1)"
+[ "$(first 2026/1)" = "01/01(木)  ${want}${tab}" ] || fail "no settings file: $(first 2026/1)"
 
 settings True
-[ "$(first 2026/1)" = "01/01(木)  ${want}${tab}" ] || fail "ticked: $(first 2026/1)"
 # Every day of a month as qmxdate gives it.
 "$velmarl" --print-month 1873/2 | cut -f1 | sed 's/^.*  //' >"$work/shown"
 "$qmxdate" rokuyo 1873/2/1 1873/2/28 | cut -f4 >"$work/computed"

@@ -27,7 +27,9 @@ printf '%s\n' "$out" | sed -n 4p | grep -q "^05/04(木)  友引${tab}" || fail "
 
 # --data-dir wins over the settings; a year without labels ends the date in two blanks.
 line=$("$velmarl" --print-month 2010/1 --data-dir "$work/other" | sed -n 1p)
-[ "$line" = "01/01(金)  ${tab}new year\\n" ] || fail "2010/1/1: $line"
+[ "$line" = "01/01(金)  先負${tab}new year\\n" ] || fail "2010/1/1: $line"
+line=$("$velmarl" --print-month 2101/1 --data-dir "$work/other" | sed -n 1p)
+[ "$line" = "01/01(土)  ${tab}" ] || fail "2101/1/1: $line"
 
 [ "$(ls -lR --time-style=full-iso "$work")" = "$before" ] ||
     fail "a file was written"

@@ -8,6 +8,8 @@
 
 #include <libical/ical.h>
 
+#include <filesystem>
+
 #include "app/window/search_window.h"
 #include "platform/forms/services.h"
 #include "tests/app/main_window_fixture.h"
@@ -127,6 +129,32 @@ TEST_F(SearchWindowTest, ClosedAndOpenedAgain) {
     EXPECT_EQ(Search().Form()("LblCount").Text("Caption"), "0 件見つかりました");
 }
 
+// A long search goes on behind the window: its rows and count grow, a new
+// text stops it, and the rows are then the new text's alone.
+TEST_F(SearchWindowTest, ANewTextStopsTheSearchOfTheOldOne) {
+    for (int year = 1900; year < 1990; ++year)
+        for (int month = 1; month <= 12; ++month)
+            program.Write(velmarl::MonthFileName(year, month),
+                          Cp932(velmarl::DayHeader(year, month, 1) + "\r\n雨の日\r\n"));
+    Start(At(1995, 5, 3));
+    window->SearchCommand();
+    QLineEdit *box = SearchWidget()->findChild<QLineEdit *>("TxtFind");
+    ASSERT_TRUE(box);
+    box->insert("雨");
+    Search().SearchNow();
+    EXPECT_TRUE(Search().Searching());
+    Type("abc");
+    EXPECT_FALSE(Search().Searching());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1994/12/24(土) ＡＢＣの集まり",
+                                                "1996/01/02(火) abc の初売り"}));
+    EXPECT_EQ(Search().Form()("LblCount").Text("Caption"), "2 件見つかりました");
+
+    Type("雨の日");
+    EXPECT_EQ(Rows().size(), 90u * 12);
+    EXPECT_EQ(Rows().front(), "1900/01/01(月) 雨の日");
+    EXPECT_EQ(Search().Form()("LblCount").Text("Caption"), "1080 件見つかりました");
+}
+
 TEST_F(SearchWindowTest, UnreadableMonthIsListed) {
     ASSERT_EQ(::mkfifo((program / "NI199506.VLM").c_str(), 0600), 0);
     Start(At(1995, 5, 3));
@@ -137,6 +165,80 @@ TEST_F(SearchWindowTest, UnreadableMonthIsListed) {
                           "読込不可 " + program.Path() + "/NI199506.VLM を読み込めませんでした"}));
     EXPECT_EQ(Search().Form()("LblCount").Text("Caption"),
               "2 件見つかりました（読み込めなかったファイル 1 個）");
+}
+
+// With an entry open, a click into the search window gives it the keyboard:
+// Ctrl+A, the typing and Enter go to its box, not into the entry; back in the
+// main window the entry has the keyboard again, its text as it was.
+TEST_F(SearchWindowTest, AnOpenEntryLetsTheSearchWindowHaveTheKeyboard) {
+    Start(At(1995, 5, 3));
+    window->SearchCommand();
+    QWidget *search = SearchWidget();
+    ASSERT_TRUE(search);
+    QLineEdit *box = search->findChild<QLineEdit *>("TxtFind");
+    Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    QTest::keyClick(GridView(), Qt::Key_Return); // the entry of 5/3 opens
+    QApplication::processEvents();
+    QPlainTextEdit *editor = Window()->findChild<QPlainTextEdit *>("TxtEditor");
+    ASSERT_TRUE(editor && editor->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(editor, "x");
+    const QString typed = editor->toPlainText();
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    search->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+    QTest::qWait(50); // the main window's answer to losing the focus, if any
+    EXPECT_EQ(QApplication::activeWindow(), search);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(box->text(), "abc");
+    EXPECT_EQ(editor->toPlainText(), typed);
+
+    Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->toPlainText(), typed);
+    // A click elsewhere in the main window leaves the keyboard in the entry.
+    QTest::mouseClick(Window()->findChild<QPlainTextEdit *>("TxtToDo"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+}
+
+// The dialog opens in the documents folder; chosen there or not, the diary's
+// own files are refused with a message and keep their bytes.
+TEST_F(SearchWindowTest, ExportStartsInTheDocumentsAndRefusesTheDiarysOwnFiles) {
+    testsupport::TempDir home;
+    std::filesystem::create_directory(home / "Documents");
+    testsupport::ScopedEnv homeEnv{"HOME", home.Path()};
+    testsupport::ScopedEnv configEnv{"XDG_CONFIG_HOME", home / ".config"};
+    program.Write("Todo.txt", Cp932("やること\r\n"));
+    std::vector<platform::SaveFileCall> asked;
+    std::string chosen;
+    platform::SetSaveFileBoxHook([&](const platform::SaveFileCall &call) {
+        asked.push_back(call);
+        return forms::SaveFileAnswer{chosen, 1};
+    });
+    Start(At(1995, 5, 3));
+    const std::string month = program.Read("NI199505.VLM"), todo = program.Read("Todo.txt");
+    for (const std::string &own : {program / "Todo.txt", program / "ni199505.vlm",
+                                   program / "./NI199505.VLM", program / "NI199507.VLM"}) {
+        chosen = own;
+        boxes.clear();
+        window->ExportCommand();
+        ASSERT_EQ(boxes.size(), 1u) << own;
+        EXPECT_NE(boxes[0].find("日記自身が使うファイル"), std::string::npos) << boxes[0];
+    }
+    EXPECT_EQ(program.Read("NI199505.VLM"), month);
+    EXPECT_EQ(program.Read("Todo.txt"), todo);
+    EXPECT_FALSE(std::filesystem::exists(program / "NI199507.VLM"));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].defaultPath, home / "Documents/diary.ics");
 }
 
 TEST_F(SearchWindowTest, ExportThroughTheFileDialog) {

@@ -52,13 +52,15 @@ TEST_F(SyncDialog, TheConnectionTestSaysWhatItFoundAndOkKeepsThePasswordOutOfThe
     EXPECT_NE(d("LblResult").Text("Caption").find("パスワード"), std::string::npos)
         << d("LblResult").Text("Caption");
 
+    // The account's principal: its one calendar for journals is found and taken.
     d("TxtPassword").Set("Text", RadicaleServer::kPassword);
     d("TxtUrl").Set("Text", server.Origin() + "/" + RadicaleServer::kUser + "/");
     Click("接続テスト");
-    EXPECT_NE(d("LblResult").Text("Caption").find("カレンダーのコレクションではありません"),
-              std::string::npos);
+    EXPECT_NE(d("LblResult").Text("Caption").find("見つかった"), std::string::npos)
+        << d("LblResult").Text("Caption");
+    EXPECT_EQ(d("TxtUrl").Text("Text"), server.CalendarUrl());
+    EXPECT_FALSE(d("LstCalendars").Visible());
 
-    d("TxtUrl").Set("Text", server.CalendarUrl());
     d("TxtMinutes").Set("Text", "15");
     Click("接続テスト");
     const std::string found = d("LblResult").Text("Caption");
@@ -75,6 +77,61 @@ TEST_F(SyncDialog, TheConnectionTestSaysWhatItFoundAndOkKeepsThePasswordOutOfThe
     struct stat st {};
     ASSERT_EQ(::stat((windows / "sync-password").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Several calendars for journals are listed to choose from; with none (only
+// one for events), the dialog offers to make one and makes it.
+TEST_F(SyncDialog, TheServersCalendarsAreListedOrOneIsMade) {
+    RadicaleServer server;
+    ASSERT_TRUE(server.Running());
+    const auto make = [&](const std::string &name, const std::string &title, const char *comp) {
+        platform::net::HttpRequest r;
+        r.Method = "MKCALENDAR";
+        r.Url = server.CalendarUrl(name);
+        r.User = RadicaleServer::kUser;
+        r.Password = RadicaleServer::kPassword;
+        r.Body =
+            std::string("<c:mkcalendar xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+                        "<d:set><d:prop><d:displayname>") +
+            title + "</d:displayname><c:supported-calendar-component-set><c:comp name=\"" + comp +
+            "\"/></c:supported-calendar-component-set></d:prop></d:set></c:mkcalendar>";
+        return http.Send(r).Status;
+    };
+    ASSERT_EQ(make("events", "予定", "VEVENT"), 201);
+
+    auto dialog = Open();
+    ASSERT_TRUE(dialog);
+    forms::Form &d = *dialog;
+    d("TxtUrl").Set("Text", server.Origin() + "/.well-known/caldav");
+    d("TxtUser").Set("Text", RadicaleServer::kUser);
+    d("TxtPassword").Set("Text", RadicaleServer::kPassword);
+    Click("接続テスト");
+    EXPECT_NE(d("LblResult").Text("Caption").find("どれも日記 (VJOURNAL) を保存できません"),
+              std::string::npos)
+        << d("LblResult").Text("Caption");
+    ASSERT_TRUE(d("CmdMake").Visible());
+    Click("日記用のカレンダーを作る");
+    const std::string made = d("LblResult").Text("Caption");
+    EXPECT_NE(made.find("作りました"), std::string::npos) << made;
+    EXPECT_NE(made.find("接続できました"), std::string::npos) << made;
+    EXPECT_EQ(d("TxtUrl").Text("Text"), server.CalendarUrl("diary"));
+    EXPECT_FALSE(d("CmdMake").Visible());
+
+    ASSERT_EQ(make("work", "仕事の日記", "VJOURNAL"), 201);
+    d("TxtUrl").Set("Text", server.Origin());
+    Click("接続テスト");
+    forms::Control &list = d("LstCalendars");
+    ASSERT_TRUE(list.Visible());
+    ASSERT_EQ(list.Int("ListCount"), 2);
+    EXPECT_NE(d("LblResult").Text("Caption").find("2 個見つかりました"), std::string::npos);
+    Screenshot("frmSync", "frmSync-calendars.png");
+    int work = list.Get("List", 0).AsString().find("仕事の日記") != std::string::npos ? 0 : 1;
+    list.Set("ListIndex", work);
+    EXPECT_EQ(d("TxtUrl").Text("Text"), server.CalendarUrl("work"));
+    Click("OK");
+    EXPECT_NE(windows.Read(velmarl::kSettingsFile).find("SyncUrl=" + server.CalendarUrl("work")),
+              std::string::npos);
     EXPECT_TRUE(TakeMessages().empty());
 }
 

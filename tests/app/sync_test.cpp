@@ -18,7 +18,9 @@
 #include "app/model/date_text.h"
 #include "app/model/month_file.h"
 #include "app/model/settings.h"
+#include "app/sync/caldav_client.h"
 #include "app/sync/sync_engine.h"
+#include "app/sync/sync_message.h"
 #include "app/sync/sync_settings.h"
 #include "app/sync/sync_state.h"
 #include "platform/net/digest.h"
@@ -28,6 +30,7 @@
 #include "platform/system/files.h"
 #include "tests/support/faulty_relay.h"
 #include "tests/support/radicale_server.h"
+#include "tests/support/xandikos_server.h"
 
 namespace {
 
@@ -749,6 +752,428 @@ TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
         const SyncReport settled = a.Sync();
         EXPECT_EQ(settled.Sent + settled.Received, 0);
     }
+}
+
+// ---------------------------------------------------------------- a server that misbehaves
+
+// The parts of a multistatus body a script changes: its <response>s and its
+// top-level sync token, whatever prefix the server gives the DAV namespace.
+struct MultistatusParts {
+    std::string Prefix; // "" or "d:"
+    std::vector<std::string> Responses;
+    std::string Token;
+
+    explicit MultistatusParts(const std::string &body) {
+        const std::size_t at = body.find("multistatus");
+        const std::size_t lt = body.rfind('<', at);
+        Prefix = body.substr(lt + 1, at - lt - 1);
+        const std::string open = "<" + Prefix + "response>", close = "</" + Prefix + "response>";
+        for (std::size_t from = body.find(open); from != std::string::npos;
+             from = body.find(open, from)) {
+            const std::size_t end = body.find(close, from) + close.size();
+            Responses.push_back(body.substr(from, end - from));
+            from = end;
+        }
+        const std::string tokenOpen = "<" + Prefix + "sync-token>";
+        const std::size_t t = body.rfind(tokenOpen);
+        if (t != std::string::npos) {
+            const std::size_t start = t + tokenOpen.size();
+            Token = body.substr(start, body.find('<', start) - start);
+        }
+    }
+    std::string Body(const std::vector<std::string> &responses, const std::string &token) const {
+        std::string out =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><" + Prefix + "multistatus xmlns" +
+            (Prefix.empty() ? "" : ":" + Prefix.substr(0, Prefix.size() - 1)) + "=\"DAV:\">";
+        for (const std::string &r : responses)
+            out += r;
+        if (!token.empty())
+            out += "<" + Prefix + "sync-token>" + token + "</" + Prefix + "sync-token>";
+        return out + "</" + Prefix + "multistatus>";
+    }
+};
+
+std::string Journal(const std::string &uid, const std::string &dtstart, const std::string &text) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VJOURNAL\r\nUID:" + uid +
+           "\r\nDTSTAMP:20240402T010000Z\r\nDTSTART;VALUE=DATE:" + dtstart +
+           "\r\nDESCRIPTION:" + text + "\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+}
+
+class SyncHostileTest : public SyncTest {
+protected:
+    void SetUp() override {
+        SyncTest::SetUp();
+        ASSERT_NE(relay_.Port(), 0);
+        for (Machine *m : {&a_, &b_})
+            m->Settings.Url = relay_.Origin() + "/" + RadicaleServer::kUser + "/diary/";
+    }
+    // A response of the server's for an href, as a phone's calendar answers it.
+    static std::string Response(const MultistatusParts &p, const std::string &href,
+                                const std::string &data = {}) {
+        const std::string d = p.Prefix;
+        return "<" + d + "response><" + d + "href>" + href + "</" + d + "href><" + d +
+               "propstat><" + d + "prop><" + d + "getetag>\"x\"</" + d + "getetag>" +
+               (data.empty() ? ""
+                             : "<C:calendar-data xmlns:C=\"urn:ietf:params:xml:ns:caldav\">" +
+                                   data + "</C:calendar-data>") +
+               "</" + d + "prop><" + d + "status>HTTP/1.1 200 OK</" + d + "status></" + d +
+               "propstat></" + d + "response>";
+    }
+    testsupport::FaultyRelay relay_{server_.Port()};
+};
+
+// Hrefs a server must not be able to steer: control characters, dot
+// segments, other collections, other origins. None is sent back decoded or
+// raw, none outside the collection is read or written, and another
+// collection of the same account keeps what it has.
+TEST_F(SyncHostileTest, HrefsAreKeptAsSentAndThoseOutsideTheCollectionAreIgnored) {
+    ASSERT_EQ(http_
+                  .Send(testsupport::AccountRequest("MKCALENDAR", server_.CalendarUrl("other"),
+                                                    kMakeJournalCalendar))
+                  .Status,
+              201);
+    const std::string otherDay = Journal("other-1", "20240105", "別のカレンダー");
+    {
+        HttpRequest put = testsupport::AccountRequest(
+            "PUT", server_.CalendarUrl("other") + "20240105.ics", otherDay);
+        put.Headers.emplace_back("Content-Type", "text/calendar; charset=utf-8");
+        ASSERT_EQ(http_.Send(put).Status, 201);
+    }
+    a_.WriteText(2024, 1, 4, "四日\r\n");
+    const std::string origin = relay_.Origin();
+    std::vector<std::string> multigets;
+    relay_.Play([&](const testsupport::FaultyRelay::Request &r) {
+        const std::string answer = r.Pass();
+        if (r.Method != "REPORT")
+            return answer;
+        if (r.Body.find("calendar-multiget") != std::string::npos)
+            multigets.push_back(r.Body);
+        MultistatusParts p(testsupport::FaultyRelay::BodyOf(answer));
+        const bool multiget = r.Body.find("calendar-multiget") != std::string::npos;
+        // Inside the collection, but no URL: never sent back.
+        p.Responses.push_back(Response(p, "/diary/diary/tab&#9;lf&#10;.ics"));
+        // A name of the collection's with escaped slashes: sent as it came.
+        if (!multiget)
+            p.Responses.push_back(Response(p, "..%2F..%2Fother%2F20240105.ics"));
+        // Outside the collection: ignored, even with data.
+        for (const std::string &href :
+             {std::string("../other/20240105.ics"), std::string("/diary/other/20240105.ics"),
+              std::string("/diary/diary/../other/20240105.ics"),
+              std::string("http://127.0.0.2:1/diary/diary/20240106.ics"),
+              origin + "/diary/other/20240105.ics", origin + "/diary/diary"})
+            p.Responses.push_back(Response(p, href, multiget ? otherDay : std::string()));
+        return testsupport::FaultyRelay::Answer(207, p.Body(p.Responses, p.Token));
+    });
+    const SyncReport first = a_.Sync();
+    ASSERT_NE(first.Outcome, SyncOutcome::Failed) << SyncReportText(first);
+    a_.WriteText(2024, 1, 4, "四日 (二度目)\r\n");
+    const SyncReport second = a_.Sync();
+    ASSERT_NE(second.Outcome, SyncOutcome::Failed) << SyncReportText(second);
+    relay_.Heal();
+
+    EXPECT_EQ(a_.Read(2024, 1, 5), ""); // nothing taken from the other collection
+    EXPECT_EQ(a_.ReadText(2024, 1, 4), "四日 (二度目)\r\n");
+    ASSERT_FALSE(multigets.empty());
+    for (const std::string &body : multigets) {
+        EXPECT_EQ(body.find("../"), std::string::npos) << body;
+        EXPECT_EQ(body.find("/other/"), std::string::npos) << body;
+        EXPECT_EQ(body.find_first_of(std::string("\t\n\0", 3)), std::string::npos) << body;
+        EXPECT_EQ(body.find("tab"), std::string::npos) << body;
+    }
+    EXPECT_NE(multigets[0].find("<d:href>/diary/diary/..%2F..%2Fother%2F20240105.ics</d:href>"),
+              std::string::npos)
+        << multigets[0];
+    const HttpResponse other = http_.Send(
+        testsupport::AccountRequest("GET", server_.CalendarUrl("other") + "20240105.ics"));
+    EXPECT_NE(other.Body.find("別のカレンダー"), std::string::npos);
+    EXPECT_EQ(other.Body.find("四日"), std::string::npos);
+    for (const std::string &r : a_.Http.Requests)
+        EXPECT_EQ(r.rfind("DELETE", 0), std::string::npos) << r;
+}
+
+// Another app's resource names: taken by the entry's DTSTART whatever the
+// name says, and edited in place (never a second resource for the day).
+TEST_F(SyncTest, EveryResourceIsTheDayOfItsDtstartWhateverItsName) {
+    PutOnServer("a;b,c.ics", Journal("phone-abc", "20240420", "名前に記号"));
+    PutOnServer("20240101.ics", Journal("phone-misnamed", "20240102", "二日の日記"));
+    PutOnServer("%41%20x.ics", Journal("phone-encoded", "20240103", "三日の日記"));
+    const SyncReport r = a_.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(a_.ReadText(2024, 4, 20), "名前に記号\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 1, 2), "二日の日記\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 1, 3), "三日の日記\r\n");
+    EXPECT_EQ(a_.Read(2024, 1, 1), "");
+
+    a_.WriteText(2024, 4, 20, "名前に記号\r\n書き足し\r\n");
+    a_.WriteText(2024, 1, 2, "二日 (書き直し)\r\n");
+    a_.WriteText(2024, 1, 3, "三日 (書き直し)\r\n");
+    const SyncReport back = a_.Sync();
+    ASSERT_EQ(back.Outcome, SyncOutcome::InSync) << SyncReportText(back);
+    EXPECT_EQ(back.Sent, 3);
+    const auto get = [&](const std::string &name) {
+        return http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + name)).Body;
+    };
+    EXPECT_NE(get("a;b,c.ics").find("書き足し"), std::string::npos);
+    EXPECT_NE(get("20240101.ics").find("二日 (書き直し)"), std::string::npos);
+    EXPECT_NE(get("%41%20x.ics").find("三日 (書き直し)"), std::string::npos);
+    for (int key : {20240420, 20240102, 20240103})
+        EXPECT_EQ(OnServer(key), "") << key; // no second resource
+    const SyncReport settled = b_.Sync();
+    ASSERT_EQ(settled.Outcome, SyncOutcome::InSync) << SyncReportText(settled);
+    EXPECT_EQ(settled.Received, 3);
+    EXPECT_EQ(a_.Sync().Sent + a_.Sync().Received, 0);
+}
+
+// A collection whose name holds "%41" is that collection, not "A".
+TEST_F(SyncTest, APercentEscapeInTheCollectionsNameStaysAsTyped) {
+    const std::string url = server_.Origin() + "/" + RadicaleServer::kUser + "/%2541/";
+    ASSERT_EQ(
+        http_.Send(testsupport::AccountRequest("MKCALENDAR", url, kMakeJournalCalendar)).Status,
+        201);
+    a_.Settings.Url = b_.Settings.Url = url;
+    a_.WriteText(2024, 3, 1, "パーセント\r\n");
+    const SyncReport r = a_.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_NE(OnServer(url, 20240301).find("パーセント"), std::string::npos);
+    a_.WriteText(2024, 3, 1, "パーセント (二度目)\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_NE(OnServer(url, 20240301).find("二度目"), std::string::npos);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.ReadText(2024, 3, 1), "パーセント (二度目)\r\n");
+}
+
+TEST_F(SyncHostileTest, AFullQuotaOnPutIsToldAsSuchAndLosesNothing) {
+    a_.WriteText(2024, 5, 5, "こどもの日\r\n");
+    relay_.Fail("PUT", 507);
+    const SyncReport full = a_.Sync();
+    relay_.Heal();
+    EXPECT_EQ(full.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(full.Error.find("容量"), std::string::npos) << full.Error;
+    EXPECT_EQ(full.Error.find("後でもう一度"), std::string::npos) << full.Error;
+    EXPECT_EQ(a_.ReadText(2024, 5, 5), "こどもの日\r\n");
+    const SyncReport later = a_.Sync();
+    ASSERT_EQ(later.Outcome, SyncOutcome::InSync) << SyncReportText(later);
+    EXPECT_EQ(later.Sent, 1);
+}
+
+// A sync report cut short (507 for the collection, RFC 6578 3.6) is asked
+// again from the token it gave until the server has told every change.
+TEST_F(SyncHostileTest, ATruncatedSyncReportIsAskedAgainUntilComplete) {
+    a_.WriteText(2024, 2, 1, "一\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    for (int d = 2; d <= 9; ++d)
+        a_.WriteText(2024, 2, d, "二月 " + std::to_string(d) + "\r\n");
+    a_.WriteText(2024, 2, 1, "");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+
+    // The server answers three changes at a time, with a token of its own
+    // standing for where it stopped.
+    std::map<std::string, std::pair<std::string, std::size_t>> partial; // token → real token, done
+    int rounds = 0;
+    relay_.Play([&](const testsupport::FaultyRelay::Request &r) {
+        if (r.Method != "REPORT" || r.Body.find("sync-collection") == std::string::npos)
+            return r.Pass();
+        ++rounds;
+        std::string body = r.Body;
+        std::size_t done = 0;
+        for (const auto &[fake, was] : partial) {
+            const std::size_t at = body.find(fake);
+            if (at != std::string::npos) {
+                body.replace(at, fake.size(), was.first);
+                done = was.second;
+                break;
+            }
+        }
+        const std::string head = r.Head;
+        MultistatusParts p(testsupport::FaultyRelay::BodyOf(r.PassOther(head, body)));
+        std::vector<std::string> now(p.Responses.begin() +
+                                         static_cast<long>(std::min(done, p.Responses.size())),
+                                     p.Responses.end());
+        if (now.size() <= 3)
+            return testsupport::FaultyRelay::Answer(207, p.Body(now, p.Token));
+        now.resize(3);
+        const std::string fake = "http://example.org/partial/" + std::to_string(rounds);
+        std::string was = body.substr(body.find("sync-token>") + 11);
+        was = was.substr(0, was.find('<'));
+        partial[fake] = {was, done + 3};
+        now.push_back("<" + p.Prefix + "response><" + p.Prefix + "href>/" + RadicaleServer::kUser +
+                      "/diary/</" + p.Prefix + "href><" + p.Prefix +
+                      "status>HTTP/1.1 507 Insufficient Storage</" + p.Prefix + "status></" +
+                      p.Prefix + "response>");
+        return testsupport::FaultyRelay::Answer(207, p.Body(now, fake));
+    });
+    const SyncReport r = b_.Sync();
+    relay_.Heal();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(rounds, 3); // 9 changes, three at a time
+    EXPECT_EQ(r.Received, 8);
+    EXPECT_EQ(r.Removed, 1);
+    EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 2)), a_.Dir.Read(MonthFileName(2024, 2)));
+    const SyncReport again = b_.Sync();
+    EXPECT_EQ(again.Sent + again.Received + again.Removed, 0);
+}
+
+// A server that sends a byte now and then never trips the idle timeout;
+// the whole sync still ends by its deadline, and nothing is lost.
+TEST_F(SyncHostileTest, AServerThatTricklesIsLeftAtTheDeadline) {
+    a_.WriteText(2024, 12, 24, "イブ\r\n");
+    relay_.Trickle(100);
+    SyncRun run;
+    run.DataPath = a_.Path();
+    run.Settings = a_.Settings;
+    run.Password = a_.Password;
+    run.Http = &a_.Http;
+    run.DeadlineMs = 1500;
+    const auto start = std::chrono::steady_clock::now();
+    const SyncReport slow = RunSync(run);
+    const auto took = std::chrono::steady_clock::now() - start;
+    relay_.Heal();
+    EXPECT_EQ(slow.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(slow.Error.find("時間切れ"), std::string::npos) << slow.Error;
+    // The server's answer alone would take minutes at this pace, and the
+    // idle timeout (30 s) never fires.
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_EQ(a_.ReadText(2024, 12, 24), "イブ\r\n");
+    const SyncReport later = a_.Sync();
+    ASSERT_EQ(later.Outcome, SyncOutcome::InSync) << SyncReportText(later);
+    EXPECT_EQ(later.Sent, 1);
+}
+
+// A server that gives no ETag on PUT: the next sync reads those days back
+// to learn their ETags, and finds them as sent: nothing received, nothing
+// put together, even for a day edited here meanwhile.
+TEST_F(SyncHostileTest, NoETagOnPutIsNotTakenForAChangeOnTheServer) {
+    for (int d = 1; d <= 3; ++d)
+        a_.WriteText(2024, 7, d, "七月 " + std::to_string(d) + "\r\n");
+    relay_.Play([](const testsupport::FaultyRelay::Request &r) {
+        std::string answer = r.Pass();
+        if (r.Method != "PUT")
+            return answer;
+        for (std::size_t at = answer.find("\r\n"); at != std::string::npos;
+             at = answer.find("\r\n", at + 2)) {
+            const std::size_t eol = answer.find("\r\n", at + 2);
+            std::string line = answer.substr(at + 2, eol - at - 2);
+            for (char &c : line)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (line.rfind("etag:", 0) == 0) {
+                answer.erase(at, eol - at);
+                break;
+            }
+        }
+        return answer;
+    });
+    const SyncReport sent = a_.Sync();
+    ASSERT_EQ(sent.Outcome, SyncOutcome::InSync) << SyncReportText(sent);
+    EXPECT_EQ(sent.Sent, 3);
+    a_.WriteText(2024, 7, 2, "七月 2 (書き直し)\r\n");
+    const SyncReport next = a_.Sync();
+    relay_.Heal();
+    ASSERT_EQ(next.Outcome, SyncOutcome::InSync) << SyncReportText(next);
+    EXPECT_EQ(next.Received, 0);
+    EXPECT_EQ(next.Sent, 1);
+    EXPECT_TRUE(next.Notes.empty()) << SyncReportText(next);
+    EXPECT_EQ(a_.ReadText(2024, 7, 2), "七月 2 (書き直し)\r\n");
+    const SyncReport settled = a_.Sync();
+    EXPECT_EQ(settled.Sent + settled.Received + settled.Removed, 0) << SyncReportText(settled);
+}
+
+TEST(SyncUrl, ABlankInTheUrlIsToldAsABlank) {
+    for (const char *url : {"https://dav.example.org/u/my diary/", " https://dav.example.org/u/d/",
+                            "https://dav.example.org/u/d/\t"}) {
+        const std::string problem = SyncUrlProblem(url);
+        EXPECT_NE(problem.find("空白"), std::string::npos) << url << problem;
+        EXPECT_NE(problem.find("%20"), std::string::npos) << url << problem;
+    }
+    EXPECT_EQ(SyncUrlProblem("https://dav.example.org/u/my%20diary/"), "");
+}
+
+// ---------------------------------------------------------------- servers as they are
+
+// From wherever a user starts (the server's address, /.well-known/caldav, a
+// principal, a calendar home, the calendar itself) the calendars are found
+// as CalDAV clients find them, with whether each takes journals.
+TEST_F(SyncTest, CalendarsAreFoundFromTheServersAddressOrAPrincipal) {
+    const char *events =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><c:mkcalendar xmlns:d=\"DAV:\" "
+        "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop><c:supported-calendar-component-"
+        "set><c:comp name=\"VEVENT\"/></c:supported-calendar-component-set></d:prop></d:set>"
+        "</c:mkcalendar>";
+    ASSERT_EQ(
+        http_.Send(testsupport::AccountRequest("MKCALENDAR", server_.CalendarUrl("events"), events))
+            .Status,
+        201);
+    const std::string principal = server_.Origin() + "/" + RadicaleServer::kUser + "/";
+    for (const std::string &start : {server_.Origin(), server_.Origin() + "/",
+                                     server_.Origin() + "/.well-known/caldav", principal}) {
+        SCOPED_TRACE(start);
+        CalDavClient dav(http_, start, RadicaleServer::kUser, RadicaleServer::kPassword, "");
+        const DavDiscovery found = dav.Discover();
+        ASSERT_TRUE(found.Result.Ok()) << SyncFaultMessage(found.Result);
+        std::map<std::string, bool> journal;
+        for (const DavCalendar &c : found.Calendars)
+            journal[c.Url] = c.Journal;
+        EXPECT_EQ(journal, (std::map<std::string, bool>{{server_.CalendarUrl(), true},
+                                                        {server_.CalendarUrl("events"), false}}));
+        EXPECT_EQ(found.Home, principal);
+    }
+    CalDavClient wrong(http_, server_.Origin(), RadicaleServer::kUser, "wrong", "");
+    EXPECT_EQ(wrong.Discover().Result.Fault, DavFault::Login);
+}
+
+// Xandikos: its principal and calendar home, its report list without the
+// DAV:report wrapper (so the second sync goes by sync token), and a sync
+// both ways through it.
+TEST(SyncXandikos, FoundFromItsAddressAndSyncedByToken) {
+    testsupport::XandikosServer server;
+    ASSERT_TRUE(server.Running());
+    platform::net::QtHttpTransport http;
+    for (const std::string &start : {server.Origin(), server.Origin() + "/.well-known/caldav",
+                                     server.Principal(), server.Home()}) {
+        SCOPED_TRACE(start);
+        CalDavClient dav(http, start, "", "", "");
+        const DavDiscovery found = dav.Discover();
+        ASSERT_TRUE(found.Result.Ok()) << SyncFaultMessage(found.Result);
+        ASSERT_EQ(found.Calendars.size(), 1u);
+        EXPECT_EQ(found.Calendars[0].Url, server.CalendarUrl());
+        EXPECT_TRUE(found.Calendars[0].Journal);
+    }
+    CalDavClient calendar(http, server.CalendarUrl(), "", "", "");
+    const DavProbe probe = calendar.Probe();
+    ASSERT_TRUE(probe.Result.Ok()) << SyncFaultMessage(probe.Result);
+    EXPECT_TRUE(probe.SyncCollection);
+
+    Machine a, b;
+    for (Machine *m : {&a, &b}) {
+        m->Settings.Url = server.CalendarUrl();
+        m->Password.clear();
+    }
+    a.WriteText(2024, 6, 1, "ザンディコスへ\r\n");
+    a.WriteText(2024, 6, 2, "二日目\r\n");
+    const SyncReport first = a.Sync();
+    ASSERT_EQ(first.Outcome, SyncOutcome::InSync) << SyncReportText(first);
+    EXPECT_EQ(first.Sent, 2);
+    const SyncReport pulled = b.Sync();
+    ASSERT_EQ(pulled.Outcome, SyncOutcome::InSync) << SyncReportText(pulled);
+    EXPECT_EQ(b.Dir.Read(MonthFileName(2024, 6)), a.Dir.Read(MonthFileName(2024, 6)));
+
+    b.WriteText(2024, 6, 2, "二日目 (B)\r\n");
+    b.WriteText(2024, 6, 1, "");
+    ASSERT_EQ(b.Sync().Outcome, SyncOutcome::InSync);
+    a.Http.Requests.clear();
+    const SyncReport back = a.Sync();
+    ASSERT_EQ(back.Outcome, SyncOutcome::InSync) << SyncReportText(back);
+    EXPECT_EQ(back.Received, 1);
+    EXPECT_EQ(back.Removed, 1);
+    EXPECT_EQ(a.ReadText(2024, 6, 2), "二日目 (B)\r\n");
+    EXPECT_EQ(a.Read(2024, 6, 1), "");
+    bool byToken = false, listedAll = false;
+    for (const std::string &r : a.Http.Requests) {
+        byToken = byToken || r.find("sync-collection") != std::string::npos;
+        listedAll = listedAll || r.find("calendar-query") != std::string::npos;
+    }
+    EXPECT_TRUE(byToken);
+    EXPECT_FALSE(listedAll);
 }
 
 TEST(SyncTls, OwnCertificateWithSyncCaFileAndRefusedWithout) {

@@ -3,10 +3,12 @@
 # geometry stored at exit comes back exactly, start after start, frame and
 # all; closed maximised it stores its normal geometry and opens maximised; on
 # a screen of 800x600 the whole window, frame included, is on the screen.
-#   velmarl_geometry_test.sh VELMARL X_TOOLS_DIR
+#   velmarl_geometry_test.sh VELMARL X_TOOLS_DIR SCENARIO
 # X_TOOLS_DIR holds x_windows, x_settle, x_close_window and x_maximise_window.
+# SCENARIO is one of round-trips, maximised, at-once, small-screen: each runs
+# on a display of its own, so CTest runs them side by side.
 set -eu
-velmarl=$1 tools=$2
+velmarl=$1 tools=$2 scenario=$3
 . "$(dirname "$0")/../support/velmarl_display_test.sh"
 
 # A display of the given size with openbox on it.
@@ -97,60 +99,81 @@ run() {
     pid=
 }
 
-screen_width=1280
-start_display 1280x1024
-# 1026x665 at (80,100), frame included.
-printf '[VELMARL]\r\nTop= 1500\r\nLeft= 1200\r\nWidth= 15390\r\nHeight= 9975\r\n' >"$work/win/VELMAR.INI"
-stored=$(geometry)
-first=
-for cycle in 1 2 3; do
+# 1280x1024 with the window stored as 1026x665 at (80,100), frame included.
+start_stored() {
+    screen_width=1280
+    start_display 1280x1024
+    printf '[VELMARL]\r\nTop= 1500\r\nLeft= 1200\r\nWidth= 15390\r\nHeight= 9975\r\n' >"$work/win/VELMAR.INI"
+    stored=$(geometry)
+}
+
+case "$scenario" in
+round-trips)
+    start_stored
+    first=
+    for cycle in 1 2 3; do
+        run -
+        [ "$(geometry)" = "$stored" ] || fail "cycle $cycle stored $(geometry), not $stored"
+        [ -z "$first" ] || [ "$client" = "$first" ] || fail "cycle $cycle shown at $client, not $first"
+        first=$client
+    done
+    ;;
+maximised)
+    # Maximised by the window manager and closed: the normal geometry is
+    # stored, and the next start opens maximised over it.
+    start_stored
     run -
-    [ "$(geometry)" = "$stored" ] || fail "cycle $cycle stored $(geometry), not $stored"
-    [ -z "$first" ] || [ "$client" = "$first" ] || fail "cycle $cycle shown at $client, not $first"
     first=$client
-done
-
-# Maximised by the window manager and closed: the normal geometry is stored,
-# and the next start opens maximised over it.
-run maximise
-[ "$(geometry)" = "${stored}WindowState= 2 " ] || fail "closed maximised: $(geometry)"
-run -
-[ "$client" != "$first" ] || fail "not opened maximised"
-[ "$(geometry)" = "${stored}WindowState= 2 " ] || fail "opened maximised and closed: $(geometry)"
-# Made normal again: the stored size, exactly as before.
-run restore
-[ "$client" = "$first" ] || fail "restored to $client, not $first"
-[ "$(geometry)" = "${stored}WindowState= 0 " ] || fail "restored and closed: $(geometry)"
-# Ended by SIGTERM while maximised (as at logout): the normal geometry too.
-run maximise term
-[ "$(geometry)" = "${stored}WindowState= 2 " ] || fail "ended maximised by SIGTERM: $(geometry)"
-# Maximised the moment it shows, while the program still fits it to its
-# frame, or opened maximised and made normal at once: the normal geometry
-# stays as stored before, and the window shows where it did.
-for case in "maximise-at-once 0 2" "restore-at-once 2 0"; do
-    set -- $case
-    printf '[VELMARL]\r\nTop= 1500\r\nLeft= 1200\r\nWidth= 15390\r\nHeight= 9975\r\nWindowState= %s\r\n' \
-        "$2" >"$work/win/VELMAR.INI"
-    run "$1"
-    [ "$(geometry)" = "${stored}WindowState= $3 " ] || fail "$1: stored $(geometry)"
+    run maximise
+    [ "$(geometry)" = "${stored}WindowState= 2 " ] || fail "closed maximised: $(geometry)"
     run -
-    if [ "$3" = 0 ]; then
-        [ "$client" = "$first" ] || fail "$1: shown at $client, not $first"
-    else
-        [ "$client" != "$first" ] || fail "$1: not opened maximised"
-    fi
-done
-x_stop
-
-# 800x600 with no settings: the window with its frame lies on the screen (its
-# bottom not under the screen's edge), and stays there start after start.
-start_display 800x600
-rm -f "$work/win/VELMAR.INI"
-run -
-small=$(geometry)
-top=$(echo "$small" | sed 's/.*Top= *\([0-9-]*\).*/\1/')
-height=$(echo "$small" | sed 's/.*Height= *\([0-9-]*\).*/\1/')
-[ "$top" -ge 0 ] && [ $((top + height)) -le $((600 * 15)) ] || fail "off the screen at 800x600: $small"
-run -
-[ "$(geometry)" = "$small" ] || fail "second start at 800x600 stored $(geometry), not $small"
-echo "geometry round trips: ok"
+    [ "$client" != "$first" ] || fail "not opened maximised"
+    [ "$(geometry)" = "${stored}WindowState= 2 " ] || fail "opened maximised and closed: $(geometry)"
+    # Made normal again: the stored size, exactly as before.
+    run restore
+    [ "$client" = "$first" ] || fail "restored to $client, not $first"
+    [ "$(geometry)" = "${stored}WindowState= 0 " ] || fail "restored and closed: $(geometry)"
+    # Ended by SIGTERM while maximised (as at logout): the normal geometry too.
+    run maximise term
+    [ "$(geometry)" = "${stored}WindowState= 2 " ] || fail "ended maximised by SIGTERM: $(geometry)"
+    ;;
+at-once)
+    # Maximised the moment it shows, while the program still fits it to its
+    # frame, or opened maximised and made normal at once: the normal geometry
+    # stays as stored before, and the window shows where it did.
+    start_stored
+    run -
+    first=$client
+    for case in "maximise-at-once 0 2" "restore-at-once 2 0"; do
+        set -- $case
+        printf '[VELMARL]\r\nTop= 1500\r\nLeft= 1200\r\nWidth= 15390\r\nHeight= 9975\r\nWindowState= %s\r\n' \
+            "$2" >"$work/win/VELMAR.INI"
+        run "$1"
+        [ "$(geometry)" = "${stored}WindowState= $3 " ] || fail "$1: stored $(geometry)"
+        run -
+        if [ "$3" = 0 ]; then
+            [ "$client" = "$first" ] || fail "$1: shown at $client, not $first"
+        else
+            [ "$client" != "$first" ] || fail "$1: not opened maximised"
+        fi
+    done
+    ;;
+small-screen)
+    # 800x600 with no settings: the window with its frame lies on the screen
+    # (its bottom not under the screen's edge), and stays there start after start.
+    screen_width=800
+    start_display 800x600
+    run -
+    small=$(geometry)
+    top=$(echo "$small" | sed 's/.*Top= *\([0-9-]*\).*/\1/')
+    height=$(echo "$small" | sed 's/.*Height= *\([0-9-]*\).*/\1/')
+    [ "$top" -ge 0 ] && [ $((top + height)) -le $((600 * 15)) ] || fail "off the screen at 800x600: $small"
+    run -
+    [ "$(geometry)" = "$small" ] || fail "second start at 800x600 stored $(geometry), not $small"
+    ;;
+*)
+    echo "unknown scenario: $scenario" >&2
+    exit 2
+    ;;
+esac
+echo "geometry, $scenario: ok"

@@ -21,6 +21,7 @@ for f in ./usr/bin/velmarl ./usr/bin/qmxdate ./usr/bin/control-host ./usr/lib/li
     ./usr/lib/velmarl/libqmxplatform.so ./usr/lib/velmarl/libqmxforms.so ./usr/include/qmxdate.h \
     ./usr/lib/velmarl/libvelmarl_exchange.so ./usr/lib/velmarl/libqmxsystem.so \
     ./usr/lib/velmarl/libvelmarl_window.so ./usr/lib/velmarl/libvelmarl_sync.so \
+    ./usr/lib/velmarl/libvelmarl_print.so \
     ./usr/lib/pkgconfig/qmxlndr.pc ./usr/lib/libqmxdate.so.1 ./usr/lib/pkgconfig/qmxdate.pc \
     ./usr/share/velmarl/forms/FrmMain.frm \
     ./usr/share/applications/io.github.velmarl.Velmarl.desktop ./usr/share/man/man1/velmarl.1.gz \
@@ -30,9 +31,10 @@ done
 grep -v ' root/root ' <<<"$contents" | grep -q . && fail "files not owned by root: $(grep -v ' root/root ' <<<"$contents")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-# (libical, libsecret and Qt Network come from the exchange module, which velmarl loads by name.)
+# (libical, libsecret and Qt Network come from the exchange module, Qt Print Support from the
+# print module, which velmarl loads by name.)
 for d in fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation libqt6widgets6 libc6 libfontconfig1 \
-    libical3 libsecret-1-0 libqt6network6; do
+    libical3 libsecret-1-0 libqt6network6 libqt6printsupport6; do
     [[ ", $depends," == *", $d"[\ ,]* ]] || fail "Depends lacks $d: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = velmarl ] || fail "package name"

@@ -107,6 +107,31 @@ TEST(Files, ALinkThatLeadsNowhereIsRefusedAndStaysALink) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "first"));
 }
 
+// What is not a regular file, named or linked to, is never replaced by one: a
+// FIFO stays a FIFO (and no reader is waited for), a directory a directory.
+TEST(Files, OnlyARegularFileIsReplaced) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink(dir / "fifo", dir / "to-fifo");
+    std::filesystem::create_symlink("/dev/null", dir / "to-null");
+    struct Case {
+        const char *Name;
+        int Error;
+    } cases[] = {{"fifo", EINVAL}, {"to-fifo", EINVAL}, {"to-null", EINVAL}, {"folder", EISDIR}};
+    for (const Case &c : cases) {
+        int error = 0;
+        EXPECT_FALSE(platform::ReplaceFileAtomically(dir / c.Name, "text", &error)) << c.Name;
+        EXPECT_EQ(error, c.Error) << c.Name;
+        EXPECT_FALSE(platform::ReplaceShortLivedFile(dir / c.Name, "text", &error)) << c.Name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "to-null"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"fifo", "folder", "to-fifo", "to-null"}));
+    EXPECT_EQ(platform::FileErrorText(EINVAL), "通常のファイルではありません");
+}
+
 TEST(Files, ErrorTextsAreJapaneseForEveryCode) {
     for (int code = -2; code < 140; ++code) {
         const std::string text = platform::FileErrorText(code);

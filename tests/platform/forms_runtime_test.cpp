@@ -27,6 +27,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
 #include "platform/windows/message_box.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -657,7 +658,10 @@ TEST(FormsRuntime, ClipboardText) {
 }
 
 TEST(FormsRuntime, PreviousInstanceIsSeenByALaterProcess) {
-    const std::string name = "forms-test-" + std::to_string(getpid()); // this run's own
+    // The locks go to a folder of this test's own, which the later copies inherit.
+    const testsupport::TempDir records;
+    const testsupport::ScopedEnv recordDir("VELMARL_INSTANCE_DIR", records.Path());
+    const std::string name = "forms-test";
     auto second = [&](const std::string &program) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/net/digest.h"
@@ -134,7 +135,9 @@ TEST(NetHttp, CertificateForAnotherHostIsRefusedEvenWhenTrusted) {
 // Answers each connection with the next canned response, then closes it.
 class CannedServer {
 public:
-    explicit CannedServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
+    // trickleMs: each answer written a byte every so many milliseconds.
+    explicit CannedServer(std::vector<std::string> answers, int trickleMs = 0)
+        : answers_(std::move(answers)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -144,7 +147,7 @@ public:
         ::getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len);
         port_ = ntohs(addr.sin_port);
         ::listen(fd_, 4);
-        thread_ = std::thread([this] {
+        thread_ = std::thread([this, trickleMs] {
             for (const std::string &answer : answers_) {
                 const int c = ::accept(fd_, nullptr, nullptr);
                 if (c < 0)
@@ -158,12 +161,19 @@ public:
                     got.append(buf, static_cast<std::size_t>(n));
                 }
                 requests_.push_back(got);
-                (void)!::write(c, answer.data(), answer.size());
+                if (trickleMs == 0)
+                    (void)!::write(c, answer.data(), answer.size());
+                for (std::size_t i = 0; trickleMs > 0 && i < answer.size() && !stop_; ++i) {
+                    if (::send(c, answer.data() + i, 1, MSG_NOSIGNAL) != 1)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs));
+                }
                 ::close(c);
             }
         });
     }
     ~CannedServer() {
+        stop_ = true;
         ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
         thread_.join();
@@ -174,6 +184,7 @@ public:
 private:
     std::vector<std::string> answers_;
     std::vector<std::string> requests_;
+    std::atomic<bool> stop_{false};
     int fd_ = -1;
     int port_ = 0;
     std::thread thread_;
@@ -218,6 +229,23 @@ TEST(NetHttp, RedirectsStayOnTheOrigin) {
         EXPECT_EQ(canned.Requests().size(), 1u);
     }
     EXPECT_TRUE(other.Requests().empty());
+}
+
+// A byte every 200 ms is progress enough for the idle timeout; the
+// request's deadline ends it all the same.
+TEST(NetHttp, TheDeadlineEndsARequestThatTrickles) {
+    CannedServer canned(
+        {"HTTP/1.1 207 Multi\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x')}, 200);
+    QtHttpTransport http;
+    HttpRequest r;
+    r.Method = "PROPFIND";
+    r.Url = "http://127.0.0.1:" + std::to_string(canned.Port()) + "/a/";
+    r.TimeoutMs = 5000;
+    r.DeadlineMs = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    const HttpResponse late = http.Send(r);
+    EXPECT_EQ(late.Failure, HttpFailure::Timeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(NetMultistatus, ReadsResponsesAndSkipsWhatItDoesNotKnow) {

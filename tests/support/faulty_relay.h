@@ -2,13 +2,16 @@
 // trouble: requests that match a rule get an error status (500, 503, ...)
 // from the relay itself, every other request goes on to the server and its
 // answer comes back unchanged. One request a connection (both sides are told
-// "Connection: close"), so each request is seen whole and alone.
+// "Connection: close"), so each request is seen whole and alone. A script
+// can play a hostile server: it sees each request, may ask the server, and
+// answers what it likes; answers can also be sent a byte at a time.
 #pragma once
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -63,10 +66,41 @@ public:
     void Heal() {
         std::lock_guard<std::mutex> lock(mutex_);
         rule_ = {};
+        script_ = nullptr;
         hang_ = false;
+        trickleMs_ = 0;
     }
     // How many requests were answered with an error.
     int Failed() const { return failed_; }
+
+    struct Request {
+        std::string Method, Target, Head, Body; // Head: through the last header line's CR LF
+        // The server's answer to this request, or to another one made of a
+        // head and a body (Content-Length set anew).
+        std::function<std::string()> Pass;
+        std::function<std::string(std::string head, const std::string &body)> PassOther;
+    };
+    // Every request goes to the script, which returns the whole answer to send.
+    using Script = std::function<std::string(const Request &)>;
+    void Play(Script script) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        script_ = std::move(script);
+    }
+    // Answers are written a byte every so many milliseconds (0: at once).
+    void Trickle(int ms) { trickleMs_ = ms; }
+
+    // An answer with a body, for scripts.
+    static std::string Answer(int status, const std::string &body,
+                              const std::string &headers = "Content-Type: application/xml\r\n") {
+        return "HTTP/1.1 " + std::to_string(status) + " Scripted\r\n" + headers +
+               "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+               body;
+    }
+    // The body of an answer.
+    static std::string BodyOf(const std::string &answer) {
+        const std::size_t end = answer.find("\r\n\r\n");
+        return end == std::string::npos ? std::string() : answer.substr(end + 4);
+    }
 
 private:
     struct Rule {
@@ -158,7 +192,15 @@ private:
         return out + "Connection: close\r\n";
     }
 
-    static void WriteAll(int fd, const std::string &data) {
+    void WriteAll(int fd, const std::string &data) {
+        if (trickleMs_ > 0) {
+            for (const char c : data) {
+                if (stop_ || ::send(fd, &c, 1, MSG_NOSIGNAL) != 1)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs_));
+            }
+            return;
+        }
         for (std::size_t done = 0; done < data.size();) {
             const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
             if (n <= 0)
@@ -186,10 +228,53 @@ private:
         return rule_.AfterServer;
     }
 
+    static std::string WithLength(std::string head, const std::string &body) {
+        std::string out;
+        for (std::size_t at = 0; at < head.size();) {
+            const std::size_t eol = head.find("\r\n", at);
+            const std::string line = head.substr(at, eol - at);
+            if (Lower(line).rfind("content-length:", 0) != 0)
+                out += line + "\r\n";
+            at = eol + 2;
+        }
+        return out + "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    }
+
+    static std::string Uncompressed(const std::string &head) {
+        std::string out;
+        for (std::size_t at = 0; at < head.size();) {
+            const std::size_t eol = head.find("\r\n", at);
+            const std::string line = head.substr(at, eol - at);
+            if (Lower(line).rfind("accept-encoding:", 0) != 0)
+                out += line + "\r\n";
+            at = eol + 2;
+        }
+        return out;
+    }
+
+    Script CurrentScript() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return script_;
+    }
+
     void Serve(int client) {
         std::string head, body;
         if (ReadRequest(client, head, body)) {
-            if (hang_) {
+            if (const Script script = CurrentScript()) {
+                Request r;
+                r.Head = head;
+                r.Body = body;
+                r.Method = head.substr(0, head.find(' '));
+                const std::size_t targetAt = head.find(' ') + 1;
+                r.Target = head.substr(targetAt, head.find(' ', targetAt) - targetAt);
+                // Answers a script reads come uncompressed.
+                r.Pass = [&] { return Pass(Closing(Uncompressed(head)) + "\r\n" + body); };
+                r.PassOther = [&](std::string otherHead, const std::string &otherBody) {
+                    return Pass(Closing(Uncompressed(WithLength(std::move(otherHead), otherBody))) +
+                                "\r\n" + otherBody);
+                };
+                WriteAll(client, script(r));
+            } else if (hang_) {
                 ++failed_;
                 while (hang_ && !stop_)
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -234,8 +319,10 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> hang_{false};
     std::atomic<int> failed_{0};
+    std::atomic<int> trickleMs_{0};
     std::mutex mutex_;
     Rule rule_;
+    Script script_;
     std::thread accepter_;
     std::vector<std::thread> connections_; // only the accepting thread adds to it
 };

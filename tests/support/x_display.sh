@@ -2,7 +2,11 @@
 # it). The waits end as soon as their condition holds; the deadline is only for
 # a machine so loaded that nothing moves.
 #   x_start_server DIR [XVFB-OPTIONS...]  Xvfb on a display number it picks
-#                                         itself; sets DISPLAY and x_server
+#                                         itself; sets DISPLAY and x_server, and
+#                                         HOME to DIR/home, so that what runs on
+#                                         the display (openbox's cache, a session
+#                                         bus's files) leaves nothing in the
+#                                         user's own
 #   x_start_wm DIR [PROGRAM [ARGS...]]    a window manager (openbox by default),
 #                                         once it manages the windows mapped
 #                                         from then on; sets x_wm
@@ -14,6 +18,9 @@ x_wm=
 x_start_server() {
     x_dir=$1
     shift
+    mkdir -p "$x_dir/home" || return 1
+    HOME=$x_dir/home
+    export HOME
     # Xvfb writes its number into the pipe once it takes clients, and the pipe
     # ends empty if it fails: no number is guessed, so servers started at once
     # (by tests in parallel, or anyone else on the machine) never meet on one.

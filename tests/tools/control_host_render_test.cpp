@@ -19,6 +19,8 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 extern char **environ;
 
 namespace {
@@ -35,8 +37,11 @@ std::string ReadAll(const std::string &path) {
     return text.str();
 }
 
+// The pictures and outputs of the whole run, removed at its end.
+const testsupport::TempDir kScratch;
+
 std::string TempPath(const std::string &name) {
-    return ::testing::TempDir() + "control_host_" + std::to_string(getpid()) + "_" + name;
+    return kScratch / name;
 }
 
 Result RunHost(const std::vector<std::string> &arguments) {

@@ -1,6 +1,9 @@
-// Forms tests run on the offscreen platform, with one application object.
-#include <cstdlib>
+// main() of the tests of forms: the forms runtime started once on Qt's
+// offscreen platform; a test program built with QMX_APP_FORMS_DIR finds the
+// program's own form descriptions there.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
@@ -11,6 +14,9 @@ int main(int argc, char **argv) {
     if (const char *program = std::getenv("QMX_FORMS_TEST_PROGRAM"))
         return forms::PrevInstance(program) ? 10 : 11;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#ifdef QMX_APP_FORMS_DIR
+    setenv("QMX_FORMS_DIR", QMX_APP_FORMS_DIR, 1);
+#endif
     testing::InitGoogleTest(&argc, argv);
     if (!forms::StartRuntime(argc, argv))
         return 2;
