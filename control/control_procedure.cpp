@@ -365,6 +365,11 @@ LRESULT CALENDARCTLPROC(ControlHandle control, HWND window, UINT message, WPARAM
     case WM_ERASEBKGND:
         Calendar(control)->FullRepaintPending = 1;
         break;
+    case WM_SYSCOLORCHANGE:
+        // The user's colours changed: the cursor's highlight with them (the
+        // window is painted anew after this).
+        Library().HighlightColor = GetSysColor(kColorHighlight);
+        break;
     case WM_NCCREATE:
         CreateCalendar(control, window);
         break;

@@ -280,7 +280,11 @@ void PaintDay(ControlHandle control, HDC dc, int16_t day, int16_t highlighted) {
 
     const TwipsScale twips(dc);
     SetTwipsMapping(dc);
-    const COLORREF color = DayTextColor(control, day, GridPosition(*c, day));
+    COLORREF color = DayTextColor(control, day, GridPosition(*c, day));
+    // A day's own colour that would be illegible on the highlight (black or
+    // blue on navy) gives way to the highlighted text's.
+    if (highlighted == 1 && ContrastRatio(color, fill) < kLegibleContrast)
+        color = GetSysColor(COLOR_HIGHLIGHTTEXT);
     char number[8];
     std::snprintf(number, sizeof number, "%d", day);
     DrawLabel(dc, number, -1, twips(cell), kLabelFormat, color);

@@ -29,6 +29,9 @@ std::string_view Trimmed(std::string_view s) {
 }
 
 void LayOutAbout(forms::Form &about) {
+    const bool shown = about.Visible();
+    const int32_t shownX = about.Left() + about.Width() / 2,
+                  shownY = about.Top() + about.Height() / 2;
     const int32_t w = about.TextWidth("あ");
     const int32_t h = about.TextHeight("あ");
     forms::Control &icon = about("Image1");
@@ -51,8 +54,14 @@ void LayOutAbout(forms::Form &about) {
     const int32_t frameWidth = about.Width() - static_cast<int32_t>(about.Int("ScaleWidth"));
     const int32_t frameHeight = about.Height() - static_cast<int32_t>(about.Int("ScaleHeight"));
     const int32_t width = clientWidth + frameWidth, height = clientHeight + frameHeight;
-    about.Move((forms::ScreenWidth() - width) / 2, (forms::ScreenHeight() - height) / 2, width,
-               height);
+    // Shown, the box keeps the centre it was opened at (over the main window);
+    // before that the screen's, until the show puts it over its owner.
+    int32_t centreX = forms::ScreenWidth() / 2, centreY = forms::ScreenHeight() / 2;
+    if (shown) {
+        centreX = shownX;
+        centreY = shownY;
+    }
+    about.Move(centreX - width / 2, centreY - height / 2, width, height);
 }
 
 } // namespace

@@ -92,6 +92,12 @@ JournalParse ParseJournalCalendar(std::string_view text) {
     return failed;
 }
 
+std::optional<std::string>
+JournalEditedText(std::string_view text, const std::vector<JournalEdit> &edits, std::time_t stamp) {
+    const ExchangeFunctions *f = Functions();
+    return f != nullptr ? f->JournalEditedText(text, edits, stamp) : std::nullopt;
+}
+
 } // namespace velmarl
 
 namespace platform::net {

@@ -22,6 +22,7 @@ const ExchangeFunctions kFunctions = {
     &CarriedCp932,
     &JournalDayBytes,
     &ParseJournalCalendar,
+    &JournalEditedText,
     &platform::net::CheckUrl,
     &NewHttpTransport,
     &platform::net::LookupSecret,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ struct ExchangeFunctions {
     std::string (*JournalDayBytes)(const JournalDay &day, const JournalExtra &extra,
                                    std::u32string *unholdable);
     JournalParse (*ParseJournalCalendar)(std::string_view text);
+    std::optional<std::string> (*JournalEditedText)(std::string_view text,
+                                                    const std::vector<JournalEdit> &edits,
+                                                    std::time_t stamp);
     platform::net::HttpFailure (*CheckUrl)(std::string_view url);
     std::unique_ptr<platform::net::HttpTransport> (*NewHttpTransport)();
     platform::net::SecretResult (*LookupSecret)(std::string_view url, std::string_view user,

@@ -382,6 +382,22 @@ std::time_t UtcSeconds(const icaltimetype &t) {
     return icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone());
 }
 
+// Whether SUMMARY is the diary's (the text's first line, or none where the
+// text has no line of more than blanks), not a title of another program's.
+bool SummaryOwned(icalcomponent *journal) {
+    const char *description = icalcomponent_get_description(journal);
+    if (!description)
+        return true; // the text came from SUMMARY
+    const std::optional<std::string> first = SummaryOf(description);
+    const char *summary = icalcomponent_get_summary(journal);
+    return summary ? first && *first == summary : !first;
+}
+
+std::string TitleOf(icalcomponent *journal) {
+    const char *summary = icalcomponent_get_summary(journal);
+    return summary && !SummaryOwned(journal) ? summary : "";
+}
+
 JournalExtra ExtraOf(icalcomponent *journal) {
     JournalExtra extra;
     for (icalproperty *p = icalcomponent_get_first_property(journal, ICAL_X_PROPERTY); p;
@@ -402,6 +418,12 @@ JournalExtra ExtraOf(icalcomponent *journal) {
         extra.Modified = 0;
     if (const char *uid = icalcomponent_get_uid(journal))
         extra.Uid = uid;
+    extra.Title = TitleOf(journal);
+    extra.Recurring = icalcomponent_get_first_property(journal, ICAL_RRULE_PROPERTY) ||
+                      icalcomponent_get_first_property(journal, ICAL_RDATE_PROPERTY);
+    if (icalproperty *p = icalcomponent_get_first_property(journal, ICAL_RECURRENCEID_PROPERTY))
+        if (const char *id = icalproperty_get_value_as_string(p))
+            extra.RecurrenceId = *id ? id : "-";
     return extra;
 }
 
@@ -424,12 +446,27 @@ icaltimetype LocalDay(icaltimetype start) {
     return day;
 }
 
-void CollectJournal(icalcomponent *journal, JournalParse &result) {
+// Minutes after midnight of a DATE-TIME start where it is read (see LocalDay); -1 for a DATE.
+int LocalMinutes(icaltimetype start) {
+    if (start.is_date)
+        return -1;
+    if (start.zone == nullptr && !icaltime_is_utc(start))
+        return start.hour * 60 + start.minute;
+    const std::time_t seconds = icaltime_as_timet_with_zone(
+        start, start.zone != nullptr ? start.zone : icaltimezone_get_utc_timezone());
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr)
+        return start.hour * 60 + start.minute;
+    return local.tm_hour * 60 + local.tm_min;
+}
+
+void CollectJournal(icalcomponent *journal, int index, JournalParse &result) {
     if (!icalcomponent_get_first_property(journal, ICAL_DTSTART_PROPERTY)) {
         result.Skipped.push_back(JournalSkip::NoDate);
         return;
     }
-    const icaltimetype start = LocalDay(icalcomponent_get_dtstart(journal));
+    const icaltimetype dtstart = icalcomponent_get_dtstart(journal);
+    const icaltimetype start = LocalDay(dtstart);
     if (!ValidDate(start)) {
         result.Skipped.push_back(JournalSkip::OutOfRange);
         return;
@@ -438,17 +475,26 @@ void CollectJournal(icalcomponent *journal, JournalParse &result) {
     if (!value)
         value = icalcomponent_get_summary(journal);
     result.Days.push_back({start.year, start.month, start.day, DayTextOf(value ? value : ""), {}});
-    result.Extras.push_back(ExtraOf(journal));
+    JournalExtra extra = ExtraOf(journal);
+    extra.Index = index;
+    extra.Minutes = LocalMinutes(dtstart);
+    result.Extras.push_back(std::move(extra));
 }
 
-void CollectJournals(icalcomponent *parent, JournalParse &result, int depth) {
+// The VJOURNALs of a calendar text in their order, as JournalExtra::Index
+// counts them; events and to-dos in Skipped when result is given.
+void CollectJournals(icalcomponent *parent, std::vector<icalcomponent *> &journals,
+                     JournalParse *result, int depth) {
     const icalcomponent_kind own = icalcomponent_isa(parent);
     if (own == ICAL_VJOURNAL_COMPONENT) {
-        CollectJournal(parent, result);
+        if (result)
+            CollectJournal(parent, static_cast<int>(journals.size()), *result);
+        journals.push_back(parent);
         return;
     }
     if (own == ICAL_VEVENT_COMPONENT || own == ICAL_VTODO_COMPONENT) {
-        result.Skipped.push_back(JournalSkip::NotJournal);
+        if (result)
+            result->Skipped.push_back(JournalSkip::NotJournal);
         return;
     }
     if (depth > 1)
@@ -458,8 +504,292 @@ void CollectJournals(icalcomponent *parent, JournalParse &result, int depth) {
         const icalcomponent_kind kind = icalcomponent_isa(c);
         if (kind == ICAL_VJOURNAL_COMPONENT || kind == ICAL_VCALENDAR_COMPONENT ||
             kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT)
-            CollectJournals(c, result, depth + 1);
+            CollectJournals(c, journals, result, depth + 1);
     }
+}
+
+// The parsed calendar of a text, or nothing with the reason in error.
+Component CalendarOf(std::string_view text, std::string &error) {
+    Component root = ParsedCalendar(text);
+    if (!root) {
+        error = "iCalendar のデータとして読み取れませんでした。";
+        return root;
+    }
+    const icalcomponent_kind kind = icalcomponent_isa(root.get());
+    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT &&
+        kind != ICAL_XROOT_COMPONENT) {
+        error = "iCalendar のデータに VCALENDAR がありません。";
+        root.reset();
+    }
+    return root;
+}
+
+void RemoveProperties(icalcomponent *component, icalproperty_kind kind,
+                      const char *xName = nullptr) {
+    std::vector<icalproperty *> found;
+    for (icalproperty *p = icalcomponent_get_first_property(component, kind); p;
+         p = icalcomponent_get_next_property(component, kind))
+        if (!xName || (icalproperty_get_x_name(p) &&
+                       base::EqualNoCaseAscii(icalproperty_get_x_name(p), xName)))
+            found.push_back(p);
+    for (icalproperty *p : found) {
+        icalcomponent_remove_property(component, p);
+        icalproperty_free(p);
+    }
+}
+
+// The text of one entry changed as JournalEditedText says.
+void ApplyEdit(icalcomponent *journal, const JournalEdit &edit, std::time_t stamp) {
+    const bool summaryOwned = SummaryOwned(journal);
+    const std::string description = DescriptionOf(ExternalText(edit.Text));
+    if (icalproperty *p = icalcomponent_get_first_property(journal, ICAL_DESCRIPTION_PROPERTY))
+        icalproperty_set_description(p, description.c_str());
+    else
+        icalcomponent_add_property(journal, icalproperty_new_description(description.c_str()));
+    if (summaryOwned) {
+        RemoveProperties(journal, ICAL_SUMMARY_PROPERTY);
+        if (const std::optional<std::string> summary = SummaryOf(description))
+            icalcomponent_add_property(journal, icalproperty_new_summary(summary->c_str()));
+    }
+    RemoveProperties(journal, ICAL_X_PROPERTY, kCarrierProperty);
+    if (!edit.Carried.empty())
+        AddCarrier(journal, edit.Carried);
+    const icaltimetype now =
+        icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone());
+    RemoveProperties(journal, ICAL_DTSTAMP_PROPERTY);
+    icalcomponent_add_property(journal, icalproperty_new_dtstamp(now));
+    RemoveProperties(journal, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(journal, icalproperty_new_lastmodified(now));
+}
+
+// ---- editing another program's text line by line
+// A calendar text edited through libical would come back in libical's forms
+// (one CATEGORIES a category, GEO with six decimals) and without what libical
+// cannot read (a value it cannot parse becomes X-LIC-ERROR). So an edit
+// changes the lines of its entry in the text itself and leaves every other
+// line as it was (refolded); libical only says which entry is which.
+
+// The content lines of a text, unfolded, without their line ends (as the
+// parser sees them: up to a NUL).
+std::vector<std::string> ContentLines(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (crlf || text[i] == '\n') {
+            const std::size_t next = i + (crlf ? 2 : 1);
+            if (next < text.size() && (text[next] == ' ' || text[next] == '\t')) {
+                i = next; // a fold
+                continue;
+            }
+            lines.emplace_back();
+            i = next - 1;
+            continue;
+        }
+        lines.back() += text[i];
+    }
+    if (lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+std::string LineName(std::string_view line) {
+    std::string_view name = line.substr(0, line.find_first_of(";:"));
+    while (!name.empty() && IsEndBlank(name.back()))
+        name.remove_suffix(1);
+    while (!name.empty() && IsEndBlank(name.front()))
+        name.remove_prefix(1);
+    return base::UpperAscii(name);
+}
+
+// Where the value of a content line starts (after the colon outside quotes).
+std::size_t ValueStart(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (line[k] == '"')
+            quoted = !quoted;
+        else if (line[k] == ':' && !quoted)
+            return k + 1;
+    }
+    return line.size();
+}
+
+std::string LineValue(std::string_view line) {
+    std::string value(line.substr(ValueStart(line)));
+    while (!value.empty() && IsEndBlank(value.back()))
+        value.pop_back();
+    while (!value.empty() && IsEndBlank(value.front()))
+        value.erase(0, 1);
+    return value;
+}
+
+std::string EscapedText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char c : text) {
+        if (c == '\\' || c == ';' || c == ',')
+            out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string UtcStamp(std::time_t stamp) {
+    std::tm utc{};
+    gmtime_r(&stamp, &utc);
+    char buf[24];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
+}
+
+// The lines of each VJOURNAL libical counts (JournalExtra::Index): where its
+// BEGIN and END are.
+struct JournalLines {
+    std::size_t Begin = 0, End = 0;
+    std::string Uid;
+};
+
+std::vector<JournalLines> JournalLinesOf(const std::vector<std::string> &lines) {
+    std::vector<JournalLines> found;
+    std::vector<std::string> open;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string name = LineName(lines[i]);
+        if (name == "BEGIN") {
+            const std::string kind = base::UpperAscii(LineValue(lines[i]));
+            const bool counted = kind == "VJOURNAL" &&
+                                 (open.empty() || (open.size() == 1 && open[0] == "VCALENDAR"));
+            open.push_back(counted ? "counted" : kind);
+            if (counted)
+                found.push_back({i, i, {}});
+        } else if (name == "END" && !open.empty()) {
+            if (open.back() == "counted")
+                found.back().End = i;
+            open.pop_back();
+        } else if (name == "UID" && !open.empty() && open.back() == "counted" &&
+                   found.back().Uid.empty()) {
+            found.back().Uid = LineValue(lines[i]);
+        }
+    }
+    return found;
+}
+
+// The lines of one entry with the edit made (its nested components untouched).
+void EditLines(std::vector<std::string> &lines, const JournalLines &where, icalcomponent *journal,
+               const JournalEdit &edit, std::time_t stamp) {
+    const bool summaryOwned = SummaryOwned(journal);
+    const std::string description = DescriptionOf(ExternalText(edit.Text));
+    const std::optional<std::string> summary = SummaryOf(description);
+    bool hadDescription = false, hadSummary = false;
+    int depth = 0;
+    std::vector<std::string> out;
+    for (std::size_t i = where.Begin + 1; i < where.End; ++i) {
+        std::string &line = lines[i];
+        const std::string name = LineName(line);
+        if (name == "BEGIN")
+            ++depth;
+        else if (name == "END")
+            --depth;
+        if (depth != 0 || name == "END") {
+            out.push_back(std::move(line));
+            continue;
+        }
+        const std::string prefix = line.substr(0, ValueStart(line));
+        if (name == "DESCRIPTION" && !hadDescription) {
+            hadDescription = true;
+            out.push_back(prefix + EscapedText(description));
+        } else if (name == "SUMMARY" && summaryOwned) {
+            if (summary && !hadSummary)
+                out.push_back(prefix + EscapedText(*summary));
+            hadSummary = true;
+        } else if (name != kCarrierProperty && name != "DTSTAMP" && name != "LAST-MODIFIED") {
+            out.push_back(std::move(line));
+        }
+    }
+    if (!hadDescription)
+        out.push_back("DESCRIPTION:" + EscapedText(description));
+    if (summaryOwned && !hadSummary && summary)
+        out.push_back("SUMMARY:" + EscapedText(*summary));
+    if (!edit.Carried.empty())
+        out.push_back(std::string(kCarrierProperty) + ":" +
+                      platform::net::Base64Encode(edit.Carried));
+    out.push_back("DTSTAMP:" + UtcStamp(stamp));
+    out.push_back("LAST-MODIFIED:" + UtcStamp(stamp));
+    out.insert(out.begin(), std::move(lines[where.Begin]));
+    out.push_back(std::move(lines[where.End]));
+    lines[where.Begin] = std::string();
+    // The entry's lines now stand at its BEGIN; the rest of its range is emptied.
+    for (std::size_t i = where.Begin + 1; i <= where.End; ++i)
+        lines[i].clear();
+    std::string joined;
+    for (std::size_t k = 0; k < out.size(); ++k)
+        joined += (k ? "\n" : "") + out[k];
+    lines[where.Begin] = std::move(joined);
+}
+
+// The text a journal gives a day (DESCRIPTION, else SUMMARY), as a value.
+std::string EntryText(icalcomponent *journal) {
+    const char *value = icalcomponent_get_description(journal);
+    if (!value)
+        value = icalcomponent_get_summary(journal);
+    return value ? value : "";
+}
+
+// The text edited line by line; nothing when its entries are not libical's one for one.
+std::optional<std::string> EditedInPlace(std::string_view text,
+                                         const std::vector<icalcomponent *> &journals,
+                                         const std::vector<const JournalEdit *> &edit,
+                                         const std::vector<bool> &removed, std::time_t stamp) {
+    std::vector<std::string> lines = ContentLines(text);
+    const std::vector<JournalLines> where = JournalLinesOf(lines);
+    if (where.size() != journals.size())
+        return std::nullopt;
+    for (std::size_t k = 0; k < journals.size(); ++k) {
+        const char *uid = icalcomponent_get_uid(journals[k]);
+        if (where[k].End <= where[k].Begin || (uid ? uid : "") != where[k].Uid)
+            return std::nullopt;
+    }
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (edit[k] && !removed[k])
+            EditLines(lines, where[k], journals[k], *edit[k], stamp);
+    std::vector<bool> dropped(lines.size(), false);
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (removed[k])
+            for (std::size_t i = where[k].Begin; i <= where[k].End; ++i)
+                dropped[i] = true;
+    std::string out;
+    out.reserve(text.size() + 256);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (dropped[i] || lines[i].empty())
+            continue;
+        std::string_view rest = lines[i];
+        while (true) { // an edited entry stands as several lines at its BEGIN
+            const std::size_t end = rest.find('\n');
+            AppendFolded(out, rest.substr(0, end));
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+        }
+    }
+    return out;
+}
+
+// Whether libical reads the edited text's entries as saying what they should.
+bool SaysSo(const std::string &edited, const std::vector<std::string> &expected) {
+    std::string error;
+    Component root = CalendarOf(edited, error);
+    if (!root)
+        return false;
+    std::vector<icalcomponent *> journals;
+    CollectJournals(root.get(), journals, nullptr, 0);
+    if (journals.size() != expected.size())
+        return false;
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (EntryText(journals[k]) != expected[k])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -532,20 +862,76 @@ std::string JournalDayBytes(const JournalDay &day, const JournalExtra &extra,
 JournalParse ParseJournalCalendar(std::string_view text) {
     QuietLibical();
     JournalParse result;
-    // The parser reads up to a NUL; one inside the text ends it there.
-    Component root = ParsedCalendar(text);
-    if (!root) {
-        result.Error = "iCalendar のデータとして読み取れませんでした。";
+    Component root = CalendarOf(text, result.Error);
+    if (!root)
         return result;
-    }
-    const icalcomponent_kind kind = icalcomponent_isa(root.get());
-    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT &&
-        kind != ICAL_XROOT_COMPONENT) {
-        result.Error = "iCalendar のデータに VCALENDAR がありません。";
-        return result;
-    }
-    CollectJournals(root.get(), result, 0);
+    std::vector<icalcomponent *> journals;
+    CollectJournals(root.get(), journals, &result, 0);
     return result;
+}
+
+std::optional<std::string>
+JournalEditedText(std::string_view text, const std::vector<JournalEdit> &edits, std::time_t stamp) {
+    QuietLibical();
+    std::string error;
+    Component root = CalendarOf(text, error);
+    if (!root)
+        return std::nullopt;
+    std::vector<icalcomponent *> journals;
+    CollectJournals(root.get(), journals, nullptr, 0);
+    std::vector<const JournalEdit *> edit(journals.size(), nullptr);
+    std::vector<bool> removed(journals.size(), false);
+    for (const JournalEdit &e : edits) {
+        if (e.Index < 0 || static_cast<std::size_t>(e.Index) >= journals.size())
+            continue;
+        const std::size_t k = static_cast<std::size_t>(e.Index);
+        edit[k] = &e;
+        if (!e.Remove)
+            continue;
+        removed[k] = true;
+        // Its overrides go with it.
+        const char *uid = icalcomponent_get_uid(journals[k]);
+        for (std::size_t o = 0; uid && o < journals.size(); ++o) {
+            const char *other = icalcomponent_get_uid(journals[o]);
+            if (other && std::strcmp(other, uid) == 0 &&
+                icalcomponent_get_parent(journals[o]) == icalcomponent_get_parent(journals[k]) &&
+                icalcomponent_get_first_property(journals[o], ICAL_RECURRENCEID_PROPERTY))
+                removed[o] = true;
+        }
+    }
+    JournalParse kinds;
+    std::vector<icalcomponent *> unused;
+    CollectJournals(root.get(), unused, &kinds, 0);
+    const bool others = std::find(kinds.Skipped.begin(), kinds.Skipped.end(),
+                                  JournalSkip::NotJournal) != kinds.Skipped.end();
+    if (!others && std::find(removed.begin(), removed.end(), false) == removed.end())
+        return std::string();
+
+    // What each entry left must say afterwards.
+    std::vector<std::string> expected;
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (!removed[k])
+            expected.push_back(edit[k] ? DescriptionOf(ExternalText(edit[k]->Text))
+                                       : EntryText(journals[k]));
+    if (std::optional<std::string> inPlace = EditedInPlace(text, journals, edit, removed, stamp))
+        if (SaysSo(*inPlace, expected))
+            return inPlace;
+    // A text whose lines libical reads otherwise: edited through libical.
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (edit[k] && !removed[k])
+            ApplyEdit(journals[k], *edit[k], stamp);
+    for (std::size_t k = 0; k < journals.size(); ++k)
+        if (removed[k] && journals[k] != root.get()) {
+            icalcomponent_remove_component(icalcomponent_get_parent(journals[k]), journals[k]);
+            icalcomponent_free(journals[k]);
+        }
+    if (icalcomponent_isa(root.get()) != ICAL_XROOT_COMPONENT)
+        return CalendarString(root.get());
+    std::string out;
+    for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT))
+        out += CalendarString(c);
+    return out;
 }
 
 } // namespace velmarl

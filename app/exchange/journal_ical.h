@@ -69,6 +69,11 @@ struct JournalExtra {
     std::string Cp932;        // X-VELMARL-CP932 decoded; "" when absent or not base64
     std::time_t Modified = 0; // LAST-MODIFIED, else DTSTAMP; 0 when neither
     std::string Uid;
+    int Index = 0;     // its place among the VJOURNALs of the text (JournalEdit)
+    int Minutes = -1;  // a DATE-TIME start: minutes after midnight here; -1 for a DATE
+    std::string Title; // SUMMARY when it is not the text's first line (another program's title)
+    bool Recurring = false;   // RRULE or RDATE: shown on its first day only
+    std::string RecurrenceId; // an override of one occurrence ("" for the entry itself)
 };
 
 // The bytes for the month file of a day read back: the carried bytes when
@@ -100,5 +105,22 @@ struct JournalParse {
 // is none), line breaks as CR LF and the last line ended. Entries without a
 // usable DTSTART are left out and named in Skipped. Any bytes are safe.
 JournalParse ParseJournalCalendar(std::string_view text);
+
+// A change of one VJOURNAL of a calendar text another program may have written.
+struct JournalEdit {
+    int Index = 0;       // JournalExtra::Index
+    bool Remove = false; // the entry leaves the text, with its overrides (same UID)
+    std::string Text;    // the new text (UTF-8, CR LF line ends, as JournalDay::Text)
+    std::string Carried; // CarriedCp932() of the text's bytes
+};
+
+// The calendar text with those entries changed and nothing else: DESCRIPTION
+// set (and SUMMARY where it was the text's first line), X-VELMARL-CP932 set or
+// removed, DTSTAMP and LAST-MODIFIED made stamp; every other component,
+// property and parameter (CATEGORIES, ATTACH, RRULE, overrides, VTIMEZONE,
+// X- properties, a DATE-TIME start, the other program's title) stays as it
+// was. Nothing when the text is no calendar; "" when no entry is left in it.
+std::optional<std::string>
+JournalEditedText(std::string_view text, const std::vector<JournalEdit> &edits, std::time_t stamp);
 
 } // namespace velmarl

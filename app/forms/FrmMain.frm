@@ -1,6 +1,9 @@
 ' The main window: three calendars over the to-do box on the left, the date
 ' box over the day grid on the right. The program lays the controls out when
 ' the window loads and on every resize; the geometry here is only a start.
+' The calendars and the date box are in the system colours (window and
+' window text, button face and button text): the classic scheme gives the
+' white calendars and the grey date box, a dark desktop a dark window.
 Form FrmMain
   Caption = "ベルマー"
   Icon = "velmarl.xpm"
@@ -15,7 +18,7 @@ Form FrmMain
     FontSize = 9
     Visible = False
   End
-  Custom "libqmxlndr.so" QMXCalendar QMXlndr(0)
+  Custom "libqmxlndr.so.1" QMXCalendar QMXlndr(0)
     Left = 0
     Top = 0
     Width = 3000
@@ -42,10 +45,10 @@ Form FrmMain
     DayFontUnderline = False
     DayFontStrikethru = False
     HolidayColor = &H000000FF&
-    DayColor = &H00000000&
-    MonthColor = &H00000000&
-    WeekColor = &H00000000&
-    BackColor = &H00FFFFFF&
+    DayColor = &H80000008&
+    MonthColor = &H80000008&
+    WeekColor = &H80000008&
+    BackColor = &H80000005&
     PageBox = 0
     SelectDays = False
     YearVisible = False
@@ -55,8 +58,8 @@ Form FrmMain
     Top = 0
     Width = 6000
     Height = 360
-    BackColor = &H00C0C0C0&
-    ForeColor = &H00000000&
+    BackColor = &H8000000F&
+    ForeColor = &H80000012&
     FontName = "System"
     Locked = True
   End

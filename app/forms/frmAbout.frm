@@ -1,8 +1,9 @@
 ' The about box; the program sets both labels, lays the controls out from the
-' size of "あ" and centres the box on the screen.
+' size of "あ" and opens it over the main window.
 Form frmAbout
   Caption = "バージョン情報"
   BorderStyle = 3
+  StartUpPosition = 1
   Width = 4800
   Height = 2400
   Control Image Image1

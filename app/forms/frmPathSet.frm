@@ -2,6 +2,7 @@
 Form frmPathSet
   Caption = "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定"
   BorderStyle = 3
+  StartUpPosition = 1
   Width = 5400
   Height = 4200
   Control TextBox Text1

@@ -1,12 +1,14 @@
 ' The search window: the text to find, the count found, the matching lines.
-' The program lays the controls out when the window loads and on every resize.
+' The program lays the controls out when the window loads and on every resize;
+' Escape, like the close button, closes it.
 Form frmSearch
   Caption = "検索"
   Width = 7200
   Height = 5400
   KeyPreview = False
+  StartUpPosition = 1
   Control Label LblFind
-    Caption = "検索する文字列:"
+    Caption = "検索する文字列(&F):"
     AutoSize = True
   End
   Control TextBox TxtFind
@@ -20,6 +22,10 @@ Form frmSearch
     FixedRows = 0
     FixedCols = 0
     ScrollBars = 2
+  End
+  Control CommandButton CmdClose
+    Caption = "閉じる"
+    Cancel = True
   End
   Control Timer TmrSearch
     Interval = 300

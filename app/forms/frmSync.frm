@@ -5,6 +5,7 @@
 Form frmSync
   Caption = "同期の設定"
   BorderStyle = 3
+  StartUpPosition = 1
   Width = 7800
   Height = 6300
   Control Label LblUrl
@@ -119,6 +120,7 @@ Form frmSync
   End
   Control CommandButton CmdOk
     Caption = "OK"
+    Default = True
     Left = 4440
     Top = 5280
     Width = 1500
@@ -126,6 +128,7 @@ Form frmSync
   End
   Control CommandButton CmdCancel
     Caption = "キャンセル"
+    Cancel = True
     Left = 6060
     Top = 5280
     Width = 1500

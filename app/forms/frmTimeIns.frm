@@ -4,6 +4,7 @@
 Form frmTimeIns
   Caption = "時刻入力"
   BorderStyle = 3
+  StartUpPosition = 1
   KeyPreview = True
   Width = 4800
   Height = 2400

@@ -24,6 +24,10 @@ namespace velmarl {
 namespace {
 
 constexpr char kCrLfBytes[] = "\r\n";
+// The largest resource a day of at most kMaxDayBytes becomes: its text
+// escaped in DESCRIPTION, its first line in SUMMARY, its bytes in base64
+// and the folding of it all, with room to spare.
+constexpr std::size_t kMaxDayResourceBytes = 4 * kMaxDayBytes;
 
 int Year(int key) {
     return key / 10000;
@@ -92,6 +96,8 @@ struct RemoteDay {
     std::string Href, ETag;
     std::string Uid; // another program's UID for the day
     bool Fetched = false;
+    std::string Data; // the resource as the server has it, when fetched
+    int Index = 0;    // the day's entry among its VJOURNALs
     std::string Bytes;
     std::time_t Modified = 0;
     std::u32string Unholdable; // characters of the server's text a month file cannot hold
@@ -311,10 +317,25 @@ private:
             if (!same)
                 fetch.push_back(href);
             else
-                remote_[day] = RemoteDay{href, etag, synced->second.Uid, false, {}, 0, {}};
+                remote_[day] = RemoteDay{href, etag, synced->second.Uid, false, {}, 0, {}, 0, {}};
         }
+        if (!FetchAndTake(fetch))
+            return false;
+        // A day going to the server is written into the server's own text of
+        // its resource, so that what other programs keep there stays: those
+        // resources are read too.
+        std::vector<std::string> toSend;
+        for (const auto &[key, r] : remote_)
+            if (!r.Fetched && LocalChanged(key))
+                toSend.push_back(r.Href);
+        return FetchAndTake(toSend);
+    }
+
+    bool FetchAndTake(const std::vector<std::string> &hrefs) {
+        if (hrefs.empty())
+            return true;
         std::vector<DavFetched> fetched;
-        const DavResult got = dav_.Fetch(fetch, fetched);
+        const DavResult got = dav_.Fetch(hrefs, fetched);
         if (!got.Ok()) {
             Stop(got, "");
             return false;
@@ -322,6 +343,13 @@ private:
         for (const DavFetched &f : fetched)
             TakeFetched(f.Href, f);
         return true;
+    }
+
+    bool LocalChanged(int key) const {
+        const auto l = local_.find(key);
+        const auto s = state_.Days.find(key);
+        return (l != local_.end() ? Hash(l->second.Bytes) : std::string()) !=
+               (s != state_.Days.end() ? s->second.Hash : std::string());
     }
 
     // The token of the listing stands for the collection before this sync's
@@ -366,11 +394,21 @@ private:
     }
 
     void TakeFetched(const std::string &href, const DavFetched &f) {
-        const JournalParse parsed = ParseJournalCalendar(f.Data);
         const int byName = KeyOfName(CalDavClient::NameOf(href));
+        // libical takes time by the square of a line's length: a resource
+        // larger than any day's text makes is not parsed at all.
+        if (f.Data.size() > kMaxDayResourceBytes)
+            return TooLarge(href, KnownKey(href, byName, f.Data), f.Data.size());
+        const JournalParse parsed = ParseJournalCalendar(f.Data);
         if (!parsed.Ok() || parsed.Days.empty())
             return Unreadable(href, byName, f.Data, parsed.Error);
-        const JournalDay &day = parsed.Days.front();
+        // The entry itself, not an override of one of its occurrences: a
+        // recurring entry stands on its first day.
+        std::size_t entry = 0;
+        while (entry + 1 < parsed.Days.size() && !parsed.Extras[entry].RecurrenceId.empty())
+            ++entry;
+        const JournalDay &day = parsed.Days[entry];
+        const JournalExtra &extra = parsed.Extras[entry];
         if (!JournalDateWritable(day.Year, day.Month, day.Day))
             return Unreadable(href, byName, f.Data, "");
         // The day is the entry's own (DTSTART), whatever the resource's name.
@@ -378,7 +416,7 @@ private:
         const bool named = byName == key;
         const auto existing = remote_.find(key);
         // Two resources for one day: the one named after the day wins, then the one synced before.
-        if (existing != remote_.end()) {
+        if (existing != remote_.end() && existing->second.Href != href) {
             const bool existingNamed =
                 KeyOfName(CalDavClient::NameOf(existing->second.Href)) == key;
             const auto synced = state_.Days.find(key);
@@ -391,20 +429,49 @@ private:
         r.Href = href;
         r.ETag = f.ETag;
         r.Fetched = true;
-        r.Modified = parsed.Extras.front().Modified;
-        if (parsed.Extras.front().Uid != JournalUid(day.Year, day.Month, day.Day))
-            r.Uid = parsed.Extras.front().Uid;
+        r.Data = f.Data;
+        r.Index = extra.Index;
+        r.Modified = extra.Modified;
+        if (extra.Uid != JournalUid(day.Year, day.Month, day.Day))
+            r.Uid = extra.Uid;
         std::u32string unholdable;
-        r.Bytes = JournalDayBytes(day, parsed.Extras.front(), &unholdable);
+        r.Bytes = JournalDayBytes(day, extra, &unholdable);
         if (!unholdable.empty()) {
             JournalDay coded = day;
             coded.Text = WithCharacterCodes(day.Text, unholdable);
             r.Bytes = JournalDayBytes(coded, {}, nullptr);
             r.Unholdable = unholdable;
         }
-        if (!HasEntry(platform::Cp932ToUtf8(r.Bytes)))
+        const std::string text = platform::Cp932ToUtf8(r.Bytes);
+        // A day the month file would not read back (nor search, export or
+        // print) is not written there.
+        if (text.size() > kMaxDayBytes)
+            return TooLarge(href, key, text.size());
+        if (!HasEntry(text))
             r.Bytes.clear();
         remote_[key] = std::move(r);
+    }
+
+    // The day a resource that cannot be taken stands for: the one it was
+    // synced as, else the one it is named after when it holds a journal; 0.
+    int KnownKey(const std::string &href, int byName, std::string_view data) const {
+        for (const auto &[k, day] : state_.Days)
+            if (day.Href == href)
+                return k;
+        return byName && HoldsJournal(data) ? byName : 0;
+    }
+
+    // Told, and the day (when known) left as it is on both sides.
+    void TooLarge(const std::string &href, int key, std::size_t size) {
+        const std::string what = "サーバーの " + Shown(CalDavClient::NameOf(href)) +
+                                 " は大きすぎるため (" + std::to_string(size) +
+                                 " バイト、1 日の上限は " + std::to_string(kMaxDayBytes) +
+                                 " バイト) 取り込みませんでした。";
+        if (key)
+            unreadable_[key] =
+                DateText(key) + ": " + what + "この日はこの端末でもサーバーでも変えていません。";
+        else
+            unreadable_[-static_cast<int>(unreadable_.size()) - 1] = what;
     }
 
     // A resource that cannot be read as a day. When it is a day's (synced
@@ -488,10 +555,19 @@ private:
         return keys;
     }
 
+    // What a PUT of the day's bytes sends: the server's text of its resource
+    // with the day's entry changed, or a new resource of the day's own.
     std::string Body(int key, const std::string &bytes) const {
         const JournalDay day{Year(key), Month(key), Day(key), platform::Cp932ToUtf8(bytes), {}};
+        const std::string carried = CarriedCp932(bytes);
         const auto r = remote_.find(key);
-        return JournalSyncText(day, CarriedCp932(bytes), now_,
+        if (r != remote_.end() && r->second.Fetched) {
+            const std::optional<std::string> edited = JournalEditedText(
+                r->second.Data, {{r->second.Index, false, day.Text, carried}}, now_);
+            if (edited && !edited->empty())
+                return *edited;
+        }
+        return JournalSyncText(day, carried, now_,
                                r != remote_.end() ? r->second.Uid : std::string());
     }
     std::string UidOf(int key) const {
@@ -593,7 +669,15 @@ private:
                 Send(key, href, remote ? remote->ETag : std::string(), local->Bytes);
             } else if (remote) {
                 requested_.insert(key);
-                const DavResult result = dav_.Delete(remote->Href, remote->ETag);
+                // Only the day's entry goes: what else its resource holds stays.
+                const std::optional<std::string> rest =
+                    remote->Fetched
+                        ? JournalEditedText(remote->Data, {{remote->Index, true, {}, {}}}, now_)
+                        : std::nullopt;
+                std::string newEtag;
+                const DavResult result = rest && !rest->empty()
+                                             ? dav_.Put(remote->Href, *rest, remote->ETag, newEtag)
+                                             : dav_.Delete(remote->Href, remote->ETag);
                 if (!result.Ok())
                     return DayFailed(key, result);
                 serverWritten_ = true;

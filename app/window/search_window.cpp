@@ -71,6 +71,8 @@ void SearchWindow::Bind() {
             GoToRow(static_cast<int>((*form_)("GrdResults").Int("Row")));
         }
     });
+    // Escape (the button is the form's cancel button) closes the window too.
+    f.On("CmdClose", "Click", [this](forms::Event &) { form_->Unload(); });
     f.On("GrdResults", "DblClick",
          [this](forms::Event &) { GoToRow(static_cast<int>((*form_)("GrdResults").Int("Row"))); });
 }
@@ -91,9 +93,15 @@ void SearchWindow::Layout() {
     f("TxtFind").Move(boxLeft, kMargin, std::max<int32_t>(width - boxLeft - kMargin, 600), line);
     f("LblCount").Move(kMargin, kMargin * 2 + line, width - kMargin * 2, line);
     const int32_t gridTop = kMargin * 3 + line * 2;
+    // The close button in the bottom right corner, under the results.
+    forms::Control &close = f("CmdClose");
+    const int32_t buttonWidth = std::max<int32_t>(f.TextWidth("閉じる") + 480, 1200);
+    const int32_t buttonHeight = line + 60;
+    const int32_t buttonTop = std::max<int32_t>(height - kMargin - buttonHeight, gridTop + 600);
+    close.Move(width - kMargin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     forms::Control &grid = f("GrdResults");
     grid.Move(kMargin, gridTop, width - kMargin * 2,
-              std::max<int32_t>(height - gridTop - kMargin, 600));
+              std::max<int32_t>(buttonTop - gridTop - kMargin, 600));
     grid.Set("ColWidth", 0, kDateColumn);
     grid.Set("ColWidth", 1, std::max<int32_t>(width - kMargin * 2 - kDateColumn - 400, 600));
 }

@@ -42,6 +42,31 @@ ControlBase::~ControlBase() {
     delete bridge_;
 }
 
+void ControlBase::ApplyColor(bool back) {
+    QPalette pal = widget_->palette();
+    const QColor color = ColorOf(back ? backColor_ : foreColor_);
+    if (back) {
+        pal.setColor(QPalette::Window, color);
+        pal.setColor(QPalette::Base, color);
+        pal.setColor(QPalette::Button, color);
+        widget_->setAutoFillBackground(true);
+    } else {
+        pal.setColor(QPalette::WindowText, color);
+        pal.setColor(QPalette::Text, color);
+        pal.setColor(QPalette::ButtonText, color);
+    }
+    widget_->setPalette(pal);
+}
+
+void ControlBase::SystemColorsChanged() {
+    if (widget_ == nullptr)
+        return;
+    if (backColor_ != -1 && IsSystemColor(backColor_))
+        ApplyColor(true);
+    if (foreColor_ != -1 && IsSystemColor(foreColor_))
+        ApplyColor(false);
+}
+
 void ControlBase::SetAccessibleName(std::string_view name) {
     if (widget_)
         widget_->setAccessibleName(Q(name));
@@ -142,19 +167,7 @@ Result ControlBase::Set(std::string_view p, int index, const Value &value) {
     }
     if (widget_ && (p == "BackColor" || p == "ForeColor")) {
         (p == "BackColor" ? backColor_ : foreColor_) = value.AsInt();
-        QPalette pal = widget_->palette();
-        const QColor color = ColorOf(value.AsInt());
-        if (p == "BackColor") {
-            pal.setColor(QPalette::Window, color);
-            pal.setColor(QPalette::Base, color);
-            pal.setColor(QPalette::Button, color);
-            widget_->setAutoFillBackground(true);
-        } else {
-            pal.setColor(QPalette::WindowText, color);
-            pal.setColor(QPalette::Text, color);
-            pal.setColor(QPalette::ButtonText, color);
-        }
-        widget_->setPalette(pal);
+        ApplyColor(p == "BackColor");
         return {};
     }
     return SetOwn(p, index, value);

@@ -12,6 +12,7 @@
 
 #include "platform/forms/runtime_p.h"
 #include "platform/gdi/gdi.h"
+#include "platform/windows/system_colors.h"
 
 namespace forms::detail {
 
@@ -86,7 +87,7 @@ Result SetFontProperty(QFont &font, std::optional<std::string> &faceName, std::s
 }
 
 QColor ColorOf(int64_t c) {
-    const auto v = static_cast<uint32_t>(c);
+    const COLORREF v = ResolveColor(static_cast<uint32_t>(c));
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 

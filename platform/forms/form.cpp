@@ -1,10 +1,12 @@
 // A form: built from its description, its controls and control arrays, the
 // program's bindings and the events raised to them, loading, showing and
 // unloading.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -245,11 +247,57 @@ void FormImpl::Load() {
     Dispatch(e);
 }
 
+namespace {
+
+// The form another one opens from: the active form window, else another one
+// shown (the program's main window).
+FormImpl *OwnerOf(const FormImpl *form) {
+    const QWidget *active = QApplication::activeWindow();
+    FormImpl *shown = nullptr;
+    for (FormImpl *f : g_forms) {
+        if (f == form || !f->IsLoaded() || !f->window()->isVisible())
+            continue;
+        if (f->window() == active)
+            return f;
+        if (!shown || f->startUpPosition() == 0)
+            shown = f;
+    }
+    return shown;
+}
+
+} // namespace
+
+void FormImpl::PlaceOverOwner() {
+    FormImpl *owner = startUpPosition_ == 1 ? OwnerOf(this) : nullptr;
+    if (startUpPosition_ != 2 && !owner)
+        return;
+    if (owner) {
+        // Transient for it: the window manager keeps it over its owner and
+        // places it with it, not in a corner of the screen.
+        window_->winId();
+        if (QWindow *handle = window_->windowHandle())
+            handle->setTransientParent(owner->window()->windowHandle());
+    }
+    const int64_t width = Int("Width"), height = Int("Height");
+    const int64_t screenW = ScreenWidth(), screenH = ScreenHeight();
+    int64_t left = (screenW - width) / 2, top = (screenH - height) / 2;
+    if (owner) {
+        left = owner->Int("Left") + (owner->Int("Width") - width) / 2;
+        top = owner->Int("Top") + (owner->Int("Height") - height) / 2;
+    }
+    // Whole on the screen where it fits.
+    left = std::clamp<int64_t>(left, 0, std::max<int64_t>(0, screenW - width));
+    top = std::clamp<int64_t>(top, 0, std::max<int64_t>(0, screenH - height));
+    SetFormProperty("Left", 0, Value(left));
+    SetFormProperty("Top", 0, Value(top));
+}
+
 void FormImpl::Show() {
     if (!loaded_)
         Load();
     if (window_->isVisible() || !loaded_)
         return;
+    PlaceOverOwner();
     window_->show();
     Event e;
     e.control = name_;

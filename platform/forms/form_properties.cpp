@@ -138,6 +138,15 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
         icon_ = file;
         return {};
     }
+    if (p == "StartUpPosition") {
+        // 0 where placed (or where the window system puts it), 1 centred over
+        // the window it opens from, 2 centred on the screen.
+        const int64_t v = value.AsInt();
+        if (v < 0 || v > 3)
+            return Error(kErrInvalidValue);
+        startUpPosition_ = static_cast<int>(v);
+        return {};
+    }
     if (p == "MaxButton" || p == "MinButton" || p == "ControlBox" || p == "ScaleMode")
         return {};
     if (p == "ScaleWidth" || p == "ScaleHeight" || p == "Name" || p == "NormalLeft" ||
@@ -188,6 +197,8 @@ Result FormImpl::Get(std::string_view p, int, Value &out) const {
         out = Value(window_->isEnabled());
     else if (p == "KeyPreview")
         out = Value(keyPreview_);
+    else if (p == "StartUpPosition")
+        out = Value(startUpPosition_);
     else if (p == "Name")
         out = Value(name_);
     else if (p == "Tag")
@@ -212,6 +223,11 @@ Result FormImpl::SetFocus() {
 bool FormImpl::HasFocus() const {
     return window_->isActiveWindow();
 }
+void FormImpl::SystemColorsChanged() {
+    for (const auto &control : controls_)
+        control->SystemColorsChanged();
+}
+
 void FormImpl::SetAccessibleName(std::string_view name) {
     window_->setAccessibleName(Q(name));
 }

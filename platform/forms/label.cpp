@@ -1,17 +1,49 @@
 // The label: a caption, sized to it when AutoSize is set.
 #include <QFontMetrics>
 #include <QLabel>
+#include <QShowEvent>
 
 #include "platform/forms/controls_p.h"
 
 namespace forms::detail {
 namespace {
 
+// A caption with an access key ("文字列(&F):") gives the focus to the control
+// that follows the label in the form, found once the form is built and shown.
+class MnemonicLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void showEvent(QShowEvent *event) override {
+        QLabel::showEvent(event);
+        if (buddy() || !HasAccessKey(text()))
+            return;
+        for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+            if (w->window() == window() && (w->focusPolicy() & Qt::TabFocus)) {
+                setBuddy(w);
+                break;
+            }
+    }
+
+private:
+    static bool HasAccessKey(const QString &t) {
+        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+            if (t[i] != QLatin1Char('&'))
+                continue;
+            if (t[i + 1] != QLatin1Char('&'))
+                return true;
+            ++i;
+        }
+        return false;
+    }
+};
+
 class LabelControl : public ControlBase {
 public:
     LabelControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {
-        label_ = new QLabel(parent);
+        label_ = new MnemonicLabel(parent);
         label_->setMargin(0);
         label_->setIndent(0);
         label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -89,7 +121,12 @@ private:
         }
         const QFontMetrics fm(label_->font());
         int w = 0;
-        const QStringList lines = label_->text().split('\n');
+        // As shown: an access key's "&" takes no room.
+        QString shown = label_->text();
+        shown.replace(QLatin1String("&&"), QLatin1String("\x01"));
+        shown.remove(QLatin1Char('&'));
+        shown.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        const QStringList lines = shown.split('\n');
         for (const QString &line : lines)
             w = std::max(w, fm.horizontalAdvance(line));
         width_ = ToTwipsX(w);

@@ -29,6 +29,24 @@ bool g_running = false;
 
 } // namespace
 
+namespace {
+
+// The desktop's palette changed: every form's controls in system colours
+// follow (Qt tells the widgets only while its event loop runs).
+class PaletteWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == QCoreApplication::instance() &&
+            event->type() == QEvent::ApplicationPaletteChange)
+            for (detail::FormImpl *form : detail::g_forms)
+                form->SystemColorsChanged();
+        return false;
+    }
+};
+
+} // namespace
+
 bool StartRuntime(int &argc, char **argv) {
     // The window layer's application object: one for the whole process.
     if (!platform::InitApplication(argc, argv))
@@ -36,6 +54,12 @@ bool StartRuntime(int &argc, char **argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     detail::RegisterBuiltinControls();
     detail::InstallAccessibility();
+    static bool paletteWatched = false;
+    if (!paletteWatched) {
+        paletteWatched = true;
+        QCoreApplication::instance()->installEventFilter(
+            new PaletteWatch(QCoreApplication::instance()));
+    }
     static bool loaderSet = false;
     if (!loaderSet) {
         loaderSet = true;

@@ -61,8 +61,12 @@ void SetFontFamily(QFont &font, std::string_view face);
 // Error 380 for a size out of range, the font then unchanged.
 Result SetFontProperty(QFont &font, std::optional<std::string> &faceName, std::string_view property,
                        const Value &value);
-// A colour value of the program (0x00BBGGRR).
+// A colour value of the program: 0x00BBGGRR, or a system colour (top bit set,
+// its index below), which follows the desktop's palette.
 QColor ColorOf(int64_t color);
+inline bool IsSystemColor(int64_t color) {
+    return (static_cast<uint32_t>(color) & 0x80000000u) != 0;
+}
 
 class ControlBase;
 // Every form object, loaded or not.
@@ -94,6 +98,8 @@ public:
     bool HasFocus() const override;
     void Refresh() override;
     void SetAccessibleName(std::string_view name) override;
+    // The desktop's palette changed: system colours are applied again.
+    void SystemColorsChanged();
 
     // The widget the control shows as (nullptr for a timer or a menu).
     QWidget *widget() const { return widget_; }
@@ -117,6 +123,7 @@ protected:
     virtual Result SetOwn(std::string_view property, int index, const Value &value);
     virtual Result GetOwn(std::string_view property, int index, Value &out) const;
     virtual void ApplyGeometry();
+    void ApplyColor(bool back);
     virtual void FontChanged() {}
     // Work a control put off while its designed properties were applied.
     virtual void DeferredWork() {}
@@ -207,6 +214,7 @@ public:
     bool UnloadWithMode(int mode);
     void ClientResized();
     bool keyPreview() const { return keyPreview_; }
+    int startUpPosition() const { return startUpPosition_; }
     // The form-level key handling every control's key passes through first:
     // KeyPreview, menu shortcuts, the default and cancel buttons.
     bool PreviewKey(QKeyEvent *event, ControlBase *from);
@@ -225,6 +233,8 @@ public:
     // Before WindowGeometryChanged for a state change: the state it left.
     void WindowStateChanged(Qt::WindowStates old);
     void ApplySettings(ControlBase &control, const std::vector<PropertySetting> &settings);
+    // The desktop's palette changed: the controls in system colours follow.
+    void SystemColorsChanged();
 
 private:
     void ApplyWindowGeometry();
@@ -245,6 +255,8 @@ private:
     bool loaded_ = false;
     bool loadRaised_ = false;
     bool keyPreview_ = false;
+    int startUpPosition_ = 0; // StartUpPosition: 1 opens over the window it opens from
+    void PlaceOverOwner();    // form.cpp: for StartUpPosition 1 and 2, at the first show
     int64_t backColor_ = -1;
     std::string tag_;
     std::optional<std::string> fontName_; // the face as named; the font holds its family

@@ -53,7 +53,8 @@ std::string InputBox(std::string_view prompt, std::string_view title,
     // Nobody can answer on the off-screen platform: the box is cancelled.
     if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return {};
-    QInputDialog dialog;
+    // Over the window it is asked from, transient for it.
+    QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(detail::Q(shownTitle));
     dialog.setLabelText(detail::FromCrLf(prompt));
     dialog.setTextValue(detail::Q(defaultAnswer));
@@ -72,7 +73,7 @@ std::optional<SaveFileAnswer> SaveFileBox(std::string_view title, std::string_vi
     if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return std::nullopt;
     // The toolkit's own dialog: the same on every desktop, and no portal to wait for.
-    QFileDialog dialog(nullptr, detail::Q(shownTitle), detail::Q(defaultPath));
+    QFileDialog dialog(QApplication::activeWindow(), detail::Q(shownTitle), detail::Q(defaultPath));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -106,7 +107,8 @@ std::optional<std::string> OpenFileBox(std::string_view title, std::string_view 
         return g_openFileHook({shownTitle, std::string(defaultDirectory), filters});
     if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return std::nullopt;
-    QFileDialog dialog(nullptr, detail::Q(shownTitle), detail::Q(defaultDirectory));
+    QFileDialog dialog(QApplication::activeWindow(), detail::Q(shownTitle),
+                       detail::Q(defaultDirectory));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -30,8 +30,10 @@ bool g_handling = false; // the handler is running: a second ending waits for it
 extern "C" void OnEndSignal(int signo) {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signo);
-    if (g_signalPipe[1] >= 0)
-        (void)::write(g_signalPipe[1], &byte, 1);
+    if (g_signalPipe[1] >= 0) {
+        // Nothing to do if it fails: a full pipe already holds a wake-up.
+        [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    }
     errno = saved;
 }
 

@@ -102,16 +102,16 @@ DiaryPrintDialog::DiaryPrintDialog(const PrintRequest &request, QWidget *parent)
     emptyDays_ = new QCheckBox(QStringLiteral("日記のない日も 1 行ずつ印刷する (&E)"));
     emptyDays_->setChecked(c.EmptyDays);
     auto *form = new QFormLayout;
-    auto *paperLabel = new QLabel(QStringLiteral("用紙 (&P):"));
+    auto *paperLabel = new QLabel(QStringLiteral("用紙 (&S):"));
     paperLabel->setBuddy(paper_);
     form->addRow(paperLabel, paper_);
     form->addRow(emptyDays_);
 
     auto *buttons = new QDialogButtonBox;
     QPushButton *print =
-        buttons->addButton(QStringLiteral("印刷..."), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("印刷 (&P)..."), QDialogButtonBox::AcceptRole);
     QPushButton *preview =
-        buttons->addButton(QStringLiteral("プレビュー..."), QDialogButtonBox::ActionRole);
+        buttons->addButton(QStringLiteral("プレビュー (&V)..."), QDialogButtonBox::ActionRole);
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     print->setDefault(true);
     connect(print, &QPushButton::clicked, this, [this] {

@@ -143,14 +143,17 @@ std::string PaintDocument(const PrintDocument &document, QPagedPaintDevice *devi
         QFontMetricsF(TextFont(kFooterPoints), device).height() + 6 * pixelsPerPoint;
     const QSizeF body(area.width(), area.height() - footer);
 
+    // The text first, the layout after: a layout that exists while the text
+    // grows lays it out again at every insertion.
     QTextDocument text;
+    text.setUndoRedoEnabled(false);
+    Build(text, document, pixelsPerPoint);
     text.documentLayout()->setPaintDevice(device);
     text.setDocumentMargin(0);
     QTextOption option = text.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text.setDefaultTextOption(option);
     text.setPageSize(body);
-    Build(text, document, pixelsPerPoint);
 
     const int pages = std::max(1, text.pageCount());
     const QString left = Q(document.Footer);

@@ -21,10 +21,12 @@
 
 namespace platform::windows_internal {
 int PendingEvents();
-}
+void SystemColorsChanged();
+} // namespace platform::windows_internal
 namespace platform::application_internal {
 void DeferStandardIcons(QApplication &app);
 void UseScreenColormap(QGuiApplication &app);
+bool LoadToolkitTranslations(QApplication &app);
 } // namespace platform::application_internal
 
 namespace {
@@ -128,6 +130,19 @@ bool WaylandReachable() {
     return ConnectUnix(socket, false);
 }
 
+// A change of the desktop's palette reaches the windows as the original
+// platform's change of system colours.
+class PaletteWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == QCoreApplication::instance() &&
+            event->type() == QEvent::ApplicationPaletteChange)
+            platform::windows_internal::SystemColorsChanged();
+        return false;
+    }
+};
+
 // For start-up benchmarks (QMX_EXIT_AFTER_FIRST_PAINT set): the program
 // ends as soon as a top-level window has been painted once.
 class ExitAfterFirstPaint : public QObject {
@@ -152,6 +167,7 @@ void CreateApplication(int &argc, char **argv) {
     app->setQuitOnLastWindowClosed(false);
     platform::application_internal::DeferStandardIcons(*app);
     platform::application_internal::UseScreenColormap(*app);
+    platform::application_internal::LoadToolkitTranslations(*app);
     // The raster engine hands tall fills (a scroll bar) to the global pool in
     // pieces; our windows are small, and a thread per piece costs more to
     // start than it saves, so one worker takes them all.
@@ -169,6 +185,7 @@ void CreateApplication(int &argc, char **argv) {
     if (platform::ResolveFontFamily("System", family, sizeof family))
         font.setFamily(QString::fromUtf8(family));
     QApplication::setFont(font);
+    app->installEventFilter(new PaletteWatch(app));
     if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
         app->installEventFilter(new ExitAfterFirstPaint(app));
 }

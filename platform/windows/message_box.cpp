@@ -58,7 +58,10 @@ bool Headless() {
 }
 
 int Ask(const platform::MessageBoxCall &call) {
-    QMessageBox box(platform::WindowWidget(call.owner));
+    // Without an owner, over the window it is asked from (transient for it,
+    // centred on it), not in a corner of the screen.
+    QWidget *owner = platform::WindowWidget(call.owner);
+    QMessageBox box(owner ? owner : QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(call.caption));
     box.setText(QString::fromStdString(call.text));
     switch (call.type & MB_ICONMASK) {

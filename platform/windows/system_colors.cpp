@@ -1,7 +1,13 @@
-// System colours and metrics.
+// System colours and metrics. The colours are the user's colour scheme, as on
+// the original platform: the desktop's palette, read at each use, so that a
+// change of theme reaches every window at once.
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <array>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "platform/windows/application.h"
 #include "platform/windows/system_colors.h"
@@ -33,7 +39,55 @@ constexpr std::array<COLORREF, COLOR_BTNHIGHLIGHT + 1> DefaultColors = {
     RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
 };
 
-std::array<COLORREF, COLOR_BTNHIGHLIGHT + 1> colors = DefaultColors;
+// Where each system colour comes from in the desktop's palette; the desktop's
+// own background is no colour of an application's palette, so it stays.
+struct PaletteSource {
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+constexpr std::array<std::optional<PaletteSource>, COLOR_BTNHIGHLIGHT + 1> FromPalette = {{
+    PaletteSource{QPalette::Active, QPalette::Button},          // COLOR_SCROLLBAR
+    std::nullopt,                                               // COLOR_BACKGROUND
+    PaletteSource{QPalette::Active, QPalette::Highlight},       // COLOR_ACTIVECAPTION
+    PaletteSource{QPalette::Active, QPalette::Dark},            // COLOR_INACTIVECAPTION
+    PaletteSource{QPalette::Active, QPalette::Window},          // COLOR_MENU
+    PaletteSource{QPalette::Active, QPalette::Base},            // COLOR_WINDOW
+    PaletteSource{QPalette::Active, QPalette::Shadow},          // COLOR_WINDOWFRAME
+    PaletteSource{QPalette::Active, QPalette::WindowText},      // COLOR_MENUTEXT
+    PaletteSource{QPalette::Active, QPalette::Text},            // COLOR_WINDOWTEXT
+    PaletteSource{QPalette::Active, QPalette::HighlightedText}, // COLOR_CAPTIONTEXT
+    PaletteSource{QPalette::Active, QPalette::Window},          // COLOR_ACTIVEBORDER
+    PaletteSource{QPalette::Active, QPalette::Window},          // COLOR_INACTIVEBORDER
+    PaletteSource{QPalette::Active, QPalette::Dark},            // COLOR_APPWORKSPACE
+    PaletteSource{QPalette::Active, QPalette::Highlight},       // COLOR_HIGHLIGHT
+    PaletteSource{QPalette::Active, QPalette::HighlightedText}, // COLOR_HIGHLIGHTTEXT
+    PaletteSource{QPalette::Active, QPalette::Button},          // COLOR_BTNFACE
+    PaletteSource{QPalette::Active, QPalette::Dark},            // COLOR_BTNSHADOW
+    PaletteSource{QPalette::Disabled, QPalette::Text},          // COLOR_GRAYTEXT
+    PaletteSource{QPalette::Active, QPalette::ButtonText},      // COLOR_BTNTEXT
+    PaletteSource{QPalette::Active, QPalette::Midlight},        // COLOR_INACTIVECAPTIONTEXT
+    PaletteSource{QPalette::Active, QPalette::Light},           // COLOR_BTNHIGHLIGHT
+}};
+
+// Colours a program set with SetSysColors; they hold over the palette's.
+std::array<std::optional<COLORREF>, COLOR_BTNHIGHLIGHT + 1> overrides;
+
+// QMX_SYSTEM_COLORS=classic asks for the classic table from the start (the
+// tests that compare pixels with drawings of it).
+platform::SystemColors StartingScheme() {
+    const char *chosen = std::getenv("QMX_SYSTEM_COLORS");
+    return chosen != nullptr && std::strcmp(chosen, "classic") == 0
+               ? platform::SystemColors::Classic
+               : platform::SystemColors::Desktop;
+}
+platform::SystemColors &Scheme() {
+    static platform::SystemColors scheme = StartingScheme();
+    return scheme;
+}
+
+COLORREF FromQColor(const QColor &c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 QSize ScreenSize() {
     platform::EnsureApplication();
@@ -44,17 +98,25 @@ QSize ScreenSize() {
 } // namespace
 
 COLORREF GetSysColor(int index) {
-    if (index < 0 || index >= static_cast<int>(colors.size()))
+    if (index < 0 || index >= static_cast<int>(DefaultColors.size()))
         return 0;
-    return colors[static_cast<size_t>(index)];
+    const auto i = static_cast<size_t>(index);
+    if (overrides[i])
+        return *overrides[i];
+    // Without an application there is no desktop to ask (a tool, a test).
+    if (Scheme() == platform::SystemColors::Desktop && FromPalette[i] &&
+        qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+        return FromQColor(
+            QGuiApplication::palette().color(FromPalette[i]->group, FromPalette[i]->role));
+    return DefaultColors[i];
 }
 
 BOOL SetSysColors(int count, const int *indexes, const COLORREF *values) {
     if (count < 0 || (count > 0 && (indexes == nullptr || values == nullptr)))
         return FALSE;
     for (int i = 0; i < count; ++i)
-        if (indexes[i] >= 0 && indexes[i] < static_cast<int>(colors.size()))
-            colors[static_cast<size_t>(indexes[i])] = values[i] & 0x00FFFFFF;
+        if (indexes[i] >= 0 && indexes[i] < static_cast<int>(overrides.size()))
+            overrides[static_cast<size_t>(indexes[i])] = values[i] & 0x00FFFFFF;
     return TRUE;
 }
 
@@ -100,6 +162,12 @@ int GetSystemMetrics(int index) {
 
 namespace platform {
 void ResetSysColors() {
-    colors = DefaultColors;
+    overrides.fill(std::nullopt);
+}
+void UseSystemColors(SystemColors scheme) {
+    Scheme() = scheme;
+}
+SystemColors SystemColorScheme() {
+    return Scheme();
 }
 } // namespace platform

@@ -1,4 +1,6 @@
-// System colours and metrics with the classic grey look of the original platform.
+// System colours and metrics. The colours follow the desktop's palette (the
+// user's colour scheme, as on the original platform), or the classic grey
+// table of the original platform when asked for.
 #pragma once
 
 #include "platform/types.h"
@@ -63,6 +65,16 @@ inline constexpr int SM_CYDOUBLECLK = 37;
 PLATFORM_API int GetSystemMetrics(int index);
 
 namespace platform {
-// Restores the default colours (between tests).
+// Drops what SetSysColors set (between tests).
 PLATFORM_API void ResetSysColors();
+
+enum class SystemColors {
+    Desktop, // the desktop's palette, read at each use (the default)
+    Classic, // grey faces, navy highlight, white windows
+};
+// The scheme for the whole process. QMX_SYSTEM_COLORS=classic in the
+// environment chooses Classic from the start. When the desktop's palette
+// changes, every window is sent WM_SYSCOLORCHANGE and painted anew.
+PLATFORM_API void UseSystemColors(SystemColors scheme);
+PLATFORM_API SystemColors SystemColorScheme();
 } // namespace platform

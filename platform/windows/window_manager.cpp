@@ -570,3 +570,22 @@ int LiveWindowCount() {
 }
 
 } // namespace platform
+
+namespace platform::windows_internal {
+
+void SystemColorsChanged() {
+    // A window may be destroyed by what another one does: the handles first.
+    std::vector<HWND> handles;
+    for (const auto &[handle, w] : Windows())
+        handles.push_back(handle);
+    for (HWND handle : handles) {
+        Window *w = Find(handle);
+        if (w == nullptr || w->destroying)
+            continue;
+        if (!w->isChild())
+            SendMessage(handle, WM_SYSCOLORCHANGE, 0, 0);
+        InvalidateRect(handle, nullptr, TRUE);
+    }
+}
+
+} // namespace platform::windows_internal

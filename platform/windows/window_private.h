@@ -75,6 +75,10 @@ bool SettingFocus();
 void ForgetTimers(HWND window);
 void ForgetDeviceContexts(HWND window);
 
+// The desktop's palette changed: WM_SYSCOLORCHANGE to every top-level window,
+// and every window painted anew.
+void SystemColorsChanged();
+
 // Key state updates from real key events.
 void NoteKey(int virtualKey, bool down, bool autoRepeat);
 

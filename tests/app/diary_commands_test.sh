@@ -51,6 +51,10 @@ status=0; "$work/bare/velmarl" --export-ics "$work/old.ics" --data-dir "$work/da
 [ $status -eq 1 ] && grep -q 'libvelmarl_exchange.so' "$work/err" || fail "no module: status $status, $(cat "$work/err")"
 [ "$(cat "$work/old.ics")" = old ] || fail "no module: the old export replaced"
 "$work/bare/velmarl" --export-text "$work/bare.txt" --data-dir "$work/data" || fail "export-text without the module"
+# So does printing, from its own module.
+status=0; "$work/bare/velmarl" --print-pdf "$work/bare.pdf" --from 1995/05 --data-dir "$work/data" 2>"$work/err" || status=$?
+[ $status -eq 1 ] && grep -q 'libvelmarl_print.so' "$work/err" && [ ! -e "$work/bare.pdf" ] ||
+    fail "no print module: status $status, $(cat "$work/err")"
 
 "$velmarl" --export-text "$work/diary.txt" --data-dir "$work/data" || fail "export-text"
 printf '1995-05-03 (水)\nabc\n日記\n\n1995-05-04 (木)\n\357\277\275x\n\n1996-01-01 (月)\nＡＢＣ\n' \

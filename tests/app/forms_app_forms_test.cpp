@@ -62,12 +62,14 @@ TEST(AppForms, MainFormDesignedValues) {
     EXPECT_EQ(cal.Text("WeekLabel"), "日,月,火,水,木,金,土");
     EXPECT_EQ(cal.Text("DayFontName"), "ＭＳ 明朝");
     EXPECT_EQ(cal.Int("HolidayColor"), 0xFF);
-    // The control's own colour, not the palette of the frame around it.
-    EXPECT_EQ(cal.Int("BackColor"), 0xFFFFFF);
+    // The control's own colour (the system's window colour), not the palette
+    // of the frame around it.
+    constexpr int32_t kSystemWindow = static_cast<int32_t>(0x80000005u);
+    EXPECT_EQ(cal.Int("BackColor"), kSystemWindow);
     EXPECT_FALSE(cal.Bool("TabStop"));
     ASSERT_TRUE(form->LoadElement("QMXlndr", 1));
     EXPECT_EQ((*form)("QMXlndr", 1).Text("MonthFontName"), "ＭＳ ゴシック");
-    EXPECT_EQ((*form)("QMXlndr", 1).Int("BackColor"), 0xFFFFFF);
+    EXPECT_EQ((*form)("QMXlndr", 1).Int("BackColor"), kSystemWindow);
     EXPECT_EQ((*form)("Grid1").Int("Rows"), 31);
     EXPECT_EQ((*form)("mnuToday").Int("Shortcut"), 20);
     EXPECT_EQ((*form)("mnuEditItem", 2).Text("Caption"), "貼り付け(&P&ｾ)");

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/system/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -256,6 +257,115 @@ TEST(JournalIcal, WrittenLinesAreFoldedBetweenCharacters) {
             EXPECT_EQ(parsed.Extras[0].Cp932, carried);
         }
     }
+}
+
+// A phone journal app's resource: a zone, a weekly entry with everything
+// such apps write, an override of its second week, and a second entry.
+constexpr char kPhoneResource[] =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//journal//EN\r\n"
+    "BEGIN:VTIMEZONE\r\nTZID:Asia/Tokyo\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+    "TZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nTZNAME:JST\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+    "BEGIN:VJOURNAL\r\nUID:walk-1\r\nDTSTAMP:20230701T000000Z\r\n"
+    "DTSTART;TZID=Asia/Tokyo:20230703T093000\r\nSUMMARY:散歩\r\nDESCRIPTION:公園まで歩いた\r\n"
+    "CATEGORIES:健康,散歩\r\nSTATUS:FINAL\r\nCLASS:PRIVATE\r\n"
+    "ATTACH;FMTTYPE=image/jpeg:https://example.org/p.jpg\r\nRELATED-TO:parent-1\r\n"
+    "GEO:35.5\\;139.5\r\nCOMMENT: 行頭に空白\r\nX-PHONE-MOOD;X-SCALE=5:good\r\n"
+    "RRULE:FREQ=WEEKLY;COUNT=4\r\nEND:VJOURNAL\r\n"
+    "BEGIN:VJOURNAL\r\nUID:walk-1\r\nRECURRENCE-ID;TZID=Asia/Tokyo:20230710T093000\r\n"
+    "DTSTAMP:20230710T000000Z\r\nDTSTART;TZID=Asia/Tokyo:20230710T100000\r\n"
+    "DESCRIPTION:二回目は雨\r\nEND:VJOURNAL\r\n"
+    "BEGIN:VJOURNAL\r\nUID:note-2\r\nDTSTAMP:20230703T153000Z\r\nDTSTART:20230703T153000Z\r\n"
+    "SUMMARY:夜のメモ\r\nDESCRIPTION:夜のメモ\\n二行目\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+
+std::string Unfolded(std::string text) {
+    for (std::size_t at = text.find("\r\n "); at != std::string::npos; at = text.find("\r\n ", at))
+        text.erase(at, 3);
+    return text;
+}
+
+class TokyoTime {
+public:
+    TokyoTime() : env_("TZ", "JST-9") { tzset(); }
+    ~TokyoTime() { tzset(); }
+
+private:
+    testsupport::ScopedEnv env_;
+};
+
+TEST(JournalIcal, ReadsWhereEachEntryOfAResourceStands) {
+    TokyoTime tokyo;
+    const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(kPhoneResource);
+    ASSERT_EQ(parsed.Days.size(), 3u);
+    const std::vector<JournalDay> days = {{2023, 7, 3, "公園まで歩いた\r\n"},
+                                          {2023, 7, 10, "二回目は雨\r\n"},
+                                          {2023, 7, 4, "夜のメモ\r\n二行目\r\n"}};
+    EXPECT_EQ(parsed.Days, days);
+    const velmarl::JournalExtra &walk = parsed.Extras[0], &rain = parsed.Extras[1],
+                                &note = parsed.Extras[2];
+    EXPECT_EQ(walk.Index, 0);
+    EXPECT_EQ(walk.Minutes, 9 * 60 + 30);
+    EXPECT_EQ(walk.Title, "散歩");
+    EXPECT_TRUE(walk.Recurring);
+    EXPECT_EQ(walk.RecurrenceId, "");
+    EXPECT_EQ(rain.Index, 1);
+    EXPECT_NE(rain.RecurrenceId, "");
+    EXPECT_EQ(note.Index, 2);
+    EXPECT_EQ(note.Minutes, 30); // 15:30 UTC is half past midnight of the next day here
+    EXPECT_EQ(note.Title, "");   // SUMMARY is the text's first line
+    EXPECT_FALSE(note.Recurring);
+}
+
+TEST(JournalIcal, AnEditChangesOnlyTheTextOfItsEntry) {
+    TokyoTime tokyo;
+    const std::string before = Unfolded(kPhoneResource);
+    const std::optional<std::string> edited = velmarl::JournalEditedText(
+        kPhoneResource,
+        {{0, false, " 公園まで歩いた\r\n帰りに雨\r\n", ""}, {2, false, "夜\r\n", "\xFF"}}, kStamp);
+    ASSERT_TRUE(edited);
+    const std::string after = Unfolded(*edited);
+    // What the phone wrote stays as it wrote it, even a value libical cannot read.
+    for (const char *kept :
+         {"BEGIN:VTIMEZONE\r\nTZID:Asia/Tokyo\r\n", "DTSTART;TZID=Asia/Tokyo:20230703T093000\r\n",
+          "SUMMARY:散歩\r\n", "CATEGORIES:健康,散歩\r\n", "STATUS:FINAL\r\n", "CLASS:PRIVATE\r\n",
+          "ATTACH;FMTTYPE=image/jpeg:https://example.org/p.jpg\r\n", "RELATED-TO:parent-1\r\n",
+          "GEO:35.5\\;139.5\r\n", "COMMENT: 行頭に空白\r\n", "X-PHONE-MOOD;X-SCALE=5:good\r\n",
+          "RRULE:FREQ=WEEKLY;COUNT=4\r\n", "RECURRENCE-ID;TZID=Asia/Tokyo:20230710T093000\r\n",
+          "DESCRIPTION:二回目は雨\r\n", "DTSTAMP:20230710T000000Z\r\n",
+          "DTSTART:20230703T153000Z\r\n", "UID:note-2\r\n"})
+        EXPECT_NE(after.find(kept), std::string::npos) << kept << "\n" << after;
+    // The texts changed, the diary's summary with its text, the carrier only where given.
+    EXPECT_NE(after.find("DESCRIPTION: 公園まで歩いた\\n帰りに雨\r\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("SUMMARY:夜\r\nDESCRIPTION:夜\r\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("X-LIC-ERROR"), std::string::npos);
+    EXPECT_EQ(after.find("SUMMARY:夜のメモ"), std::string::npos);
+    EXPECT_EQ(after.find("X-VELMARL-CP932:/w==\r\n"), after.rfind("X-VELMARL-CP932"));
+    EXPECT_NE(after.find("LAST-MODIFIED:20260101T000000Z"), std::string::npos);
+    EXPECT_EQ(before.find("BEGIN:VJOURNAL"), after.find("BEGIN:VJOURNAL"));
+
+    const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(*edited);
+    ASSERT_EQ(parsed.Days.size(), 3u);
+    EXPECT_EQ(parsed.Days[0].Text, " 公園まで歩いた\r\n帰りに雨\r\n");
+    EXPECT_EQ(parsed.Extras[0].Title, "散歩");
+    EXPECT_EQ(parsed.Extras[2].Cp932, "\xFF");
+
+    // A second edit takes the carrier away again.
+    const std::optional<std::string> again =
+        velmarl::JournalEditedText(*edited, {{2, false, "夜\r\n", ""}}, kStamp);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->find("X-VELMARL-CP932"), std::string::npos);
+}
+
+TEST(JournalIcal, ARemovedEntryTakesItsOverridesAndAnEmptyResourceIsSaidSo) {
+    const std::optional<std::string> noWalk =
+        velmarl::JournalEditedText(kPhoneResource, {{0, true, "", ""}}, kStamp);
+    ASSERT_TRUE(noWalk);
+    EXPECT_EQ(noWalk->find("walk-1"), std::string::npos) << *noWalk;
+    EXPECT_NE(noWalk->find("UID:note-2"), std::string::npos);
+    const std::optional<std::string> none =
+        velmarl::JournalEditedText(kPhoneResource, {{0, true, "", ""}, {2, true, "", ""}}, kStamp);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(*none, "");
+    EXPECT_FALSE(velmarl::JournalEditedText("not a calendar", {{0, true, "", ""}}, kStamp));
 }
 
 TEST(JournalIcal, EntryIsTextBeyondLineEnds) {

@@ -2,14 +2,19 @@
 // from the day grid, typing into the text box, the results after the pause,
 // Enter on a result; the export through its file dialog.
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QWindow>
 
 #include <libical/ical.h>
 
 #include <filesystem>
 
+#include "app/model/settings.h"
 #include "app/window/search_window.h"
 #include "platform/forms/services.h"
 #include "tests/app/main_window_fixture.h"
@@ -208,6 +213,81 @@ TEST_F(SearchWindowTest, AnOpenEntryLetsTheSearchWindowHaveTheKeyboard) {
     QTest::mouseClick(Window()->findChild<QPlainTextEdit *>("TxtToDo"), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), editor);
+}
+
+// The search window opens over the main window, transient for it, wherever
+// that is; Alt+F is its field's access key; Escape and its close button close it.
+TEST_F(SearchWindowTest, OpensOverTheMainWindowAndClosesWithEscape) {
+    Start(At(1995, 5, 3));
+    // Off the screen's centre, and wider than the dialogs.
+    Form().Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight() * 2 / 3);
+    QApplication::processEvents();
+    for (const char *closeBy : {"button", "Escape"}) {
+        window->SearchCommand();
+        QWidget *search = SearchWidget();
+        ASSERT_TRUE(search && search->isVisible()) << closeBy;
+        ASSERT_TRUE(search->windowHandle());
+        EXPECT_EQ(search->windowHandle()->transientParent(), Window()->windowHandle());
+        const QPoint off = search->frameGeometry().center() - Window()->frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
+
+        QLineEdit *box = search->findChild<QLineEdit *>("TxtFind");
+        // The off-screen platform activates a window only the first time it shows.
+        if (std::string(closeBy) == "button") {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+            Search().Form()("GrdResults").SetFocus();
+            QApplication::processEvents();
+            ASSERT_TRUE(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+        const QLabel *label = search->findChild<QLabel *>("LblFind");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->buddy(), box);
+
+        if (std::string(closeBy) == "Escape")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            QTest::mouseClick(search->findChild<QPushButton *>("CmdClose"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(search->isVisible()) << closeBy;
+    }
+}
+
+// The sync settings open over the main window; Enter is OK, Escape Cancel.
+TEST_F(SearchWindowTest, SyncSettingsTakeEnterAndEscape) {
+    Start(At(1995, 5, 3));
+    // Off the screen's centre, and wider than the dialogs.
+    Form().Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight() * 2 / 3);
+    QApplication::processEvents();
+    struct Case {
+        Qt::Key key;
+        std::string stored;
+    } cases[] = {{Qt::Key_Escape, ""}, {Qt::Key_Return, "https://127.0.0.1:9/cal/"}};
+    for (const Case &c : cases) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmSync" && w->isVisible())
+                    dialog = w;
+            if (!dialog)
+                return;
+            seen = true;
+            EXPECT_EQ(dialog->windowHandle()->transientParent(), Window()->windowHandle());
+            const QPoint off =
+                dialog->frameGeometry().center() - Window()->frameGeometry().center();
+            EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
+            QLineEdit *url = dialog->findChild<QLineEdit *>("TxtUrl");
+            url->setFocus();
+            QTest::keyClicks(url, "https://127.0.0.1:9/cal/");
+            QTest::keyClick(url, c.key);
+        });
+        window->SyncSettingsCommand();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(velmarl::ReadIni("VELMARL", "SyncUrl"), c.stored);
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // The dialog opens in the documents folder; chosen there or not, the diary's

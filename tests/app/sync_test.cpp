@@ -556,6 +556,82 @@ TEST_F(SyncTest, AnEntryWrittenByAnotherProgramIsTakenAndItsTextWinsOverStaleByt
     EXPECT_EQ(OnServer(20240402), "");
 }
 
+// A phone journal app's resources, PUT as it does: a zone, a weekly entry
+// with what such apps write and an override of its second week, and an entry
+// whose UTC time is the next day here.
+constexpr char kTokyoZone[] =
+    "BEGIN:VTIMEZONE\r\nTZID:Asia/Tokyo\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+    "TZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nTZNAME:JST\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+std::string PhoneCalendar(const std::string &inside) {
+    return std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//journal//EN\r\n") +
+           kTokyoZone + inside + "END:VCALENDAR\r\n";
+}
+const std::string kPhoneWalk = PhoneCalendar(
+    "BEGIN:VJOURNAL\r\nUID:walk-1\r\nDTSTAMP:20230701T000000Z\r\n"
+    "DTSTART;TZID=Asia/Tokyo:20230703T093000\r\nSUMMARY:散歩\r\nDESCRIPTION:公園まで歩いた\r\n"
+    "CATEGORIES:健康\r\nSTATUS:FINAL\r\nCLASS:PRIVATE\r\n"
+    "ATTACH;FMTTYPE=image/jpeg:https://example.org/p.jpg\r\nRELATED-TO:parent-1\r\n"
+    "GEO:35.5;139.5\r\nCOMMENT:歩数計より\r\nX-PHONE-MOOD:good\r\n"
+    "RRULE:FREQ=WEEKLY;COUNT=4\r\nEND:VJOURNAL\r\n"
+    "BEGIN:VJOURNAL\r\nUID:walk-1\r\nRECURRENCE-ID;TZID=Asia/Tokyo:20230710T093000\r\n"
+    "DTSTAMP:20230710T000000Z\r\nDTSTART;TZID=Asia/Tokyo:20230710T100000\r\n"
+    "DESCRIPTION:二回目は雨\r\nEND:VJOURNAL\r\n");
+const std::string kPhoneNight = PhoneCalendar(
+    "BEGIN:VJOURNAL\r\nUID:note-2\r\nDTSTAMP:20230703T153000Z\r\nDTSTART:20230703T153000Z\r\n"
+    "SUMMARY:夜更かし\r\nDESCRIPTION:眠れない\r\nEND:VJOURNAL\r\n");
+
+class PhoneSyncTest : public SyncTest {
+protected:
+    std::string Get(const std::string &name) {
+        return http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + name)).Body;
+    }
+    // The program's time zone: nine hours east of UTC.
+    testsupport::ScopedEnv tz_{"TZ", "JST-9"};
+    int tzset_ = (tzset(), 0);
+};
+
+TEST_F(PhoneSyncTest, AnEditHereKeepsEverythingElseThePhoneWrote) {
+    PutOnServer("walk-1.ics", kPhoneWalk);
+    PutOnServer("note-2.ics", kPhoneNight);
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(a_.ReadText(2023, 7, 3), "公園まで歩いた\r\n");
+    EXPECT_EQ(a_.ReadText(2023, 7, 4), "眠れない\r\n"); // 15:30 UTC is 0:30 the next day here
+    EXPECT_EQ(a_.Read(2023, 7, 10), "");                // a recurring entry: its first day only
+
+    a_.WriteText(2023, 7, 3, "公園まで歩いた\r\nこの端末で追記\r\n");
+    a_.WriteText(2023, 7, 4, " 眠れない、字下げして\r\n");
+    const SyncReport sent = a_.Sync();
+    ASSERT_EQ(sent.Outcome, SyncOutcome::InSync) << SyncReportText(sent);
+    EXPECT_EQ(sent.Sent, 2);
+    std::string walk = Get("walk-1.ics");
+    for (std::size_t at = walk.find("\r\n "); at != std::string::npos; at = walk.find("\r\n ", at))
+        walk.erase(at, 3);
+    for (const char *kept :
+         {"UID:walk-1\r\n", "TZID:Asia/Tokyo\r\n", "DTSTART;TZID=Asia/Tokyo:20230703T093000\r\n",
+          "SUMMARY:散歩\r\n", "CATEGORIES:健康\r\n", "STATUS:FINAL\r\n", "CLASS:PRIVATE\r\n",
+          "ATTACH;FMTTYPE=image/jpeg:https://example.org/p.jpg\r\n", "RELATED-TO:parent-1\r\n",
+          "GEO:35.5", "COMMENT:歩数計より\r\n", "X-PHONE-MOOD:good\r\n",
+          "RRULE:FREQ=WEEKLY;COUNT=4\r\n", "RECURRENCE-ID;TZID=Asia/Tokyo:20230710T093000\r\n",
+          "DESCRIPTION:二回目は雨\r\n", "DESCRIPTION:公園まで歩いた\\nこの端末で追記\r\n"})
+        EXPECT_NE(walk.find(kept), std::string::npos) << kept << "\n" << walk;
+    EXPECT_EQ(OnServer(20230703), "");
+    const std::string night = Get("note-2.ics");
+    EXPECT_NE(night.find("SUMMARY:夜更かし\r\n"), std::string::npos) << night;
+    EXPECT_NE(night.find("DTSTART:20230703T153000Z\r\n"), std::string::npos) << night;
+    EXPECT_NE(night.find("DESCRIPTION: 眠れない、字下げして\r\n"), std::string::npos) << night;
+
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.ReadText(2023, 7, 3), "公園まで歩いた\r\nこの端末で追記\r\n");
+    EXPECT_EQ(b_.ReadText(2023, 7, 4), " 眠れない、字下げして\r\n");
+
+    // Emptied here: the entry goes, and with it its overrides.
+    a_.WriteText(2023, 7, 3, "");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(
+        http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + "walk-1.ics")).Status,
+        404);
+}
+
 TEST_F(SyncTest, AWrongPasswordChangesNothingAndIsNotRepeated) {
     a_.WriteText(2024, 1, 1, "元日\r\n");
     const std::string before = a_.Dir.Read(MonthFileName(2024, 1));
@@ -760,6 +836,7 @@ TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
 // top-level sync token, whatever prefix the server gives the DAV namespace.
 struct MultistatusParts {
     std::string Prefix; // "" or "d:"
+    std::string Root;   // the answer's own start tag, with every namespace its responses use
     std::vector<std::string> Responses;
     std::string Token;
 
@@ -767,6 +844,8 @@ struct MultistatusParts {
         const std::size_t at = body.find("multistatus");
         const std::size_t lt = body.rfind('<', at);
         Prefix = body.substr(lt + 1, at - lt - 1);
+        if (at != std::string::npos)
+            Root = body.substr(lt, body.find('>', at) + 1 - lt);
         const std::string open = "<" + Prefix + "response>", close = "</" + Prefix + "response>";
         for (std::size_t from = body.find(open); from != std::string::npos;
              from = body.find(open, from)) {
@@ -783,8 +862,11 @@ struct MultistatusParts {
     }
     std::string Body(const std::vector<std::string> &responses, const std::string &token) const {
         std::string out =
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?><" + Prefix + "multistatus xmlns" +
-            (Prefix.empty() ? "" : ":" + Prefix.substr(0, Prefix.size() - 1)) + "=\"DAV:\">";
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>" +
+            (!Root.empty() ? Root
+                           : "<" + Prefix + "multistatus xmlns" +
+                                 (Prefix.empty() ? "" : ":" + Prefix.substr(0, Prefix.size() - 1)) +
+                                 "=\"DAV:\">");
         for (const std::string &r : responses)
             out += r;
         if (!token.empty())
@@ -922,6 +1004,34 @@ TEST_F(SyncTest, EveryResourceIsTheDayOfItsDtstartWhateverItsName) {
     ASSERT_EQ(settled.Outcome, SyncOutcome::InSync) << SyncReportText(settled);
     EXPECT_EQ(settled.Received, 3);
     EXPECT_EQ(a_.Sync().Sent + a_.Sync().Received, 0);
+}
+
+// A day larger than the month file takes (1 MiB), and a resource larger
+// than any day makes: neither is written here, both are named, and the day
+// synced before keeps its text on both sides; the month stays readable.
+TEST_F(SyncTest, AHugeDayFromTheServerIsToldAndNeverWritten) {
+    a_.WriteText(2024, 8, 1, "元の日\r\n");
+    a_.WriteText(2024, 8, 3, "三日\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    std::string ics = OnServer(20240801);
+    const std::size_t at = ics.find("DESCRIPTION:");
+    ics.replace(at, ics.find("\r\n", at) - at, "DESCRIPTION:" + std::string(1200000, 'a'));
+    PutOnServer("20240801.ics", ics);
+    PutOnServer("phone-huge.ics", Journal("phone-huge", "20240802", std::string(5000000, 'b')));
+    PutOnServer("phone-fine.ics", Journal("phone-fine", "20240804", "普通"));
+
+    const SyncReport r = a_.Sync();
+    EXPECT_EQ(r.Outcome, SyncOutcome::Failed);
+    const std::string told = SyncReportText(r);
+    EXPECT_NE(told.find("2024-08-01: サーバーの 20240801.ics は大きすぎる"), std::string::npos)
+        << told.substr(0, 2000);
+    EXPECT_NE(told.find("phone-huge.ics は大きすぎる"), std::string::npos) << told.substr(0, 2000);
+    MonthFile month;
+    EXPECT_TRUE(LoadMonthFile(month, a_.Path(), 2024, 8).Ok());
+    EXPECT_EQ(a_.ReadText(2024, 8, 1), "元の日\r\n");
+    EXPECT_EQ(a_.Read(2024, 8, 2), "");
+    EXPECT_EQ(a_.ReadText(2024, 8, 4), "普通\r\n"); // the rest is synced
+    EXPECT_GT(OnServer(20240801).size(), 1200000u); // the server keeps its text
 }
 
 // A collection whose name holds "%41" is that collection, not "A".

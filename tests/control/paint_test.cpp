@@ -342,6 +342,52 @@ TEST_F(Paint, CursorCellAndFocusRectangle) {
     EXPECT_EQ(platform::LiveGdiObjects(), 0u);
 }
 
+// The day's own colour stays on the highlight where it can be read (3:1 or
+// more); black or blue on the classic navy (1.3:1, 1.9:1) gives way to the
+// highlighted text's white.
+TEST_F(Paint, IllegibleDayColoursOnTheHighlightGiveWayToTheHighlightedText) {
+    canvas.UseProgramFonts();
+    const COLORREF white = RGB(255, 255, 255), blue = RGB(0, 0, 255), yellow = RGB(255, 255, 0);
+    struct Case {
+        const char *What;
+        int Day;
+        COLORREF DayColor, Drawn, NotDrawn;
+    } cases[] = {
+        {"black on navy", 3, kBlack, white, kBlack},
+        {"blue on navy", 3, blue, white, blue},
+        {"yellow on navy", 3, yellow, yellow, white},
+        {"a Sunday's red on navy", 8, kBlack, kRed, white},
+    };
+    ASSERT_EQ(GetSysColor(COLOR_HIGHLIGHTTEXT), white);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.What);
+        C().DayColor = k.DayColor;
+        C().CursorDay = static_cast<int16_t>(k.Day);
+        FullPaint();
+        qmx::RepaintCursor(canvas.control, canvas.dc, 1);
+        EXPECT_GT(canvas.Count(Cell(k.Day), k.Drawn), 0);
+        EXPECT_EQ(canvas.Count(Cell(k.Day), k.NotDrawn), 0);
+        // Off the highlight the day keeps its own colour.
+        qmx::RepaintCursor(canvas.control, canvas.dc, 0);
+        EXPECT_GT(canvas.Count(Cell(k.Day), k.Day == 8 ? kRed : k.DayColor), 0);
+    }
+}
+
+TEST(ContrastRatio, OfTheColoursAtStake) {
+    struct Case {
+        COLORREF A, B;
+        double Ratio;
+    } cases[] = {
+        {RGB(0, 0, 0), RGB(255, 255, 255), 21.0}, {RGB(9, 9, 9), RGB(9, 9, 9), 1.0},
+        {RGB(0, 0, 0), RGB(0, 0, 128), 1.31},     {RGB(0, 0, 255), RGB(0, 0, 128), 1.86},
+        {RGB(255, 0, 0), RGB(0, 0, 128), 4.00},   {RGB(255, 255, 255), RGB(0, 0, 128), 16.0},
+    };
+    for (const Case &k : cases) {
+        EXPECT_NEAR(qmx::ContrastRatio(k.A, k.B), k.Ratio, 0.01) << k.A << " " << k.B;
+        EXPECT_DOUBLE_EQ(qmx::ContrastRatio(k.A, k.B), qmx::ContrastRatio(k.B, k.A));
+    }
+}
+
 TEST_F(Paint, CursorOutsideTheMonthShownDrawsNothing) {
     struct Case {
         int16_t year, month, day;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/exchange/journal_ical.h"
@@ -35,5 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         if (plain && velmarl::ExternalText(day.Text) == day.Text && second.Days[i] != day)
             std::abort();
     }
+    // Another program's text edited in place: still a calendar, the entry
+    // edited says the new text, the others stay.
+    const velmarl::JournalExtra &target = first.Extras[size % first.Extras.size()];
+    const std::string text = "編集 \t\r\n";
+    const std::optional<std::string> edited =
+        velmarl::ParseJournalCalendar(bytes).Ok()
+            ? velmarl::JournalEditedText(bytes, {{target.Index, false, text, ""}}, 0)
+            : std::nullopt;
+    if (!edited)
+        std::abort();
+    const velmarl::JournalParse after = velmarl::ParseJournalCalendar(*edited);
+    if (!after.Ok() || after.Days.size() != first.Days.size())
+        std::abort();
+    for (std::size_t i = 0; i < after.Days.size(); ++i)
+        if (after.Extras[i].Index == target.Index && after.Days[i].Text != text)
+            std::abort();
+    velmarl::JournalEditedText(bytes, {{target.Index, true, {}, {}}}, 0);
     return 0;
 }

@@ -141,7 +141,7 @@ check_programs() { # the prefix the tree is in now
         fail "velmarl --export-ics from $prefix: $out"
     out=$(run_clean "$prefix/bin/qmxdate" holiday 1995/1/2 1995/1/4 2>&1)
     [ "$out" = "$(printf '1\n0')" ] || fail "qmxdate holiday from $prefix: $out"
-    out=$(run_clean "$prefix/bin/control-host" --describe libqmxlndr.so QMXCalendar 2>&1 | head -n 1)
+    out=$(run_clean "$prefix/bin/control-host" --describe libqmxlndr.so.1 QMXCalendar 2>&1 | head -n 1)
     [[ $out == record* ]] || fail "control-host --describe from $prefix: $out"
     for program in velmarl qmxdate control-host; do
         local status

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -589,19 +591,103 @@ TEST(MessageBox, HookAnswersAndRecordsWithoutBlocking) {
         EXPECT_EQ(platform::DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
 }
 
-TEST(SystemServices, ColoursAndMetrics) {
+// The toolkit's own dialogs speak Japanese: the save dialog's labels and the
+// buttons of its overwrite question come from Qt's translations.
+TEST(Application, ToolkitTextsAreJapanese) {
     platform::EnsureApplication();
+    const struct {
+        const char *context, *text, *japanese;
+    } cases[] = {
+        {"QFileDialog", "Look in:", nullptr},
+        {"QFileDialog", "File &name:", nullptr},
+        {"QFileDialog", "Files of type:", nullptr},
+        {"QFileDialog", "%1 already exists.\nDo you want to replace it?", nullptr},
+        {"QPlatformTheme", "&Yes", "はい(&Y)"},
+        {"QPlatformTheme", "&No", "いいえ(&N)"},
+    };
+    for (const auto &c : cases) {
+        const QString shown = QCoreApplication::translate(c.context, c.text);
+        EXPECT_NE(shown, QString::fromUtf8(c.text)) << c.context << " " << c.text;
+        if (c.japanese != nullptr) {
+            EXPECT_EQ(shown, QString::fromUtf8(c.japanese)) << c.text;
+        }
+    }
+}
+
+// The colours of a dark desktop, as a theme would set them.
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(240, 240, 240));
+    dark.setColor(QPalette::Button, QColor(50, 50, 50));
+    dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Highlight, QColor(60, 90, 160));
+    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 250));
+    return dark;
+}
+
+TEST(SystemServices, ColoursOfTheClassicSchemeAndOfTheDesktop) {
+    platform::EnsureApplication();
+    const QPalette before = QApplication::palette();
+    platform::UseSystemColors(platform::SystemColors::Classic);
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(0, 0, 128));
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
     EXPECT_EQ(GetSysColor(-1), 0u);
     EXPECT_EQ(GetSysColor(999), 0u);
+
+    // The desktop's palette, as it is at each call: a change of theme holds at once.
+    platform::UseSystemColors(platform::SystemColors::Desktop);
+    QApplication::setPalette(DarkPalette());
+    struct Case {
+        int index;
+        COLORREF expected;
+    } cases[] = {
+        {COLOR_WINDOW, RGB(30, 30, 30)},      {COLOR_WINDOWTEXT, RGB(240, 240, 240)},
+        {COLOR_BTNFACE, RGB(50, 50, 50)},     {COLOR_BTNTEXT, RGB(220, 220, 220)},
+        {COLOR_HIGHLIGHT, RGB(60, 90, 160)},  {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 250)},
+        {COLOR_MENU, RGB(40, 40, 40)},        {COLOR_MENUTEXT, RGB(230, 230, 230)},
+        {COLOR_BACKGROUND, RGB(0, 128, 128)}, // no colour of a palette: the classic one
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetSysColor(c.index), c.expected) << c.index;
+
+    // A program's own colour holds over either scheme until reset.
     int index = COLOR_HIGHLIGHT;
     COLORREF red = RGB(255, 0, 0);
     EXPECT_TRUE(SetSysColors(1, &index, &red));
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), red);
+    platform::UseSystemColors(platform::SystemColors::Classic);
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), red);
     platform::ResetSysColors();
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(0, 0, 128));
+    QApplication::setPalette(before);
+}
+
+// A change of the desktop's palette is the original platform's change of
+// system colours: WM_SYSCOLORCHANGE to the top-level windows, then a repaint
+// of every window, children too.
+TEST_F(Windows, APaletteChangeReachesEveryWindow) {
+    HWND top = Top();
+    HWND child = Child(top, 0, 0, 50, 50);
+    platform::PumpMessages();
+    logged.clear();
+    paints.clear();
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    platform::PumpMessages();
+    EXPECT_EQ(Only({WM_SYSCOLORCHANGE}), (std::vector<Msg>{{top, WM_SYSCOLORCHANGE, 0, 0}}));
+    std::set<HWND> painted;
+    for (const Msg &m : Only({WM_PAINT}))
+        painted.insert(m.window);
+    EXPECT_EQ(painted, (std::set<HWND>{top, child}));
+    QApplication::setPalette(before);
+}
+
+TEST(SystemServices, Metrics) {
+    platform::EnsureApplication();
     EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
     EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
     EXPECT_EQ(GetSystemMetrics(SM_CXBORDER), 1);
