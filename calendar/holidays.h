@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace qmx {
 
@@ -28,6 +29,47 @@ inline constexpr std::array<FixedHoliday, 13> FixedHolidays{{
     {12, 23},
     {0, 0},
 }};
+
+namespace detail {
+
+// Takes text's leading character c, or the decimal number value without
+// leading zeros, off its front.
+constexpr bool Take(std::string_view &text, char c) {
+    if (text.empty() || text.front() != c)
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+constexpr bool Take(std::string_view &text, int value) {
+    std::size_t n = 0;
+    int read = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+        read = read * 10 + (text[n++] - '0');
+    if (n == 0 || read != value || text.front() == '0')
+        return false;
+    text.remove_prefix(n);
+    return true;
+}
+
+} // namespace detail
+
+// Whether rules is head followed by every table day as "M/D" and the colour
+// letter, in the table's order, separated by commas: a rule list that names
+// the table, checked against it where it is written out.
+constexpr bool ListsFixedHolidays(std::string_view rules, std::string_view head, char colour) {
+    if (rules.substr(0, head.size()) != head)
+        return false;
+    rules.remove_prefix(head.size());
+    for (std::size_t i = 0; FixedHolidays[i].Month != 0; ++i)
+        if ((i > 0 && !detail::Take(rules, ',')) || !detail::Take(rules, FixedHolidays[i].Month) ||
+            !detail::Take(rules, '/') || !detail::Take(rules, FixedHolidays[i].Day) ||
+            !detail::Take(rules, colour))
+            return false;
+    return rules.empty();
+}
+static_assert(ListsFixedHolidays(
+    "x1/1M,1/15M,2/11M,4/29M,5/3M,5/4M,5/5M,9/15M,10/10M,11/3M,11/23M,12/23M", "x", 'M'));
+static_assert(!ListsFixedHolidays("x1/1M,1/15M", "x", 'M'));
 
 // month * 256 + day, the key dates and table entries are compared by.
 constexpr int32_t HolidayKey(int32_t month, int32_t day) {

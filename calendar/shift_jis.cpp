@@ -1,38 +1,16 @@
 #include "calendar/shift_jis.h"
 
+#include "base/utf8.h"
+
 namespace qmx {
 
 ShiftJisCharacter NextShiftJisCharacter(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (lead < 0x80)
+    const base::Utf8Character c = base::DecodeUtf8(text);
+    if (!c.Valid || c.Bytes == 1)
         return {1, 1};
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return {1, 1};
-    }
-    if (text.size() < length)
-        return {1, 1};
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return {1, 1};
-        code = (code << 6) | (next & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return {1, 1};
-    const bool single = (code >= 0xFF61 && code <= 0xFF9F) || (code >= 0xF780 && code <= 0xF7FF);
-    return {length, single ? 1u : 2u};
+    const bool single =
+        (c.Code >= 0xFF61 && c.Code <= 0xFF9F) || (c.Code >= 0xF780 && c.Code <= 0xF7FF);
+    return {c.Bytes, single ? 1u : 2u};
 }
 
 std::size_t ShiftJisLength(std::string_view text) {

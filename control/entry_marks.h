@@ -1,22 +1,18 @@
-// Days marked as having an entry: the control's own message, kept beside the
-// instance record (whose size and layout the registration record fixes), and
-// drawn by PaintDay under the day number.
-//
-//   QMXM_SETENTRYDAYS  wparam = year * 100 + month the days belong to (0 clears),
-//                      lparam = bit d - 1 set for each day d marked.
-//   Returns 1 when taken, 0 for a month outside 1..12 or a year outside the
-//   control's range. Marks show only while the control shows that month, so
-//   a control paging by itself never shows another month's marks.
+// Days marked as having an entry: the control's own message QMXM_SETENTRYDAYS
+// (control/qmxlndr.h), its marks kept beside the instance record (whose size
+// and layout the registration record fixes), and drawn by PaintDay under the
+// day number.
 #pragma once
 
 #include <cstdint>
 
 #include "control/calendar_instance.h"
+#include "control/qmxlndr.h"
 #include "platform/host/host.h"
 #include "platform/types.h"
 #include "platform/windows/messages.h"
 
-inline constexpr UINT QMXM_SETENTRYDAYS = WM_USER + 0x0100;
+static_assert(QMXM_SETENTRYDAYS == WM_USER + 0x0100);
 
 namespace qmx {
 

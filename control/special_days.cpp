@@ -8,10 +8,15 @@
 #include "calendar/rule_list.h"
 #include "calendar/special_day_rules.h"
 #include "control/calendar_instance.h"
+#include "control/qmxlndr.h"
 #include "platform/system/global_memory.h"
 #include "platform/windows/system_colors.h"
 
 namespace qmx {
+
+// The rule list a host sets for the fixed holidays names the control's own table.
+static_assert(ListsFixedHolidays(QMX_FIXED_SPECIAL_DAYS, "(Sat)B,", 'M'));
+
 namespace {
 
 CalendarInstance *Instance(ControlHandle control) {

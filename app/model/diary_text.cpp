@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "platform/system/cp932.h"
 
 namespace velmarl {
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 void AppendUtf8(std::string &out, char32_t c) {
     out += platform::Utf8Of(c);
@@ -22,42 +21,9 @@ bool IsCarrier(char32_t c) {
 } // namespace
 
 std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t &i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int length = 0;
-    char32_t c = 0, least = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, c = b0 & 0x1F, least = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, c = b0 & 0x0F, least = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, c = b0 & 0x07, least = 0x10000;
-    } else {
-        ++i;
-        return std::nullopt;
-    }
-    if (i + length > s.size()) {
-        ++i;
-        return std::nullopt;
-    }
-    for (int k = 1; k < length; ++k) {
-        const unsigned char b = byte(i + k);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return std::nullopt;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return std::nullopt;
-    }
-    i += length;
-    return c;
+    const base::Utf8Character c = base::DecodeUtf8(s.substr(i));
+    i += c.Bytes;
+    return c.Valid ? std::optional<char32_t>(c.Code) : std::nullopt;
 }
 
 bool HasEntry(std::string_view dayText) {
@@ -103,7 +69,7 @@ void AppendExternalText(std::string &out, std::string_view dayText) {
         if (c && !IsCarrier(*c))
             continue;
         out.append(dayText.substr(run, start - run));
-        AppendUtf8(out, kReplacement);
+        AppendUtf8(out, base::kReplacementCharacter);
         run = i;
     }
     out.append(dayText.substr(run));
@@ -118,7 +84,7 @@ std::string ExternalText(std::string_view dayText) {
 
 std::string WithCharacterCodes(std::string text, std::u32string_view characters) {
     for (char32_t c : characters) {
-        if (c == kReplacement)
+        if (c == base::kReplacementCharacter)
             continue;
         char code[20];
         std::snprintf(code, sizeof code, "[U+%04X]", static_cast<unsigned>(c));

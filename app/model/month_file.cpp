@@ -8,6 +8,7 @@
 #include "app/model/program_state.h"
 #include "app/model/settings.h"
 #include "base/ascii.h"
+#include "base/utf8.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
 
@@ -111,12 +112,7 @@ std::optional<std::string> DayHeaderLine(std::string_view text, int year, int mo
 }
 
 std::string EntryCellText(std::string_view dayText) {
-    std::size_t i = 0;
-    for (std::size_t chars = 0; i < dayText.size(); ++i) {
-        if ((static_cast<unsigned char>(dayText[i]) & 0xC0) != 0x80 && chars++ == kEntryCellChars)
-            break;
-    }
-    return std::string(dayText.substr(0, i));
+    return std::string(base::Utf8FirstCharacters(dayText, kEntryCellChars));
 }
 
 std::string DateCellText(int year, int month, int day, std::string_view label) {

@@ -10,6 +10,7 @@
 #include "app/model/program_state.h"
 #include "app/model/settings.h"
 #include "base/ascii.h"
+#include "base/utf8.h"
 #include "platform/system/files.h"
 #include "platform/system/places.h"
 #include "platform/system/profile.h"
@@ -19,25 +20,15 @@ namespace {
 
 constexpr std::size_t kMaxWindowText = 255;
 
-// At most count characters of a UTF-8 text.
-std::string_view FirstCharacters(std::string_view text, std::size_t count) {
-    std::size_t i = 0;
-    for (std::size_t chars = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == count)
-            break;
-    }
-    return text.substr(0, i);
-}
-
 } // namespace
 
 int CountFamilyWindows(const std::vector<platform::TopLevelWindowInfo> &windows) {
     std::string titles;
     for (const platform::TopLevelWindowInfo &w : windows) {
-        if (FirstCharacters(w.ClassName, kMaxWindowText).find(platform::kHostApplicationClass) ==
-            std::string_view::npos)
+        if (base::Utf8FirstCharacters(w.ClassName, kMaxWindowText)
+                .find(platform::kHostApplicationClass) == std::string_view::npos)
             continue;
-        titles += FirstCharacters(w.Title, kMaxWindowText);
+        titles += base::Utf8FirstCharacters(w.Title, kMaxWindowText);
         titles += ' ';
     }
     int count = 0;

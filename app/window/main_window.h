@@ -20,6 +20,7 @@
 #include "app/window/entry_editor.h"
 #include "app/window/frm_main.h"
 #include "app/window/search_window.h"
+#include "control/qmxlndr.h"
 #include "platform/forms/file_watch.h"
 #include "platform/forms/forms.h"
 
@@ -29,8 +30,7 @@ namespace velmarl {
 inline constexpr int kCalendars = 3;
 
 // Saturdays in blue, the fixed national holidays in magenta.
-inline constexpr char kFixedSpecialDays[] =
-    "(Sat)B,1/1M,1/15M,2/11M,4/29M,5/3M,5/4M,5/5M,9/15M,10/10M,11/3M,11/23M,12/23M";
+inline constexpr char kFixedSpecialDays[] = QMX_FIXED_SPECIAL_DAYS;
 
 // Days of March and September; 0 while not known.
 struct EquinoxDays {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "platform/dialogs/choose_font.h"
 #include "platform/dialogs/font_size.h"
 #include "platform/windows/window_image.h"
@@ -323,10 +324,8 @@ BOOL ChooseFont(CHOOSEFONT *request) {
     out.lfStrikeOut = effects && chosen.StrikeOut ? 1 : 0;
     out.lfCharSet = lf.lfCharSet;
     // The face is cut at a character boundary to fit the record.
-    std::size_t n = std::min<std::size_t>(chosen.Face.size(), LF_FACESIZE - 1);
-    while (n > 0 && n < chosen.Face.size() && (chosen.Face[n] & 0xC0) == 0x80)
-        --n;
-    std::memcpy(out.lfFaceName, chosen.Face.data(), n);
+    std::memcpy(out.lfFaceName, chosen.Face.data(),
+                base::Utf8HeadBytes(chosen.Face, LF_FACESIZE - 1));
     lf = out;
     request->iPointSize = chosen.PointSizeTenths;
     if (effects)

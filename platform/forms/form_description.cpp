@@ -1,5 +1,6 @@
 // The reader of form descriptions (format in form_description.h).
 #include "platform/forms/form_description.h"
+#include "base/utf8.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -15,44 +16,6 @@ constexpr std::size_t kMaxNameLength = 40;
 constexpr int kMaxIndex = 32767;
 constexpr int kMaxMenuDepth = 8;
 constexpr std::size_t kMaxLineLength = 64 * 1024;
-
-bool ValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n;
-        uint32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size())
-            return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = cp << 6 | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are refused.
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) ||
-            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
 
 bool IsNameStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -233,7 +196,7 @@ bool ReadFormDescription(std::string_view text, FormDescription &description,
     description = FormDescription{};
     error = FormReadError{};
     Reader reader{&error};
-    if (!ValidUtf8(text))
+    if (!base::IsValidUtf8(text))
         return reader.Fail(0, "UTF-8 として正しくない文字が含まれています。");
 
     // The open blocks: the form, then a control or a chain of menus.

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8.h"
 #include "platform/gdi/fonts/font_config_text.h"
 #include "platform/gdi/gdi_private.h"
 
@@ -142,10 +143,7 @@ BYTE CharSetOf(FcPattern *font) {
 
 void CopyName(char (&field)[LF_FACESIZE], const std::string &name) {
     std::memset(field, 0, sizeof field);
-    std::size_t n = std::min<std::size_t>(name.size(), LF_FACESIZE - 1);
-    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(field, name.data(), n);
+    std::memcpy(field, name.data(), base::Utf8HeadBytes(name, LF_FACESIZE - 1));
 }
 
 struct Entry {

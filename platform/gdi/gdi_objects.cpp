@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "base/utf8.h"
 #include "platform/gdi/gdi_private.h"
 
 namespace {
@@ -51,13 +52,7 @@ void CopyFaceName(char (&field)[LF_FACESIZE], const char *face) {
     std::memset(field, 0, sizeof field);
     if (face == nullptr)
         return;
-    std::size_t n = std::strlen(face);
-    if (n > LF_FACESIZE - 1) {
-        n = LF_FACESIZE - 1;
-        while (n > 0 && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    std::memcpy(field, face, n);
+    std::memcpy(field, face, base::Utf8HeadBytes(face, LF_FACESIZE - 1));
 }
 
 std::array<PlatformGdiObject, 17> &StockObjects();

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "base/utf8.h"
 #include "platform/gdi/gdi_private.h"
 #include "platform/gdi/gdi_text_layout.h"
 
@@ -189,10 +190,7 @@ int GetTextFace(HDC dc, int bytes, char *face) {
     if (!platform::IsLiveDC(dc) || face == nullptr || bytes <= 0)
         return 0;
     const char *name = dc->state.font->font.lfFaceName;
-    int n = static_cast<int>(
-        std::min<std::size_t>(std::strlen(name), static_cast<std::size_t>(bytes - 1)));
-    while (n > 0 && name[n] != '\0' && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
-        --n;
+    const int n = static_cast<int>(base::Utf8HeadBytes(name, static_cast<std::size_t>(bytes - 1)));
     std::memcpy(face, name, static_cast<std::size_t>(n));
     face[n] = '\0';
     return n;

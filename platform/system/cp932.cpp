@@ -1,4 +1,5 @@
 #include "platform/system/cp932.h"
+#include "base/utf8.h"
 
 #include <iconv.h>
 
@@ -91,31 +92,8 @@ void AppendUtf8(std::string &out, char32_t c) {
 // The code point at the start of text and its length in bytes; an invalid or
 // cut sequence is one byte of U+FFFD.
 std::pair<char32_t, std::size_t> ReadUtf8(std::string_view text) {
-    const auto b0 = static_cast<unsigned char>(text[0]);
-    std::size_t len = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if (b0 < 0x80)
-        return {b0, 1};
-    if ((b0 & 0xE0) == 0xC0)
-        len = 2, c = b0 & 0x1F, min = 0x80;
-    else if ((b0 & 0xF0) == 0xE0)
-        len = 3, c = b0 & 0x0F, min = 0x800;
-    else if ((b0 & 0xF8) == 0xF0)
-        len = 4, c = b0 & 0x07, min = 0x10000;
-    else
-        return {0xFFFD, 1};
-    if (text.size() < len)
-        return {0xFFFD, 1};
-    for (std::size_t i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if ((b & 0xC0) != 0x80)
-            return {0xFFFD, 1};
-        c = c << 6 | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return {0xFFFD, 1};
-    return {c, len};
+    const base::Utf8Character c = base::DecodeUtf8(text);
+    return {c.Code, c.Bytes};
 }
 
 // Length of a carried raw byte at the start of text (U+F780..U+F7FF is

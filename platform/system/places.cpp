@@ -1,5 +1,7 @@
 #include "platform/system/places.h"
 
+#include "base/utf8.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -55,11 +57,8 @@ bool MakeDirectories(const std::string &dir) {
 UINT CopyToBuffer(const std::string &text, char *buffer, UINT size) {
     if (!buffer || size == 0)
         return 0;
-    std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
     // Never leave half a character at the end of the buffer.
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
+    const std::size_t n = base::Utf8HeadBytes(text, size - 1);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<UINT>(n);

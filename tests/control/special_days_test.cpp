@@ -2,6 +2,7 @@
 // cursor date and the colour of each day, on a calendar control hosted here.
 #include "control/control_model.h"
 #include "control/library.h"
+#include "control/qmxlndr.h"
 #include "control/special_days.h"
 #include "platform/host/host_runtime.h"
 #include "platform/system/global_memory.h"
@@ -20,8 +21,7 @@ namespace {
 
 using qmx::CalendarInstance;
 
-constexpr const char *kProgramsRules =
-    "(Sat)B,1/1M,1/15M,2/11M,4/29M,5/3M,5/4M,5/5M,9/15M,10/10M,11/3M,11/23M,12/23M";
+constexpr const char *kProgramsRules = QMX_FIXED_SPECIAL_DAYS;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kBlue = 0xFF0000;
 constexpr uint32_t kMagenta = 0xFF00FF;

@@ -24,7 +24,7 @@ RULES=(
     "app/print|base/ calendar/ platform/system/ platform/print/print.h app/model/ app/print/|no"
     "app/cli|base/ calendar/ platform/system/ platform/print/print.h app/model/ app/exchange/ app/print/ app/cli/|no"
     "app/dialogs|base/ platform/system/ platform/forms/ platform/dialogs/help.h app/model/ app/exchange/exchange_module.h app/sync/ app/dialogs/|no"
-    "app/window|base/ calendar/ platform/system/ platform/forms/ platform/print/print.h app/model/ app/exchange/ app/sync/ app/print/ app/dialogs/ app/window/ app/cli/program_modules.h|no"
+    "app/window|base/ calendar/ control/qmxlndr.h platform/system/ platform/forms/ platform/print/print.h app/model/ app/exchange/ app/sync/ app/print/ app/dialogs/ app/window/ app/cli/program_modules.h|no"
     "app|app/cli/|no"
 )
 

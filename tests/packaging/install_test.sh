@@ -28,7 +28,7 @@ app=io.github.velmarl.Velmarl
 
 # --- the tree ---------------------------------------------------------------
 for f in bin/velmarl bin/qmxdate bin/control-host \
-    lib/libqmxlndr.so.1 lib/libqmxlndr.so lib/pkgconfig/qmxlndr.pc include/qmxdate.h \
+    lib/libqmxlndr.so.1 lib/libqmxlndr.so lib/pkgconfig/qmxlndr.pc include/qmxdate.h include/qmxlndr.h \
     lib/libqmxdate.so.1 lib/libqmxdate.so lib/pkgconfig/qmxdate.pc \
     lib/velmarl/libqmxplatform.so lib/velmarl/libqmxforms.so lib/velmarl/libvelmarl_exchange.so \
     lib/velmarl/libqmxsystem.so lib/velmarl/libvelmarl_window.so lib/velmarl/libvelmarl_sync.so \
@@ -46,7 +46,7 @@ for size in 16 32 48 64 128; do
     file -b "$png" 2>/dev/null | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file -b "$png" 2>&1)"
 done
 # Nothing of the build or the tests comes along.
-extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/lib(qmxsystem|qmxplatform|qmxforms|velmarl_exchange|velmarl_window|velmarl_sync|velmarl_print)\.so|include/qmxdate\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
+extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/lib(qmxsystem|qmxplatform|qmxforms|velmarl_exchange|velmarl_window|velmarl_sync|velmarl_print)\.so|include/qmx(date|lndr)\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
 [ -z "$extra" ] || fail "unexpected files: $extra"
 
 dynamic() { readelf -d "$1" 2>/dev/null | sed -n "s/.*($2).*\[\(.*\)\]/\1/p"; }
@@ -100,6 +100,7 @@ done
 # --- the C exports through pkg-config ----------------------------------------
 cat >"$work/dates.c" <<'C'
 #include <qmxdate.h>
+#include <qmxlndr.h> /* plain C, beside it */
 #include <stdio.h>
 
 int main(void) {
