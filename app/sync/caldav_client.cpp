@@ -439,8 +439,11 @@ DavDiscovery CalDavClient::Discover() {
             c.Journal = !here.HasComponentSet;
             for (const std::string &comp : here.Components)
                 c.Journal = c.Journal || comp == "VJOURNAL";
-            out.Calendars.push_back(c);
-            return out;
+            // One for events only: its home may hold one for journals.
+            if (c.Journal)
+                return {found, {c}, {}};
+            if (out.Calendars.empty())
+                out.Calendars.push_back(c);
         }
         std::string home = here.CalendarHome;
         if (home.empty() && !here.Principal.empty()) {
@@ -451,13 +454,19 @@ DavDiscovery CalDavClient::Discover() {
                 home = principal.Resources.front().CalendarHome;
         }
         const std::string homePath = PathOf(home);
-        if (!homePath.empty() && ListCalendars(origin_ + homePath, out))
-            return out;
-        // A collection whose members are calendars is a home, whatever it says.
+        if (!homePath.empty()) {
+            DavDiscovery listed;
+            if (ListCalendars(origin_ + homePath, listed))
+                return listed;
+        }
         if (!homePath.empty() && out.Home.empty())
             out.Home = origin_ + homePath;
-        if (ListCalendars(starts[i], out))
-            return out;
+        // A collection whose members are calendars is a home, whatever it says.
+        if (!here.IsCalendar) {
+            DavDiscovery listed;
+            if (ListCalendars(starts[i], listed))
+                return listed;
+        }
         if (!out.Home.empty())
             return out;
     }

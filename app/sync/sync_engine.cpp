@@ -101,6 +101,7 @@ struct RemoteDay {
     std::string Bytes;
     std::time_t Modified = 0;
     std::u32string Unholdable; // characters of the server's text a month file cannot hold
+    int Minutes = -1;          // the entry's time of day here; -1 for a whole day or not read
 };
 
 // A month file write the sync has to make, and what the state becomes on success.
@@ -172,11 +173,13 @@ public:
         }
         WriteLocal();
         ConfirmToken();
+        NoteHiddenEntries();
         if (!unreadable_.empty()) {
             for (const auto &[key, note] : unreadable_)
                 report_.Notes.push_back(note);
-            Fail("サーバーに日記として読み取れない内容があります。その日はどちらの側も変えずに残し"
-                 "ました (ほかの日は同期しました)。");
+            Fail(
+                "同期できない日があります (サーバーに日記として読み取れない内容があるか、大きすぎる"
+                "日です)。その日はどちらの側も変えずに残しました (ほかの日は同期しました)。");
         }
         return Finish();
     }
@@ -317,7 +320,8 @@ private:
             if (!same)
                 fetch.push_back(href);
             else
-                remote_[day] = RemoteDay{href, etag, synced->second.Uid, false, {}, 0, {}, 0, {}};
+                remote_[day] =
+                    RemoteDay{href, etag, synced->second.Uid, false, {}, 0, {}, 0, {}, -1};
         }
         if (!FetchAndTake(fetch))
             return false;
@@ -350,6 +354,25 @@ private:
         const auto s = state_.Days.find(key);
         return (l != local_.end() ? Hash(l->second.Bytes) : std::string()) !=
                (s != state_.Days.end() ? s->second.Hash : std::string());
+    }
+
+    // The recorded token stands for the collection before this sync's
+    // writes: a sync cut off after writing must leave none (the next one
+    // lists everything), for the reason ConfirmToken says.
+    bool BeforeServerWrite() {
+        serverWritten_ = true; // a request the server may have done, answered or not
+        if (state_.SyncToken.empty() || !syncReports_)
+            return true;
+        state_.SyncToken.clear();
+        std::string problem;
+        if (!SaveSyncState(run_.DataPath, state_, problem)) {
+            Fail(problem);
+            stopped_ = true;
+            return false;
+        }
+        onDisk_ = true;
+        recorded_ = true;
+        return true;
     }
 
     // The token of the listing stands for the collection before this sync's
@@ -415,14 +438,22 @@ private:
         const int key = DayKey(day.Year, day.Month, day.Day);
         const bool named = byName == key;
         const auto existing = remote_.find(key);
-        // Two resources for one day: the one named after the day wins, then the one synced before.
+        // Two resources for one day: the one named after the day wins, then
+        // the one synced before, then the earlier entry of the day (whatever
+        // order the server lists them in); the other is named to the user.
         if (existing != remote_.end() && existing->second.Href != href) {
             const bool existingNamed =
                 KeyOfName(CalDavClient::NameOf(existing->second.Href)) == key;
             const auto synced = state_.Days.find(key);
             const bool existingSynced =
                 synced != state_.Days.end() && synced->second.Href == existing->second.Href;
-            if (existingNamed || (existingSynced && !named))
+            const bool newSynced = synced != state_.Days.end() && synced->second.Href == href;
+            bool keepExisting = existingNamed || (existingSynced && !named);
+            if (!keepExisting && !named && !newSynced && !existingSynced)
+                keepExisting = std::pair(existing->second.Minutes, existing->second.Href) <
+                               std::pair(extra.Minutes, href);
+            hidden_[key].insert(keepExisting ? href : existing->second.Href);
+            if (keepExisting)
                 return;
         }
         RemoteDay r;
@@ -431,6 +462,7 @@ private:
         r.Fetched = true;
         r.Data = f.Data;
         r.Index = extra.Index;
+        r.Minutes = extra.Minutes;
         r.Modified = extra.Modified;
         if (extra.Uid != JournalUid(day.Year, day.Month, day.Day))
             r.Uid = extra.Uid;
@@ -450,6 +482,22 @@ private:
         if (!HasEntry(text))
             r.Bytes.clear();
         remote_[key] = std::move(r);
+    }
+
+    // A day shows one entry of the server's; the others of that day stay
+    // there untouched, and the user is told which they are.
+    void NoteHiddenEntries() {
+        for (const auto &[key, hrefs] : hidden_) {
+            const auto shown = remote_.find(key);
+            std::string names;
+            for (const std::string &href : hrefs)
+                if (shown == remote_.end() || shown->second.Href != href)
+                    names += (names.empty() ? "" : "、") + Shown(CalDavClient::NameOf(href));
+            if (!names.empty())
+                report_.Notes.push_back(
+                    DateText(key) + ": サーバーにはこの日の日記がほかにもあります (" + names +
+                    ")。この端末には一件だけを表示し、ほかは変えずに残しています。");
+        }
     }
 
     // The day a resource that cannot be taken stands for: the one it was
@@ -577,6 +625,8 @@ private:
 
     // PUT of the day's bytes; true when the server took them (state then set).
     bool Send(int key, const std::string &href, const std::string &etag, const std::string &bytes) {
+        if (!BeforeServerWrite())
+            return false;
         requested_.insert(key);
         std::string newEtag;
         const DavResult result = dav_.Put(href, Body(key, bytes), etag, newEtag);
@@ -674,6 +724,8 @@ private:
                     remote->Fetched
                         ? JournalEditedText(remote->Data, {{remote->Index, true, {}, {}}}, now_)
                         : std::nullopt;
+                if (!BeforeServerWrite())
+                    return;
                 std::string newEtag;
                 const DavResult result = rest && !rest->empty()
                                              ? dav_.Put(remote->Href, *rest, remote->ETag, newEtag)
@@ -739,6 +791,18 @@ private:
             platform::Utf8ToCp932(ConflictSeparator(remote->Modified ? remote->Modified : now_))
                 .Bytes +
             kCrLfBytes + remoteBytes;
+        // Put together, the day would be more than the month file reads
+        // back: both texts stay where they are, and the user is told.
+        if (platform::Cp932ToUtf8(merged).size() > kMaxDayBytes) {
+            unreadable_[key] = DateText(key) +
+                               ": 両方の端末で変更されていますが、つなげると 1 日の上限 (" +
+                               std::to_string(kMaxDayBytes) +
+                               " バイト) を超えるため、どちらの内容も変えていません。どちらかを"
+                               "短くしてから同期してください。";
+            return;
+        }
+        if (!BeforeServerWrite())
+            return;
         std::string newEtag;
         const DavResult result = dav_.Put(href, Body(key, merged), remote->ETag, newEtag);
         if (!result.Ok())
@@ -959,12 +1023,13 @@ private:
     SyncState state_, loaded_;
     std::string newToken_;
     bool syncReports_ = false;   // the server offers sync-collection
-    bool serverWritten_ = false; // a PUT or DELETE of this sync was taken
+    bool serverWritten_ = false; // a PUT or DELETE of this sync was sent
     std::map<int, LocalDay> local_;
     std::map<int, RemoteDay> remote_;
     std::vector<LocalWrite> writes_;
-    std::map<int, std::string> unreadable_; // day → what is told about it
-    std::set<int> requested_;               // days sent or deleted on the server
+    std::map<int, std::string> unreadable_;       // day → what is told about it
+    std::map<int, std::set<std::string>> hidden_; // day → its other resources, not shown
+    std::set<int> requested_;                     // days sent or deleted on the server
     SyncReport report_;
     bool stopped_ = false;
     bool onDisk_ = false;   // the state file holds state_ as it was loaded, so changes append

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,16 @@ PasswordLookup ReadPasswordFile(const std::string &path) {
     return out;
 }
 
+// A process that holds the password writes no core file: a crash (or a
+// server's answer that made one) must not leave the password on disk.
+void NoCoreFiles() {
+    struct rlimit none {};
+    if (::getrlimit(RLIMIT_CORE, &none) == 0 && none.rlim_cur != 0) {
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &none);
+    }
+}
+
 // Written beside the file and renamed over it, owner-only from the start.
 bool WritePasswordFile(const std::string &path, const std::string &password, int &error) {
     const std::string temp = path + ".tmp";
@@ -124,7 +135,9 @@ void WriteSyncSettings(const SyncSettings &s) {
     WriteIni(kSection, "SyncMinutes", NumberText(s.Minutes));
 }
 
-PasswordLookup LoadSyncPassword(const SyncSettings &settings) {
+namespace {
+
+PasswordLookup LookUpSyncPassword(const SyncSettings &settings) {
     if (const char *named = std::getenv(kSyncPasswordFileVariable); named && *named) {
         PasswordLookup found = ReadPasswordFile(named);
         if (!found.Found && found.Problem.empty())
@@ -143,6 +156,15 @@ PasswordLookup LoadSyncPassword(const SyncSettings &settings) {
         return out;
     }
     return ReadPasswordFile(SyncPasswordFilePath());
+}
+
+} // namespace
+
+PasswordLookup LoadSyncPassword(const SyncSettings &settings) {
+    PasswordLookup found = LookUpSyncPassword(settings);
+    if (found.Found)
+        NoCoreFiles();
+    return found;
 }
 
 std::string StoreSyncPassword(const SyncSettings &settings, const std::string &password) {

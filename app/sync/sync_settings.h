@@ -33,6 +33,8 @@ struct PasswordLookup {
     std::string Problem; // Japanese, when a file was there but refused or unreadable
 };
 
+// Once a password is found the process writes no core file (RLIMIT_CORE 0):
+// a crash must not leave it on disk.
 PasswordLookup LoadSyncPassword(const SyncSettings &settings);
 
 // Keeps the password (the secret store, else the owner-only file); "" or a

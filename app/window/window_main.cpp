@@ -17,6 +17,7 @@ int RunProgram(int argc, char **argv) {
     if (!forms::StartRuntime(argc, argv))
         return 1; // the runtime has said why
     forms::SetAppTitle(velmarl::kApplicationTitle);
+    forms::SetDesktopFileName(VELMARL_DESKTOP_FILE_ID);
     const auto tell = [](const std::string &message) {
         forms::MsgBox(message, forms::kExclamation);
     };

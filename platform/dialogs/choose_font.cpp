@@ -291,7 +291,7 @@ BOOL ChooseFont(CHOOSEFONT *request) {
         EnableWindow(owner, FALSE);
 
     ActivationHold hold(WindowWidget(owner));
-    FontDialog dialog(WindowWidget(owner), start, effects);
+    FontDialog dialog(owner != nullptr ? WindowWidget(owner) : DialogOwner(), start, effects);
     int answer = QDialog::Rejected;
     if (Hook()) {
         ChooseFontHook hook = Hook();

@@ -171,6 +171,9 @@ HWND MakeDialog(HINSTANCE module, const char *name, HWND owner, DLGPROC procedur
     MoveWindow(dialog, 0, 0, MulDiv(tmpl.Width, state.BaseX, 4),
                MulDiv(tmpl.Height, state.BaseY, 8), FALSE);
     SetFrameFlags(dialog, tmpl.Style, modal);
+    // Without an owner, the window active now is the one it belongs to.
+    if (owner == nullptr)
+        MakeDialogOf(WindowWidget(dialog));
     SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(state.Font), FALSE);
 
     for (const DialogItemTemplate &item : tmpl.Items) {

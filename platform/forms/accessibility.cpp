@@ -545,6 +545,10 @@ void SetFormWindowIsDialog(QWidget *window, bool dialog) {
     window->setProperty(kDialogProperty, dialog);
 }
 
+bool FormWindowIsDialog(const QWidget *window) {
+    return window->property(kDialogProperty).toBool();
+}
+
 std::string MenuItemAccessibleName(const std::string &caption) {
     // The access keys are a parenthesised group holding an "&": "(&X&ｻ)".
     std::string out;

@@ -40,6 +40,7 @@ void TableMayHaveChanged(QWidget *widget);
 
 // A form window: a frame, or a dialog (a dialog's border, or shown modally).
 void SetFormWindowIsDialog(QWidget *window, bool dialog);
+bool FormWindowIsDialog(const QWidget *window);
 
 // A menu item's name for a screen reader: its caption without the access
 // keys in parentheses ("終了(&X&ｻ)" is "終了", "検索(&S)..." is "検索...").

@@ -17,6 +17,7 @@
 #include "base/ascii.h"
 #include "platform/forms/accessibility_p.h"
 #include "platform/forms/runtime_p.h"
+#include "platform/windows/window_image.h"
 
 namespace forms {
 
@@ -297,6 +298,9 @@ void FormImpl::Show() {
         Load();
     if (window_->isVisible() || !loaded_)
         return;
+    // A dialog form is a dialog of the window it is opened from.
+    if (FormWindowIsDialog(window_))
+        platform::MakeDialogOf(window_);
     PlaceOverOwner();
     window_->show();
     Event e;

@@ -14,6 +14,7 @@
 #include "platform/forms/services.h"
 #include "platform/system/instances.h"
 #include "platform/windows/message_box.h"
+#include "platform/windows/window_image.h"
 
 namespace forms {
 
@@ -31,6 +32,9 @@ std::function<std::optional<std::string>(const platform::OpenFileCall &)> g_open
 
 void SetAppTitle(std::string_view title) {
     g_title = title;
+}
+void SetDesktopFileName(std::string_view id) {
+    QGuiApplication::setDesktopFileName(detail::Q(id));
 }
 std::string AppTitle() {
     return g_title;
@@ -54,7 +58,7 @@ std::string InputBox(std::string_view prompt, std::string_view title,
     if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return {};
     // Over the window it is asked from, transient for it.
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(platform::DialogOwner());
     dialog.setWindowTitle(detail::Q(shownTitle));
     dialog.setLabelText(detail::FromCrLf(prompt));
     dialog.setTextValue(detail::Q(defaultAnswer));
@@ -73,7 +77,7 @@ std::optional<SaveFileAnswer> SaveFileBox(std::string_view title, std::string_vi
     if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return std::nullopt;
     // The toolkit's own dialog: the same on every desktop, and no portal to wait for.
-    QFileDialog dialog(QApplication::activeWindow(), detail::Q(shownTitle), detail::Q(defaultPath));
+    QFileDialog dialog(platform::DialogOwner(), detail::Q(shownTitle), detail::Q(defaultPath));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -107,8 +111,7 @@ std::optional<std::string> OpenFileBox(std::string_view title, std::string_view 
         return g_openFileHook({shownTitle, std::string(defaultDirectory), filters});
     if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return std::nullopt;
-    QFileDialog dialog(QApplication::activeWindow(), detail::Q(shownTitle),
-                       detail::Q(defaultDirectory));
+    QFileDialog dialog(platform::DialogOwner(), detail::Q(shownTitle), detail::Q(defaultDirectory));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

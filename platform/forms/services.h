@@ -23,6 +23,10 @@ inline constexpr int kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, 
 // The application's title, the default title of message and input boxes.
 PLATFORM_API void SetAppTitle(std::string_view title);
 PLATFORM_API std::string AppTitle();
+// The name of the program's desktop file without ".desktop": the desktop ties
+// the windows to their launcher by it (the application id under Wayland).
+// Set before the first window is made.
+PLATFORM_API void SetDesktopFileName(std::string_view id);
 
 // Shows a modal message box and returns the button pressed; the title is the
 // application's when none is given. Tests answer it with

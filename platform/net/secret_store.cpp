@@ -1,7 +1,11 @@
 #include "platform/net/secret_store.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <libsecret/secret.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::net {
 namespace {
@@ -26,10 +30,18 @@ const SecretSchema *Schema() {
 }
 
 // Without a session bus libsecret would try to start one (and a program run
-// from a script or a test has none): then there is no store.
+// from a script or a test has none): then there is no store. A bus is the one
+// named, unless the name says there is none, or the user's at
+// XDG_RUNTIME_DIR/bus.
 bool SessionBus() {
-    const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    return bus && *bus;
+    if (const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus)
+        return std::strcmp(bus, "disabled:") != 0;
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0')
+        return false;
+    struct stat bus {};
+    const std::string path = std::string(runtime) + "/bus";
+    return stat(path.c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode) && bus.st_uid == getuid();
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The application object, the display check and the message loop.
 #include <QApplication>
 #include <QFont>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +14,14 @@
 #include <netdb.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include "platform/gdi/gdi.h"
 #include "platform/windows/application.h"
+#include "platform/windows/window_image.h"
 
 namespace platform::windows_internal {
 int PendingEvents();
@@ -143,6 +147,13 @@ public:
     }
 };
 
+// The top-level window last active, for the dialogs opened while none is
+// (between two windows, or from a timer).
+QPointer<QWidget> &LastActive() {
+    static QPointer<QWidget> last;
+    return last;
+}
+
 // For start-up benchmarks (QMX_EXIT_AFTER_FIRST_PAINT set): the program
 // ends as soon as a top-level window has been painted once.
 class ExitAfterFirstPaint : public QObject {
@@ -161,7 +172,26 @@ private:
     bool done_ = false;
 };
 
+// Qt's D-Bus (the accessibility bridge, the desktop's services) asks for the
+// session bus at start, and with none named libdbus starts one of its own
+// (dbus-launch --autolaunch) that outlives the program. A running bus is
+// used, the one named or the user's at XDG_RUNTIME_DIR/bus; none is started.
+void UseOnlyARunningSessionBus() {
+    const char *named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (named != nullptr && named[0] != '\0')
+        return;
+    if (const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && runtime[0] != '\0') {
+        struct stat bus {};
+        const std::string path = std::string(runtime) + "/bus";
+        if (stat(path.c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode) && bus.st_uid == getuid())
+            return; // libdbus finds it there itself
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 void CreateApplication(int &argc, char **argv) {
+    UseOnlyARunningSessionBus();
     auto *app = new QApplication(argc, argv);
     // The program ends by PostQuitMessage, not when its last window closes.
     app->setQuitOnLastWindowClosed(false);
@@ -186,6 +216,10 @@ void CreateApplication(int &argc, char **argv) {
         font.setFamily(QString::fromUtf8(family));
     QApplication::setFont(font);
     app->installEventFilter(new PaletteWatch(app));
+    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget *, QWidget *now) {
+        if (now != nullptr && now->window() != nullptr)
+            LastActive() = now->window();
+    });
     if (std::getenv("QMX_EXIT_AFTER_FIRST_PAINT"))
         app->installEventFilter(new ExitAfterFirstPaint(app));
 }
@@ -260,6 +294,37 @@ void PumpMessages() {
         if (windows_internal::PendingEvents() == 0)
             break;
     }
+}
+
+} // namespace platform
+
+namespace platform {
+
+QWidget *DialogOwner() {
+    if (QApplication::instance() == nullptr)
+        return nullptr;
+    if (QWidget *active = QApplication::activeWindow(); active != nullptr && active->isVisible())
+        return active;
+    QWidget *last = LastActive();
+    return last != nullptr && last->isVisible() ? last : nullptr;
+}
+
+void MakeDialogOf(QWidget *dialog, QWidget *owner) {
+    if (dialog == nullptr || !dialog->isWindow())
+        return;
+    if (owner == nullptr)
+        owner = DialogOwner();
+    if (owner == nullptr || owner->window() == dialog)
+        return;
+    owner = owner->window();
+    if (!dialog->isVisible() && dialog->windowType() != Qt::Dialog)
+        dialog->setWindowFlags(dialog->windowFlags() | Qt::Dialog);
+    // A native window of its own first: the transient parent is the window
+    // system's, set on it.
+    dialog->winId();
+    if (QWindow *handle = dialog->windowHandle();
+        handle != nullptr && owner->windowHandle() != nullptr)
+        handle->setTransientParent(owner->windowHandle());
 }
 
 } // namespace platform

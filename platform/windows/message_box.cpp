@@ -61,7 +61,7 @@ int Ask(const platform::MessageBoxCall &call) {
     // Without an owner, over the window it is asked from (transient for it,
     // centred on it), not in a corner of the screen.
     QWidget *owner = platform::WindowWidget(call.owner);
-    QMessageBox box(owner ? owner : QApplication::activeWindow());
+    QMessageBox box(owner != nullptr ? owner : platform::DialogOwner());
     box.setWindowTitle(QString::fromStdString(call.caption));
     box.setText(QString::fromStdString(call.text));
     switch (call.type & MB_ICONMASK) {

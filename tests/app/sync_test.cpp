@@ -9,12 +9,14 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "app/exchange/journal_ical.h"
+#include "app/exchange/journal_import.h"
 #include "app/model/date_text.h"
 #include "app/model/month_file.h"
 #include "app/model/settings.h"
@@ -251,6 +253,27 @@ TEST_F(SyncTest, ChangesAndDeletionsOnEachSideReachTheOther) {
     }
     EXPECT_EQ(a_.Dir.Read(MonthFileName(2024, 6)), b_.Dir.Read(MonthFileName(2024, 6)));
     EXPECT_EQ(a_.Dir.Read(MonthFileName(2024, 5)), b_.Dir.Read(MonthFileName(2024, 5)));
+}
+
+// An import writes the month files as the editor saves them: the next sync
+// sends the days it added or merged, and the other machine gets them byte for byte.
+TEST_F(SyncTest, DaysBroughtInByAnImportAreSentByTheNextSync) {
+    a_.WriteText(2024, 5, 1, "一日\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    const ImportReport imported = ImportJournals(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+        "BEGIN:VJOURNAL\r\nUID:p1\r\nDTSTART;VALUE=DATE:20240501\r\nDESCRIPTION:夜\r\n"
+        "END:VJOURNAL\r\nBEGIN:VJOURNAL\r\nUID:p2\r\nDTSTART;VALUE=DATE:20240502\r\n"
+        "DESCRIPTION:二日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
+        "phone.ics", a_.Path(), {2024, 6, 1});
+    ASSERT_EQ(imported.Added, 1);
+    ASSERT_EQ(imported.Merged, 1);
+    const SyncReport sent = a_.Sync();
+    ASSERT_EQ(sent.Outcome, SyncOutcome::InSync) << SyncReportText(sent);
+    EXPECT_EQ(sent.Sent, 2);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 5)), a_.Dir.Read(MonthFileName(2024, 5)));
+    EXPECT_NE(b_.ReadText(2024, 5, 1).find("取り込み (phone.ics, 2024-06-01)"), std::string::npos);
 }
 
 TEST_F(SyncTest, ADayChangedOnBothSidesKeepsBothTexts) {
@@ -630,6 +653,29 @@ TEST_F(PhoneSyncTest, AnEditHereKeepsEverythingElseThePhoneWrote) {
     EXPECT_EQ(
         http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + "walk-1.ics")).Status,
         404);
+}
+
+// Two phone entries on one day: the earlier one is shown whatever order the
+// server lists them in, the other is named and never touched.
+TEST_F(PhoneSyncTest, OfTwoEntriesOfADayTheEarlierIsShownAndTheOtherNamedAndKept) {
+    const std::string evening = PhoneCalendar(
+        "BEGIN:VJOURNAL\r\nUID:z-evening\r\nDTSTAMP:20230705T120000Z\r\n"
+        "DTSTART;TZID=Asia/Tokyo:20230705T210000\r\nDESCRIPTION:夜の分\r\nEND:VJOURNAL\r\n");
+    const std::string morning = PhoneCalendar(
+        "BEGIN:VJOURNAL\r\nUID:a-morning\r\nDTSTAMP:20230705T000000Z\r\n"
+        "DTSTART;TZID=Asia/Tokyo:20230705T080000\r\nDESCRIPTION:朝の分\r\nEND:VJOURNAL\r\n");
+    PutOnServer("z-evening.ics", evening);
+    PutOnServer("a-morning.ics", morning);
+    const std::string eveningBefore = Get("z-evening.ics");
+    const SyncReport r = a_.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(a_.ReadText(2023, 7, 5), "朝の分\r\n");
+    EXPECT_NE(SyncReportText(r).find("z-evening.ics"), std::string::npos) << SyncReportText(r);
+
+    a_.WriteText(2023, 7, 5, "朝の分\r\n書き足し\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_NE(Get("a-morning.ics").find("書き足し"), std::string::npos);
+    EXPECT_EQ(Get("z-evening.ics"), eveningBefore);
 }
 
 TEST_F(SyncTest, AWrongPasswordChangesNothingAndIsNotRepeated) {
@@ -1034,6 +1080,27 @@ TEST_F(SyncTest, AHugeDayFromTheServerIsToldAndNeverWritten) {
     EXPECT_GT(OnServer(20240801).size(), 1200000u); // the server keeps its text
 }
 
+// Two texts of a day that together exceed the day's limit are not put
+// together: each side keeps its own, and the day is named.
+TEST_F(SyncTest, ADayTooLargeToPutTogetherKeepsBothSides) {
+    const std::string half(700000, 'x');
+    a_.WriteText(2024, 10, 1, "元\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    a_.WriteText(2024, 10, 1, "A " + half + "\r\n");
+    b_.WriteText(2024, 10, 1, "B " + half + "\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    const SyncReport r = b_.Sync();
+    EXPECT_EQ(r.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(SyncReportText(r).find("2024-10-01: 両方の端末で変更されていますが、つなげると"),
+              std::string::npos);
+    EXPECT_EQ(b_.ReadText(2024, 10, 1), "B " + half + "\r\n");
+    MonthFile month;
+    EXPECT_TRUE(LoadMonthFile(month, b_.Path(), 2024, 10).Ok());
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(a_.ReadText(2024, 10, 1), "A " + half + "\r\n");
+}
+
 // A collection whose name holds "%41" is that collection, not "A".
 TEST_F(SyncTest, APercentEscapeInTheCollectionsNameStaysAsTyped) {
     const std::string url = server_.Origin() + "/" + RadicaleServer::kUser + "/%2541/";
@@ -1286,6 +1353,44 @@ TEST(SyncXandikos, FoundFromItsAddressAndSyncedByToken) {
     EXPECT_FALSE(listedAll);
 }
 
+// A sync cut off after its first PUT (its state file as a SIGKILL leaves
+// it) records no token from before that PUT: Xandikos, which tells the
+// difference between two states, would never report the day sent and then
+// deleted elsewhere.
+TEST(SyncXandikos, ASyncCutOffAfterWritingLeavesNoTokenThatHidesALaterDeletion) {
+    testsupport::XandikosServer server;
+    ASSERT_TRUE(server.Running());
+    Machine a, b;
+    for (Machine *m : {&a, &b}) {
+        m->Settings.Url = server.CalendarUrl();
+        m->Password.clear();
+    }
+    a.WriteText(2024, 9, 1, "一日\r\n");
+    ASSERT_EQ(a.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(a.Sync().Outcome, SyncOutcome::InSync); // a token past its own writes
+    a.WriteText(2024, 9, 2, "二日\r\n");
+    a.WriteText(2024, 9, 3, "三日\r\n");
+    std::string cutOff;
+    int puts = 0;
+    a.Http.Before = [&](const HttpRequest &r) {
+        if (r.Method == "PUT" && ++puts == 2)
+            cutOff = a.Dir.Read(kSyncStateFile); // what a kill here would leave
+    };
+    ASSERT_EQ(a.Sync().Outcome, SyncOutcome::InSync);
+    a.Http.Before = nullptr;
+    ASSERT_FALSE(cutOff.empty());
+    a.Dir.Write(kSyncStateFile, cutOff);
+
+    ASSERT_EQ(b.Sync().Outcome, SyncOutcome::InSync);
+    b.WriteText(2024, 9, 2, "");
+    ASSERT_EQ(b.Sync().Outcome, SyncOutcome::InSync);
+    const SyncReport r = a.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(a.Read(2024, 9, 2), "");
+    EXPECT_EQ(a.ReadText(2024, 9, 3), "三日\r\n");
+    EXPECT_EQ(a.Dir.Read(MonthFileName(2024, 9)), b.Dir.Read(MonthFileName(2024, 9)));
+}
+
 TEST(SyncTls, OwnCertificateWithSyncCaFileAndRefusedWithout) {
     RadicaleServer server({.Tls = true});
     ASSERT_TRUE(server.Running());
@@ -1337,9 +1442,16 @@ TEST_F(SyncPasswordTest, KeptInAnOwnerOnlyFileAndNeverInTheSettings) {
     EXPECT_EQ(windows_.Read(kSettingsFile).find("pa55-word"), std::string::npos);
     EXPECT_NE(windows_.Read(kSettingsFile).find("SyncUrl=https://dav.example.org/u/diary/"),
               std::string::npos);
+    struct rlimit core {};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    core.rlim_cur = core.rlim_max;
+    ::setrlimit(RLIMIT_CORE, &core);
     const PasswordLookup found = LoadSyncPassword(settings_);
     EXPECT_TRUE(found.Found);
     EXPECT_EQ(found.Password, "pa55-word");
+    // No core file from now on: it would hold the password.
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    EXPECT_EQ(core.rlim_cur, 0u);
 
     // Readable by others: refused, and the user is told why.
     ::chmod((windows_ / kSyncPasswordFile).c_str(), 0644);

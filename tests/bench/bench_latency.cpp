@@ -3,7 +3,11 @@
 // own. Keys are pressed through XTest; every repaint on the screen is seen
 // through XDamage, and a gesture ends at the last repaint before the screen has
 // been quiet for kQuietMs. The two programs take turns gesture by gesture
-// (interleaved), and the medians are printed side by side.
+// (interleaved), and the medians are printed side by side. Then velmarl's
+// search window alone: a key press in its text box while a search of 100 years
+// fills the results (the time to the box's first repaint), and the program's
+// resident memory before the window opens, while it shows the results and
+// after it is closed.
 //   bench_latency [RUNS]
 // The program's headers first: X11's macros (None, Status) would otherwise
 // rewrite them.
@@ -36,18 +40,20 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1000, kHeight = 720; // each program's window, in pixels
 constexpr int kQuietMs = 250;
 constexpr int kTimeoutMs = 5000;
+constexpr int kSearchPauseMs = 300; // the search window's pause after typing
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Two years of a full diary, a short to-do list, and the window's place.
+// A hundred years of a full diary (every day holds "10:00", so "1" finds a
+// line a day), a short to-do list, and the window's place.
 struct Place {
     bench::DiaryPlace diary{"qmx-latency",
                             "[VELMARL]\r\nTop=0\r\nLeft=0\r\nWidth=" + std::to_string(kWidth * 15) +
                                 "\r\nHeight=" + std::to_string(kHeight * 15) + "\r\n"};
     Place() {
-        bench::WriteMonths(diary.Data(), 1995, 1996);
+        bench::WriteMonths(diary.Data(), 1897, 1996);
         bench::WriteCp932(diary.Todo(), "買い物\r\n牛乳\r\n");
     }
 };
@@ -111,8 +117,8 @@ public:
     }
     bool Ok() const { return display_ != nullptr; }
 
-    // The largest mapped top-level window of a process.
-    Window WindowOf(pid_t pid) {
+    // The largest mapped top-level window of a process (other than except).
+    Window WindowOf(pid_t pid, Window except = 0) {
         const Atom wmPid = XInternAtom(display_, "_NET_WM_PID", False);
         Window rootReturn = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
@@ -134,7 +140,7 @@ public:
                 const long owner = items > 0 ? *reinterpret_cast<long *>(data) : 0;
                 XFree(data);
                 const long area = static_cast<long>(a.width) * a.height;
-                if (owner == pid && area > bestArea) {
+                if (owner == pid && children[i] != except && area > bestArea) {
                     best = children[i];
                     bestArea = area;
                 }
@@ -145,10 +151,10 @@ public:
         return best;
     }
 
-    Window WaitForWindow(pid_t pid) {
+    Window WaitForWindow(pid_t pid, Window except = 0) {
         const auto end = Clock::now() + std::chrono::seconds(30);
         while (Clock::now() < end) {
-            if (Window w = WindowOf(pid))
+            if (Window w = WindowOf(pid, except))
                 return w;
             usleep(20000);
         }
@@ -158,6 +164,65 @@ public:
     void Move(Window w, int x, int y) {
         XMoveWindow(display_, w, x, y);
         XSync(display_, False);
+    }
+
+    // A window's place on the screen.
+    XRectangle Geometry(Window w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(display_, w, &a);
+        return {static_cast<short>(a.x), static_cast<short>(a.y),
+                static_cast<unsigned short>(a.width), static_cast<unsigned short>(a.height)};
+    }
+
+    // Asks the window to close, as a window manager's close button does.
+    void Close(Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, w, False, NoEventMask, &e);
+        XSync(display_, False);
+    }
+
+    // A key pressed and released, waiting for nothing.
+    void Tap(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        XTestFakeKeyEvent(display_, code, True, 0);
+        XTestFakeKeyEvent(display_, code, False, 0);
+        XFlush(display_);
+    }
+
+    // A key pressed while the screen keeps changing elsewhere: the time to the
+    // first repaint within region, or nothing when there was none.
+    std::optional<double> PressIn(KeySym key, XRectangle region) {
+        // What was drawn before the press is not its repaint.
+        XSync(display_, False);
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+        const auto pressed = Clock::now();
+        Tap(key);
+        const auto end = pressed + std::chrono::milliseconds(kTimeoutMs);
+        for (;;) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type != damageEvent_ + XDamageNotify)
+                    continue;
+                const XRectangle &a = reinterpret_cast<XDamageNotifyEvent &>(event).area;
+                if (a.x < region.x + region.width && region.x < a.x + a.width &&
+                    a.y < region.y + region.height && region.y < a.y + a.height)
+                    return Ms(Clock::now() - pressed);
+            }
+            if (Clock::now() >= end)
+                return std::nullopt;
+            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+            poll(&fd, 1, 5);
+        }
     }
 
     void Focus(Window w) {
@@ -230,6 +295,67 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// QMX_BENCH_VELMARL names another velmarl to measure (an older build, say).
+std::string Velmarl() {
+    const char *other = std::getenv("QMX_BENCH_VELMARL");
+    return other != nullptr && *other != '\0' ? other : VELMARL;
+}
+
+// The resident set of a process, in kB.
+long ResidentKb(pid_t pid) {
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    long kb = -1;
+    char line[256];
+    while (f != nullptr && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
+            break;
+    if (f != nullptr)
+        std::fclose(f);
+    return kb;
+}
+
+// velmarl's search window: key presses in its box while a search runs, and
+// the memory the results take and give back.
+void MeasureSearchWindow(XScreen &screen, pid_t pid, Window main, int runs) {
+    screen.Focus(main);
+    screen.Settle(kQuietMs);
+    const long before = ResidentKb(pid);
+    screen.Press(XK_s, true); // Ctrl+S opens the search window, its box focused
+    const Window search = screen.WaitForWindow(pid, main);
+    if (search == 0) {
+        std::printf("search window: not shown\n");
+        return;
+    }
+    screen.Settle(kQuietMs);
+    // The box is the window's top band, above the count and the results.
+    const XRectangle place = screen.Geometry(search);
+    const XRectangle box{place.x, place.y, place.width, 36};
+    std::vector<double> times;
+    long showing = 0;
+    for (int run = 0; run < runs; ++run) {
+        screen.Tap(XK_1); // "1": a line a day, once the pause is over
+        usleep((kSearchPauseMs + 15) * 1000);
+        if (const auto t = screen.PressIn(XK_0, box)) // while the rows of "1" come in
+            times.push_back(*t);
+        screen.Settle(kQuietMs, 20000); // "10" searched, its rows all shown
+        showing = std::max(showing, ResidentKb(pid));
+        screen.Press(XK_BackSpace, false);
+        screen.Press(XK_BackSpace, false);
+    }
+    screen.Close(search);
+    screen.Settle(kQuietMs);
+    usleep(200 * 1000);
+    const long after = ResidentKb(pid);
+    std::printf("search window, key press to the box's first repaint while a search runs: "
+                "%.1f ms (median of %zu)\n",
+                Median(times), times.size());
+    std::printf(
+        "velmarl resident memory, kB: before %ld, showing 16,000 of 36,500 results %ld (%.2fx), "
+        "after closing %ld (%.2fx)\n",
+        before, showing, static_cast<double>(showing) / before, after,
+        static_cast<double>(after) / before);
+}
+
 struct Gesture {
     const char *What;
     KeySym Key;
@@ -261,7 +387,7 @@ int main(int argc, char **argv) {
         Window Win = 0;
     };
     Program programs[] = {
-        {"velmarl", Spawn({VELMARL, "--now", "1995/05/03 10:00"}, env)},
+        {"velmarl", Spawn({Velmarl(), "--now", "1995/05/03 10:00"}, env)},
         {"plain Qt", Spawn({PLAIN_WINDOW, place.diary.Data().string(), std::to_string(kWidth),
                             std::to_string(kHeight), "1995", "5", "3"},
                            env)},
@@ -300,6 +426,7 @@ int main(int argc, char **argv) {
                             runs);
             std::printf("\n");
         }
+        MeasureSearchWindow(screen, programs[0].Pid, programs[0].Win, runs);
     }
     for (Program &p : programs)
         Stop(p.Pid);

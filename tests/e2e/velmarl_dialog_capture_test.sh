@@ -5,7 +5,9 @@
 # window itself holds, on a bare Xvfb and under a window manager. A capture
 # that goes by colormaps (xwd) reads each window from the lowest window that
 # shares its colormap, so a dialog whose colormap differs from the screen's
-# comes out black there.
+# comes out black there. Each is a dialog of the main window
+# (WM_TRANSIENT_FOR, the dialog type), so the window system keeps it above the
+# main window and places it by it.
 #   velmarl_dialog_capture_test.sh VELMARL X_TOOLS_DIR
 # X_TOOLS_DIR holds x_windows, x_settle and x_close_window.
 set -eu
@@ -52,6 +54,15 @@ check_capture() {
         fail "$2: $differing of $((w * h)) pixels on the screen differ from the window ($(ppmhist -noheader "$work/screen.ppm" | head -n 1))"
 }
 
+# Window $1 is a dialog of window $2.
+check_transient() {
+    owner=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$owner" ] && [ $((owner)) -eq $(($2)) ] ||
+        fail "$3: not transient for the main window ($(xprop -id "$1" WM_TRANSIENT_FOR))"
+    xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -q '_NET_WM_WINDOW_TYPE_DIALOG' ||
+        fail "$3: not of the dialog type ($(xprop -id "$1" _NET_WM_WINDOW_TYPE))"
+}
+
 # Each modal window: its title, the keys that open it from the main window
 # (it is then closed as by its close button), and the keys that leave what
 # opened it.
@@ -61,7 +72,8 @@ cases='バージョン情報|alt+h a|
 ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定|alt+o Down Down Down Return|
 同期の設定|alt+o Up Up Return|
 Velmar Light|alt+o Up Return|
-時刻入力|Return alt+e Up Return|Escape'
+時刻入力|Return alt+e Up Return|Escape
+エクスポート|alt+f e|'
 
 for display in bare openbox; do
     x_start_server "$work" -screen 0 1280x1024x24 || fail "Xvfb did not start"
@@ -78,6 +90,7 @@ for display in bare openbox; do
         dialog=$("$tools/x_windows" titled "$pid" "$title") || fail "$display: $title did not open"
         "$tools/x_settle" "$dialog" || fail "$display: $title does not answer"
         check_capture "$dialog" "$display: $title"
+        check_transient "$dialog" "$wid" "$display: $title"
         "$tools/x_close_window" "$dialog"
         until_gone "$title"
         # shellcheck disable=SC2086
