@@ -71,12 +71,28 @@ int16_t DisplayLinesCommand(ProgramState &state) {
                                                std::to_string(state.GridRowHeight));
     if (answer.empty())
         return state.GridRowHeight;
+    // A whole number is taken, brought into 1..8 if it is outside; anything
+    // else is refused. Either is told: nothing is changed behind the user's back.
+    const std::string_view digits = Trimmed(answer);
+    const bool whole = !digits.empty() && (digits[0] != '-' || digits.size() > 1) &&
+                       std::all_of(digits.begin() + (digits[0] == '-' ? 1 : 0), digits.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+    if (!whole) {
+        forms::MsgBox("「" + answer + "」は行数として使えません。" + CrLf +
+                          "1 から 8 までの数字で入力してください。表示行数は " +
+                          std::to_string(state.GridRowHeight) + " のままです。",
+                      forms::kExclamation, kDisplayLinesTitle);
+        return state.GridRowHeight;
+    }
     const double n = LeadingNumber(answer);
     // Compared before narrowing, so a huge answer cannot wrap round.
-    const double clamped = std::isnan(n) ? kMinGridRowHeight
-                                         : std::clamp(std::nearbyint(n), double{kMinGridRowHeight},
-                                                      double{kMaxGridRowHeight});
+    const double clamped =
+        std::clamp(std::nearbyint(n), double{kMinGridRowHeight}, double{kMaxGridRowHeight});
     state.GridRowHeight = static_cast<int16_t>(clamped);
+    if (clamped != n)
+        forms::MsgBox("「" + answer + "」は 1 から 8 の範囲にないため、表示行数を " +
+                          std::to_string(state.GridRowHeight) + " にしました。",
+                      forms::kExclamation, kDisplayLinesTitle);
     return state.GridRowHeight;
 }
 

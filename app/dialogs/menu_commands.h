@@ -18,8 +18,9 @@ inline constexpr int16_t kMaxGridRowHeight = 8;
 inline constexpr char kHelpFile[] = "VELMARL.HLP";
 
 // mnuListWidth: asks for the lines per row, defaulting to GridRowHeight.
-// An answer is clamped to 1..8 (one that is not a number counts as 0, so
-// gives 1); an empty answer or Cancel keeps GridRowHeight. Returns GridRowHeight.
+// A whole number is clamped to 1..8 and told when it was outside; an answer
+// that is no whole number is told and keeps GridRowHeight, as an empty answer
+// or Cancel does (silently). Returns GridRowHeight.
 int16_t DisplayLinesCommand(ProgramState &state);
 
 // The day-change hour an answer gives: true when it is a whole number 0..23

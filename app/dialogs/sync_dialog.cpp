@@ -1,5 +1,7 @@
 #include "app/dialogs/sync_dialog.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <memory>
 
@@ -12,13 +14,28 @@
 namespace velmarl {
 namespace {
 
+constexpr int kMostMinutes = 24 * 60;
+
+// The minutes as typed: a whole number of 0..kMostMinutes, blanks around it
+// allowed; anything else is refused rather than taken as 0.
+std::optional<int> TypedMinutes(const std::string &text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return 0; // empty: no automatic sync
+    const std::size_t last = text.find_last_not_of(' ');
+    const std::string digits = text.substr(first, last - first + 1);
+    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int minutes = std::stoi(digits);
+    return minutes <= kMostMinutes ? std::optional<int>(minutes) : std::nullopt;
+}
+
 SyncSettings Typed(forms::Form &d) {
     SyncSettings s;
     s.Url = d("TxtUrl").Text("Text");
     s.User = d("TxtUser").Text("Text");
     s.CaFile = d("TxtCaFile").Text("Text");
-    const double minutes = platform::LeadingNumber(d("TxtMinutes").Text("Text"));
-    s.Minutes = minutes >= 1 && minutes <= 24 * 60 ? static_cast<int>(minutes) : 0;
+    s.Minutes = TypedMinutes(d("TxtMinutes").Text("Text")).value_or(0);
     return s;
 }
 
@@ -31,6 +48,18 @@ std::string PasswordFor(forms::Form &d, const SyncSettings &s) {
     return kept.Found ? kept.Password : std::string();
 }
 
+// The note beside the password box is as wide as its text, and the dialog
+// wide enough for it: in a larger font it would be cut off.
+void FitStoredNote(forms::Form &d, forms::Control &stored) {
+    constexpr int32_t kMargin = 240; // twips, as the designed right margin
+    const int32_t width = d.TextWidth(stored.Text("Caption")) + kMargin / 2;
+    if (width > stored.Width())
+        stored.Set("Width", width);
+    const int64_t over = stored.Left() + stored.Width() + kMargin - d.Int("ScaleWidth");
+    if (over > 0)
+        d.Set("Width", d.Width() + over);
+}
+
 void Load(forms::Form &d) {
     const SyncSettings s = ReadSyncSettings();
     d.Set("Tag", "");
@@ -40,11 +69,20 @@ void Load(forms::Form &d) {
     d("TxtMinutes").Set("Text", std::to_string(s.Minutes));
     d("TxtPassword").Set("Text", "");
     const PasswordLookup kept = LoadSyncPassword(s);
-    d("LblStored").Set("Caption", kept.Found ? "(保存済み: 空欄なら変えません)" : "");
+    forms::Control &stored = d("LblStored");
+    stored.Set("Caption", kept.Found ? "(保存済み: 空欄なら変えません)" : "");
+    FitStoredNote(d, stored);
     d("LblResult").Set("Caption", kept.Problem);
 }
 
 void Accept(forms::Form &d) {
+    if (!TypedMinutes(d("TxtMinutes").Text("Text"))) {
+        forms::MsgBox("自動同期 (分) には 0 から " + std::to_string(kMostMinutes) +
+                          " までの整数を入力してください (0 なら自動では同期しません)。",
+                      forms::kExclamation);
+        d("TxtMinutes").SetFocus();
+        return;
+    }
     const SyncSettings s = Typed(d);
     if (!s.Url.empty()) {
         if (const std::string problem = SyncUrlProblem(s.Url); !problem.empty()) {

@@ -77,11 +77,11 @@ void TimeInsKeyDown(forms::Form &dialog, forms::Event &e) {
     case forms::kKeyRight:
         SetTwoDigits(minute, m < kLastMinute ? m + kMinuteStep : 0);
         break;
-    case forms::kKeyUp:
-        SetTwoDigits(hour, h > 0 ? h - 1 : kLastHour);
+    case forms::kKeyUp: // up raises the hour, as the arrow points
+        SetTwoDigits(hour, h < kLastHour ? h + 1 : 0);
         break;
     case forms::kKeyDown:
-        SetTwoDigits(hour, h < kLastHour ? h + 1 : 0);
+        SetTwoDigits(hour, h > 0 ? h - 1 : kLastHour);
         break;
     default:
         return;

@@ -100,15 +100,15 @@ Form FrmMain
   Menu mnuFile
     Caption = "ﾌｧｲﾙ(&F)"
     Menu mnuMinas
-      Caption = "前月"
+      Caption = "前月(&B&ｺ)"
       Shortcut = 1
     End
     Menu mnuToday
-      Caption = "今日"
+      Caption = "今日(&T&ｶ)"
       Shortcut = 20
     End
     Menu mnuPlus
-      Caption = "次月"
+      Caption = "次月(&N&ﾐ)"
       Shortcut = 6
     End
     Menu mnuSearch
@@ -147,40 +147,40 @@ Form FrmMain
       Caption = "-"
     End
     Menu mnuTime
-      Caption = "時刻の挿入(&T&ｶ)"
+      Caption = "時刻の挿入(&I&ﾆ)"
     End
   End
   Menu MnuView
     Caption = "表示(&D)"
     Menu mnuListWidth
-      Caption = "表示幅..."
+      Caption = "表示幅(&W&ﾃ)..."
     End
   End
   Menu mnuOption
     Caption = "ｵﾌﾟｼｮﾝ(&O&ﾗ)"
     Menu mnuStartTime
-      Caption = "起動時に時刻を挿入"
+      Caption = "起動時に時刻を挿入(&S&ﾄ)"
     End
     Menu mnuRokuyoAll
-      Caption = "六曜を全年表示"
+      Caption = "六曜を全年表示(&R&ｽ)"
     End
     Menu mnuStartDay
-      Caption = "日付変更時刻..."
+      Caption = "日付変更時刻(&D&ｼ)..."
     End
     Menu mnuPathSet
-      Caption = "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定..."
+      Caption = "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定(&F&ﾊ)..."
     End
     Menu mnuPresentHoliday
-      Caption = "現行の祝日で表示"
+      Caption = "現行の祝日で表示(&H&ｸ)"
     End
     Menu mnuMarkEntryDays
-      Caption = "日記のある日に印"
+      Caption = "日記のある日に印(&M&ﾓ)"
     End
     Menu mnuSyncSettings
-      Caption = "同期の設定..."
+      Caption = "同期の設定(&Y&ﾝ)..."
     End
     Menu mnuSyncNow
-      Caption = "今すぐ同期"
+      Caption = "今すぐ同期(&N&ﾐ)"
     End
   End
   Menu mnuHelp

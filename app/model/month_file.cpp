@@ -112,7 +112,10 @@ std::optional<std::string> DayHeaderLine(std::string_view text, int year, int mo
 }
 
 std::string EntryCellText(std::string_view dayText) {
-    return std::string(base::Utf8FirstCharacters(dayText, kEntryCellChars));
+    const std::string_view shown = base::Utf8FirstCharacters(dayText, kEntryCellChars);
+    // A cut text says so, as the grid's elision of a text too long for its
+    // row does: a single long line would otherwise end as if complete.
+    return shown.size() < dayText.size() ? std::string(shown) + "…" : std::string(shown);
 }
 
 std::string DateCellText(int year, int month, int day, std::string_view label) {

@@ -42,7 +42,8 @@ int HeaderDay(std::string_view line, int year, int month, int monthDays);
 // a day header of year/month, or nothing: such a line cannot be stored as text.
 std::optional<std::string> DayHeaderLine(std::string_view text, int year, int month, int monthDays);
 
-// The entry column of the grid: the first 256 characters of a day's text.
+// The entry column of the grid: the first 256 characters of a day's text, and
+// "…" when there is more.
 std::string EntryCellText(std::string_view dayText);
 // The date column: "mm/dd(aaa)", CR LF, a blank and the six-day label.
 std::string DateCellText(int year, int month, int day, std::string_view label);

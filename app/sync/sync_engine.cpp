@@ -101,6 +101,7 @@ struct RemoteDay {
     std::string Bytes;
     std::time_t Modified = 0;
     std::u32string Unholdable; // characters of the server's text a month file cannot hold
+    int Minutes = -1;          // the entry's time of day here; -1 for a whole day or not read
 };
 
 // A month file write the sync has to make, and what the state becomes on success.
@@ -172,6 +173,7 @@ public:
         }
         WriteLocal();
         ConfirmToken();
+        NoteHiddenEntries();
         if (!unreadable_.empty()) {
             for (const auto &[key, note] : unreadable_)
                 report_.Notes.push_back(note);
@@ -318,7 +320,8 @@ private:
             if (!same)
                 fetch.push_back(href);
             else
-                remote_[day] = RemoteDay{href, etag, synced->second.Uid, false, {}, 0, {}, 0, {}};
+                remote_[day] =
+                    RemoteDay{href, etag, synced->second.Uid, false, {}, 0, {}, 0, {}, -1};
         }
         if (!FetchAndTake(fetch))
             return false;
@@ -435,14 +438,22 @@ private:
         const int key = DayKey(day.Year, day.Month, day.Day);
         const bool named = byName == key;
         const auto existing = remote_.find(key);
-        // Two resources for one day: the one named after the day wins, then the one synced before.
+        // Two resources for one day: the one named after the day wins, then
+        // the one synced before, then the earlier entry of the day (whatever
+        // order the server lists them in); the other is named to the user.
         if (existing != remote_.end() && existing->second.Href != href) {
             const bool existingNamed =
                 KeyOfName(CalDavClient::NameOf(existing->second.Href)) == key;
             const auto synced = state_.Days.find(key);
             const bool existingSynced =
                 synced != state_.Days.end() && synced->second.Href == existing->second.Href;
-            if (existingNamed || (existingSynced && !named))
+            const bool newSynced = synced != state_.Days.end() && synced->second.Href == href;
+            bool keepExisting = existingNamed || (existingSynced && !named);
+            if (!keepExisting && !named && !newSynced && !existingSynced)
+                keepExisting = std::pair(existing->second.Minutes, existing->second.Href) <
+                               std::pair(extra.Minutes, href);
+            hidden_[key].insert(keepExisting ? href : existing->second.Href);
+            if (keepExisting)
                 return;
         }
         RemoteDay r;
@@ -451,6 +462,7 @@ private:
         r.Fetched = true;
         r.Data = f.Data;
         r.Index = extra.Index;
+        r.Minutes = extra.Minutes;
         r.Modified = extra.Modified;
         if (extra.Uid != JournalUid(day.Year, day.Month, day.Day))
             r.Uid = extra.Uid;
@@ -470,6 +482,22 @@ private:
         if (!HasEntry(text))
             r.Bytes.clear();
         remote_[key] = std::move(r);
+    }
+
+    // A day shows one entry of the server's; the others of that day stay
+    // there untouched, and the user is told which they are.
+    void NoteHiddenEntries() {
+        for (const auto &[key, hrefs] : hidden_) {
+            const auto shown = remote_.find(key);
+            std::string names;
+            for (const std::string &href : hrefs)
+                if (shown == remote_.end() || shown->second.Href != href)
+                    names += (names.empty() ? "" : "、") + Shown(CalDavClient::NameOf(href));
+            if (!names.empty())
+                report_.Notes.push_back(
+                    DateText(key) + ": サーバーにはこの日の日記がほかにもあります (" + names +
+                    ")。この端末には一件だけを表示し、ほかは変えずに残しています。");
+        }
     }
 
     // The day a resource that cannot be taken stands for: the one it was
@@ -941,7 +969,8 @@ private:
     std::map<int, LocalDay> local_;
     std::map<int, RemoteDay> remote_;
     std::vector<LocalWrite> writes_;
-    std::map<int, std::string> unreadable_; // day → what is told about it
+    std::map<int, std::string> unreadable_;       // day → what is told about it
+    std::map<int, std::set<std::string>> hidden_; // day → its other resources, not shown
     SyncReport report_;
     bool stopped_ = false;
     bool onDisk_ = false;   // the state file holds state_ as it was loaded, so changes append

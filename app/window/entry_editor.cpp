@@ -42,6 +42,9 @@ bool EntryEditor::Editing() const {
 void EntryEditor::SetFileAndViewMenus(bool enabled) {
     form_(frm_main::mnuFile).Set("Enabled", enabled);
     form_(frm_main::MnuView).Set("Enabled", enabled);
+    // The time goes into an open entry only: greyed while none is.
+    if (forms::Control *time = form_.Find(frm_main::mnuTime))
+        time->Set("Enabled", !enabled);
 }
 
 bool EntryEditor::Start() {
@@ -154,6 +157,7 @@ void EntryEditor::EditMenuOpened() {
     form_(frm_main::mnuEditItem, kEditCopy).Set("Enabled", selection);
     form_(frm_main::mnuEditItem, kEditPaste)
         .Set("Enabled", forms::ClipboardHasText() && editor.Visible());
+    form_(frm_main::mnuTime).Set("Enabled", editor.Visible());
 }
 
 void EntryEditor::EditCommand(int index) {

@@ -45,6 +45,7 @@ inline constexpr char mnuVer[] = "mnuVer";
 // Events bound on them.
 namespace on {
 inline constexpr char Click[] = "Click";
+inline constexpr char DblClick[] = "DblClick";
 inline constexpr char GotFocus[] = "GotFocus";
 inline constexpr char KeyDown[] = "KeyDown";
 inline constexpr char KeyPress[] = "KeyPress";

@@ -157,6 +157,11 @@ void MainWindow::Bind() {
          [this](forms::Event &) { OnGridRowColChange(); });
     f.On(frm_main::Grid1, frm_main::on::SelChange, [this](forms::Event &) { OnGridSelChange(); });
     f.On(frm_main::Grid1, frm_main::on::MouseUp, [this](forms::Event &) { ApplyRowHeights(); });
+    // The first click of the two put the cursor on the day.
+    f.On(frm_main::Grid1, frm_main::on::DblClick, [this](forms::Event &) {
+        if (!entryEditor_.Editing())
+            entryEditor_.Start();
+    });
     BindCalendarOptions(f, *this);
 }
 
@@ -179,6 +184,7 @@ void MainWindow::OnLoad() {
     LoadTodo();
     (*form_)(frm_main::mnuStartTime).Set("Checked", ReadIni("COMMON", "TimeIns") == "True");
     Editor().Set("Visible", false);
+    (*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
     form_->Show();
     Grid().SetFocus();
     SyncWhenDue();
@@ -498,6 +504,8 @@ void MainWindow::OnCalendarClick(int index) {
             Grid().Set("Row", *day - 1); // its cell-change handler takes the day
         ScrollToDay();
         Grid().SetFocus();
+        if (SecondClickOnDay(index))
+            entryEditor_.Start();
         return;
     }
     const YearMonth to = StepMonth(CurYear(), CurMonth(), index == 0 ? -1 : 1);
@@ -513,6 +521,18 @@ void MainWindow::OnCalendarClick(int index) {
         Grid().Set("TopRow", std::max<int64_t>(0, curDay_ - visible / 2));
     }
     Grid().SetFocus();
+}
+
+bool MainWindow::SecondClickOnDay(int index) {
+    const auto now = std::chrono::steady_clock::now();
+    const std::string day = Calendar(index).Text("CursorPos");
+    const bool second =
+        day == lastClickDay_ &&
+        now - lastClickAt_ <= std::chrono::milliseconds(forms::DoubleClickMilliseconds());
+    // A third click starts a new pair.
+    lastClickDay_ = second ? std::string() : day;
+    lastClickAt_ = now;
+    return second;
 }
 
 // ---------------------------------------------------------------- the month and the grid
@@ -652,6 +672,16 @@ void MainWindow::OnGridKeyDown(forms::Event &event) {
     if (event.keyCode == forms::kKeyReturn) {
         if (entryEditor_.Start())
             event.keyCode = 0;
+        return;
+    }
+    // Home and End go to the first and last day, as Ctrl+Home and Ctrl+End
+    // do, not to the first and last column.
+    if ((event.keyCode == forms::kKeyHome || event.keyCode == forms::kKeyEnd) &&
+        (event.shift & (forms::kShiftMask | forms::kAltMask)) == 0) {
+        Grid().Set("Row", event.keyCode == forms::kKeyHome ? 0 : MonthDays() - 1);
+        Grid().Set("Col", kEntryCol);
+        ScrollToDay();
+        event.keyCode = 0;
         return;
     }
     const int64_t row = Grid().Int("Row");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -156,6 +157,11 @@ private:
     void OnResize();
     void OnTimer();
     void OnCalendarClick(int index);
+    // Two clicks on one day of the middle calendar within the desktop's
+    // double-click time open its entry, as a double click in the grid does.
+    bool SecondClickOnDay(int index);
+    std::string lastClickDay_;
+    std::chrono::steady_clock::time_point lastClickAt_;
     void OnGridKeyDown(forms::Event &event);
     void OnGridRowColChange();
     void OnGridSelChange();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
+#include <QStyleHints>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -139,6 +140,10 @@ void End(int exitCode) {
 
 void DoEvents() {
     QCoreApplication::processEvents();
+}
+
+int DoubleClickMilliseconds() {
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
 int32_t ScreenWidth() {

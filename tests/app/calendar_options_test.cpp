@@ -34,7 +34,7 @@ protected:
         QMenu *menu = OptionMenu();
         ASSERT_TRUE(menu);
         for (QAction *a : menu->actions())
-            if (a->text() == QString::fromUtf8(caption)) {
+            if (WithoutAccessKeys(a->text()) == QString::fromUtf8(caption)) {
                 a->trigger();
                 QApplication::processEvents();
                 return;
@@ -128,7 +128,7 @@ TEST_F(CalendarOptionsTest, TheItemsFollowTheTimeOptionAndTheOtherItems) {
     ASSERT_TRUE(menu);
     std::vector<std::string> captions;
     for (QAction *a : menu->actions())
-        captions.push_back(a->text().toStdString());
+        captions.push_back(WithoutAccessKeys(a->text()).toStdString());
     EXPECT_EQ(captions,
               (std::vector<std::string>{"起動時に時刻を挿入", "六曜を全年表示", "日付変更時刻...",
                                         "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", "現行の祝日で表示",

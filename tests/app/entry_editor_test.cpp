@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "platform/forms/services.h"
 #include "tests/app/main_window_fixture.h"
@@ -53,9 +54,9 @@ protected:
     }
     QAction *Action(const std::string &caption) {
         // By the caption's letters: the menu shows one access key of two.
-        const QString wanted = QString::fromStdString(caption).remove(QLatin1Char('&'));
+        const QString wanted = WithoutAccessKeys(QString::fromStdString(caption));
         for (QAction *a : Window()->findChildren<QAction *>())
-            if (!a->isSeparator() && QString(a->text()).remove(QLatin1Char('&')) == wanted)
+            if (!a->isSeparator() && WithoutAccessKeys(a->text()) == wanted)
                 return a;
         ADD_FAILURE() << "no menu item " << caption;
         return nullptr;
@@ -447,22 +448,22 @@ TEST_F(EntryEditorTest, CaptionsAndShortcutsOfTheMenuBar) {
         int shortcut;
     } items[] = {
         {"mnuFile", -1, "ﾌｧｲﾙ(&F)", 0},
-        {"mnuMinas", -1, "前月", 1},
-        {"mnuToday", -1, "今日", 20},
-        {"mnuPlus", -1, "次月", 6},
+        {"mnuMinas", -1, "前月(&B&ｺ)", 1},
+        {"mnuToday", -1, "今日(&T&ｶ)", 20},
+        {"mnuPlus", -1, "次月(&N&ﾐ)", 6},
         {"mnuExit", -1, "終了(&X&ｻ)", 0},
         {"mnuEdit", -1, "編集(&E)", 0},
         {"mnuEditItem", 0, "切り抜き(&T&ｶ)", 24},
         {"mnuEditItem", 1, "コピー(&C&ｿ)", 3},
         {"mnuEditItem", 2, "貼り付け(&P&ｾ)", 22},
         {"mnu2", -1, "-", 0},
-        {"mnuTime", -1, "時刻の挿入(&T&ｶ)", 0},
+        {"mnuTime", -1, "時刻の挿入(&I&ﾆ)", 0},
         {"MnuView", -1, "表示(&D)", 0},
-        {"mnuListWidth", -1, "表示幅...", 0},
+        {"mnuListWidth", -1, "表示幅(&W&ﾃ)...", 0},
         {"mnuOption", -1, "ｵﾌﾟｼｮﾝ(&O&ﾗ)", 0},
-        {"mnuStartTime", -1, "起動時に時刻を挿入", 0},
-        {"mnuStartDay", -1, "日付変更時刻...", 0},
-        {"mnuPathSet", -1, "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", 0},
+        {"mnuStartTime", -1, "起動時に時刻を挿入(&S&ﾄ)", 0},
+        {"mnuStartDay", -1, "日付変更時刻(&D&ｼ)...", 0},
+        {"mnuPathSet", -1, "ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定(&F&ﾊ)...", 0},
         {"mnuHelp", -1, "ﾍﾙﾌﾟ(&H)", 0},
         {"mnuMokuji", -1, "目次(&C)", 0},
         {"mnu1", -1, "-", 0},
@@ -474,6 +475,58 @@ TEST_F(EntryEditorTest, CaptionsAndShortcutsOfTheMenuBar) {
         EXPECT_EQ(c->Text("Caption"), item.caption) << item.name;
         EXPECT_EQ(c->Int("Shortcut"), item.shortcut) << item.name;
     }
+}
+
+// In each menu every access key is its own, Latin and kana alike; every item
+// of the Option menu and the month items have one. The time item is greyed
+// while no entry is open.
+TEST_F(EntryEditorTest, AccessKeysAreUniqueInEachMenuAndTimeNeedsAnEntry) {
+    Start(At(1995, 5, 3));
+    const QRegularExpression keys(QStringLiteral("\\(&(.)(?:&(.))?\\)"));
+    for (QAction *top : Window()->findChild<QMenuBar *>()->actions()) {
+        if (!top->menu())
+            continue;
+        const QString menu = WithoutAccessKeys(top->text());
+        std::set<QString> seen;
+        for (QAction *a : top->menu()->actions()) {
+            if (a->isSeparator())
+                continue;
+            const forms::Control *item = nullptr;
+            for (const char *name :
+                 {"mnuMinas", "mnuToday", "mnuPlus", "mnuStartTime", "mnuRokuyoAll", "mnuStartDay",
+                  "mnuPathSet", "mnuPresentHoliday", "mnuMarkEntryDays", "mnuSyncSettings",
+                  "mnuSyncNow", "mnuSearch", "mnuExport", "mnuExit", "mnuTime", "mnuListWidth"})
+                if (const forms::Control *c = Form().Find(name);
+                    c && WithoutAccessKeys(QString::fromStdString(c->Text("Caption"))) ==
+                             WithoutAccessKeys(a->text()))
+                    item = c;
+            const QString caption =
+                item ? QString::fromStdString(item->Text("Caption")) : a->text();
+            const QRegularExpressionMatch m = keys.match(caption);
+            const bool needsOne = menu.startsWith(QString::fromUtf8("ｵﾌﾟｼｮﾝ")) ||
+                                  caption.startsWith(QString::fromUtf8("前月")) ||
+                                  caption.startsWith(QString::fromUtf8("今日")) ||
+                                  caption.startsWith(QString::fromUtf8("次月"));
+            if (!m.hasMatch()) {
+                EXPECT_FALSE(needsOne) << caption.toStdString() << " has no access key";
+                continue;
+            }
+            for (int k = 1; k <= 2; ++k) {
+                if (!m.captured(k).isEmpty()) {
+                    EXPECT_TRUE(seen.insert(m.captured(k).toUpper()).second)
+                        << menu.toStdString() << ": " << m.captured(k).toStdString() << " again in "
+                        << caption.toStdString();
+                }
+            }
+        }
+    }
+
+    EXPECT_FALSE(Form()("mnuTime").Bool("Enabled")) << "no entry open";
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(Editor().Visible());
+    EXPECT_TRUE(Form()("mnuTime").Bool("Enabled"));
+    EditorKey(Qt::Key_Escape);
+    EXPECT_FALSE(Form()("mnuTime").Bool("Enabled"));
 }
 
 } // namespace

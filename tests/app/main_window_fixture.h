@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QWidget>
@@ -31,6 +32,13 @@ LocalDateTime At(int y, int m, int d, int h = 10, int min = 0) {
     t.Hour = static_cast<int16_t>(h);
     t.Minute = static_cast<int16_t>(min);
     return t;
+}
+
+// A menu caption without its access keys: "六曜を全年表示(&R&ｽ)" and the shown
+// "六曜を全年表示(&Rｽ)" both give "六曜を全年表示".
+[[maybe_unused]] QString WithoutAccessKeys(QString caption) {
+    static const QRegularExpression group(QStringLiteral("\\(&[^)]*\\)"));
+    return caption.remove(group).remove(QLatin1Char('&'));
 }
 
 [[maybe_unused]] std::string Cp932(const std::string &utf8) {

@@ -107,6 +107,55 @@ TEST_F(MainWindowTest, OneTodayBeforeTheDayChangeHour) {
     EXPECT_EQ(CurDay(), 6);
 }
 
+// Home and End go to the first and last day, as Ctrl+Home and Ctrl+End do.
+TEST_F(MainWindowTest, HomeAndEndGoToTheFirstAndLastDay) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int day;
+    } cases[] = {{Qt::Key_Home, {}, 1},
+                 {Qt::Key_End, {}, 28},
+                 {Qt::Key_Home, Qt::ControlModifier, 1},
+                 {Qt::Key_End, Qt::ControlModifier, 28}};
+    Start(At(1995, 2, 14));
+    for (const Case &c : cases) {
+        Grid().Set("Row", 13);
+        QApplication::processEvents();
+        QTest::keyClick(GridView(), c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(CurDay(), c.day) << c.key << " " << c.modifiers;
+        EXPECT_EQ(Grid().Int("Row"), c.day - 1) << c.key;
+        EXPECT_EQ(CurMonth(), 2) << c.key;
+        EXPECT_EQ(CursorPos(1), "1995/2/" + std::to_string(c.day)) << c.key;
+    }
+}
+
+// A double click on a day, in the grid or on the middle calendar, opens its entry.
+TEST_F(MainWindowTest, ADoubleClickOnADayOpensItsEntry) {
+    program.Write("NI199505.VLM", Cp932("<1995/05/20> (土)\r\n晴れ\r\n"));
+    Start(At(1995, 5, 3));
+    QWidget *editor = Window()->findChild<QWidget *>("TxtEditor");
+    ASSERT_TRUE(editor);
+    QTableWidget *grid = GridView();
+    const QRect cell = grid->visualRect(grid->model()->index(Grid().Int("Row"), 1));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(CurDay(), 3);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(editor->isVisible());
+
+    // One click on a calendar day moves there; a second one at once opens it.
+    const int clicked = ClickCalendar(1, "1995/5/20");
+    QApplication::processEvents();
+    EXPECT_FALSE(editor->isVisible()) << "one click";
+    EXPECT_EQ(ClickCalendar(1, "1995/5/" + std::to_string(clicked)), clicked);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->isVisible()) << "two clicks";
+    EXPECT_EQ(CurDay(), clicked);
+}
+
 TEST_F(MainWindowTest, SpecialDaysOf1995EndWithTheEquinoxRules) {
     velmarl::WriteIni("VELMARL", "PresentHolidays", "False"); // the fixed list
     Start(At(1995, 5, 3));
@@ -282,7 +331,7 @@ TEST_F(MainWindowTest, MonthFileShownInTheGrid) {
     EXPECT_EQ(Grid().Text("Text"), "朝は雨\r\n");
     EXPECT_EQ(Form()("TxtEditor").Text("Text"), "朝は雨\r\n");
     Key(Qt::Key_Down);
-    EXPECT_EQ(Grid().Text("Text"), std::string(256, 'x'));
+    EXPECT_EQ(Grid().Text("Text"), std::string(256, 'x') + "…"); // cut, and saying so
     EXPECT_EQ(window->Month().DayText[4], std::string(300, 'x') + "\r\n");
 }
 

@@ -29,28 +29,47 @@ protected:
     }
 };
 
-TEST_F(MenuCommands, DisplayLinesAreClampedToOneToEight) {
+// A whole number outside 1..8 is brought into it and told; what is no whole
+// number is told and changes nothing.
+TEST_F(MenuCommands, DisplayLinesOutsideOneToEightAreTold) {
     struct Case {
         Answer answer;
         int16_t lines;
+        bool told;
     };
     const Case cases[] = {
-        {"12", 8},  {"0", 1},     {"abc", 1}, {std::nullopt, 3}, {"", 3},
-        {"5", 5},   {" 6", 6},    {"-3", 1},  {"2行", 2},        {"99999999999999999999", 8},
-        {"4.6", 5}, {"1e400", 1}, // not read as a number beyond its leading digit
+        {"12", 8, true},
+        {"9", 8, true},
+        {"0", 1, true},
+        {"-3", 1, true},
+        {"abc", 3, true},
+        {std::nullopt, 3, false},
+        {"", 3, false},
+        {"5", 5, false},
+        {" 6", 6, false},
+        {"2行", 3, true},
+        {"4.6", 3, true},
+        {"1e400", 3, true},
+        {"99999999999999999999", 8, true},
+        {"-", 3, true},
     };
     for (const Case &c : cases) {
         state.GridRowHeight = 3;
         asked.clear();
         Answering(c.answer);
-        EXPECT_EQ(velmarl::DisplayLinesCommand(state), c.lines) << c.answer.value_or("(Cancel)");
-        EXPECT_EQ(state.GridRowHeight, c.lines) << c.answer.value_or("(Cancel)");
+        const std::string label = c.answer.value_or("(Cancel)");
+        EXPECT_EQ(velmarl::DisplayLinesCommand(state), c.lines) << label;
+        EXPECT_EQ(state.GridRowHeight, c.lines) << label;
+        const std::vector<std::string> told = TakeMessages();
+        ASSERT_EQ(told.size(), c.told ? 1u : 0u) << label;
+        if (c.told) {
+            EXPECT_NE(told[0].find("「" + label + "」"), std::string::npos) << told[0];
+        }
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].prompt, "日記の表示行数を1から8の間で入力して下さい");
         EXPECT_EQ(asked[0].title, "表示行数の入力");
         EXPECT_EQ(asked[0].defaultAnswer, "3");
     }
-    EXPECT_TRUE(TakeMessages().empty());
 }
 
 TEST_F(MenuCommands, DayChangeHourTakesAWholeNumberBelowTwentyFour) {
@@ -124,6 +143,10 @@ TEST_F(MenuCommands, AboutBoxShowsTheIconAndItsTwoLabelsCentredOnTheScreen) {
     EXPECT_EQ(about->Text("Caption"), "バージョン情報");
     EXPECT_EQ((*about)("Label1").Text("Caption"), "ベルマー Light");
     EXPECT_EQ((*about)("Label2").Text("Caption"), "Velmar Light Ver2.6");
+    // The program's version (--version, the packages) is the one the box shows.
+    const std::string version = VELMARL_VERSION;
+    EXPECT_EQ("Velmar Light Ver" + version.substr(0, version.rfind('.')),
+              (*about)("Label2").Text("Caption"));
     EXPECT_NEAR(about->Left(), (forms::ScreenWidth() - about->Width()) / 2,
                 forms::TwipsPerPixelX());
     EXPECT_NEAR(about->Top(), (forms::ScreenHeight() - about->Height()) / 2,

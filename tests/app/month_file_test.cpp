@@ -68,11 +68,13 @@ TEST(MonthFileFormat, WhichLinesAreHeaders) {
     EXPECT_EQ(velmarl::HeaderDay("<1996/02/29>", 1996, 2, 29), 29);
 }
 
-TEST(MonthFileFormat, TheEntryCellShowsTheFirst256Characters) {
+TEST(MonthFileFormat, TheEntryCellShowsTheFirst256CharactersAndSaysWhenCut) {
     std::string text;
     for (int i = 0; i < 300; ++i)
         text += "字";
-    EXPECT_EQ(velmarl::EntryCellText(text), text.substr(0, 256 * 3));
+    EXPECT_EQ(velmarl::EntryCellText(text), text.substr(0, 256 * 3) + "…");
+    EXPECT_EQ(velmarl::EntryCellText(text.substr(0, 256 * 3)), text.substr(0, 256 * 3));
+    EXPECT_EQ(velmarl::EntryCellText(std::string(257, 'a')), std::string(256, 'a') + "…");
     EXPECT_EQ(velmarl::EntryCellText("abc\r\n"), "abc\r\n");
 }
 

@@ -372,7 +372,7 @@ protected:
     }
     void ClickMarkItem() {
         for (QAction *a : Window()->findChildren<QAction *>())
-            if (a->text() == QString::fromUtf8("日記のある日に印"))
+            if (WithoutAccessKeys(a->text()) == QString::fromUtf8("日記のある日に印"))
                 a->trigger();
         QApplication::processEvents();
     }

@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "app/model/own_files.h"
 #include "app/model/settings.h"
 #include "tests/app/dialog_fixture.h"
 #include "tests/support/radicale_server.h"
@@ -133,6 +137,58 @@ TEST_F(SyncDialog, TheServersCalendarsAreListedOrOneIsMade) {
     EXPECT_NE(windows.Read(velmarl::kSettingsFile).find("SyncUrl=" + server.CalendarUrl("work")),
               std::string::npos);
     EXPECT_TRUE(TakeMessages().empty());
+}
+
+// A number of minutes the dialog cannot take is told and nothing is stored,
+// rather than taken silently as 0 (or its leading digits).
+TEST_F(SyncDialog, MinutesThatCannotBeTakenAreTold) {
+    struct Case {
+        const char *typed;
+        const char *stored; // nullptr: refused
+    } cases[] = {{"abc", nullptr},  {"-5", nullptr},   {"2.5", nullptr},
+                 {"1441", nullptr}, {"10分", nullptr}, {"30", "30"},
+                 {" 15 ", "15"},    {"", "0"},         {"1440", "1440"}};
+    for (const Case &c : cases) {
+        velmarl::WriteIni("VELMARL", "SyncMinutes", " 7");
+        auto dialog = Open();
+        ASSERT_TRUE(dialog);
+        (*dialog)("TxtMinutes").Set("Text", c.typed);
+        Click("OK");
+        const std::vector<std::string> told = TakeMessages();
+        if (c.stored) {
+            EXPECT_TRUE(told.empty()) << c.typed;
+            EXPECT_EQ(velmarl::ReadIni("VELMARL", "SyncMinutes"), c.stored) << c.typed;
+        } else {
+            ASSERT_EQ(told.size(), 1u) << c.typed;
+            EXPECT_NE(told[0].find("0 から 1440 までの整数"), std::string::npos) << told[0];
+            EXPECT_EQ(velmarl::ReadIni("VELMARL", "SyncMinutes"), "7") << c.typed;
+            EXPECT_TRUE(dialog->IsLoaded()) << "the dialog stays open: " << c.typed;
+        }
+        dialog.reset();
+    }
+}
+
+// The note that a password is kept fits beside the box in a larger font too.
+TEST_F(SyncDialog, TheStoredPasswordNoteFits) {
+    const std::string file = windows / "pw";
+    testsupport::ScopedEnv passwordFile{velmarl::kSyncPasswordFileVariable, file};
+    std::filesystem::remove(file);
+    { std::ofstream(file) << "secret\n"; }
+    ::chmod(file.c_str(), 0600);
+    for (const double size : {9.0, 16.0}) {
+        auto dialog = Load("frmSync");
+        ASSERT_TRUE(dialog);
+        velmarl::BindSyncSettings(*dialog, http);
+        ASSERT_TRUE(dialog->Set("FontSize", size));
+        for (const char *name : {"LblStored", "LblUrl"})
+            ASSERT_TRUE((*dialog)(name).Set("FontSize", size));
+        dialog->Show();
+        forms::Control &note = (*dialog)("LblStored");
+        ASSERT_NE(note.Text("Caption"), "") << "a password is kept";
+        EXPECT_GE(note.Width(), dialog->TextWidth(note.Text("Caption"))) << size;
+        ExpectInsideClient(*dialog, {"LblStored", "CmdOk", "CmdCancel"});
+        dialog.reset();
+    }
 }
 
 } // namespace

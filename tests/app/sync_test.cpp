@@ -631,6 +631,29 @@ TEST_F(PhoneSyncTest, AnEditHereKeepsEverythingElseThePhoneWrote) {
         404);
 }
 
+// Two phone entries on one day: the earlier one is shown whatever order the
+// server lists them in, the other is named and never touched.
+TEST_F(PhoneSyncTest, OfTwoEntriesOfADayTheEarlierIsShownAndTheOtherNamedAndKept) {
+    const std::string evening = PhoneCalendar(
+        "BEGIN:VJOURNAL\r\nUID:z-evening\r\nDTSTAMP:20230705T120000Z\r\n"
+        "DTSTART;TZID=Asia/Tokyo:20230705T210000\r\nDESCRIPTION:夜の分\r\nEND:VJOURNAL\r\n");
+    const std::string morning = PhoneCalendar(
+        "BEGIN:VJOURNAL\r\nUID:a-morning\r\nDTSTAMP:20230705T000000Z\r\n"
+        "DTSTART;TZID=Asia/Tokyo:20230705T080000\r\nDESCRIPTION:朝の分\r\nEND:VJOURNAL\r\n");
+    PutOnServer("z-evening.ics", evening);
+    PutOnServer("a-morning.ics", morning);
+    const std::string eveningBefore = Get("z-evening.ics");
+    const SyncReport r = a_.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(a_.ReadText(2023, 7, 5), "朝の分\r\n");
+    EXPECT_NE(SyncReportText(r).find("z-evening.ics"), std::string::npos) << SyncReportText(r);
+
+    a_.WriteText(2023, 7, 5, "朝の分\r\n書き足し\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_NE(Get("a-morning.ics").find("書き足し"), std::string::npos);
+    EXPECT_EQ(Get("z-evening.ics"), eveningBefore);
+}
+
 TEST_F(SyncTest, AWrongPasswordChangesNothingAndIsNotRepeated) {
     a_.WriteText(2024, 1, 1, "元日\r\n");
     const std::string before = a_.Dir.Read(MonthFileName(2024, 1));

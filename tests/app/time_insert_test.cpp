@@ -101,13 +101,13 @@ TEST_F(TimeInsDialog, OpensOnTheHourAndTheMinuteCutToTenAndCyclesWithTheArrows) 
         {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, "14", "00"},
         {{Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, "14", "00"},
         {{Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, "14", "50"},
-        {{Qt::Key_Up}, "13", "30"},
-        {{Qt::Key_Down}, "15", "30"},
-        {std::vector<Qt::Key>(10, Qt::Key_Down), "24", "30"},
-        {std::vector<Qt::Key>(11, Qt::Key_Down), "00", "30"},
-        {std::vector<Qt::Key>(14, Qt::Key_Up), "00", "30"},
-        {std::vector<Qt::Key>(15, Qt::Key_Up), "24", "30"},
-        {std::vector<Qt::Key>(25, Qt::Key_Up), "14", "30"}, // 25 hours round
+        {{Qt::Key_Up}, "15", "30"}, // up raises the hour
+        {{Qt::Key_Down}, "13", "30"},
+        {std::vector<Qt::Key>(10, Qt::Key_Up), "24", "30"},
+        {std::vector<Qt::Key>(11, Qt::Key_Up), "00", "30"},
+        {std::vector<Qt::Key>(14, Qt::Key_Down), "00", "30"},
+        {std::vector<Qt::Key>(15, Qt::Key_Down), "24", "30"},
+        {std::vector<Qt::Key>(25, Qt::Key_Down), "14", "30"}, // 25 hours round
     };
     const QString targets[] = {"Ok", "現在時刻", "Cancel"};
     int n = 0;
@@ -231,7 +231,7 @@ TEST_F(TimeInsDialog, TheMenuCommandInsertsTheChosenTimeIntoTheEditor) {
         shown = ok != nullptr;
         if (!ok)
             return;
-        QTest::keyClick(ok, Qt::Key_Down);
+        QTest::keyClick(ok, Qt::Key_Up);
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     velmarl::TimeInsertCommand(*main, editor);

@@ -23,6 +23,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 out=$work/out
 "$source/packaging/build_debs.sh" "$source" "$out" "${QMX_PACKAGE_JOBS:-4}" || { echo "FAIL: build_debs.sh"; exit 1; }
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+# The libraries' own version (their file names) is the project's, not the packages'.
+libversion=$(sed -n 's/^project(qmx .*VERSION \([0-9.]*\)).*/\1/p' "$source/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 lib=usr/lib/$multiarch
@@ -45,13 +47,13 @@ declare -A allowed=(
     [libqmxlndr1]="^\./($lib/libqmxlndr\.so\.1(\.[0-9]+)*|$lib/velmarl/libqmx(platform|system)\.so|usr/share/doc/libqmxlndr1/(copyright|changelog\.gz)|usr/share/lintian/overrides/libqmxlndr1)$"
     [libqmxdate1]="^\./($lib/libqmxdate\.so\.1(\.[0-9]+)*|usr/share/doc/libqmxdate1/(copyright|changelog\.gz))$"
     [libqmxlndr-dev]="^\./($lib/libqmx(lndr|date)\.so|$lib/pkgconfig/qmx(lndr|date)\.pc|usr/include/qmx(date|lndr)\.h|usr/share/doc/libqmxlndr-dev/(copyright|changelog\.gz))$"
-    [velmarl]="^\./(usr/bin/(velmarl|qmxdate|control-host)|$lib/velmarl/lib(qmxforms|velmarl_(exchange|window|sync|print))\.so|usr/share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/|lintian/overrides/velmarl$).*)$"
+    [velmarl]="^\./(usr/bin/(velmarl|qmxdate|control-host)|$lib/velmarl/lib(qmxforms|velmarl_(exchange|window|sync|print|pdf))\.so|usr/share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/|lintian/overrides/velmarl$).*)$"
 )
 declare -A required=(
-    [libqmxlndr1]="$lib/libqmxlndr.so.1 $lib/libqmxlndr.so.$version $lib/velmarl/libqmxplatform.so $lib/velmarl/libqmxsystem.so usr/share/doc/libqmxlndr1/copyright"
-    [libqmxdate1]="$lib/libqmxdate.so.1 $lib/libqmxdate.so.$version usr/share/doc/libqmxdate1/copyright"
+    [libqmxlndr1]="$lib/libqmxlndr.so.1 $lib/libqmxlndr.so.$libversion $lib/velmarl/libqmxplatform.so $lib/velmarl/libqmxsystem.so usr/share/doc/libqmxlndr1/copyright"
+    [libqmxdate1]="$lib/libqmxdate.so.1 $lib/libqmxdate.so.$libversion usr/share/doc/libqmxdate1/copyright"
     [libqmxlndr-dev]="$lib/libqmxlndr.so $lib/libqmxdate.so $lib/pkgconfig/qmxlndr.pc $lib/pkgconfig/qmxdate.pc usr/include/qmxdate.h usr/include/qmxlndr.h"
-    [velmarl]="usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host $lib/velmarl/libqmxforms.so $lib/velmarl/libvelmarl_exchange.so $lib/velmarl/libvelmarl_window.so $lib/velmarl/libvelmarl_sync.so $lib/velmarl/libvelmarl_print.so usr/share/velmarl/forms/FrmMain.frm usr/share/applications/io.github.velmarl.Velmarl.desktop usr/share/man/man1/velmarl.1.gz usr/share/doc/velmarl/copyright usr/share/doc/velmarl/changelog.gz"
+    [velmarl]="usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host $lib/velmarl/libqmxforms.so $lib/velmarl/libvelmarl_exchange.so $lib/velmarl/libvelmarl_window.so $lib/velmarl/libvelmarl_sync.so $lib/velmarl/libvelmarl_print.so $lib/velmarl/libvelmarl_pdf.so usr/share/velmarl/forms/FrmMain.frm usr/share/applications/io.github.velmarl.Velmarl.desktop usr/share/man/man1/velmarl.1.gz usr/share/doc/velmarl/copyright usr/share/doc/velmarl/changelog.gz"
 )
 for p in "${packages[@]}"; do
     listing=$(dpkg-deb -c "$(deb "$p")") || fail "dpkg-deb -c $p"
@@ -78,7 +80,7 @@ for p in libqmxlndr1 libqmxdate1; do
         grep -q "^ $s@Base " <<<"$symbols" || fail "$p: $s not in the symbols file"
     done
     # The symbols file is exactly what the library exports.
-    exported=$(dpkg-deb --fsys-tarfile "$(deb "$p")" | tar -xO "./$lib/${p%1}.so.$version" >"$work/lib.so" &&
+    exported=$(dpkg-deb --fsys-tarfile "$(deb "$p")" | tar -xO "./$lib/${p%1}.so.$libversion" >"$work/lib.so" &&
         nm -D --defined-only "$work/lib.so" | awk '$2 == "T" {print $3}' | sort)
     listed=$(sed -n 's/^ \([^@]*\)@Base .*/\1/p' <<<"$symbols" | sort)
     [ "$exported" = "$listed" ] || fail "$p exports $(tr '\n' ' ' <<<"$exported"), the symbols file lists $(tr '\n' ' ' <<<"$listed")"
@@ -101,8 +103,8 @@ done
 # --- hardening -------------------------------------------------------------------
 mkdir "$work/unpacked"
 for p in "${packages[@]}"; do dpkg-deb -x "$(deb "$p")" "$work/unpacked"; done
-for f in usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host "$lib/libqmxlndr.so.$version" \
-    "$lib/libqmxdate.so.$version" "$work/unpacked/$lib"/velmarl/*.so; do
+for f in usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host "$lib/libqmxlndr.so.$libversion" \
+    "$lib/libqmxdate.so.$libversion" "$work/unpacked/$lib"/velmarl/*.so; do
     f=${f#"$work/unpacked/"}
     elf=$work/unpacked/$f
     dynamic=$(readelf -d "$elf")
@@ -148,7 +150,7 @@ run_clean() { env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" "$@"; }
 got=$(run_clean "$root/usr/bin/qmxdate" holiday 1995/1/2 2>&1)
 [ "$got" = 1 ] || fail "qmxdate from the package: $got"
 got=$(run_clean "$root/usr/bin/velmarl" --version 2>&1)
-[[ $got == "velmarl "* ]] || fail "velmarl --version from the package: $got"
+[ "$got" = "velmarl $version" ] || fail "velmarl --version from the package: $got"
 got=$(run_clean "$root/usr/bin/control-host" --describe libqmxlndr.so.1 QMXCalendar 2>&1 | head -n 1)
 [[ $got == record* ]] || fail "control-host --describe from the package: $got"
 
