@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr int kUsageExit = 2;
+constexpr int kWriteExit = 1;
 
 struct YearMonth {
     int Year, Month;
@@ -137,11 +140,7 @@ void RunRokuyo(const qmxdate::Invocation &call) {
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-    const qmxdate::Invocation call = qmxdate::ReadInvocation(arguments);
+int Run(const qmxdate::Invocation &call) {
     switch (call.What) {
     case qmxdate::Command::None:
         return Usage(call.Problem.empty() ? nullptr : call.Problem.c_str());
@@ -167,4 +166,21 @@ int main(int argc, char **argv) {
         return 0;
     }
     return Usage();
+}
+
+// The status, once what the command printed has reached standard output; a
+// result that could not be written (a full disk, a closed pipe) is a failure
+// the caller must see, not an empty answer.
+int Finish(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    std::fprintf(stderr, "qmxdate: 結果を書き込めません: %s\n", std::strerror(errno));
+    return kWriteExit;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    return Finish(Run(qmxdate::ReadInvocation(arguments)));
 }

@@ -1,6 +1,8 @@
 #include "app/cli/diary_commands.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "app/exchange/diary_export.h"
@@ -42,10 +44,17 @@ int SearchCommand(const std::string &text, const std::string &dataPath) {
         out += hit.Line;
         out += '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    // Lines that never reached the output (a full disk, a closed pipe) are a
+    // failure, not a search that found nothing.
+    const bool written =
+        std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+    const int writeError = errno;
     for (const std::string &path : result.UnreadableFiles)
         Tell("日記ファイル " + path + " を読み込めなかったため、検索していません");
+    if (!written) {
+        Tell(std::string("検索結果を書き込めません: ") + std::strerror(writeError));
+        return kCommandUsageExit;
+    }
     return result.Hits.empty() ? 1 : 0;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/system/files.h"
 #include "platform/system/numbers.h"
 #include "platform/system/places.h"
+#include "platform/system/unique_fd.h"
 
 namespace velmarl {
 namespace {
@@ -28,7 +29,9 @@ PasswordLookup ReadPasswordFile(const std::string &path) {
     PasswordLookup out;
     out.Source = PasswordSource::File;
     const std::string named = "パスワードのファイル " + path;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const platform::UniqueFd file(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const int fd = file.Get();
     if (fd < 0) {
         if (errno != ENOENT)
             out.Problem = named + " を読めません (" + platform::FileErrorText(errno) + ")。";
@@ -36,20 +39,17 @@ PasswordLookup ReadPasswordFile(const std::string &path) {
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
         out.Problem = named + " は通常のファイルではないため使いません。パスワードだけを書いた"
                               "普通のファイルを指定してください。";
         return out;
     }
     if (st.st_uid != ::geteuid()) {
         // chmod cannot help here: only its owner (or root) could change it.
-        ::close(fd);
         out.Problem = named + " は他の利用者 (uid " + std::to_string(st.st_uid) +
                       ") のファイルのため使いません。自分で作ったファイルに書き直してください。";
         return out;
     }
     if ((st.st_mode & 077) != 0) {
-        ::close(fd);
         out.Problem = named + " は他の利用者も読み書きできるため使いません。chmod 600 で本人だけが"
                               "読めるようにしてください。";
         return out;
@@ -59,7 +59,6 @@ PasswordLookup ReadPasswordFile(const std::string &path) {
     ssize_t n = 0;
     while ((n = ::read(fd, buf, sizeof buf)) > 0 && bytes.size() <= kMaxPasswordBytes)
         bytes.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
     if (n < 0 || bytes.size() > kMaxPasswordBytes) {
         out.Problem = named + " を読めません。";
         return out;
@@ -89,27 +88,7 @@ void NoCoreFiles() {
 
 // Written beside the file and renamed over it, owner-only from the start.
 bool WritePasswordFile(const std::string &path, const std::string &password, int &error) {
-    const std::string temp = path + ".tmp";
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    const std::string line = password + "\n";
-    bool ok = ::fchmod(fd, 0600) == 0 &&
-              ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
-              ::fsync(fd) == 0;
-    if (!ok)
-        error = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return platform::ReplacePrivateFile(path, password + "\n", &error);
 }
 
 int ReadMinutes(const std::string &text) {

@@ -107,6 +107,10 @@ void ControlBase::ApplyGeometry() {
 }
 
 Result ControlBase::Set(std::string_view p, int index, const Value &value) {
+    return NoteUnknownProperty(name_, p, SetNamed(p, index, value));
+}
+
+Result ControlBase::SetNamed(std::string_view p, int index, const Value &value) {
     if (!widget_) {
         // A timer or a menu keeps Visible and Enabled itself.
         const Result r = SetOwn(p, index, value);
@@ -174,6 +178,10 @@ Result ControlBase::Set(std::string_view p, int index, const Value &value) {
 }
 
 Result ControlBase::Get(std::string_view p, int index, Value &out) const {
+    return NoteUnknownProperty(name_, p, GetNamed(p, index, out));
+}
+
+Result ControlBase::GetNamed(std::string_view p, int index, Value &out) const {
     if (!widget_) {
         const Result r = GetOwn(p, index, out);
         if (r.number != kErrNotSupported)

@@ -49,7 +49,16 @@ void RecordBindingFault(const std::string &fault) {
     std::lock_guard lock(bindingFaultsLock);
     bindingFaults.push_back(fault);
 }
+std::vector<std::string> unknownProperties; // under bindingFaultsLock
 } // namespace
+
+Result NoteUnknownProperty(const std::string &owner, std::string_view property, Result result) {
+    if (result.number == kErrNotSupported) {
+        std::lock_guard lock(bindingFaultsLock);
+        unknownProperties.push_back(owner + "." + std::string(property));
+    }
+    return result;
+}
 
 FormImpl::FormImpl(std::string name) : name_(std::move(name)) {
     window_ = NewFormWindow(this);
@@ -162,6 +171,11 @@ void FormImpl::On(std::string_view control, std::string_view event, Handler hand
 std::vector<std::string> BindingFaults() {
     std::lock_guard lock(detail::bindingFaultsLock);
     return detail::bindingFaults;
+}
+
+std::vector<std::string> TakeUnknownProperties() {
+    std::lock_guard lock(detail::bindingFaultsLock);
+    return std::exchange(detail::unknownProperties, {});
 }
 
 namespace detail {

@@ -156,10 +156,14 @@ Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
 }
 
 Result FormImpl::Set(std::string_view p, int index, const Value &value) {
-    return SetFormProperty(p, index, value);
+    return NoteUnknownProperty(name_, p, SetFormProperty(p, index, value));
 }
 
-Result FormImpl::Get(std::string_view p, int, Value &out) const {
+Result FormImpl::Get(std::string_view p, int index, Value &out) const {
+    return NoteUnknownProperty(name_, p, GetFormProperty(p, index, out));
+}
+
+Result FormImpl::GetFormProperty(std::string_view p, int, Value &out) const {
     // What was asked for reads back while the window system has yet to
     // give the window its frame.
     const QRect frame = framePending_ && NormalState(window_) ? normalFrame_ : FrameNow();

@@ -168,6 +168,11 @@ PLATFORM_API std::unique_ptr<Form> LoadFormFromText(std::string_view text,
 // each as reported on stderr when it was made, since the start of the process.
 PLATFORM_API std::vector<std::string> BindingFaults();
 
+// The properties asked of a control or form that has none of that name (error
+// 438), as "CONTROL.PROPERTY", since the last call; the tests' main fails on any
+// left at the end, so a misspelt name cannot pass unnoticed.
+PLATFORM_API std::vector<std::string> TakeUnknownProperties();
+
 // Runs the event loop until End() is called or no form stays loaded; returns the exit code.
 PLATFORM_API int Run();
 PLATFORM_API void End(int exitCode = 0);

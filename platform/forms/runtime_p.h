@@ -68,6 +68,10 @@ inline bool IsSystemColor(int64_t color) {
     return (static_cast<uint32_t>(color) & 0x80000000u) != 0;
 }
 
+// A property name a control or form does not have, asked for by the program:
+// noted with the control's name (error 438 alone would go unnoticed).
+Result NoteUnknownProperty(const std::string &owner, std::string_view property, Result result);
+
 class ControlBase;
 // Every form object, loaded or not.
 extern std::set<FormImpl *> g_forms;
@@ -92,6 +96,8 @@ public:
     Result Set(std::string_view property, const Value &value) override {
         return Set(property, -1, value);
     }
+    // Through the named property's setter or getter; a name the control does
+    // not have is noted (UnknownProperties).
     Result Set(std::string_view property, int index, const Value &value) override;
     Result Get(std::string_view property, int index, Value &out) const override;
     Result SetFocus() override;
@@ -149,6 +155,8 @@ protected:
     bool replacing_ = false; // sending a character a KeyPress handler changed
 
 private:
+    Result SetNamed(std::string_view property, int index, const Value &value);
+    Result GetNamed(std::string_view property, int index, Value &out) const;
     bool deferring_ = false;
     std::optional<QFont> pendingFont_;
     std::optional<std::string> fontName_; // the face as named; the font holds its family
@@ -244,6 +252,7 @@ private:
     static bool NormalState(const QWidget *window); // neither minimised nor maximised
     QRect OnScreen(const QRect &outer) const;
     Result SetFormProperty(std::string_view property, int index, const Value &value);
+    Result GetFormProperty(std::string_view property, int index, Value &out) const;
 
     std::string name_, type_ = "Form";
     QWidget *window_ = nullptr; // owned, deleted in the destructor

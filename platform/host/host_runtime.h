@@ -18,7 +18,7 @@ namespace platform {
 
 // An error number with its message, as the host reports a failed operation.
 // Number 0 is success.
-struct HostError {
+struct [[nodiscard]] HostError {
     int16_t Number = 0;
     std::string Text;
     explicit operator bool() const { return Number != 0; }

@@ -1,5 +1,6 @@
 #include "platform/system/files.h"
 #include "base/ascii.h"
+#include "platform/system/unique_fd.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -122,7 +123,8 @@ bool IsDirectory(const std::string &path) {
 bool ReadWholeFile(const std::string &path, std::string &bytes, int *error, std::size_t limit) {
     bytes.clear();
     // Not blocking on open, so that a FIFO under the name cannot hang the reader.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const int fd = file.Get();
     if (fd < 0) {
         const int why = errno;
         struct stat lst {};
@@ -134,12 +136,10 @@ bool ReadWholeFile(const std::string &path, std::string &bytes, int *error, std:
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
         SetError(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         return false;
     }
     if (static_cast<uint64_t>(st.st_size) > limit) {
-        ::close(fd);
         SetError(error, EFBIG);
         return false;
     }
@@ -153,21 +153,18 @@ bool ReadWholeFile(const std::string &path, std::string &bytes, int *error, std:
             if (errno == EINTR)
                 continue;
             SetError(error, errno);
-            ::close(fd);
             bytes.clear();
             return false;
         }
         if (n == 0)
             break;
         if (bytes.size() + static_cast<std::size_t>(n) > limit) { // it grew while read
-            ::close(fd);
             bytes.clear();
             SetError(error, EFBIG);
             return false;
         }
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     SetError(error, 0);
     return true;
 }
@@ -191,7 +188,9 @@ bool ReplaceableTarget(const std::string &target, int *error) {
     return false;
 }
 
-bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, int *error) {
+// owned: owner-only (0600), else the old file's mode or the umask's.
+bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, int *error,
+                 bool owned = false) {
     if (TakeFailure()) {
         SetError(error, EIO);
         return false;
@@ -210,14 +209,17 @@ bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, 
     // systems), named after its process so that a later start can tell a
     // leftover from a save in progress.
     std::string temp = TemporaryPrefix(target) + std::to_string(::getpid()) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    UniqueFd file(::mkstemp(temp.data()));
+    const int fd = file.Get();
     if (fd < 0) {
         SetError(error, errno);
         return false;
     }
     struct stat old {};
     mode_t mode;
-    if (::stat(target.c_str(), &old) == 0) {
+    if (owned) {
+        mode = 0600;
+    } else if (::stat(target.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -227,7 +229,7 @@ bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, 
     (void)::fchmod(fd, mode); // a mode we cannot set is no reason to lose the text
     bool ok = WriteAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
     int saved = errno;
-    if (::close(fd) != 0 && ok) {
+    if (!file.Close() && ok) {
         ok = false;
         saved = errno;
     }
@@ -244,11 +246,10 @@ bool ReplaceFile(const std::string &path, std::string_view bytes, bool durable, 
     }
     if (durable) {
         // The rename itself reaches the disk with the directory.
-        const int dirFd = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
+        // A directory that cannot be synced leaves the file replaced all the same.
+        const UniqueFd dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir)
+            (void)::fsync(dir.Get());
     }
     SetError(error, 0);
     return true;
@@ -260,6 +261,10 @@ bool ReplaceFileAtomically(const std::string &path, std::string_view bytes, int 
     return ReplaceFile(path, bytes, true, error);
 }
 
+bool ReplacePrivateFile(const std::string &path, std::string_view bytes, int *error) {
+    return ReplaceFile(path, bytes, true, error, true);
+}
+
 bool ReplaceShortLivedFile(const std::string &path, std::string_view bytes, int *error) {
     return ReplaceFile(path, bytes, false, error);
 }
@@ -269,15 +274,15 @@ bool RemoveFile(const std::string &path) {
 }
 
 bool AppendToFileDurably(const std::string &path, std::string_view bytes, int *error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (!file) {
         SetError(error, errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
+    bool ok = WriteAll(file.Get(), bytes) && ::fdatasync(file.Get()) == 0;
     if (!ok)
         SetError(error, errno);
-    if (::close(fd) != 0 && ok) {
+    if (!file.Close() && ok) {
         SetError(error, errno);
         ok = false;
     }
@@ -356,15 +361,17 @@ bool KeepRecoveryText(const std::string &path, std::string_view bytes, std::stri
     if (!LinkTarget(path, target))
         target = path; // a link that leads nowhere: beside the link, then
     const std::string name = TemporaryPrefix(target) + std::to_string(::getpid()) + kRecoverySuffix;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    UniqueFd file(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!file) {
         SetError(error, errno);
         return false;
     }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int saved = errno;
-    if (::close(fd) != 0 && ok)
+    bool ok = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
+    int saved = errno;
+    if (!file.Close() && ok) {
         ok = false;
+        saved = errno;
+    }
     if (!ok) {
         SetError(error, saved);
         return false;
@@ -414,7 +421,8 @@ std::vector<std::string> CleanLeftoverTemporaries(const std::string &path) {
             continue;
         }
         if (haveFile && !currentRead) {
-            ReadWholeFile(target, current);
+            // Unreadable, it compares as empty: the temporary is kept, never lost.
+            (void)ReadWholeFile(target, current);
             currentRead = true;
         }
         // Written before the file was last replaced: what it holds was superseded.

@@ -21,7 +21,8 @@ PLATFORM_API std::string WithTrailingSeparator(std::string_view dir);
 
 // The name of an existing file in dir that equals name without regard to
 // ASCII case; the exact name wins when several match. Nothing when none exists.
-PLATFORM_API std::optional<std::string> FindFileNoCase(std::string_view dir, std::string_view name);
+[[nodiscard]] PLATFORM_API std::optional<std::string> FindFileNoCase(std::string_view dir,
+                                                                     std::string_view name);
 
 // dir + the name found by FindFileNoCase, or dir + name when there is none yet.
 PLATFORM_API std::string ResolveFileNoCase(std::string_view dir, std::string_view name);
@@ -32,9 +33,10 @@ inline constexpr int kDanglingLinkError = -2;
 
 // The file path names, following a symbolic link to its end. False with the
 // error (kDanglingLinkError, ELOOP, ...) when it is a link that leads nowhere.
-PLATFORM_API bool LinkTarget(const std::string &path, std::string &target, int *error = nullptr);
+[[nodiscard]] PLATFORM_API bool LinkTarget(const std::string &path, std::string &target,
+                                           int *error = nullptr);
 
-PLATFORM_API bool IsDirectory(const std::string &path);
+[[nodiscard]] PLATFORM_API bool IsDirectory(const std::string &path);
 
 // What a file is, whatever the name it is reached by (a relative path, a
 // symbolic link to it or to its folder, a hard link): two paths name the
@@ -44,14 +46,15 @@ struct FileIdentity {
     bool operator==(const FileIdentity &) const = default;
 };
 // The identity of the file path names (links followed); nothing when there is none.
-PLATFORM_API std::optional<FileIdentity> IdentityOf(const std::string &path);
+[[nodiscard]] PLATFORM_API std::optional<FileIdentity> IdentityOf(const std::string &path);
 
 // The whole file. On failure returns false with errno-style code in error
 // (ENOENT for a missing file, EISDIR for a directory, EINVAL for anything
 // else that is not a regular file).
 // A file larger than limit bytes is not read: EFBIG.
-PLATFORM_API bool ReadWholeFile(const std::string &path, std::string &bytes, int *error = nullptr,
-                                std::size_t limit = static_cast<std::size_t>(-1));
+[[nodiscard]] PLATFORM_API bool ReadWholeFile(const std::string &path, std::string &bytes,
+                                              int *error = nullptr,
+                                              std::size_t limit = static_cast<std::size_t>(-1));
 
 // Writes bytes to a temporary file beside path (".NAME.PID.XXXXXX", PID this
 // process), flushes it to disk and renames it over path, so that a crash
@@ -60,28 +63,33 @@ PLATFORM_API bool ReadWholeFile(const std::string &path, std::string &bytes, int
 // replaced (a link that leads nowhere, or a loop, is refused: nothing written).
 // Only a regular file is replaced: a directory (EISDIR) or a device, FIFO or
 // socket (EINVAL), named or linked to, is refused and stays as it was.
-PLATFORM_API bool ReplaceFileAtomically(const std::string &path, std::string_view bytes,
-                                        int *error = nullptr);
+[[nodiscard]] PLATFORM_API bool ReplaceFileAtomically(const std::string &path,
+                                                      std::string_view bytes, int *error = nullptr);
+
+// The same for a file only its owner may read or write (a password): mode 0600
+// from the start, whatever the file had.
+[[nodiscard]] PLATFORM_API bool ReplacePrivateFile(const std::string &path, std::string_view bytes,
+                                                   int *error = nullptr);
 
 // The same for a file that means nothing after a crash (it lives as long as its
 // process): readers still see the old or the new file, but nothing waits for
 // the disk.
-PLATFORM_API bool ReplaceShortLivedFile(const std::string &path, std::string_view bytes,
-                                        int *error = nullptr);
+[[nodiscard]] PLATFORM_API bool ReplaceShortLivedFile(const std::string &path,
+                                                      std::string_view bytes, int *error = nullptr);
 
 PLATFORM_API bool RemoveFile(const std::string &path);
 
 // Appends bytes to an existing file and flushes them to disk before it
 // returns: a record that must outlive the process, however it ends. A file
 // that does not exist is not made (ENOENT).
-PLATFORM_API bool AppendToFileDurably(const std::string &path, std::string_view bytes,
-                                      int *error = nullptr);
+[[nodiscard]] PLATFORM_API bool AppendToFileDurably(const std::string &path, std::string_view bytes,
+                                                    int *error = nullptr);
 
 // The names in a directory, "." and ".." left out; empty when it cannot be read.
 PLATFORM_API std::vector<std::string> ListDirectory(const std::string &dir);
 
 // The NAME of a temporary ".NAME.*" name, or nothing when name is none.
-PLATFORM_API std::optional<std::string> TemporaryOf(std::string_view name);
+[[nodiscard]] PLATFORM_API std::optional<std::string> TemporaryOf(std::string_view name);
 
 // Temporaries of path (".NAME.*" beside the file, or beside the file a link
 // leads to) that no running process owns: a save that was cut off. One that
@@ -94,8 +102,9 @@ PLATFORM_API std::vector<std::string> CleanLeftoverTemporaries(const std::string
 // Text of path that could not be saved into it, kept (flushed to disk) beside
 // it as ".NAME.PID.recovery" until the next start, whose
 // CleanLeftoverTemporaries makes it the visible NAME.recovered-STAMP.txt.
-PLATFORM_API bool KeepRecoveryText(const std::string &path, std::string_view bytes,
-                                   std::string *keptAs = nullptr, int *error = nullptr);
+[[nodiscard]] PLATFORM_API bool KeepRecoveryText(const std::string &path, std::string_view bytes,
+                                                 std::string *keptAs = nullptr,
+                                                 int *error = nullptr);
 
 // A system error code as a short Japanese text for messages.
 PLATFORM_API std::string FileErrorText(int error);

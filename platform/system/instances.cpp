@@ -97,7 +97,9 @@ void WriteOwnRecord() {
     own.Program = program;
     for (const auto &[key, w] : windows)
         own.Windows.push_back(w);
-    ReplaceShortLivedFile(RecordPath(), FormatInstanceRecord(own));
+    // A record that cannot be written only hides this process's windows from
+    // the others; nothing of the user's is in it.
+    (void)ReplaceShortLivedFile(RecordPath(), FormatInstanceRecord(own));
 }
 
 std::vector<InstanceRecord> LiveRecords() {

@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 
+#include <chrono>
 #include <sys/stat.h>
 
 #include "app/model/settings.h"
@@ -292,6 +293,27 @@ TEST_F(MainSyncTest, AServerThatDoesNotAnswerAtTheCloseLosesNothingTellsAndStill
     EXPECT_NE(MonthFile().find(Cp932("音沙汰なし")), std::string::npos);
     EXPECT_FALSE(Recorded(19950503));
     EXPECT_EQ(OnServer("19950503"), "");
+}
+
+// A server that sends a byte now and then is progress enough for the idle
+// timeout; the close still waits no longer than its own deadline in all.
+TEST_F(MainSyncTest, AServerThatTricklesAtTheCloseStillLetsTheWindowClose) {
+    testsupport::FaultyRelay relay(server.Port());
+    Configure(relay.Origin() + "/" + RadicaleServer::kUser + "/diary/", 15);
+    Start(At(1995, 5, 3));
+    Write("ぽつぽつ");
+    relay.Trickle(200);
+    boxes.clear();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Form().Unload());
+    const auto took = std::chrono::steady_clock::now() - start;
+    relay.Heal();
+    // The server's first answer alone would take minutes at this pace.
+    EXPECT_LT(took, std::chrono::seconds(30));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("時間切れ"), std::string::npos) << boxes[0];
+    EXPECT_NE(MonthFile().find(Cp932("ぽつぽつ")), std::string::npos);
+    EXPECT_FALSE(Recorded(19950503));
 }
 
 TEST_F(MainSyncTest, SyncNowAgainstAServerAnswering503TellsAndTheNextSyncFinishes) {

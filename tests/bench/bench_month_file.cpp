@@ -5,6 +5,8 @@
 #include <iconv.h>
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -107,7 +109,12 @@ public:
             (std::filesystem::temp_directory_path() / "qmx-bench-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         dataPath_ = dir_ + "/";
-        platform::ReplaceFileAtomically(dataPath_ + velmarl::MonthFileName(kYear, kMonth), Bytes());
+        if (!platform::ReplaceFileAtomically(dataPath_ + velmarl::MonthFileName(kYear, kMonth),
+                                             Bytes())) {
+            std::fprintf(stderr, "bench_month_file: cannot write the month file in %s\n",
+                         dir_.c_str());
+            std::exit(1);
+        }
     }
     void TearDown(const benchmark::State &) override { std::filesystem::remove_all(dir_); }
 

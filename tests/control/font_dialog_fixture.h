@@ -40,7 +40,7 @@ protected:
     }
     std::string Text(int index) {
         std::string text;
-        platform::GetPropertyText(control, index, text);
+        EXPECT_FALSE(platform::GetPropertyText(control, index, text)) << index;
         return text;
     }
 

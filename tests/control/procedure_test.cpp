@@ -56,12 +56,12 @@ TEST_F(Procedure, CreationStartsOnThePlatformClocksDate) {
     ASSERT_NE(created, 0u);
     std::string cursor;
     int32_t year = 0, month = 0, holiday = 0, week = 0, days = 0;
-    platform::GetPropertyText(created, Index("CursorPos"), cursor);
-    platform::GetPropertyNumber(created, Index("Year"), year);
-    platform::GetPropertyNumber(created, Index("Month"), month);
-    platform::GetPropertyNumber(created, Index("IsHoliday"), holiday);
-    platform::GetPropertyNumber(created, Index("Week"), week);
-    platform::GetPropertyNumber(created, Index("MDays"), days);
+    EXPECT_FALSE(platform::GetPropertyText(created, Index("CursorPos"), cursor)) << "CursorPos";
+    EXPECT_FALSE(platform::GetPropertyNumber(created, Index("Year"), year)) << "Year";
+    EXPECT_FALSE(platform::GetPropertyNumber(created, Index("Month"), month)) << "Month";
+    EXPECT_FALSE(platform::GetPropertyNumber(created, Index("IsHoliday"), holiday)) << "IsHoliday";
+    EXPECT_FALSE(platform::GetPropertyNumber(created, Index("Week"), week)) << "Week";
+    EXPECT_FALSE(platform::GetPropertyNumber(created, Index("MDays"), days)) << "MDays";
     platform::DestroyControl(created);
     EXPECT_EQ(cursor, "1995/1/2");
     EXPECT_EQ(year, 1995);

@@ -1,5 +1,6 @@
 #include "platform/system/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +13,45 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/system/unique_fd.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+bool IsOpen(int fd) {
+    return ::fcntl(fd, F_GETFD) != -1;
+}
+
+TEST(UniqueFd, ClosesWhenItsOwnerGoesAndAfterAMoveOnlyOnce) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    {
+        platform::UniqueFd reader(pipeEnds[0]);
+        platform::UniqueFd moved(std::move(reader));
+        EXPECT_FALSE(reader);
+        EXPECT_EQ(moved.Get(), pipeEnds[0]);
+        platform::UniqueFd assigned(pipeEnds[1]);
+        assigned = std::move(moved); // the writer is closed here, the reader taken over
+        EXPECT_FALSE(IsOpen(pipeEnds[1]));
+        EXPECT_TRUE(IsOpen(pipeEnds[0]));
+    }
+    EXPECT_FALSE(IsOpen(pipeEnds[0]));
+}
+
+TEST(UniqueFd, CloseTellsHowItWentAndLeavesNothingToCloseAgain) {
+    platform::UniqueFd none;
+    EXPECT_TRUE(none.Close()); // nothing open: nothing failed
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    platform::UniqueFd writer(pipeEnds[1]);
+    ::close(pipeEnds[0]);
+    EXPECT_TRUE(writer.Close());
+    EXPECT_FALSE(writer);
+    EXPECT_FALSE(IsOpen(pipeEnds[1]));
+    platform::UniqueFd stale(pipeEnds[1]); // already closed behind its back
+    EXPECT_FALSE(stale.Close());
+    EXPECT_EQ(errno, EBADF);
+}
 
 using testsupport::TempDir;
 
@@ -44,6 +81,21 @@ TEST(Files, ReplacingKeepsPermissionsAndLinks) {
     ::stat((dir / "target").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link", "target"}));
+}
+
+TEST(Files, APrivateFileIsTheOwnersAloneWhateverItWasBefore) {
+    TempDir dir;
+    const ::mode_t mask = ::umask(0); // the widest default: still owner-only
+    dir.Write("pw", "old\n");
+    ::chmod((dir / "pw").c_str(), 0644);
+    const bool replaced = platform::ReplacePrivateFile(dir / "pw", "new\n");
+    ::umask(mask);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(dir.Read("pw"), "new\n");
+    struct stat st {};
+    ::stat((dir / "pw").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"pw"});
 }
 
 TEST(Files, AFailedReplacementLeavesTheOldFileAndNoTemporary) {

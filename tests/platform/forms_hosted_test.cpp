@@ -99,6 +99,7 @@ TEST(FormsHosted, HostedControlInAForm) {
     EXPECT_TRUE(cal.Set("Month", 5));
     EXPECT_EQ(cal.Set("Month", 0).number, 30010);
     EXPECT_EQ(cal.Set("Nothing", 0).number, forms::kErrNotSupported);
+    EXPECT_EQ(forms::TakeUnknownProperties(), std::vector<std::string>{"Cal.Nothing"});
     ASSERT_TRUE(form->LoadElement("Cal", 1));
     (*form)("Cal", 1).Set("Month", 7);
     EXPECT_EQ(paged, (std::vector<int>{5, 107}));

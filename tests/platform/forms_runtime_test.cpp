@@ -170,6 +170,8 @@ TEST(FormsRuntime, BuildsControlsWithTwipsGeometry) {
     EXPECT_EQ(edit->geometry(), QRect(20, 30, 100, 50));
     EXPECT_EQ(editor.Set("Width", -1).number, forms::kErrInvalidValue);
     EXPECT_EQ(editor.Set("NoSuchThing", 1).number, forms::kErrNotSupported);
+    // Noted for the tests' main, which fails on a name no control has.
+    EXPECT_EQ(forms::TakeUnknownProperties(), std::vector<std::string>{"TxtEditor.NoSuchThing"});
     EXPECT_EQ(editor.Set("MultiLine", false).number, forms::kErrReadOnly);
     EXPECT_EQ(form->Find("Nothing"), nullptr);
     EXPECT_EQ(form->Find("Form"), form.get());
@@ -765,6 +767,7 @@ TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
     EXPECT_EQ(one.Int("BackColor"), 0xC0C0C0);
     EXPECT_EQ(one.Width(), 3600);
     EXPECT_TRUE(one.Get("MonthFontName").IsEmpty()); // refused at design, refused again
+    EXPECT_EQ(forms::TakeUnknownProperties(), std::vector<std::string>{"QMXlndr.MonthFontName"});
     one.Set("Month", 6);
     EXPECT_EQ(clicks, (std::vector<int>{1}));
     const int before = FakeControl::moves;

@@ -163,7 +163,12 @@ public:
                 requests_.push_back(got);
                 if (trickleMs == 0)
                     (void)!::write(c, answer.data(), answer.size());
-                for (std::size_t i = 0; trickleMs > 0 && i < answer.size() && !stop_; ++i) {
+                // The head at once, then the body a byte at a time: each
+                // byte is progress, so no idle timeout ever fires.
+                const std::size_t headEnd = answer.find("\r\n\r\n") + 4;
+                if (trickleMs > 0)
+                    (void)!::write(c, answer.data(), headEnd);
+                for (std::size_t i = headEnd; trickleMs > 0 && i < answer.size() && !stop_; ++i) {
                     if (::send(c, answer.data() + i, 1, MSG_NOSIGNAL) != 1)
                         break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs));
@@ -231,8 +236,8 @@ TEST(NetHttp, RedirectsStayOnTheOrigin) {
     EXPECT_TRUE(other.Requests().empty());
 }
 
-// A byte every 200 ms is progress enough for the idle timeout; the
-// request's deadline ends it all the same.
+// A byte of the body every 200 ms is progress enough for the idle timeout
+// (the answer would take 20000 s); the request's deadline ends it all the same.
 TEST(NetHttp, TheDeadlineEndsARequestThatTrickles) {
     CannedServer canned(
         {"HTTP/1.1 207 Multi\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x')}, 200);

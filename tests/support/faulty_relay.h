@@ -86,7 +86,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         script_ = std::move(script);
     }
-    // Answers are written a byte every so many milliseconds (0: at once).
+    // Answers' bodies are written a byte every so many milliseconds (0: at once).
     void Trickle(int ms) { trickleMs_ = ms; }
 
     // An answer with a body, for scripts.
@@ -194,8 +194,14 @@ private:
 
     void WriteAll(int fd, const std::string &data) {
         if (trickleMs_ > 0) {
-            for (const char c : data) {
-                if (stop_ || ::send(fd, &c, 1, MSG_NOSIGNAL) != 1)
+            // The head at once, then the body a byte at a time: bytes that
+            // keep coming are what no idle timeout notices.
+            const std::size_t head = data.find("\r\n\r\n");
+            std::size_t at = head == std::string::npos ? 0 : head + 4;
+            if (::send(fd, data.data(), at, MSG_NOSIGNAL) != static_cast<ssize_t>(at))
+                return;
+            for (; at < data.size(); ++at) {
+                if (stop_ || ::send(fd, data.data() + at, 1, MSG_NOSIGNAL) != 1)
                     return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(trickleMs_));
             }
@@ -289,7 +295,9 @@ private:
                                      std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" +
                                      text);
             } else {
-                WriteAll(client, Pass(Closing(head) + "\r\n" + body));
+                // A trickled answer comes uncompressed: every byte is progress.
+                WriteAll(client,
+                         Pass(Closing(trickleMs_ ? Uncompressed(head) : head) + "\r\n" + body));
             }
         }
         ::close(client);

@@ -3,7 +3,10 @@
 // program's own form descriptions there.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
@@ -20,5 +23,10 @@ int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     if (!forms::StartRuntime(argc, argv))
         return 2;
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // A test that asks for a missing property on purpose takes it back itself.
+    const std::vector<std::string> unknown = forms::TakeUnknownProperties();
+    for (const std::string &property : unknown)
+        std::fprintf(stderr, "forms: no such property: %s\n", property.c_str());
+    return unknown.empty() ? status : 1;
 }

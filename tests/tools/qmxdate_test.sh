@@ -110,6 +110,19 @@ expect_usage "rokuyo of a day that does not exist" rokuyo 2001/2/29
 expect_usage "rokuyo of a year and month only" rokuyo 2001/2
 expect_usage "rokuyo of three dates" rokuyo 2001/2/1 2001/2/2 2001/2/3
 
+
+# A result that cannot reach standard output (a full device) is status 1 with
+# the reason, whatever the command, the short answers too.
+for command in "holidays 1995 2000" "month 1995/5" "rokuyo 1995/1/1 1995/12/31" "holiday 1995/1/2" \
+    "match 1995/5/14 5/(SUN)2" --version --help; do
+    # shellcheck disable=SC2086
+    "$qmxdate" $command >/dev/full 2>/tmp/qmxdate_err.$$
+    status=$?
+    if [ $status -ne 1 ] || ! grep -q '結果を書き込めません' /tmp/qmxdate_err.$$; then
+        echo "FAIL: $command on a full output: status $status, stderr $(cat /tmp/qmxdate_err.$$)"
+        failures=$((failures + 1))
+    fi
+done
 rm -f /tmp/qmxdate_err.$$
 [ $failures -eq 0 ] && echo "qmxdate: all cases passed"
 exit $((failures > 0))
