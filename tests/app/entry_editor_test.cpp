@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/dialogs/help.h"
 #include "platform/forms/services.h"
 #include "tests/app/main_window_fixture.h"
 
@@ -368,8 +369,9 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
         {"目次(&C)",
          {},
          [&] {
-             ASSERT_FALSE(boxes.empty());
-             EXPECT_NE(boxes.back().find("VELMARL.HLP"), std::string::npos) << boxes.back();
+             // The user guide (help/ beside the program), in the help window.
+             EXPECT_NE(platform::ShownHelpPage().find("/help/index.html"), std::string::npos)
+                 << platform::ShownHelpPage();
          }},
         {"バージョン情報(&A&ﾁ)...", [&] { answerDialog("frmAbout", "Ok"); },
          [&] { EXPECT_EQ(dialogSeen, "frmAbout"); }},
