@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "platform/print/print_module.h"
+#include "platform/system/shared_library.h"
 
 namespace platform::print {
 namespace {
@@ -12,6 +13,9 @@ struct Module {
     const PrintFunctions *Functions = nullptr;
     std::string Problem;
 };
+
+// An address in this object: the module is searched for in its folders.
+const char kWithin = 0;
 
 const Module &Loaded() {
     static const Module module = [] {
@@ -22,7 +26,8 @@ const Module &Loaded() {
             return m;
         };
         // Never closed: the toolkit's print support it loads stays in the process.
-        void *handle = dlopen(kPrintModuleFile, RTLD_NOW | RTLD_LOCAL);
+        void *handle =
+            platform::OpenSharedLibrary(kPrintModuleFile, RTLD_NOW | RTLD_LOCAL, &kWithin);
         if (handle == nullptr)
             return fail(dlerror());
         const auto entry = reinterpret_cast<PrintEntry>(dlsym(handle, kPrintEntryName));
