@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/model/settings.h"
+#include "calendar/japanese_holidays.h"
 #include "calendar/lunisolar.h"
 #include "calendar/present_holidays.h"
 
@@ -42,6 +43,13 @@ void FillShownRokuyo(int year, int month, int days, bool allYears, RokuyoLabels 
         return;
     }
     qmx::FillLunisolarRokuyo(year, month, days, labels);
+}
+
+std::string HolidayNameOn(int year, int month, int day, bool present) {
+    if (!present)
+        return {};
+    const std::optional<qmx::JapaneseHoliday> holiday = qmx::JapaneseHolidayOn(year, month, day);
+    return holiday ? std::string(holiday->Name) : std::string();
 }
 
 std::string CalendarSpecialDaysOf(int year, int month, const std::string &fixed, bool present) {

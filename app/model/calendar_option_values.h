@@ -27,6 +27,11 @@ bool ReadMarkEntryDays();
 // allYears, the computed labels for every other year of the lunisolar table.
 void FillShownRokuyo(int year, int month, int days, bool allYears, RokuyoLabels &labels);
 
+// The name of the public holiday on a date ("憲法記念日") when today's holidays
+// are shown (present); empty on any other day, and with the fixed list, which
+// names none.
+std::string HolidayNameOn(int year, int month, int day, bool present);
+
 // The SpecialDays text of a calendar showing year/month: with present, today's
 // holidays of that month; otherwise, and where those are not known, fixed.
 std::string CalendarSpecialDaysOf(int year, int month, const std::string &fixed, bool present);

@@ -48,6 +48,12 @@ void MainWindow::SearchCommand() {
     searchWindow_->Show();
 }
 
+void MainWindow::RefreshSearch() {
+    if (searchWindow_ && searchWindow_->Form().IsLoaded() &&
+        !searchWindow_->Form()("TxtFind").Text("Text").empty())
+        searchWindow_->SearchNow();
+}
+
 void MainWindow::ExportCommand() {
     const std::optional<forms::SaveFileAnswer> answer =
         forms::SaveFileBox("エクスポート", forms::DocumentsFolder() + "diary.ics", kExportFilters);

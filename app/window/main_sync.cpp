@@ -112,6 +112,7 @@ void MainWindow::SyncNowCommand(bool automatic) {
     syncing_ = false;
     if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
         LoadMonth(); // saved just before, so nothing unsaved is dropped
+    RefreshSearch();
     if (report.Outcome == SyncOutcome::Busy && automatic && !closing_) {
         lastSync_ = 0; // another program syncs this data directory: the next tick tries again
         return;

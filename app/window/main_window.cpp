@@ -126,7 +126,10 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
     : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state) {
-    entryEditor_.Committed = [this] { UpdateEntryMarks(); };
+    entryEditor_.Committed = [this] {
+        UpdateEntryMarks();
+        RefreshSearch();
+    };
     Bind();
 }
 
@@ -437,8 +440,16 @@ std::string MainWindow::ShortTimeNow() const {
 }
 
 std::string MainWindow::DateBoxText() const {
-    const int day = std::clamp<int>(curDay_, 0, kMaxMonthDays);
-    return month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow();
+    return DateBoxText(curDay_);
+}
+
+std::string MainWindow::DateBoxText(int day) const {
+    day = std::clamp<int>(day, 0, kMaxMonthDays);
+    // The holiday the calendars colour is named beside its date.
+    const std::string holiday = HolidayNameOn(CurYear(), CurMonth(), day,
+                                              OptionTicked(*form_, frm_main::mnuPresentHoliday));
+    return month_.LongDate[static_cast<std::size_t>(day)] +
+           (holiday.empty() ? std::string() : "  " + holiday) + "  " + ShortTimeNow();
 }
 
 // ---------------------------------------------------------------- calendars
@@ -616,8 +627,7 @@ void MainWindow::ShowDay() {
     const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
     const std::string shown = text == CrLf ? std::string() : text;
     Editor().Set("Text", shown);
-    (*form_)(frm_main::TxtDate)
-        .Set("Text", month_.LongDate[static_cast<std::size_t>(day)] + "  " + ShortTimeNow());
+    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText(day));
     Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
 }
 

@@ -126,6 +126,9 @@ public:
     // the new content is shown; unsaved text here: the user chooses.
     void OnDiskChange(const std::string &path);
     SearchWindow *Search() { return searchWindow_.get(); }
+    // The search window's results again, when it is open with a text: the
+    // entries changed (a commit, a sync).
+    void RefreshSearch();
     // mnuExport: a file asked for, then the whole diary written to it as
     // iCalendar or as text (by the filter chosen), the shown month as edited.
     void ExportCommand();
@@ -180,7 +183,8 @@ private:
     void PutGridRow(int row); // current and selected row, events suppressed
     void KeepRowInMonth();    // the cursor off the rows past the month's end
     void UpdateTitle();
-    std::string DateBoxText() const;
+    std::string DateBoxText() const; // of the cursor day
+    std::string DateBoxText(int day) const;
     std::string ShortTimeNow() const; // "Short Time" of the time the program counts in
 
     forms::Control &Calendar(int index) { return (*form_)(frm_main::QMXlndr, index); }

@@ -5,9 +5,10 @@
 // and a text of the program's in every footer) in the installed Japanese fonts,
 // embedded in the PDF.
 //
-// The functions over Qt Print Support live in a module of their own,
-// libvelmarl_print.so, loaded on the first call (print_loader.cpp), so that a
-// start of the program loads none of it; tests link them directly.
+// The functions over Qt live in modules of their own, loaded on the first
+// call (print_loader.cpp), so that a start of the program loads none of them:
+// libvelmarl_pdf.so writes PDF files over Qt Gui alone, libvelmarl_print.so
+// holds the dialogs over Qt Widgets and Print Support. Tests link them directly.
 #pragma once
 
 #include <functional>
@@ -38,7 +39,8 @@ struct PrintDocument {
 };
 
 // Lays the document out and writes it as a PDF file (through a temporary file
-// renamed over it). "" when written, else why, in Japanese.
+// renamed over it). "" when written, else why, in Japanese (a module that
+// cannot be loaded too).
 std::string WritePdf(const PrintDocument &document, const std::string &file);
 
 // What the diary's print dialog lets the user choose.
@@ -57,10 +59,8 @@ struct PrintRequest {
 
 // The diary's print dialog (range, paper, days without text), then the
 // toolkit's print dialog (a printer or a PDF file) or its print preview. ""
-// when printed or cancelled, else why nothing was printed (Japanese).
+// when printed or cancelled, else why nothing was printed (Japanese; a module
+// that cannot be loaded too).
 std::string RunPrintDialog(const PrintRequest &request);
-
-// Why printing cannot be used (Japanese, with what the loader said), "" when it can.
-std::string PrintProblem();
 
 } // namespace platform::print

@@ -1,11 +1,11 @@
-// libvelmarl_print.so: the entry of the print module (print_module.h). Only
-// the entry is exported; the toolkit's print support stays the module's own.
+// libvelmarl_print.so: the entry of the print dialogs' module (print_module.h).
+// Only the entry is exported; the toolkit's print support stays the module's own.
 #include "platform/print/print_module.h"
 
 namespace platform::print {
 namespace {
 
-const PrintFunctions kFunctions = {kPrintVersion, &WritePdf, &RunPrintDialog};
+const PrintFunctions kFunctions = {kPrintVersion, &RunPrintDialog};
 
 } // namespace
 } // namespace platform::print

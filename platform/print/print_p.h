@@ -1,15 +1,13 @@
-// The print module's parts over Qt, for its own files and for tests that
-// look at what it draws.
+// The print dialog's parts over Qt Widgets and Print Support, for its own
+// files and for tests that look at what it shows.
 #pragma once
 
 #include <QDialog>
-#include <QPageLayout>
-#include <QPagedPaintDevice>
 
 #include <functional>
 #include <string>
 
-#include "platform/print/print.h"
+#include "platform/print/print_pages_p.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -19,13 +17,6 @@ class QPrintPreviewDialog;
 class QSpinBox;
 
 namespace platform::print {
-
-// The paper with the margins the diary prints with.
-QPageLayout PageLayoutOf(Paper paper);
-
-// Lays the document out on the device's pages and paints them, footers
-// included; the device's page layout is the paper's. "" or why not (Japanese).
-std::string PaintDocument(const PrintDocument &document, QPagedPaintDevice *device);
 
 // The diary's own print dialog: the range, the paper, the days without text.
 class DiaryPrintDialog : public QDialog {

@@ -11,7 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "platform/print/print_p.h"
+#include "platform/print/print_pages_p.h"
 #include "platform/system/files.h"
 
 namespace platform::print {

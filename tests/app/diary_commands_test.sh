@@ -55,7 +55,7 @@ status=0; "$work/bare/velmarl" --export-ics "$work/old.ics" --data-dir "$work/da
 "$work/bare/velmarl" --export-text "$work/bare.txt" --data-dir "$work/data" || fail "export-text without the module"
 # So does printing, from its own module.
 status=0; "$work/bare/velmarl" --print-pdf "$work/bare.pdf" --from 1995/05 --data-dir "$work/data" 2>"$work/err" || status=$?
-[ $status -eq 1 ] && grep -q 'libvelmarl_print.so' "$work/err" && [ ! -e "$work/bare.pdf" ] ||
+[ $status -eq 1 ] && grep -q 'libvelmarl_pdf.so' "$work/err" && [ ! -e "$work/bare.pdf" ] ||
     fail "no print module: status $status, $(cat "$work/err")"
 
 "$velmarl" --export-text "$work/diary.txt" --data-dir "$work/data" || fail "export-text"

@@ -186,7 +186,8 @@ TEST_F(MainSyncTest, AClockTickSyncsOnceTheMinutesHavePassed) {
     platform::SetClock(At(1995, 5, 3, 9, 19));
     clock += 14 * 60;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Form()("TxtDate").Text("Text") == "1995年5月3日  09:19"; }, 60000));
+        [&] { return Form()("TxtDate").Text("Text") == "1995年5月3日  憲法記念日  09:19"; },
+        60000));
     EXPECT_FALSE(Recorded(19950503)) << "synced before its minutes";
 
     clock += 60;
@@ -260,7 +261,8 @@ TEST_F(MainSyncTest, NoSyncRunsWhileTheQuestionAboutAnOutsideChangeIsOpen) {
             platform::SetClock(At(1995, 5, 3, 9, 6));
             EXPECT_TRUE(Form()("Timer1").Set("Interval", 1));
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return Form()("TxtDate").Text("Text") == "1995年5月3日  09:06"; }, 60000));
+                [&] { return Form()("TxtDate").Text("Text") == "1995年5月3日  憲法記念日  09:06"; },
+                60000));
             QTest::qWait(50);
             EXPECT_TRUE(Form()("Timer1").Set("Interval", 0));
         }

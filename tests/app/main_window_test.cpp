@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, OpensOnTodayAt80PercentOfTheScreen) {
     EXPECT_EQ(Grid().Int("Col"), 1);
     Grid().Set("Col", 0);
     EXPECT_EQ(Grid().Text("Text"), "05/03(水)\r\n 先勝");
-    EXPECT_EQ(Form()("TxtDate").Text("Text"), "1995年5月3日  14:37");
+    EXPECT_EQ(Form()("TxtDate").Text("Text"), "1995年5月3日  憲法記念日  14:37");
     EXPECT_TRUE(Grid().HasFocus());
     EXPECT_FALSE(Form()("TxtEditor").Visible());
     for (int i = 0; i < 3; ++i) {
@@ -154,6 +154,24 @@ TEST_F(MainWindowTest, ADoubleClickOnADayOpensItsEntry) {
     QApplication::processEvents();
     EXPECT_TRUE(editor->isVisible()) << "two clicks";
     EXPECT_EQ(CurDay(), clicked);
+}
+
+// The date box names the cursor day's holiday when the calendars show today's
+// holidays, and nothing with the fixed list or on another day.
+TEST_F(MainWindowTest, TheDateBoxNamesTheHoliday) {
+    Start(At(2026, 5, 3, 9, 5));
+    EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月3日  憲法記念日  09:05");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月4日  みどりの日  09:05");
+    Grid().Set("Row", 6);
+    QApplication::processEvents();
+    EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月7日  09:05");
+    window.reset();
+    platform::WithdrawAllTopLevelWindows();
+    velmarl::EndSettings();
+    velmarl::WriteIni("VELMARL", "PresentHolidays", "False");
+    Start(At(2026, 5, 3, 9, 5));
+    EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月3日  09:05");
 }
 
 TEST_F(MainWindowTest, SpecialDaysOf1995EndWithTheEquinoxRules) {
@@ -358,9 +376,9 @@ TEST_F(MainWindowTest, ClockTickShowsTheTimeInTheDateBox) {
     // same handler without the wait.
     ASSERT_TRUE(Form()("Timer1").Set("Interval", 1));
     const bool shown = QTest::qWaitFor(
-        [&] { return Form()("TxtDate").Text("Text") == "1995年5月3日  09:06"; }, 60000);
+        [&] { return Form()("TxtDate").Text("Text") == "1995年5月3日  憲法記念日  09:06"; }, 60000);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(Form()("TxtDate").Text("Text"), "1995年5月3日  09:06");
+    EXPECT_EQ(Form()("TxtDate").Text("Text"), "1995年5月3日  憲法記念日  09:06");
 }
 
 TEST_F(MainWindowTest, ClosingWritesTheToDoFileAndTheSettings) {

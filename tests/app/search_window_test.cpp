@@ -290,6 +290,30 @@ TEST_F(SearchWindowTest, SyncSettingsTakeEnterAndEscape) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// The results follow an entry committed while the window is open.
+TEST_F(SearchWindowTest, ResultsFollowACommit) {
+    Start(At(1995, 5, 3));
+    window->SearchCommand();
+    Type("abc");
+    const auto days = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Search().Searching(); }, 60000));
+        std::vector<int> found;
+        for (const velmarl::SearchHit &h : Search().Hits())
+            found.push_back(h.Year * 10000 + h.Month * 100 + h.Day);
+        return found;
+    };
+    EXPECT_EQ(days(), (std::vector<int>{19941224, 19960102}));
+    Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    QTest::keyClick(GridView(), Qt::Key_Return);
+    QPlainTextEdit *editor = Window()->findChild<QPlainTextEdit *>("TxtEditor");
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClicks(editor, " abc");
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(days(), (std::vector<int>{19941224, 19950503, 19960102}));
+}
+
 // The dialog opens in the documents folder; chosen there or not, the diary's
 // own files are refused with a message and keep their bytes.
 TEST_F(SearchWindowTest, ExportStartsInTheDocumentsAndRefusesTheDiarysOwnFiles) {

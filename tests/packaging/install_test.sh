@@ -32,7 +32,7 @@ for f in bin/velmarl bin/qmxdate bin/control-host \
     lib/libqmxdate.so.1 lib/libqmxdate.so lib/pkgconfig/qmxdate.pc \
     lib/velmarl/libqmxplatform.so lib/velmarl/libqmxforms.so lib/velmarl/libvelmarl_exchange.so \
     lib/velmarl/libqmxsystem.so lib/velmarl/libvelmarl_window.so lib/velmarl/libvelmarl_sync.so \
-    lib/velmarl/libvelmarl_print.so \
+    lib/velmarl/libvelmarl_print.so lib/velmarl/libvelmarl_pdf.so \
     share/velmarl/forms/FrmMain.frm share/velmarl/forms/frmAbout.frm \
     share/velmarl/forms/frmPathSet.frm share/velmarl/forms/frmTimeIns.frm share/velmarl/forms/velmarl.xpm \
     share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
@@ -46,7 +46,7 @@ for size in 16 32 48 64 128; do
     file -b "$png" 2>/dev/null | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file -b "$png" 2>&1)"
 done
 # Nothing of the build or the tests comes along.
-extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/lib(qmxsystem|qmxplatform|qmxforms|velmarl_exchange|velmarl_window|velmarl_sync|velmarl_print)\.so|include/qmx(date|lndr)\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
+extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/lib(qmxsystem|qmxplatform|qmxforms|velmarl_exchange|velmarl_window|velmarl_sync|velmarl_print|velmarl_pdf)\.so|include/qmx(date|lndr)\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
 [ -z "$extra" ] || fail "unexpected files: $extra"
 
 dynamic() { readelf -d "$1" 2>/dev/null | sed -n "s/.*($2).*\[\(.*\)\]/\1/p"; }
@@ -64,7 +64,7 @@ check_runpath lib/libqmxlndr.so.1 '$ORIGIN/velmarl'
 check_runpath lib/libqmxdate.so.1 ''
 check_runpath lib/velmarl/libqmxforms.so '$ORIGIN'
 check_runpath lib/velmarl/libqmxplatform.so '$ORIGIN:$ORIGIN/..'
-for module in qmxsystem velmarl_exchange velmarl_window velmarl_sync velmarl_print; do
+for module in qmxsystem velmarl_exchange velmarl_window velmarl_sync velmarl_print velmarl_pdf; do
     check_runpath lib/velmarl/lib$module.so '$ORIGIN'
 done
 # velmarl loads Qt, libical and libsecret only with its modules (the window,
