@@ -164,7 +164,7 @@ public:
             Fail(problem);
             return report_;
         }
-        if (!LoadState() || !ReadLocal() || !ReadRemote())
+        if (!LoadState() || !ReadLocal() || !ReadRemote() || !SettleSending() || !DeclareSending())
             return Finish();
         for (const int key : AllKeys()) {
             if (stopped_)
@@ -543,6 +543,55 @@ private:
             ")。この日はこの端末でもサーバーでも変えていません。";
     }
 
+    // PUTs and DELETEs of an earlier sync whose answers were never recorded
+    // (cut off, or no answer came): a server holding exactly the bytes one
+    // sent, or nothing for a DELETE, took it. Settled before this sync
+    // declares its own, which take their place.
+    bool SettleSending() {
+        std::vector<SyncedDayChange> taken;
+        for (auto it = state_.Sending.begin(); it != state_.Sending.end();) {
+            const auto r = remote_.find(it->first);
+            const RemoteDay *there = r != remote_.end() ? &r->second : nullptr;
+            const std::string hash = there ? Hash(there->Bytes) : std::string();
+            if (unreadable_.count(it->first)) {
+                ++it; // nothing known of it now: asked again next time
+                continue;
+            }
+            // Not read again (its ETag is the one on record): not taken.
+            if ((!there || there->Fetched) && hash == it->second) {
+                std::optional<SyncedDay> day;
+                if (there)
+                    day = SyncedDay{there->Href, there->ETag, hash, there->Uid};
+                if (day)
+                    state_.Days[it->first] = *day;
+                else
+                    state_.Days.erase(it->first);
+                taken.push_back({it->first, day, std::nullopt});
+            }
+            it = state_.Sending.erase(it);
+        }
+        return taken.empty() || Persist(taken, true);
+    }
+
+    // What this sync is about to send or delete, on disk in one piece before
+    // the first request.
+    bool DeclareSending() {
+        std::vector<SyncedDayChange> declared;
+        for (const int key : AllKeys()) {
+            if (unreadable_.count(key))
+                continue;
+            const auto l = local_.find(key);
+            const auto s = state_.Days.find(key);
+            const std::string localHash = l != local_.end() ? Hash(l->second.Bytes) : std::string();
+            const std::string syncedHash = s != state_.Days.end() ? s->second.Hash : std::string();
+            if (localHash == syncedHash || (localHash.empty() && s == state_.Days.end()))
+                continue;
+            state_.Sending[key] = localHash;
+            declared.push_back({key, std::nullopt, localHash});
+        }
+        return declared.empty() || Persist(declared, true);
+    }
+
     std::set<int> AllKeys() const {
         std::set<int> keys;
         for (const auto &[key, _] : local_)
@@ -578,6 +627,7 @@ private:
     bool Send(int key, const std::string &href, const std::string &etag, const std::string &bytes) {
         if (!BeforeServerWrite())
             return false;
+        requested_.insert(key);
         std::string newEtag;
         const DavResult result = dav_.Put(href, Body(key, bytes), etag, newEtag);
         if (!result.Ok()) {
@@ -592,18 +642,22 @@ private:
     // The day's new state (nothing: it leaves the state), on disk at once: a
     // sync cut off after this knows what the server or the month file took.
     bool Record(int key, std::optional<SyncedDay> day) {
+        state_.Sending.erase(key);
         if (day)
             state_.Days[key] = *day;
         else
             state_.Days.erase(key);
-        return Persist({{key, std::move(day)}});
+        return Persist({{key, std::move(day), std::nullopt}});
     }
 
-    bool Persist(const std::vector<SyncedDayChange> &changes) {
+    // Records are written at once, which a killed process cannot undo; what
+    // is about to be sent is flushed to disk too (durable), so that even a
+    // crash of the system leaves the next sync to find what the server took.
+    bool Persist(const std::vector<SyncedDayChange> &changes, bool durable = false) {
         std::string problem;
         // The first record of a run whose state is not on disk yet (a first
         // sync, another collection) writes the whole state; the rest append.
-        const bool ok = onDisk_ ? AppendSyncState(run_.DataPath, changes, problem)
+        const bool ok = onDisk_ ? AppendSyncState(run_.DataPath, changes, durable, problem)
                                 : SaveSyncState(run_.DataPath, state_, problem);
         recorded_ = true;
         if (!ok) {
@@ -629,9 +683,9 @@ private:
     void SyncDay(int key) {
         if (unreadable_.count(key))
             return;
+        const auto r = remote_.find(key);
         const auto l = local_.find(key);
         const auto s = state_.Days.find(key);
-        const auto r = remote_.find(key);
         const LocalDay *local = l != local_.end() ? &l->second : nullptr;
         const SyncedDay *synced = s != state_.Days.end() ? &s->second : nullptr;
         RemoteDay *remote = r != remote_.end() ? &r->second : nullptr;
@@ -664,6 +718,7 @@ private:
             if (local) {
                 Send(key, href, remote ? remote->ETag : std::string(), local->Bytes);
             } else if (remote) {
+                requested_.insert(key);
                 // Only the day's entry goes: what else its resource holds stays.
                 const std::optional<std::string> rest =
                     remote->Fetched
@@ -913,9 +968,9 @@ private:
             m.ReadBytes[d] = bytes;
             m.ReadText[d] = m.DayText[d];
             if (w->Erase)
-                plan.Changes.push_back({w->Key, std::nullopt});
+                plan.Changes.push_back({w->Key, std::nullopt, std::nullopt});
             else
-                plan.Changes.push_back({w->Key, w->OnSuccess});
+                plan.Changes.push_back({w->Key, w->OnSuccess, std::nullopt});
         }
         return plan;
     }
@@ -939,6 +994,9 @@ private:
     }
 
     SyncReport Finish() {
+        // What was declared and never asked for stays no longer.
+        for (auto it = state_.Sending.begin(); it != state_.Sending.end();)
+            it = requested_.count(it->first) ? std::next(it) : state_.Sending.erase(it);
         // The new token stands only for a listing fully taken in; after a
         // failure the next sync asks again from the old one, or lists
         // everything when this one wrote after it (see ConfirmToken).
@@ -971,6 +1029,7 @@ private:
     std::vector<LocalWrite> writes_;
     std::map<int, std::string> unreadable_;       // day → what is told about it
     std::map<int, std::set<std::string>> hidden_; // day → its other resources, not shown
+    std::set<int> requested_;                     // days sent or deleted on the server
     SyncReport report_;
     bool stopped_ = false;
     bool onDisk_ = false;   // the state file holds state_ as it was loaded, so changes append

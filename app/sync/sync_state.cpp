@@ -32,6 +32,10 @@ bool DayKeyOf(std::string_view field, int &key) {
     return ec == std::errc{} && p == field.data() + field.size() && key > 0;
 }
 
+std::string SendingLine(int key, const std::string &hash) {
+    return "sending\t" + std::to_string(key) + "\t" + Field(hash) + "\n";
+}
+
 std::string DayLine(int key, const SyncedDay &day) {
     return "day\t" + std::to_string(key) + "\t" + Field(day.ETag) + "\t" + Field(day.Hash) + "\t" +
            Field(day.Href) + "\t" + Field(day.Uid) + "\n";
@@ -80,10 +84,17 @@ bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &p
             if (!damaged)
                 state.Days[key] = {std::string(f[4]), std::string(f[2]), std::string(f[3]),
                                    std::string(f[5])};
+            state.Sending.erase(key); // what became of the day is known
+        } else if (f[0] == "sending" && f.size() == 3) {
+            int key = 0;
+            damaged = !DayKeyOf(f[1], key);
+            if (!damaged)
+                state.Sending[key] = f[2];
         } else if (f[0] == "gone" && f.size() == 2) {
             int key = 0;
             damaged = !DayKeyOf(f[1], key);
             state.Days.erase(key);
+            state.Sending.erase(key);
         } else {
             damaged = !line.empty(); // a line of no kind
         }
@@ -105,6 +116,8 @@ bool SaveSyncState(const std::string &dataPath, const SyncState &state, std::str
     out += "token\t" + Field(state.SyncToken) + "\n";
     for (const auto &[key, day] : state.Days)
         out += DayLine(key, day);
+    for (const auto &[key, hash] : state.Sending)
+        out += SendingLine(key, hash);
     const std::string path = dataPath + kSyncStateFile;
     int error = 0;
     if (platform::ReplaceFileAtomically(path, out, &error))
@@ -115,13 +128,15 @@ bool SaveSyncState(const std::string &dataPath, const SyncState &state, std::str
 }
 
 bool AppendSyncState(const std::string &dataPath, const std::vector<SyncedDayChange> &changes,
-                     std::string &problem) {
+                     bool durable, std::string &problem) {
     std::string out;
     for (const SyncedDayChange &c : changes)
-        out += c.Day ? DayLine(c.Key, *c.Day) : "gone\t" + std::to_string(c.Key) + "\n";
+        out += c.Sending ? SendingLine(c.Key, *c.Sending)
+               : c.Day   ? DayLine(c.Key, *c.Day)
+                         : "gone\t" + std::to_string(c.Key) + "\n";
     const std::string path = dataPath + kSyncStateFile;
     int error = 0;
-    if (out.empty() || platform::AppendToFileDurably(path, out, &error))
+    if (out.empty() || platform::AppendToFile(path, out, durable, &error))
         return true;
     problem =
         "同期の記録 " + path + " に書き込めませんでした (" + platform::FileErrorText(error) + ")。";

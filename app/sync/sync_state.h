@@ -31,6 +31,10 @@ struct SyncState {
     std::string Url, User;
     std::string SyncToken;         // from the server's last listing ("" for none)
     std::map<int, SyncedDay> Days; // key year*10000 + month*100 + day
+    // Days whose PUT or DELETE was on its way when the sync was cut off (or
+    // had no answer): the hash of the bytes it sent ("" for a DELETE). A
+    // server holding exactly those bytes (or none) took them.
+    std::map<int, std::string> Sending;
     friend bool operator==(const SyncState &, const SyncState &) = default;
 };
 
@@ -41,16 +45,19 @@ bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &p
 
 bool SaveSyncState(const std::string &dataPath, const SyncState &state, std::string &problem);
 
-// A day's new state (nothing: the day left the state), as one change.
+// A day's new state (nothing: the day left the state), as one change; or,
+// with Sending, the hash of bytes about to be sent for the day ("" when the
+// day is about to be deleted on the server).
 struct SyncedDayChange {
     int Key = 0;
     std::optional<SyncedDay> Day;
+    std::optional<std::string> Sending = std::nullopt;
 };
 
-// Appends changes to the state file that SaveSyncState wrote, flushed to disk
-// before it returns. False with a Japanese message when it could not.
+// Appends changes to the state file that SaveSyncState wrote; with durable,
+// flushed to disk before it returns. False with a Japanese message when it could not.
 bool AppendSyncState(const std::string &dataPath, const std::vector<SyncedDayChange> &changes,
-                     std::string &problem);
+                     bool durable, std::string &problem);
 
 inline int DayKey(int year, int month, int day) {
     return year * 10000 + month * 100 + day;

@@ -273,13 +273,13 @@ bool RemoveFile(const std::string &path) {
     return ::unlink(path.c_str()) == 0;
 }
 
-bool AppendToFileDurably(const std::string &path, std::string_view bytes, int *error) {
+bool AppendToFile(const std::string &path, std::string_view bytes, bool durable, int *error) {
     UniqueFd file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     if (!file) {
         SetError(error, errno);
         return false;
     }
-    bool ok = WriteAll(file.Get(), bytes) && ::fdatasync(file.Get()) == 0;
+    bool ok = WriteAll(file.Get(), bytes) && (!durable || ::fdatasync(file.Get()) == 0);
     if (!ok)
         SetError(error, errno);
     if (!file.Close() && ok) {

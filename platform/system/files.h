@@ -79,11 +79,12 @@ struct FileIdentity {
 
 PLATFORM_API bool RemoveFile(const std::string &path);
 
-// Appends bytes to an existing file and flushes them to disk before it
-// returns: a record that must outlive the process, however it ends. A file
-// that does not exist is not made (ENOENT).
-[[nodiscard]] PLATFORM_API bool AppendToFileDurably(const std::string &path, std::string_view bytes,
-                                                    int *error = nullptr);
+// Appends bytes to an existing file in one write: a record that outlives the
+// process, however it ends. With durable, flushed to disk before it returns,
+// so that it outlives a crash of the system too. A file that does not exist
+// is not made (ENOENT).
+[[nodiscard]] PLATFORM_API bool AppendToFile(const std::string &path, std::string_view bytes,
+                                             bool durable, int *error = nullptr);
 
 // The names in a directory, "." and ".." left out; empty when it cannot be read.
 PLATFORM_API std::vector<std::string> ListDirectory(const std::string &dir);

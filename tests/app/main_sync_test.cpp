@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 
 #include "app/model/settings.h"
+#include "app/sync/sync_engine.h"
 #include "app/sync/sync_settings.h"
 #include "app/sync/sync_state.h"
 #include "platform/net/http.h"
+#include "platform/system/file_lock.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/faulty_relay.h"
 #include "tests/support/radicale_server.h"
@@ -338,6 +340,103 @@ TEST_F(MainSyncTest, SyncNowAgainstAServerAnswering503TellsAndTheNextSyncFinishe
     EXPECT_NE(boxes[0].find("同期しました (送信 1 日"), std::string::npos) << boxes[0];
     EXPECT_TRUE(Recorded(19950503));
     EXPECT_NE(OnServer("19950503").find("DESCRIPTION:雨"), std::string::npos);
+}
+
+// A day removed on the server and so here by an automatic sync (at the close)
+// is told, with where its text was kept.
+TEST_F(MainSyncTest, ADayRemovedHereByAnAutomaticSyncIsToldWithWhereItsTextIs) {
+    PutOnServer("19950502", "消される日");
+    Start(At(1995, 5, 3));
+    ASSERT_EQ(window->Month().DayText[2], "消される日\r\n");
+    ASSERT_EQ(Send("DELETE", server.CalendarUrl() + "19950502.ics").Status, 200);
+    boxes.clear();
+    ASSERT_TRUE(Form().Unload());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("1995-05-02: 他の端末で削除されたため"), std::string::npos) << boxes[0];
+    std::string kept;
+    for (const std::string &name : program.Names())
+        if (name.starts_with("NI199505.VLM.") && name.ends_with(".deleted"))
+            kept = name;
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(boxes[0].find(kept), std::string::npos) << boxes[0];
+    EXPECT_EQ(program.Read(kept), Cp932("<1995/05/02> (火)\r\n消される日\r\n"));
+    EXPECT_EQ(MonthFile().find(Cp932("消される日")), std::string::npos);
+}
+
+// Another program (velmarl --sync from a script) syncs the data directory
+// while this window runs: the window's own syncs wait their turn. A sync due
+// at the start is put off quietly; the menu item says why it did nothing.
+TEST_F(MainSyncTest, TheWindowsSyncsWaitWhileAnotherProgramSyncsTheDataDirectory) {
+    PutOnServer("19950502", "電話で書いた");
+    {
+        const platform::FileLock running(program / velmarl::kSyncLockFile);
+        ASSERT_TRUE(running.Held());
+        Start(At(1995, 5, 3));
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(window->Month().DayText[2], "");
+        Menu("今すぐ同期");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], velmarl::kSyncBusyMessage);
+        EXPECT_FALSE(std::filesystem::exists(program / velmarl::kSyncStateFile));
+    }
+    // Its turn comes at the next tick, not minutes later.
+    ASSERT_TRUE(Form()("Timer1").Set("Interval", 1));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window->Month().DayText[2] == "電話で書いた\r\n"; }, 60000));
+    ASSERT_TRUE(Form()("Timer1").Set("Interval", 0));
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// With a day edited here and not yet saved, another program syncs the data
+// directory and brings a day written elsewhere. Keeping this window's text
+// keeps only the day edited here: the day the sync brought stays as it came,
+// so the next sync neither sends the old text back nor puts it together.
+TEST_F(MainSyncTest, KeepingThisWindowsTextAfterAnOutsideSyncKeepsWhatTheSyncBrought) {
+    Configure(server.CalendarUrl(), 0);
+    program.Write("NI199505.VLM", Cp932("<1995/05/04> (木)\r\n元の四日\r\n"));
+    Start(At(1995, 5, 3));
+    Menu("今すぐ同期");
+    ASSERT_TRUE(Recorded(19950504));
+    boxes.clear();
+
+    window->Month().DayText[3] = "窓で書いた\r\n";
+    Dirty() = true;
+    std::string four = OnServer("19950504");
+    const std::size_t text = four.find("DESCRIPTION:");
+    ASSERT_NE(text, std::string::npos) << four;
+    four.replace(text, four.find("\r\n", text) - text, "DESCRIPTION:電話で直した四日");
+    ASSERT_EQ(Send("PUT", server.CalendarUrl() + "19950504.ics", four).Status / 100, 2);
+    platform::net::QtHttpTransport outsideHttp;
+    velmarl::SyncRun outside;
+    outside.DataPath = program.Path() + "/";
+    outside.Settings = velmarl::ReadSyncSettings();
+    outside.Password = RadicaleServer::kPassword;
+    outside.Http = &outsideHttp;
+    const velmarl::SyncReport brought = velmarl::RunSync(outside);
+    ASSERT_EQ(brought.Outcome, velmarl::SyncOutcome::InSync) << velmarl::SyncReportText(brought);
+    ASSERT_NE(MonthFile().find(Cp932("電話で直した四日")), std::string::npos);
+
+    answer = IDYES;
+    EXPECT_TRUE(window->SaveMonth());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("ほかのプログラムで変更されました"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[1].find("3 日"), std::string::npos) << boxes[1];
+    EXPECT_NE(MonthFile().find(Cp932("<1995/05/03> (水)\r\n窓で書いた\r\n<1995/05/04> (木)\r\n"
+                                     "電話で直した四日\r\n")),
+              std::string::npos)
+        << MonthFile();
+    EXPECT_EQ(window->Month().DayText[4], "電話で直した四日\r\n");
+    EXPECT_FALSE(Dirty());
+
+    boxes.clear();
+    Menu("今すぐ同期");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("同期しました (送信 1 日"), std::string::npos) << boxes[0];
+    EXPECT_NE(OnServer("19950503").find("DESCRIPTION:窓で書いた"), std::string::npos);
+    four = OnServer("19950504");
+    EXPECT_NE(four.find("電話で直した四日"), std::string::npos) << four;
+    EXPECT_EQ(four.find("DESCRIPTION:元の四日"), std::string::npos) << four;
+    EXPECT_EQ(four.find("―――――"), std::string::npos) << four;
 }
 
 } // namespace

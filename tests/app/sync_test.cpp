@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "app/exchange/journal_ical.h"
 #include "app/exchange/journal_import.h"
@@ -432,6 +438,9 @@ TEST_F(SyncTest, ASyncCutOffAfterAnyRequestLeavesATrueRecord) {
     std::string problem;
     ASSERT_TRUE(LoadSyncState(a_.Path(), state, problem)) << problem;
     ASSERT_EQ(state.Days.size(), 3u); // the fourth answer never reached the record
+    // The fourth day is written again before the next sync: what the server
+    // took is known to be this side's, so the new text simply goes.
+    a_.WriteText(2024, 9, 4, "九月 4 (書き直し)\r\n");
 
     for (const auto &[key, day] : state.Days) {
         const HttpResponse there =
@@ -441,9 +450,24 @@ TEST_F(SyncTest, ASyncCutOffAfterAnyRequestLeavesATrueRecord) {
     }
     const SyncReport rest = a_.Sync();
     ASSERT_EQ(rest.Outcome, SyncOutcome::InSync) << SyncReportText(rest);
-    EXPECT_EQ(rest.Sent, 6);
+    EXPECT_EQ(rest.Sent, 7);
+    EXPECT_EQ(a_.ReadText(2024, 9, 4), "九月 4 (書き直し)\r\n");
     ASSERT_TRUE(LoadSyncState(a_.Path(), state, problem)) << problem;
     EXPECT_EQ(state.Days.size(), 10u);
+
+    // The same for a day removed here whose DELETE the server took unanswered.
+    a_.WriteText(2024, 9, 5, "");
+    a_.Http.After = [&](const HttpRequest &r, const HttpResponse &) {
+        if (r.Method == "DELETE")
+            throw Interrupted{};
+    };
+    EXPECT_THROW(a_.Sync(), Interrupted);
+    a_.Http.After = nullptr;
+    EXPECT_EQ(OnServer(20240905), "");
+    a_.WriteText(2024, 9, 5, "九月 5 (また書いた)\r\n");
+    const SyncReport again = a_.Sync();
+    ASSERT_EQ(again.Outcome, SyncOutcome::InSync) << SyncReportText(again);
+    EXPECT_NE(OnServer(20240905).find("また書いた"), std::string::npos);
 
     // Cut off after the server took the day put together, before the month file did.
     ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
@@ -1517,11 +1541,14 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
 
     // Changes appended while a sync ran: a later line of a day wins, "gone"
     // removes it, and a last line cut off by a crash is not taken.
-    ASSERT_TRUE(AppendSyncState(dir.Path() + "/",
-                                {{20240101, std::nullopt},
-                                 {20240102, SyncedDay{"/u/c/x.ics", "\"e2\"", "cd", "phone-uid"}},
-                                 {20240103, SyncedDay{"/u/c/20240103.ics", "\"e3\"", "ef", ""}}},
-                                problem))
+    ASSERT_TRUE(AppendSyncState(
+        dir.Path() + "/",
+        {{20240101, std::nullopt, std::nullopt},
+         {20240102, SyncedDay{"/u/c/x.ics", "\"e2\"", "cd", "phone-uid"}, std::nullopt},
+         {20240103, std::nullopt, "ef"},
+         {20240103, SyncedDay{"/u/c/20240103.ics", "\"e3\"", "ef", ""}, std::nullopt},
+         {20240105, std::nullopt, ""}},
+        true, problem))
         << problem;
     const std::string appended = dir.Read(kSyncStateFile);
     dir.Write(kSyncStateFile, appended + "day\t20240104\t\"e4\"\tgh\t/u/c/2024");
@@ -1530,6 +1557,7 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
     expected.Days.erase(20240101);
     expected.Days[20240102] = {"/u/c/x.ics", "\"e2\"", "cd", "phone-uid"};
     expected.Days[20240103] = {"/u/c/20240103.ics", "\"e3\"", "ef", ""};
+    expected.Sending[20240105] = ""; // a DELETE on its way; the PUT of the 3rd was answered
     EXPECT_EQ(back, expected);
 
     for (const char *bad : {"", "other 1\n", "velmarl-sync 1\nday\tx\t\t\t\n",
@@ -1553,14 +1581,17 @@ protected:
         std::string Out, Err;
     };
     Run Velmarl(const Machine &m) {
-        const std::string out = windows_ / "out", err = windows_ / "err";
-        const std::string cmd = "VELMARL_WINDOWS_DIR='" + windows_.Path() +
-                                "' VELMARL_SYNC_PASSWORD_FILE='" + (windows_ / "pw") + "' '" +
-                                QMX_VELMARL + "' --sync --data-dir '" + m.Dir.Path() + "' >'" +
-                                out + "' 2>'" + err + "'";
-        const int status = std::system(cmd.c_str());
+        const int status = std::system(Command(m).c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, windows_.Read("out"),
                 windows_.Read("err")};
+    }
+    // The shell command of one run, its output in outNAME and errNAME (and
+    // its exit status in rcNAME when a name is given).
+    std::string Command(const Machine &m, const std::string &name = "") const {
+        return "VELMARL_WINDOWS_DIR='" + windows_.Path() + "' VELMARL_SYNC_PASSWORD_FILE='" +
+               (windows_ / "pw") + "' '" + QMX_VELMARL + "' --sync --data-dir '" + m.Dir.Path() +
+               "' >'" + (windows_ / ("out" + name)) + "' 2>'" + (windows_ / ("err" + name)) + "'" +
+               (name.empty() ? "" : "; echo $? >'" + (windows_ / ("rc" + name)) + "'");
     }
     void SetUp() override {
         SyncTest::SetUp();
@@ -1597,6 +1628,158 @@ TEST_F(SyncCommandTest, ExitStatusSaysInSyncConflictsOrFailure) {
     EXPECT_EQ(away.Status, 2);
     EXPECT_NE(away.Err.find("接続できません"), std::string::npos) << away.Err;
     EXPECT_EQ(away.Err.find(RadicaleServer::kPassword), std::string::npos);
+}
+
+// A day removed on the server and removed here by the sync is named on
+// stderr with where its text was kept; the summary stays on stdout.
+TEST_F(SyncCommandTest, ADayRemovedHereIsNamedOnStderr) {
+    a_.WriteText(2024, 11, 4, "消える日\r\n");
+    a_.WriteText(2024, 11, 5, "残る日\r\n");
+    ASSERT_EQ(Velmarl(a_).Status, 0);
+    ASSERT_EQ(
+        http_.Send(testsupport::AccountRequest("DELETE", server_.CalendarUrl() + "20241104.ics"))
+            .Status,
+        200);
+    const Run removed = Velmarl(a_);
+    EXPECT_EQ(removed.Status, 0) << removed.Err;
+    EXPECT_NE(removed.Out.find("削除 1 日"), std::string::npos) << removed.Out;
+    EXPECT_NE(removed.Err.find("2024-11-04: 他の端末で削除されたため"), std::string::npos)
+        << removed.Err;
+    EXPECT_NE(removed.Err.find(a_.Path() + "NI202411.VLM."), std::string::npos) << removed.Err;
+    EXPECT_NE(removed.Err.find(".deleted"), std::string::npos) << removed.Err;
+    EXPECT_EQ(a_.Read(2024, 11, 4), "");
+    EXPECT_EQ(a_.ReadText(2024, 11, 5), "残る日\r\n");
+}
+
+// Two velmarl --sync of one data directory started together: the second
+// waits for the first, so neither meets the other's requests (412) and no
+// day is sent twice or put together with itself.
+TEST_F(SyncCommandTest, TwoSyncsStartedTogetherTakeTurns) {
+    for (int d = 1; d <= 30; ++d)
+        a_.WriteText(2024, 12, d, "十二月 " + std::to_string(d) + "\r\n");
+    const std::string month = a_.Dir.Read(MonthFileName(2024, 12));
+    const std::string one = Command(a_, "1"), two = Command(a_, "2");
+    ASSERT_EQ(std::system(("(" + one + ") & (" + two + ") & wait").c_str()), 0);
+    for (const char *n : {"1", "2"}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(windows_.Read(std::string("rc") + n), "0\n")
+            << windows_.Read(std::string("err") + n);
+    }
+    EXPECT_EQ(a_.Dir.Read(MonthFileName(2024, 12)), month);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 12)), month);
+}
+
+// A data directory whose sync another program runs for longer than the
+// wait: nothing is done, and the exit status and stderr say so.
+TEST_F(SyncCommandTest, ASyncThatStaysBusyIsToldAndExitsWithOne) {
+    a_.WriteText(2024, 1, 8, "成人の日\r\n");
+    const platform::FileLock running(a_.Path() + kSyncLockFile);
+    ASSERT_TRUE(running.Held());
+    const Run busy = Velmarl(a_);
+    EXPECT_EQ(busy.Status, 1);
+    EXPECT_NE(busy.Err.find(kSyncBusyMessage), std::string::npos) << busy.Err;
+    EXPECT_EQ(OnServer(20240108), "");
+}
+
+// velmarl --sync killed (SIGKILL) at random moments of its runs, with days
+// written on both machines between runs (A by hand, B with its own syncs),
+// then let finish: no day is lost, doubled or set back on either machine or
+// on the server, and another program's entry the diary never edits stays as
+// it was. Each day has one writer, so no day is rightly put together.
+TEST_F(SyncCommandTest, SyncsKilledAtRandomMomentsLoseDoubleAndRevertNothing) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const std::string phone =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VJOURNAL\r\n"
+        "UID:phone-entry\r\nDTSTAMP:20240301T010000Z\r\nDTSTART;VALUE=DATE:20240415\r\n"
+        "CATEGORIES:旅\r\nDESCRIPTION:電話だけの日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+    const std::string phoneTag = PutOnServer("phone-entry.ics", phone);
+    const std::string phoneStored = GetOnServer("phone-entry.ics"); // as the server keeps it
+
+    std::map<int, std::string> expected; // every day's last text, "" for none
+    int round = 0;
+    // Four days of the first three months, each in the writer's half of the month.
+    const auto edit = [&](Machine &m, int firstDay) {
+        ++round;
+        for (int i = 0; i < 4; ++i) {
+            const int month = 1 + static_cast<int>(random() % 3);
+            const int day = firstDay + static_cast<int>(random() % 14);
+            const int key = DayKey(2024, month, day);
+            const std::string text = random() % 5 == 0
+                                         ? std::string()
+                                         : "第 " + std::to_string(round) + " 回 " +
+                                               std::to_string(key) + "\r\n 二行目\r\n";
+            m.WriteText(2024, month, day, text);
+            expected[key] = text;
+        }
+    };
+    edit(a_, 1);
+    edit(b_, 15);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(Velmarl(a_).Status, 0);
+    const auto usual = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+
+    int kills = 0;
+    for (int run = 0; kills < 40 && run < 120; ++run) {
+        edit(a_, 1);
+        edit(b_, 15);
+        const SyncReport b = b_.Sync();
+        ASSERT_EQ(b.Outcome, SyncOutcome::InSync) << SyncReportText(b);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("VELMARL_WINDOWS_DIR", windows_.Path().c_str(), 1);
+            ::setenv("VELMARL_SYNC_PASSWORD_FILE", (windows_ / "pw").c_str(), 1);
+            const int out =
+                ::open((windows_ / "killed").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            ::execl(QMX_VELMARL, QMX_VELMARL, "--sync", "--data-dir", a_.Dir.Path().c_str(),
+                    static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(usual * (random() % 1000) / 1000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status))
+            ++kills;
+        else
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n"
+                                                                       << windows_.Read("killed");
+    }
+    EXPECT_EQ(kills, 40);
+
+    const Run last = Velmarl(a_);
+    EXPECT_EQ(last.Status, 0) << last.Err; // nothing put together
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    for (int month = 1; month <= 3; ++month) {
+        SCOPED_TRACE(month);
+        const std::string file = a_.Dir.Read(MonthFileName(2024, month));
+        EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, month)), file);
+        EXPECT_EQ(file.find(platform::Utf8ToCp932("他の端末の内容").Bytes), std::string::npos);
+        for (int d = 1; d <= DaysOfMonth(2024, month); ++d) {
+            const int key = DayKey(2024, month, d);
+            const auto e = expected.find(key);
+            const std::string want = e == expected.end() ? std::string() : e->second;
+            EXPECT_EQ(a_.ReadText(2024, month, d), want) << key;
+            const std::string there = OnServer(key);
+            if (want.empty())
+                EXPECT_EQ(there.find("DESCRIPTION"), std::string::npos) << key << there;
+            else
+                EXPECT_NE(there.find("DESCRIPTION:第 " + want.substr(4, want.find(" 回") - 4)),
+                          std::string::npos)
+                    << key << there;
+        }
+    }
+    EXPECT_EQ(a_.ReadText(2024, 4, 15), "電話だけの日\r\n");
+    const HttpResponse untouched =
+        http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + "phone-entry.ics"));
+    EXPECT_EQ(untouched.Header("ETag"), phoneTag);
+    EXPECT_EQ(untouched.Body, phoneStored);
 }
 
 } // namespace
