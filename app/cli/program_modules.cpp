@@ -4,13 +4,15 @@
 
 #include <cstdio>
 
+#include "platform/system/shared_library.h"
+
 namespace velmarl {
 namespace {
 
 // The entry of a module found as the program's libraries are (its RUNPATH),
 // or nullptr after telling why on stderr. Never closed: the run lives in it.
 void *ModuleEntry(const char *file, const char *entry) {
-    void *handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    void *handle = platform::OpenSharedLibrary(file, RTLD_NOW | RTLD_LOCAL);
     const char *why = nullptr;
     if (handle == nullptr)
         why = dlerror();

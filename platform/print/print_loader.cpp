@@ -4,9 +4,13 @@
 #include <dlfcn.h>
 
 #include "platform/print/print_module.h"
+#include "platform/system/shared_library.h"
 
 namespace platform::print {
 namespace {
+
+// An address in this object: the modules are searched for in its folders.
+const char kWithin = 0;
 
 template <typename Functions> struct Module {
     const Functions *Table = nullptr;
@@ -22,7 +26,7 @@ Module<Functions> Load(const char *file, const char *entryName) {
         return m;
     };
     // Never closed: the toolkit it loads stays in the process.
-    void *handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    void *handle = platform::OpenSharedLibrary(file, RTLD_NOW | RTLD_LOCAL, &kWithin);
     if (handle == nullptr)
         return fail(dlerror());
     const auto entry = reinterpret_cast<Entry>(dlsym(handle, entryName));

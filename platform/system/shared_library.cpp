@@ -1,6 +1,7 @@
 #include "platform/system/shared_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
 #include <string>
@@ -13,10 +14,13 @@ namespace {
 void *ObjectOf(const void *within) {
     if (within == nullptr)
         return dlopen(nullptr, RTLD_NOW);
+    // The object's link map, which glibc's handles are: the program itself
+    // too, which has no name to open it by.
     Dl_info info;
-    if (dladdr(within, &info) == 0 || info.dli_fname == nullptr)
+    struct link_map *map = nullptr;
+    if (dladdr1(within, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) == 0)
         return nullptr;
-    return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    return map;
 }
 
 std::vector<std::string> SearchFolders(void *object) {
@@ -41,10 +45,7 @@ std::vector<std::string> SearchFolders(void *object) {
 void *OpenSharedLibrary(const char *name, int flags, const void *within) {
     if (std::strchr(name, '/') == nullptr)
         if (void *object = ObjectOf(within)) {
-            const std::vector<std::string> folders = SearchFolders(object);
-            if (within != nullptr)
-                dlclose(object); // only the reference RTLD_NOLOAD added
-            for (const std::string &folder : folders)
+            for (const std::string &folder : SearchFolders(object))
                 if (void *handle = dlopen((folder + "/" + name).c_str(), flags))
                     return handle;
         }
