@@ -79,6 +79,46 @@ inline bool ListensOn(pid_t pid, int port) {
     return false;
 }
 
+// Ends a server process the tests started: SIGTERM, then SIGKILL when it has
+// not ended within 10 s. pid is -1 afterwards.
+inline void StopServer(pid_t &pid) {
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid = -1;
+}
+
+enum class ServerStart { Listening, Ended, TimedOut };
+
+// Waits for a server process just started to listen on port. Python starts
+// slowly on a loaded machine: a generous deadline, left as soon as it listens.
+// Ended: the process ended first (pid is then -1); TimedOut: it is still
+// running and not listening, and is left for the caller to stop.
+inline ServerStart WaitUntilListening(pid_t &pid, int port) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!ListensOn(pid, port)) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return ServerStart::Ended;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return ServerStart::TimedOut;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ServerStart::Listening;
+}
+
 inline int RunShell(const std::string &command) {
     return std::system(command.c_str());
 }
@@ -136,22 +176,7 @@ public:
         started_ = true;
     }
 
-    void Stop() {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (::waitpid(pid_, &status, WNOHANG) != pid_) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        pid_ = -1;
-    }
+    void Stop() { StopServer(pid_); }
 
 private:
     // One start; false when the port was taken and retry allows another.
@@ -170,25 +195,20 @@ private:
                     static_cast<char *>(nullptr));
             ::_exit(127);
         }
-        // Python starts slowly on a loaded machine: a generous deadline,
-        // left as soon as the server listens.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!ListensOn(pid_, port_)) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                const std::string said = dir_.Read("radicale.log").substr(logStart);
-                if (retry && said.find("Address already in use") != std::string::npos)
-                    return false;
-                ADD_FAILURE() << "radicale ended at start:\n" << said;
-                return true;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "radicale did not listen on port " << port_;
-                Stop();
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        switch (WaitUntilListening(pid_, port_)) {
+        case ServerStart::Listening:
+            break;
+        case ServerStart::Ended: {
+            const std::string said = dir_.Read("radicale.log").substr(logStart);
+            if (retry && said.find("Address already in use") != std::string::npos)
+                return false;
+            ADD_FAILURE() << "radicale ended at start:\n" << said;
+            break;
+        }
+        case ServerStart::TimedOut:
+            ADD_FAILURE() << "radicale did not listen on port " << port_;
+            Stop();
+            break;
         }
         return true;
     }

@@ -43,22 +43,7 @@ public:
     // The calendar its defaults make (VEVENT, VTODO, VJOURNAL, VFREEBUSY).
     std::string CalendarUrl() const { return Home() + "calendar/"; }
 
-    void Stop() {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (::waitpid(pid_, &status, WNOHANG) != pid_) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        pid_ = -1;
-    }
+    void Stop() { StopServer(pid_); }
 
 private:
     // One start; false when the port was taken and another may be tried.
@@ -77,23 +62,20 @@ private:
                     "127.0.0.1", "-p", port.c_str(), static_cast<char *>(nullptr));
             ::_exit(127);
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!ListensOn(pid_, port_)) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                const std::string said = dir_.Read("xandikos.log");
-                if (retry && said.find("in use") != std::string::npos)
-                    return false;
-                ADD_FAILURE() << "xandikos ended at start:\n" << said;
-                return true;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "xandikos did not listen on port " << port_;
-                Stop();
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        switch (WaitUntilListening(pid_, port_)) {
+        case ServerStart::Listening:
+            break;
+        case ServerStart::Ended: {
+            const std::string said = dir_.Read("xandikos.log");
+            if (retry && said.find("in use") != std::string::npos)
+                return false;
+            ADD_FAILURE() << "xandikos ended at start:\n" << said;
+            break;
+        }
+        case ServerStart::TimedOut:
+            ADD_FAILURE() << "xandikos did not listen on port " << port_;
+            Stop();
+            break;
         }
         return true;
     }
