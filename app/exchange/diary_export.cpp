@@ -34,22 +34,19 @@ bool NotOwnFile(const std::string &file, const DiaryOwnFiles &own, ExportStatus 
 
 bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
                       std::vector<JournalDay> &days, ExportStatus &status) {
-    int error = 0;
-    const bool read = VisitDiaryMonths(
-        dataPath, shown,
-        [&](const MonthFile &month, const MonthFileStatus &file) {
+    const Status read =
+        VisitDiaryMonths(dataPath, shown, [&](const MonthFile &month, const MonthFileStatus &file) {
             if (!file.Ok()) {
-                status.UnreadableFiles.push_back(file.Path);
+                status.UnreadableFiles.push_back(dataPath + month.FileName);
                 return;
             }
             for (int d = 1; d <= month.Days; ++d)
                 if (HasEntry(month.DayText[d]))
                     days.push_back(
                         {month.Year, month.Month, d, month.DayText[d], MonthDayBytes(month, d)});
-        },
-        &error);
-    if (!read) {
-        status.Message = DiaryDirectoryMessage(dataPath, error) + "エクスポートしませんでした。";
+        });
+    if (!read.Ok()) {
+        status.Message = read.Message() + "エクスポートしませんでした。";
         return false;
     }
     if (!status.UnreadableFiles.empty()) {

@@ -230,7 +230,7 @@ private:
             // A month that cannot be read must not look empty: that would
             // remove its days from the server.
             if (!status.Ok()) {
-                Fail(MonthFileMessage(status) + "同期を中止しました。");
+                Fail(status.Message() + "同期を中止しました。");
                 return false;
             }
             for (int d = 1; d <= m.Days; ++d)
@@ -895,12 +895,12 @@ private:
             }
             m.Dirty = true;
             status = SaveMonthFile(m, run_.DataPath);
-            if (status.Error != MonthFileError::ChangedOnDisk)
+            if (status.Why() != MonthFileError::ChangedOnDisk)
                 break;
         }
         if (!status.Ok() || (!plan.Deleted.empty() && kept.empty())) {
             if (!status.Ok())
-                Fail(MonthFileMessage(status));
+                Fail(status.Message());
             for (const LocalWrite *w : writes)
                 if (w->OnFailure)
                     Record(w->Key, w->OnFailure);

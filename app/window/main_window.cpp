@@ -244,8 +244,8 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
 
 void MainWindow::OnUnload() {
     WriteExitSettings(true);
-    if (const std::string failure = EndSettings(); !failure.empty())
-        Tell(failure);
+    if (const Status ended = EndSettings(); !ended.Ok())
+        Tell(ended.Message());
     if (searchWindow_ && searchWindow_->Form().IsLoaded())
         searchWindow_->Form().Unload(); // the program ends with its main window
 }
@@ -313,8 +313,8 @@ void MainWindow::EndFromOutside() {
         collect(failure);
     }
     WriteExitSettings(false);
-    if (const std::string failure = EndSettings(); !failure.empty())
-        collect(failure);
+    if (const Status ended = EndSettings(); !ended.Ok())
+        collect(ended.Message());
     BeginSettings(); // the program may go on (a logout the user cancels)
     if (!failures.empty())
         std::fprintf(stderr, "velmarl: %s\n", failures.c_str());
@@ -587,7 +587,7 @@ void MainWindow::LoadMonth(int year, int month) {
     UpdateEntryMarks();
     WatchFiles();
     if (!status.Ok())
-        Tell(MonthFileMessage(status));
+        Tell(status.Message());
 }
 
 void MainWindow::WriteDateCells() {
@@ -607,11 +607,11 @@ bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell)
     if (!month_.Dirty)
         return true;
     const MonthFileStatus status = SaveMonthFile(month_, state_.DataPath);
-    if (status.Error == MonthFileError::ChangedOnDisk)
+    if (status.Why() == MonthFileError::ChangedOnDisk)
         return ResolveMonthChange(tell);
     if (!status.Ok()) {
         if (tell)
-            tell(MonthFileMessage(status));
+            tell(status.Message());
         return false;
     }
     month_.Dirty = false; // what is shown is what the file holds
@@ -768,15 +768,14 @@ void MainWindow::LoadTodo() {
     todoPath_ = TodoFilePath(state_.AppDir);
     // Stamped before reading: a change in between shows as a change later.
     todoStamp_ = StampOfFile(todoPath_);
-    std::string text;
-    const TodoFileStatus status = LoadTodoFile(todoPath_, text);
-    todoUnreadable_ = !status.Ok();
-    box.Set("Text", text);
+    const Result<std::string, TodoFileError> loaded = LoadTodoFile(todoPath_);
+    todoUnreadable_ = !loaded.Ok();
+    box.Set("Text", loaded.Ok() ? loaded.Value() : std::string());
     // What the box gives back, which is what an unchanged box gives at exit.
     todoSaved_ = box.Text("Text");
     WatchFiles();
-    if (!status.Ok())
-        Tell(TodoFileMessage(status));
+    if (!loaded.Ok())
+        Tell(loaded.Message());
 }
 
 bool MainWindow::SaveTodo(std::string &message) {
@@ -793,7 +792,7 @@ bool MainWindow::SaveTodo(std::string &message) {
         todoStamp_ = StampOfFile(todoPath_);
         return true;
     }
-    message = TodoFileMessage(status);
+    message = status.Message();
     return false;
 }
 
