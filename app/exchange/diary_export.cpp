@@ -62,19 +62,11 @@ namespace {
 
 // "1995-05-03 (水)" and a line end.
 void AppendDayLine(std::string &out, const JournalDay &day) {
-    const auto digits = [&out](int value, int width) {
-        char buf[12];
-        int n = 0;
-        for (unsigned v = static_cast<unsigned>(value); n < width || v != 0; v /= 10)
-            buf[n++] = static_cast<char>('0' + v % 10);
-        while (n > 0)
-            out += buf[--n];
-    };
-    digits(day.Year, 4);
+    AppendZeroPadded(out, day.Year, 4);
     out += '-';
-    digits(day.Month, 2);
+    AppendZeroPadded(out, day.Month, 2);
     out += '-';
-    digits(day.Day, 2);
+    AppendZeroPadded(out, day.Day, 2);
     out += " (";
     out += WeekdayName(WeekdayOf(day.Year, day.Month, day.Day));
     out += ")\n";

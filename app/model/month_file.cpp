@@ -1,7 +1,6 @@
 #include "app/model/month_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 
 #include "app/model/date_text.h"
@@ -25,23 +24,6 @@ bool EndsInCrLf(std::string_view s) {
     return s.size() >= 2 && s.substr(s.size() - 2) == "\r\n";
 }
 
-// value as "%0*d" writes it; by hand, as every header of every month read
-// is compared with these.
-std::string Digits(int value, int width) {
-    char buf[16];
-    if (value < 0) {
-        std::snprintf(buf, sizeof buf, "%0*d", width, value);
-        return buf;
-    }
-    int n = 0;
-    for (unsigned v = static_cast<unsigned>(value); n < width || v != 0; v /= 10)
-        buf[n++] = static_cast<char>('0' + v % 10);
-    std::string digits(static_cast<std::size_t>(n), '0');
-    for (int k = 0; k < n; ++k)
-        digits[static_cast<std::size_t>(k)] = buf[n - 1 - k];
-    return digits;
-}
-
 // The day number of characters 10-11, taken as a number the way the file's
 // writers meant it; nothing when it is no whole day.
 std::optional<int> DayNumber(std::string_view field) {
@@ -59,7 +41,7 @@ std::optional<int> DayNumber(std::string_view field) {
 } // namespace
 
 std::string MonthFileName(int year, int month) {
-    return "NI" + Digits(year, 4) + Digits(month, 2) + ".VLM";
+    return "NI" + ZeroPadded(year, 4) + ZeroPadded(month, 2) + ".VLM";
 }
 
 bool IsMonthFileName(std::string_view name) {
@@ -75,14 +57,14 @@ bool IsMonthFileName(std::string_view name) {
 }
 
 std::string DayHeader(int year, int month, int day) {
-    return "<" + Digits(year, 4) + "/" + Digits(month, 2) + "/" + Digits(day, 2) + "> (" +
-           WeekdayName(WeekdayOf(year, month, day)) + ")";
+    return "<" + ZeroPadded(year, 4) + "/" + ZeroPadded(month, 2) + "/" + ZeroPadded(day, 2) +
+           "> (" + WeekdayName(WeekdayOf(year, month, day)) + ")";
 }
 
 int HeaderDay(std::string_view line, int year, int month, int monthDays) {
     if (line.find('<') != 0 || line.find('>') != 11)
         return 0;
-    if (line.substr(1, 4) != Digits(year, 4) || line.substr(6, 2) != Digits(month, 2))
+    if (line.substr(1, 4) != ZeroPadded(year, 4) || line.substr(6, 2) != ZeroPadded(month, 2))
         return 0;
     // A day the month does not have is text, not an index out of range.
     const std::optional<int> day = DayNumber(line.substr(9, 2));

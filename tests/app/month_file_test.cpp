@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
+#include "app/model/date_text.h"
 #include "app/model/program_state.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
@@ -35,6 +38,22 @@ protected:
         return saved.Ok();
     }
 };
+
+// The names, headers and export lines are written with "%0*d"'s digits.
+TEST(MonthFileFormat, ZeroPaddedDigitsAreThoseOfPrintf) {
+    std::vector<int> values = {INT_MIN, INT_MIN + 1, INT_MAX, -1000000, 1000000};
+    for (int v = -12000; v <= 12000; ++v)
+        values.push_back(v);
+    char expected[32];
+    for (const int value : values)
+        for (int width = 0; width <= 6; ++width) {
+            std::snprintf(expected, sizeof expected, "%0*d", width, value);
+            std::string appended = "x";
+            velmarl::AppendZeroPadded(appended, value, width);
+            ASSERT_EQ(appended, std::string("x") + expected) << value << " " << width;
+            ASSERT_EQ(velmarl::ZeroPadded(value, width), expected);
+        }
+}
 
 TEST(MonthFileFormat, NamesAndHeaders) {
     EXPECT_EQ(velmarl::MonthFileName(1995, 5), "NI199505.VLM");
