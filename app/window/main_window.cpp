@@ -12,7 +12,6 @@
 #include "app/model/settings.h"
 #include "app/model/startup.h"
 #include "app/model/todo_file.h"
-#include "app/sync/sync_settings.h"
 #include "app/window/calendar_options.h"
 #include "app/window/frm_main.h"
 #include "calendar/dates.h"
@@ -125,7 +124,10 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 }
 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
-    : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state) {
+    : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state),
+      syncs_(state, {[this] { return entryEditor_.Editing(); },
+                     [this] { return askingAboutChange_; }, [this] { return SaveMonth(); },
+                     [this](const SyncReport &report) { Synced(report); }}) {
     entryEditor_.Committed = [this] {
         UpdateEntryMarks();
         RefreshSearch();
@@ -190,7 +192,7 @@ void MainWindow::OnLoad() {
     (*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
     form_->Show();
     Grid().SetFocus();
-    SyncWhenDue();
+    syncs_.WhenDue();
 }
 
 void MainWindow::OnQueryUnload(forms::Event &event) {
@@ -221,11 +223,8 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
         event.cancel = true;
         return;
     }
-    if (failures.empty() && ReadSyncSettings().Configured() && ReadSyncSettings().Minutes > 0) {
-        closing_ = true;
-        SyncNowCommand(true);
-        closing_ = false;
-    }
+    if (failures.empty())
+        syncs_.AtClose();
     std::string todoFailure;
     if (!SaveTodo(todoFailure)) {
         if (todoFailure.empty()) {
@@ -431,7 +430,13 @@ void MainWindow::OnTimer() {
     // The title's date too: it passes the day-change hour while the program runs.
     UpdateTitle();
     (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
-    SyncWhenDue();
+    syncs_.WhenDue();
+}
+
+void MainWindow::Synced(const SyncReport &report) {
+    if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
+        LoadMonth(); // saved just before, so nothing unsaved is dropped
+    RefreshSearch();
 }
 
 std::string MainWindow::ShortTimeNow() const {

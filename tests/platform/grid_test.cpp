@@ -140,6 +140,29 @@ TEST_F(GridTest, CellsFilledByPositionLeaveTheCurrentCell) {
     EXPECT_EQ(grid->Set("TextArray", -1, "x").number, forms::kErrInvalidValue);
 }
 
+// What the grid only reports is read-only, not unknown, and an indexed read
+// past its rows or columns is refused as a value out of range; neither is
+// noted as a misspelt name.
+TEST_F(GridTest, ReadOnlyAndOutOfRangeAreRefusedAsSuch) {
+    for (const char *name : {"CellLeft", "CellHeight", "ClientWidth"})
+        EXPECT_EQ(grid->Set(name, 100).number, forms::kErrReadOnly) << name;
+    EXPECT_EQ(grid->Set("RowIsVisible", 0, true).number, forms::kErrReadOnly);
+    const struct {
+        const char *name;
+        int index;
+    } outside[] = {{"TextArray", 62},
+                   {"TextArray", -1},
+                   {"ColWidth", 2},
+                   {"RowHeight", 31},
+                   {"RowIsVisible", 31}};
+    for (const auto &read : outside) {
+        forms::Value out;
+        EXPECT_EQ(grid->Get(read.name, read.index, out).number, forms::kErrInvalidValue)
+            << read.name << "(" << read.index << ")";
+    }
+    EXPECT_TRUE(forms::TakeUnknownProperties().empty());
+}
+
 // A cell in view scrolls nothing; a row below the view scrolls just far enough
 // to show it whole, and the sideways position never moves for a column in view.
 TEST_F(GridTest, MovesScrollOnlyAsFarAsNeeded) {
