@@ -159,7 +159,7 @@ TEST_F(CalendarOptionsTest, January2027DrawnWithTodaysHolidaysByDefault) {
         {"False", {1, 15}, {11, 12, 20}},
     };
     for (const Case &c : cases) {
-        velmarl::EndSettings(); // the last run's: the setting goes to the file
+        EXPECT_TRUE(velmarl::EndSettings().Ok()); // the last run's: the setting goes to the file
         if (c.stored)
             velmarl::WriteIni("VELMARL", "PresentHolidays", c.stored);
         Start(At(2027, 1, 20)); // the cursor's highlight away from the days looked at
