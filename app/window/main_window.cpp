@@ -168,7 +168,11 @@ void MainWindow::Bind() {
             entryEditor_.Start();
     });
     BindOptionTicks(f, state_.Options,
-                    {[this] { RefreshDateCells(); }, [this] { SetupCalendars(); },
+                    {[this] { RefreshDateCells(); },
+                     [this] {
+                         SetupCalendars();
+                         RefreshDateCells(); // the date column's holiday colours
+                     },
                      [this] { UpdateEntryMarks(); }});
 }
 
@@ -245,8 +249,8 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
 
 void MainWindow::OnUnload() {
     WriteExitSettings(true);
-    if (const std::string failure = EndSettings(); !failure.empty())
-        Tell(failure);
+    if (const Status ended = EndSettings(); !ended.Ok())
+        Tell(ended.Message());
     if (searchWindow_ && searchWindow_->Form().IsLoaded())
         searchWindow_->Form().Unload(); // the program ends with its main window
 }
@@ -314,8 +318,8 @@ void MainWindow::EndFromOutside() {
         collect(failure);
     }
     WriteExitSettings(false);
-    if (const std::string failure = EndSettings(); !failure.empty())
-        collect(failure);
+    if (const Status ended = EndSettings(); !ended.Ok())
+        collect(ended.Message());
     BeginSettings(); // the program may go on (a logout the user cancels)
     if (!failures.empty())
         std::fprintf(stderr, "velmarl: %s\n", failures.c_str());
@@ -594,7 +598,7 @@ void MainWindow::LoadMonth(int year, int month) {
     UpdateEntryMarks();
     WatchFiles();
     if (!status.Ok())
-        Tell(MonthFileMessage(status));
+        Tell(status.Message());
 }
 
 void MainWindow::WriteDateCells() {
@@ -604,6 +608,24 @@ void MainWindow::WriteDateCells() {
     for (int d = 1; d <= MonthDays(); ++d)
         grid.Set("TextArray", Cell(d - 1, kDateCol),
                  DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
+    WriteDateColors();
+}
+
+void MainWindow::WriteDateColors() {
+    // In the middle calendar's colours, which shows this month: its special
+    // days (today's holidays or the fixed list, as ticked) and its own day and
+    // holiday colours. A plain day keeps the grid's text colour.
+    forms::Control &middle = Calendar(1);
+    const auto dayColor = static_cast<uint32_t>(middle.Int("DayColor"));
+    const std::vector<uint32_t> colors =
+        DayColorsOf(CurYear(), CurMonth(), middle.Text("SpecialDays"), dayColor,
+                    static_cast<uint32_t>(middle.Int("HolidayColor")));
+    forms::Control &grid = Grid();
+    for (int d = 1; d <= MonthDays() && d < static_cast<int>(colors.size()); ++d)
+        grid.Set("ForeColorArray", Cell(d - 1, kDateCol),
+                 colors[static_cast<std::size_t>(d)] == dayColor
+                     ? int64_t{-1}
+                     : int64_t{colors[static_cast<std::size_t>(d)]});
 }
 
 void MainWindow::RefreshDateCells() {
@@ -614,11 +636,11 @@ bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell)
     if (!month_.Dirty)
         return true;
     const MonthFileStatus status = SaveMonthFile(month_, state_.DataPath);
-    if (status.Error == MonthFileError::ChangedOnDisk)
+    if (status.Why() == MonthFileError::ChangedOnDisk)
         return ResolveMonthChange(tell);
     if (!status.Ok()) {
         if (tell)
-            tell(MonthFileMessage(status));
+            tell(status.Message());
         return false;
     }
     month_.Dirty = false; // what is shown is what the file holds
@@ -775,15 +797,14 @@ void MainWindow::LoadTodo() {
     todoPath_ = TodoFilePath(state_.AppDir);
     // Stamped before reading: a change in between shows as a change later.
     todoStamp_ = StampOfFile(todoPath_);
-    std::string text;
-    const TodoFileStatus status = LoadTodoFile(todoPath_, text);
-    todoUnreadable_ = !status.Ok();
-    box.Set("Text", text);
+    const Result<std::string, TodoFileError> loaded = LoadTodoFile(todoPath_);
+    todoUnreadable_ = !loaded.Ok();
+    box.Set("Text", loaded.Ok() ? loaded.Value() : std::string());
     // What the box gives back, which is what an unchanged box gives at exit.
     todoSaved_ = box.Text("Text");
     WatchFiles();
-    if (!status.Ok())
-        Tell(TodoFileMessage(status));
+    if (!loaded.Ok())
+        Tell(loaded.Message());
 }
 
 bool MainWindow::SaveTodo(std::string &message) {
@@ -800,7 +821,7 @@ bool MainWindow::SaveTodo(std::string &message) {
         todoStamp_ = StampOfFile(todoPath_);
         return true;
     }
-    message = TodoFileMessage(status);
+    message = status.Message();
     return false;
 }
 
