@@ -24,7 +24,8 @@ void WriteCalendarOptions(const OptionTicks &ticks);
 void ShowOptionTicks(forms::Form &form, const OptionTicks &ticks);
 
 // What a change of a calendar tick redraws: the grid's date cells, the
-// calendars' holidays (and the date cells' colours), their marks. The shown day and the month as edited stay.
+// calendars' holidays (and the date cells' colours), their marks. The shown day and the month as
+// edited stay.
 struct OptionEffects {
     std::function<void()> Rokuyo, Holidays, Marks;
 };
