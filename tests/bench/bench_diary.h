@@ -1,6 +1,7 @@
 // What the whole-process benchmarks share: a temporary folder of their own
 // with the settings, program, instance and data folders velmarl is pointed
-// at; month files and to-do files written as velmarl writes them; and one run
+// at; month files and to-do files written as velmarl writes them (the same
+// text every day, or random everyday phrases); and one run
 // of a program to its end, timed, with its peak resident size.
 #pragma once
 
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +69,62 @@ inline void WriteMonths(const fs::path &dataDir, int firstYear, int lastYear,
                 m.DayText[d] = dayText;
             WriteMonth(dataDir, m);
         }
+}
+
+// Phrases of everyday entries, with the forms a search folds (half-width
+// katakana, full-width and upper-case Latin letters).
+inline const char *const kPhrases[] = {"朝、雨。",
+                                       "午後から晴れて、夕方に散歩をした。",
+                                       "会議 10:00〜11:30、資料を直す。",
+                                       "駅前の本屋で新しい文庫本を二冊買った。",
+                                       "夜は友人と食事。",
+                                       "ｶﾀｶﾅの看板が目に入る。",
+                                       "体調はまあまあ。",
+                                       "Tokyo 出張の準備。",
+                                       "ＡＢＣ社の見積もりを確認。",
+                                       "公園の桜がほぼ満開になっていた。",
+                                       "洗濯、掃除、買い物。",
+                                       "電車が遅れて三十分待った。",
+                                       "母から電話があり、来月の予定を話した。",
+                                       "読書: 夏目漱石『こころ』を読み返す。",
+                                       "庭の手入れをして、トマトの苗を植えた。",
+                                       "新しいプロジェクトの打ち合わせ。"};
+
+// How a phrase diary's days look: each day MinLines..MaxLines lines of
+// MinPhrases..MaxPhrases phrases, drawn from a generator seeded with Seed.
+struct DiaryShape {
+    unsigned Seed = 1;
+    int MinLines = 1, MaxLines = 1;
+    int MinPhrases = 1, MaxPhrases = 1;
+};
+
+struct WrittenDiary {
+    std::vector<std::string> Files; // the month files, in date order
+    std::uintmax_t Bytes = 0;       // their size in all
+};
+
+// Every month of firstYear..lastYear, each day lines of random phrases; the
+// same shape gives the same files.
+inline WrittenDiary WritePhraseDiary(const fs::path &dataDir, int firstYear, int lastYear,
+                                     const DiaryShape &shape) {
+    std::mt19937 random(shape.Seed);
+    std::uniform_int_distribution<int> phrase(0, std::size(kPhrases) - 1),
+        lines(shape.MinLines, shape.MaxLines), perLine(shape.MinPhrases, shape.MaxPhrases);
+    WrittenDiary diary;
+    for (int year = firstYear; year <= lastYear; ++year)
+        for (int month = 1; month <= 12; ++month) {
+            velmarl::MonthFile m;
+            velmarl::ResetMonth(m, year, month, velmarl::DaysOfMonth(year, month));
+            for (int d = 1; d <= m.Days; ++d)
+                for (int l = lines(random); l > 0; --l) {
+                    for (int p = perLine(random); p > 0; --p)
+                        m.DayText[d] += kPhrases[phrase(random)];
+                    m.DayText[d] += "\r\n";
+                }
+            diary.Bytes += WriteMonth(dataDir, m).size();
+            diary.Files.push_back((dataDir / velmarl::MonthFileName(year, month)).string());
+        }
+    return diary;
 }
 
 inline void WriteCp932(const fs::path &file, const std::string &utf8) {

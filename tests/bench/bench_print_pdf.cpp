@@ -8,12 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "app/model/date_text.h"
-#include "app/model/month_file.h"
 #include "tests/bench/bench_diary.h"
 
 namespace {
@@ -22,38 +19,14 @@ namespace fs = std::filesystem;
 
 constexpr int kYear = 2025;
 
-const char *const kPhrases[] = {"朝、雨。",
-                                "午後から晴れて、夕方に散歩をした。",
-                                "会議 10:00〜11:30、資料を直す。",
-                                "駅前の本屋で新しい文庫本を二冊買った。",
-                                "夜は友人と食事。",
-                                "体調はまあまあ。",
-                                "Tokyo 出張の準備。",
-                                "公園の桜がほぼ満開になっていた。",
-                                "洗濯、掃除、買い物。",
-                                "電車が遅れて三十分待った。",
-                                "母から電話があり、来月の予定を話した。",
-                                "庭の手入れをして、トマトの苗を植えた。"};
-
 struct Year {
     bench::DiaryPlace place{"qmx-bench-print"};
     fs::path text = place.Root() / "diary.txt";
     std::uintmax_t textBytes = 0;
     Year() {
-        std::mt19937 random(23);
-        std::uniform_int_distribution<int> phrase(0, std::size(kPhrases) - 1), lines(3, 7),
-            perLine(1, 3);
-        for (int month = 1; month <= 12; ++month) {
-            velmarl::MonthFile m;
-            velmarl::ResetMonth(m, kYear, month, velmarl::DaysOfMonth(kYear, month));
-            for (int d = 1; d <= m.Days; ++d)
-                for (int l = lines(random); l > 0; --l) {
-                    for (int p = perLine(random); p > 0; --p)
-                        m.DayText[d] += kPhrases[phrase(random)];
-                    m.DayText[d] += "\r\n";
-                }
-            bench::WriteMonth(place.Data(), m);
-        }
+        bench::WritePhraseDiary(
+            place.Data(), kYear, kYear,
+            {.Seed = 23, .MinLines = 3, .MaxLines = 7, .MinPhrases = 1, .MaxPhrases = 3});
         // The peer's text: the same days as the program writes them out.
         bench::ChildOptions options;
         options.environment = place.Environment();

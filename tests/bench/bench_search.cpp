@@ -10,15 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "app/model/date_text.h"
-#include "app/model/month_file.h"
 #include "tests/bench/bench_diary.h"
 
 namespace {
@@ -27,45 +23,17 @@ namespace fs = std::filesystem;
 
 constexpr int kFirstYear = 1996;
 
-const char *const kPhrases[] = {"朝、雨。",
-                                "午後から晴れて、夕方に散歩をした。",
-                                "会議 10:00〜11:30、資料を直す。",
-                                "駅前の本屋で新しい文庫本を二冊買った。",
-                                "夜は友人と食事。",
-                                "ｶﾀｶﾅの看板が目に入る。",
-                                "体調はまあまあ。",
-                                "Tokyo 出張の準備。",
-                                "ＡＢＣ社の見積もりを確認。",
-                                "公園の桜がほぼ満開になっていた。",
-                                "洗濯、掃除、買い物。",
-                                "電車が遅れて三十分待った。",
-                                "母から電話があり、来月の予定を話した。",
-                                "読書: 夏目漱石『こころ』を読み返す。",
-                                "庭の手入れをして、トマトの苗を植えた。",
-                                "新しいプロジェクトの打ち合わせ。"};
-
 struct Diary {
     bench::TempFolder folder{"qmx-bench-search"};
     fs::path dir = folder.Path();
     std::vector<std::string> files;
     std::uintmax_t bytes = 0;
     explicit Diary(int years) {
-        std::mt19937 random(17);
-        std::uniform_int_distribution<int> phrase(0, std::size(kPhrases) - 1), lines(6, 12),
-            perLine(2, 5);
-        for (int year = kFirstYear; year < kFirstYear + years; ++year)
-            for (int month = 1; month <= 12; ++month) {
-                velmarl::MonthFile m;
-                velmarl::ResetMonth(m, year, month, velmarl::DaysOfMonth(year, month));
-                for (int d = 1; d <= m.Days; ++d)
-                    for (int l = lines(random); l > 0; --l) {
-                        for (int p = perLine(random); p > 0; --p)
-                            m.DayText[d] += kPhrases[phrase(random)];
-                        m.DayText[d] += "\r\n";
-                    }
-                bytes += bench::WriteMonth(dir, m).size();
-                files.push_back((dir / velmarl::MonthFileName(year, month)).string());
-            }
+        bench::WrittenDiary written = bench::WritePhraseDiary(
+            dir, kFirstYear, kFirstYear + years - 1,
+            {.Seed = 17, .MinLines = 6, .MaxLines = 12, .MinPhrases = 2, .MaxPhrases = 5});
+        files = std::move(written.Files);
+        bytes = written.Bytes;
     }
 };
 
