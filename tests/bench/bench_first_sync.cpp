@@ -106,8 +106,8 @@ private:
 class Diary {
 public:
     Diary(const std::string &collection, int years)
-        : place_("qmx-bench-sync", "[VELMARL]\r\nSyncUrl=" + collection + "\r\nSyncUser=" +
-                                       RadicaleServer::kUser + "\r\n") {
+        : place_("qmx-bench-sync", "[VELMARL]\r\nSyncUrl=" + collection +
+                                       "\r\nSyncUser=" + RadicaleServer::kUser + "\r\n") {
         bench::WriteMonths(place_.Data(), kFirstYear, kFirstYear + years - 1);
         const fs::path password = place_.Root() / "win" / "bench-password";
         std::ofstream(password) << RadicaleServer::kPassword << "\n";
@@ -176,8 +176,8 @@ int main() {
         return 1;
     }
     std::vector<int> sizes;
-    std::istringstream list(std::getenv("QMX_BENCH_SYNC_YEARS") ? std::getenv("QMX_BENCH_SYNC_YEARS")
-                                                                : "1,10");
+    std::istringstream list(
+        std::getenv("QMX_BENCH_SYNC_YEARS") ? std::getenv("QMX_BENCH_SYNC_YEARS") : "1,10");
     for (std::string item; std::getline(list, item, ',');)
         if (const int years = std::atoi(item.c_str()); years > 0)
             sizes.push_back(years);
