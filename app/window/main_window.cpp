@@ -602,6 +602,24 @@ void MainWindow::WriteDateCells() {
     for (int d = 1; d <= MonthDays(); ++d)
         grid.Set("TextArray", Cell(d - 1, kDateCol),
                  DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
+    WriteDateColors();
+}
+
+void MainWindow::WriteDateColors() {
+    // In the middle calendar's colours, which shows this month: its special
+    // days (today's holidays or the fixed list, as ticked) and its own day and
+    // holiday colours. A plain day keeps the grid's text colour.
+    forms::Control &middle = Calendar(1);
+    const auto dayColor = static_cast<uint32_t>(middle.Int("DayColor"));
+    const std::vector<uint32_t> colors =
+        DayColorsOf(CurYear(), CurMonth(), middle.Text("SpecialDays"), dayColor,
+                    static_cast<uint32_t>(middle.Int("HolidayColor")));
+    forms::Control &grid = Grid();
+    for (int d = 1; d <= MonthDays() && d < static_cast<int>(colors.size()); ++d)
+        grid.Set("ForeColorArray", Cell(d - 1, kDateCol),
+                 colors[static_cast<std::size_t>(d)] == dayColor
+                     ? int64_t{-1}
+                     : int64_t{colors[static_cast<std::size_t>(d)]});
 }
 
 void MainWindow::RefreshDateCells() {

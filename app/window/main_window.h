@@ -168,7 +168,8 @@ private:
 
     void SetupCalendars(int year, int month);
     void LoadMonth(int year, int month);
-    void WriteDateCells(); // the six-day labels and the date column of the shown month
+    void WriteDateCells();  // the six-day labels and the date column of the shown month
+    void WriteDateColors(); // the date column's Sundays, Saturdays and holidays
     void SetCalendarFonts();
     void NameForScreenReaders(); // calendar_accessibility.cpp
     void RestoreGeometry();
