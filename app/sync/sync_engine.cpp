@@ -469,9 +469,10 @@ private:
         // larger than any day's text makes is not parsed at all.
         if (f.Data.size() > kMaxDayResourceBytes)
             return TooLarge(href, KnownKey(href, byName, f.Data), f.Data.size());
-        const JournalParse parsed = ParseJournalCalendar(f.Data);
-        if (!parsed.Ok() || parsed.Days.empty())
-            return Unreadable(href, byName, f.Data, parsed.Error);
+        const Result<JournalParse> read = ParseJournalCalendar(f.Data);
+        if (!read.Ok() || read.Value().Days.empty())
+            return Unreadable(href, byName, f.Data, read.Message());
+        const JournalParse &parsed = read.Value();
         // The entry itself, not an override of one of its occurrences: a
         // recurring entry stands on its first day.
         std::size_t entry = 0;
@@ -1114,8 +1115,8 @@ std::string ConflictSeparator(std::time_t otherSide) {
 SyncReport RunSync(const SyncRun &run) {
     SyncReport refused;
     refused.Outcome = SyncOutcome::Failed;
-    if (std::string problem = ExchangeProblem(); !problem.empty()) {
-        refused.Error = std::move(problem);
+    if (const Status module = ExchangeLoaded(); !module.Ok()) {
+        refused.Error = module.Message();
         return refused;
     }
     // One sync of a data directory at a time, whichever program runs it: two

@@ -267,12 +267,14 @@ TEST_F(SyncTest, ChangesAndDeletionsOnEachSideReachTheOther) {
 TEST_F(SyncTest, DaysBroughtInByAnImportAreSentByTheNextSync) {
     a_.WriteText(2024, 5, 1, "一日\r\n");
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
-    const ImportReport imported = ImportJournals(
-        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
-        "BEGIN:VJOURNAL\r\nUID:p1\r\nDTSTART;VALUE=DATE:20240501\r\nDESCRIPTION:夜\r\n"
-        "END:VJOURNAL\r\nBEGIN:VJOURNAL\r\nUID:p2\r\nDTSTART;VALUE=DATE:20240502\r\n"
-        "DESCRIPTION:二日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
-        "phone.ics", a_.Path(), {2024, 6, 1});
+    const ImportReport imported =
+        ImportJournals(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+            "BEGIN:VJOURNAL\r\nUID:p1\r\nDTSTART;VALUE=DATE:20240501\r\nDESCRIPTION:夜\r\n"
+            "END:VJOURNAL\r\nBEGIN:VJOURNAL\r\nUID:p2\r\nDTSTART;VALUE=DATE:20240502\r\n"
+            "DESCRIPTION:二日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
+            "phone.ics", a_.Path(), {2024, 6, 1})
+            .Value();
     ASSERT_EQ(imported.Added, 1);
     ASSERT_EQ(imported.Merged, 1);
     const SyncReport sent = a_.Sync();
