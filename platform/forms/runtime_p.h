@@ -158,6 +158,15 @@ protected:
 private:
     Result SetNamed(std::string_view property, int index, const Value &value);
     Result GetNamed(std::string_view property, int index, Value &out) const;
+    // control_base.cpp: the properties every control has, and those of a
+    // control with a window; what their rows share.
+    static PropertyTable<ControlBase> CommonProperties();
+    static PropertyTable<ControlBase> WindowProperties();
+    const Property<ControlBase> *BaseProperty(std::string_view property, int index) const;
+    Result SetPlace(int32_t ControlBase::*field, const Value &value);
+    QFont Font() const; // the widget's, or the one put off
+    Result SetFont(std::string_view property, const Value &value);
+    int64_t Color(bool back) const; // the system's for -1
     bool deferring_ = false;
     std::optional<QFont> pendingFont_;
     std::optional<std::string> fontName_; // the face as named; the font holds its family
