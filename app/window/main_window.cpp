@@ -772,6 +772,13 @@ void MainWindow::OnGridRowColChange() {
 }
 
 void MainWindow::OnGridSelChange() {
+    if (Editor().Visible()) {
+        // The grid selects a clicked row after the move was put back: the
+        // day being edited stays the one highlighted row.
+        if (!suppressGridEvents_)
+            PutGridRow(curDay_ - 1);
+        return;
+    }
     KeepRowInMonth();
     // The grid selects the cell it moved to after telling of the move; the
     // selection follows the row put back above.
