@@ -246,7 +246,8 @@ std::string MonthDayBytes(const MonthFile &m, int d) {
     return bytes;
 }
 
-MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int year, int month) {
+MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int year, int month,
+                              MonthUse use) {
     ResetMonth(m, year, month, DaysOfMonth(year, month));
     MonthFileStatus status;
     const std::optional<std::string> found = platform::FindFileNoCase(dataPath, m.FileName);
@@ -263,7 +264,8 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
         return status;
     }
     ParseMonthFile(m, bytes);
-    m.DiskStamp = StampOfBytes(status.Path, bytes);
+    if (use == MonthUse::Editing)
+        m.DiskStamp = StampOfBytes(status.Path, bytes);
     for (int d = 1; d <= m.Days; ++d) {
         if (m.DayText[d].size() <= kMaxDayBytes)
             continue;
@@ -278,7 +280,8 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
             status.Limit = kMaxDayBytes;
         }
     }
-    m.DiskText = m.DayText;
+    if (use == MonthUse::Editing)
+        m.DiskText = m.DayText;
     return status;
 }
 
