@@ -32,8 +32,8 @@ int SearchCommand(const std::string &text, const std::string &dataPath) {
         return kCommandUsageExit;
     }
     const SearchResult result = SearchDiary(dataPath, text);
-    if (result.DirectoryUnreadable) {
-        Tell(DiaryDirectoryMessage(dataPath, result.DirectoryError));
+    if (!result.Directory.Ok()) {
+        Tell(result.Directory.Message());
         return kCommandUsageExit;
     }
     std::string out;

@@ -34,22 +34,19 @@ bool NotOwnFile(const std::string &file, const DiaryOwnFiles &own, ExportStatus 
 
 bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
                       std::vector<JournalDay> &days, ExportStatus &status) {
-    int error = 0;
-    const bool read = VisitDiaryMonths(
-        dataPath, shown,
-        [&](const MonthFile &month, const MonthFileStatus &file) {
+    const Status read =
+        VisitDiaryMonths(dataPath, shown, [&](const MonthFile &month, const MonthFileStatus &file) {
             if (!file.Ok()) {
-                status.UnreadableFiles.push_back(file.Path);
+                status.UnreadableFiles.push_back(dataPath + month.FileName);
                 return;
             }
             for (int d = 1; d <= month.Days; ++d)
                 if (HasEntry(month.DayText[d]))
                     days.push_back(
                         {month.Year, month.Month, d, month.DayText[d], MonthDayBytes(month, d)});
-        },
-        &error);
-    if (!read) {
-        status.Message = DiaryDirectoryMessage(dataPath, error) + "エクスポートしませんでした。";
+        });
+    if (!read.Ok()) {
+        status.Message = read.Message() + "エクスポートしませんでした。";
         return false;
     }
     if (!status.UnreadableFiles.empty()) {
@@ -65,19 +62,11 @@ namespace {
 
 // "1995-05-03 (水)" and a line end.
 void AppendDayLine(std::string &out, const JournalDay &day) {
-    const auto digits = [&out](int value, int width) {
-        char buf[12];
-        int n = 0;
-        for (unsigned v = static_cast<unsigned>(value); n < width || v != 0; v /= 10)
-            buf[n++] = static_cast<char>('0' + v % 10);
-        while (n > 0)
-            out += buf[--n];
-    };
-    digits(day.Year, 4);
+    AppendZeroPadded(out, day.Year, 4);
     out += '-';
-    digits(day.Month, 2);
+    AppendZeroPadded(out, day.Month, 2);
     out += '-';
-    digits(day.Day, 2);
+    AppendZeroPadded(out, day.Day, 2);
     out += " (";
     out += WeekdayName(WeekdayOf(day.Year, day.Month, day.Day));
     out += ")\n";

@@ -157,7 +157,7 @@ void ImportMonth(int year, int month, const std::vector<DayPieces> &days,
     MonthFile m;
     MonthFileStatus status = LoadMonthFile(m, dataPath, year, month);
     if (!status.Ok()) {
-        report.Problems.push_back(MonthFileMessage(status) + "この月には取り込んでいません。");
+        report.Problems.push_back(status.Message() + "この月には取り込んでいません。");
         return;
     }
     MonthCounts counts;
@@ -170,7 +170,7 @@ void ImportMonth(int year, int month, const std::vector<DayPieces> &days,
     m.Dirty = true;
     status = SaveMonthFile(m, dataPath);
     if (!status.Ok()) {
-        report.Problems.push_back(MonthFileMessage(status) + "この月には取り込んでいません。");
+        report.Problems.push_back(status.Message() + "この月には取り込んでいません。");
         return;
     }
     report.Added += counts.Added;

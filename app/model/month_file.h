@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,9 +76,6 @@ struct MonthFile {
 using MonthFileError = TextFileError;
 using MonthFileStatus = TextFileStatus;
 
-// A clear Japanese text for a failure.
-std::string MonthFileMessage(const MonthFileStatus &status);
-
 // Empties the model for a month (dates, long dates; no text; not Dirty).
 void ResetMonth(MonthFile &model, int year, int month, int days);
 
@@ -113,9 +109,8 @@ MonthFileStatus SaveMonthFile(const MonthFile &month, const std::string &dataPat
 // other day keeps what theirs holds. The days taken, in order.
 std::vector<int> TakeEditedDays(const MonthFile &mine, MonthFile &theirs);
 
-// SaveMonth of the program: writes the shown month if Dirty. A failure is
-// told (tell gets the message) and returns false; the text stays in memory.
-bool SaveMonth(const MonthFile &month, const std::string &dataPath,
-               const std::function<void(const std::string &)> &tell);
+// SaveMonth of the program: writes the shown month if Dirty. On a failure
+// the text stays in memory.
+MonthFileStatus SaveMonth(const MonthFile &month, const std::string &dataPath);
 
 } // namespace velmarl

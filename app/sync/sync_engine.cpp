@@ -177,9 +177,9 @@ public:
         if (!unreadable_.empty()) {
             for (const auto &[key, note] : unreadable_)
                 report_.Notes.push_back(note);
-            Fail(
-                "同期できない日があります (サーバーに日記として読み取れない内容があるか、大きすぎる"
-                "日です)。その日はどちらの側も変えずに残しました (ほかの日は同期しました)。");
+            Fail("同期できない日があります (サーバーに日記として読み取れない内容や返されない内容"
+                 "があるか、大きすぎる日です)。その日はどちらの側も変えずに残しました "
+                 "(ほかの日は同期しました)。");
         }
         return Finish();
     }
@@ -230,7 +230,7 @@ private:
             // A month that cannot be read must not look empty: that would
             // remove its days from the server.
             if (!status.Ok()) {
-                Fail(MonthFileMessage(status) + "同期を中止しました。");
+                Fail(status.Message() + "同期を中止しました。");
                 return false;
             }
             for (int d = 1; d <= m.Days; ++d)
@@ -344,8 +344,17 @@ private:
             Stop(got, "");
             return false;
         }
-        for (const DavFetched &f : fetched)
+        std::set<std::string> answered;
+        for (const DavFetched &f : fetched) {
+            answered.insert(f.Href);
+            answered.insert(CalDavClient::Decoded(f.Href));
             TakeFetched(f.Href, f);
+        }
+        // Listed but not given: nothing is known of it now, which is no
+        // deletion (a server that lost track, an answer cut short).
+        for (const std::string &href : hrefs)
+            if (!answered.count(href) && !answered.count(CalDavClient::Decoded(href)))
+                NotGiven(href);
         return true;
     }
 
@@ -541,6 +550,24 @@ private:
             " は日記として読み取れません (" +
             (why.empty() ? std::string("日付 (DTSTART) がないか、扱えない日付です") : why) +
             ")。この日はこの端末でもサーバーでも変えていません。";
+    }
+
+    void NotGiven(const std::string &href) {
+        const std::string what = "サーバーの " + Shown(CalDavClient::NameOf(href)) +
+                                 " は一覧にありますが、内容を求めても返されませんでした。";
+        int key = 0;
+        for (const auto &[k, day] : state_.Days)
+            if (day.Href == href)
+                key = k;
+        if (!key)
+            for (const auto &[k, r] : remote_)
+                if (r.Href == href)
+                    key = k;
+        if (key)
+            unreadable_[key] =
+                DateText(key) + ": " + what + "この日はこの端末でもサーバーでも変えていません。";
+        else
+            unreadable_[-static_cast<int>(unreadable_.size()) - 1] = what;
     }
 
     // PUTs and DELETEs of an earlier sync whose answers were never recorded
@@ -895,12 +922,12 @@ private:
             }
             m.Dirty = true;
             status = SaveMonthFile(m, run_.DataPath);
-            if (status.Error != MonthFileError::ChangedOnDisk)
+            if (status.Why() != MonthFileError::ChangedOnDisk)
                 break;
         }
         if (!status.Ok() || (!plan.Deleted.empty() && kept.empty())) {
             if (!status.Ok())
-                Fail(MonthFileMessage(status));
+                Fail(status.Message());
             for (const LocalWrite *w : writes)
                 if (w->OnFailure)
                     Record(w->Key, w->OnFailure);

@@ -48,6 +48,7 @@ void BindCalendarOptions(forms::Form &form, MainWindow &window) {
     form.On(frm_main::mnuPresentHoliday, frm_main::on::Click, [&form, &window](forms::Event &) {
         Toggle(form, frm_main::mnuPresentHoliday);
         window.SetupCalendars();
+        window.RefreshDateCells(); // the date column's holiday colours
     });
     form.On(frm_main::mnuMarkEntryDays, frm_main::on::Click, [&form, &window](forms::Event &) {
         Toggle(form, frm_main::mnuMarkEntryDays);

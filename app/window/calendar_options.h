@@ -26,8 +26,8 @@ void LoadCalendarOptions(forms::Form &form);
 void WriteCalendarOptions(forms::Form &form);
 
 // Clicks of the two items: the tick toggles and applies at once, the six-day
-// labels to the grid's date cells, the holidays to the three calendars; the
-// shown day and the month as edited stay.
+// labels to the grid's date cells, the holidays to the three calendars and
+// the date cells' colours; the shown day and the month as edited stay.
 void BindCalendarOptions(forms::Form &form, MainWindow &window);
 
 } // namespace velmarl

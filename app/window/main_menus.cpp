@@ -2,6 +2,7 @@
 // and the time insertion item belong to the entry editor (entry_editor.cpp).
 #include "app/dialogs/menu_commands.h"
 #include "app/dialogs/path_set.h"
+#include "app/dialogs/sync_dialog.h"
 #include "app/model/startup.h"
 #include "app/window/frm_main.h"
 #include "app/window/main_window.h"
@@ -29,7 +30,7 @@ void MainWindow::BindMenus() {
     f.On(frm_main::mnuPathSet, frm_main::on::Click, [this](forms::Event &) { PathSetCommand(); });
     f.On(frm_main::mnuSyncSettings, frm_main::on::Click,
          [this](forms::Event &) { SyncSettingsCommand(); });
-    f.On(frm_main::mnuSyncNow, frm_main::on::Click, [this](forms::Event &) { SyncNowCommand(); });
+    f.On(frm_main::mnuSyncNow, frm_main::on::Click, [this](forms::Event &) { syncs_.Now(false); });
     f.On(frm_main::mnuMokuji, frm_main::on::Click, [](forms::Event &) { HelpContentsCommand(); });
     f.On(frm_main::mnuVer, frm_main::on::Click, [](forms::Event &) { ShowAbout(); });
 }
@@ -47,6 +48,10 @@ void MainWindow::PathSetCommand() {
     if (saved)
         LoadMonth();
     Grid().SetFocus();
+}
+
+void MainWindow::SyncSettingsCommand() {
+    ShowSyncSettings();
 }
 
 } // namespace velmarl

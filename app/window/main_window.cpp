@@ -12,7 +12,6 @@
 #include "app/model/settings.h"
 #include "app/model/startup.h"
 #include "app/model/todo_file.h"
-#include "app/sync/sync_settings.h"
 #include "app/window/calendar_options.h"
 #include "app/window/frm_main.h"
 #include "calendar/dates.h"
@@ -125,7 +124,10 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 }
 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
-    : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state) {
+    : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state),
+      syncs_(state, {[this] { return entryEditor_.Editing(); },
+                     [this] { return askingAboutChange_; }, [this] { return SaveMonth(); },
+                     [this](const SyncReport &report) { Synced(report); }}) {
     entryEditor_.Committed = [this] {
         UpdateEntryMarks();
         RefreshSearch();
@@ -190,7 +192,7 @@ void MainWindow::OnLoad() {
     (*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
     form_->Show();
     Grid().SetFocus();
-    SyncWhenDue();
+    syncs_.WhenDue();
 }
 
 void MainWindow::OnQueryUnload(forms::Event &event) {
@@ -221,11 +223,8 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
         event.cancel = true;
         return;
     }
-    if (failures.empty() && ReadSyncSettings().Configured() && ReadSyncSettings().Minutes > 0) {
-        closing_ = true;
-        SyncNowCommand(true);
-        closing_ = false;
-    }
+    if (failures.empty())
+        syncs_.AtClose();
     std::string todoFailure;
     if (!SaveTodo(todoFailure)) {
         if (todoFailure.empty()) {
@@ -244,8 +243,8 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
 
 void MainWindow::OnUnload() {
     WriteExitSettings(true);
-    if (const std::string failure = EndSettings(); !failure.empty())
-        Tell(failure);
+    if (const Status ended = EndSettings(); !ended.Ok())
+        Tell(ended.Message());
     if (searchWindow_ && searchWindow_->Form().IsLoaded())
         searchWindow_->Form().Unload(); // the program ends with its main window
 }
@@ -313,8 +312,8 @@ void MainWindow::EndFromOutside() {
         collect(failure);
     }
     WriteExitSettings(false);
-    if (const std::string failure = EndSettings(); !failure.empty())
-        collect(failure);
+    if (const Status ended = EndSettings(); !ended.Ok())
+        collect(ended.Message());
     BeginSettings(); // the program may go on (a logout the user cancels)
     if (!failures.empty())
         std::fprintf(stderr, "velmarl: %s\n", failures.c_str());
@@ -431,7 +430,13 @@ void MainWindow::OnTimer() {
     // The title's date too: it passes the day-change hour while the program runs.
     UpdateTitle();
     (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
-    SyncWhenDue();
+    syncs_.WhenDue();
+}
+
+void MainWindow::Synced(const SyncReport &report) {
+    if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
+        LoadMonth(); // saved just before, so nothing unsaved is dropped
+    RefreshSearch();
 }
 
 std::string MainWindow::ShortTimeNow() const {
@@ -587,7 +592,7 @@ void MainWindow::LoadMonth(int year, int month) {
     UpdateEntryMarks();
     WatchFiles();
     if (!status.Ok())
-        Tell(MonthFileMessage(status));
+        Tell(status.Message());
 }
 
 void MainWindow::WriteDateCells() {
@@ -597,6 +602,24 @@ void MainWindow::WriteDateCells() {
     for (int d = 1; d <= MonthDays(); ++d)
         grid.Set("TextArray", Cell(d - 1, kDateCol),
                  DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
+    WriteDateColors();
+}
+
+void MainWindow::WriteDateColors() {
+    // In the middle calendar's colours, which shows this month: its special
+    // days (today's holidays or the fixed list, as ticked) and its own day and
+    // holiday colours. A plain day keeps the grid's text colour.
+    forms::Control &middle = Calendar(1);
+    const auto dayColor = static_cast<uint32_t>(middle.Int("DayColor"));
+    const std::vector<uint32_t> colors =
+        DayColorsOf(CurYear(), CurMonth(), middle.Text("SpecialDays"), dayColor,
+                    static_cast<uint32_t>(middle.Int("HolidayColor")));
+    forms::Control &grid = Grid();
+    for (int d = 1; d <= MonthDays() && d < static_cast<int>(colors.size()); ++d)
+        grid.Set("ForeColorArray", Cell(d - 1, kDateCol),
+                 colors[static_cast<std::size_t>(d)] == dayColor
+                     ? int64_t{-1}
+                     : int64_t{colors[static_cast<std::size_t>(d)]});
 }
 
 void MainWindow::RefreshDateCells() {
@@ -607,11 +630,11 @@ bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell)
     if (!month_.Dirty)
         return true;
     const MonthFileStatus status = SaveMonthFile(month_, state_.DataPath);
-    if (status.Error == MonthFileError::ChangedOnDisk)
+    if (status.Why() == MonthFileError::ChangedOnDisk)
         return ResolveMonthChange(tell);
     if (!status.Ok()) {
         if (tell)
-            tell(MonthFileMessage(status));
+            tell(status.Message());
         return false;
     }
     month_.Dirty = false; // what is shown is what the file holds
@@ -768,15 +791,14 @@ void MainWindow::LoadTodo() {
     todoPath_ = TodoFilePath(state_.AppDir);
     // Stamped before reading: a change in between shows as a change later.
     todoStamp_ = StampOfFile(todoPath_);
-    std::string text;
-    const TodoFileStatus status = LoadTodoFile(todoPath_, text);
-    todoUnreadable_ = !status.Ok();
-    box.Set("Text", text);
+    const Result<std::string, TodoFileError> loaded = LoadTodoFile(todoPath_);
+    todoUnreadable_ = !loaded.Ok();
+    box.Set("Text", loaded.Ok() ? loaded.Value() : std::string());
     // What the box gives back, which is what an unchanged box gives at exit.
     todoSaved_ = box.Text("Text");
     WatchFiles();
-    if (!status.Ok())
-        Tell(TodoFileMessage(status));
+    if (!loaded.Ok())
+        Tell(loaded.Message());
 }
 
 bool MainWindow::SaveTodo(std::string &message) {
@@ -793,7 +815,7 @@ bool MainWindow::SaveTodo(std::string &message) {
         todoStamp_ = StampOfFile(todoPath_);
         return true;
     }
-    message = TodoFileMessage(status);
+    message = status.Message();
     return false;
 }
 

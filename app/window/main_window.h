@@ -21,6 +21,7 @@
 #include "app/window/entry_editor.h"
 #include "app/window/frm_main.h"
 #include "app/window/search_window.h"
+#include "app/window/sync_schedule.h"
 #include "control/qmxlndr.h"
 #include "platform/forms/file_watch.h"
 #include "platform/forms/forms.h"
@@ -51,10 +52,6 @@ std::string CalendarSpecialDays(const EquinoxDays &equinox);
 // The title while the window is not minimised: today's date as the cursor,
 // the date box and Today count it, after the day-change hour dayStart.
 std::string MainWindowTitle(std::string_view dayStart);
-
-// The steady clock, in seconds, that spaces the automatic syncs; tests put in
-// their own to reach the next one without waiting minutes. Empty: the real one.
-void SetSyncClock(std::function<int64_t()> clock);
 
 class MainWindow {
 public:
@@ -143,11 +140,9 @@ public:
 
     // mnuSyncSettings: the sync settings dialog.
     void SyncSettingsCommand();
-    // mnuSyncNow (and, with SyncMinutes set, at start, every so many minutes
-    // and at exit): the shown month saved, one sync, the shown month reloaded
-    // when the sync wrote it. An automatic sync skips while an entry is being
-    // edited and tells of a failure once until a sync succeeds again.
-    void SyncNowCommand(bool automatic = false);
+    // The syncs at start, at the clock's tick, from mnuSyncNow and at exit;
+    // the shown month is reloaded when a sync wrote it.
+    SyncSchedule &Syncs() { return syncs_; }
 
 private:
     MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state);
@@ -159,6 +154,7 @@ private:
     void OnUnload();
     void OnResize();
     void OnTimer();
+    void Synced(const SyncReport &report);
     void OnCalendarClick(int index);
     // Two clicks on one day of the middle calendar within the desktop's
     // double-click time open its entry, as a double click in the grid does.
@@ -172,7 +168,8 @@ private:
 
     void SetupCalendars(int year, int month);
     void LoadMonth(int year, int month);
-    void WriteDateCells(); // the six-day labels and the date column of the shown month
+    void WriteDateCells();  // the six-day labels and the date column of the shown month
+    void WriteDateColors(); // the date column's Sundays, Saturdays and holidays
     void SetCalendarFonts();
     void NameForScreenReaders(); // calendar_accessibility.cpp
     void RestoreGeometry();
@@ -219,11 +216,7 @@ private:
     bool reselect_ = false; // the selection must follow a row put back after a month switch
     std::string todoPath_;
     bool todoUnreadable_ = false;
-    int64_t lastSync_ = 0; // seconds of the clock at the last automatic sync
-    bool syncing_ = false;
-    bool syncFailureTold_ = false;
-    bool closing_ = false; // the sync at the close is running
-    void SyncWhenDue();    // main_sync.cpp: from the clock tick
+    SyncSchedule syncs_;
     // The box's text as read or last written: an unchanged box is not written,
     // so the file keeps its bytes exactly.
     std::string todoSaved_;

@@ -145,8 +145,7 @@ bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &
         const std::vector<int> taken = TakeEditedDays(month_, merged);
         const MonthFileStatus status = SaveMonthFile(merged, state_.DataPath);
         if (!status.Ok()) {
-            tell(MonthFileMessage(status) + "\r\nディスク上にあった内容は " + kept +
-                 " に残しました。");
+            tell(status.Message() + "\r\nディスク上にあった内容は " + kept + " に残しました。");
             return false;
         }
         std::string days;
@@ -210,8 +209,7 @@ bool MainWindow::ResolveTodoChange(std::string &message) {
         }
         const TodoFileStatus status = SaveTodoFile(todoPath_, text, todoUnreadable_);
         if (!status.Ok()) {
-            message = TodoFileMessage(status) + "\r\nディスク上にあった内容は " + kept +
-                      " に残しました。";
+            message = status.Message() + "\r\nディスク上にあった内容は " + kept + " に残しました。";
             return false;
         }
         todoSaved_ = text;

@@ -10,6 +10,7 @@
 
 #include "platform/forms/grid.h"
 #include "platform/forms/grid_cells.h"
+#include "platform/forms/property_table.h"
 #include "platform/forms/runtime_p.h"
 
 namespace forms::detail {
@@ -19,7 +20,6 @@ constexpr int kMaxRows = 16352;
 constexpr int kMaxCols = 400;
 constexpr int32_t kDefaultRowHeight = 240; // twips
 constexpr int32_t kDefaultColWidth = 600;
-constexpr int kTextRole = Qt::UserRole + 1; // the cell's text as the program set it
 
 struct Block {
     int startRow = 0, endRow = 0, startCol = 0, endCol = 0;
@@ -219,195 +219,227 @@ public:
     }
 
     Result SetProperty(std::string_view p, int index, const Value &v) override {
-        const int64_t n = v.AsInt();
-        const int rows = view_->rowCount(), cols = view_->columnCount();
-        if (p == "Rows") {
-            if (n < 0 || n > kMaxRows || n < fixedRows_)
-                return Error(kErrInvalidValue);
-            SetRows(static_cast<int>(n));
-            return {};
-        }
-        if (p == "Cols") {
-            if (n < 0 || n > kMaxCols || n < fixedCols_)
-                return Error(kErrInvalidValue);
-            SetCols(static_cast<int>(n));
-            return {};
-        }
-        if (p == "FixedRows" || p == "FixedCols") {
-            if (n < 0 || n > (p == "FixedRows" ? rows : cols))
-                return Error(kErrInvalidValue);
-            (p == "FixedRows" ? fixedRows_ : fixedCols_) = static_cast<int>(n);
-            return {};
-        }
-        if (p == "Row" || p == "Col") {
-            const int limit = p == "Row" ? rows : cols;
-            if (n < 0 || n >= limit)
-                return Error(kErrInvalidValue);
-            const int row = p == "Row" ? static_cast<int>(n) : std::max(0, view_->currentRow());
-            const int col = p == "Col" ? static_cast<int>(n) : std::max(0, view_->currentColumn());
-            // The current cell moves; the selection stays as it is.
-            applying_ = true;
-            view_->selectionModel()->setCurrentIndex(view_->model()->index(row, col),
-                                                     QItemSelectionModel::NoUpdate);
-            applying_ = false;
-            return {};
-        }
-        if (p == "TopRow") {
-            if (n < 0 || n >= rows)
-                return Error(kErrInvalidValue);
-            if (view_->isVisible()) {
-                // Shown, its range is made fresh now: the row that ends up at
-                // the top (the last rows' first, for a row below them) is the
-                // one the view shows and TopRow reports at once.
-                view_->RefreshGeometries();
-                view_->verticalScrollBar()->setValue(static_cast<int>(n));
-                pendingTop_ = -1;
-                return {};
-            }
-            pendingTop_ = static_cast<int>(n);
-            hiddenTop_ = pendingTop_;
-            ApplyPendingTop(false);
-            return {};
-        }
-        if (p == "LeftCol") {
-            if (n < 0 || n >= cols)
-                return Error(kErrInvalidValue);
-            view_->scrollTo(view_->model()->index(TopRow(), static_cast<int>(n)),
-                            QAbstractItemView::PositionAtTop);
-            return {};
-        }
-        if (p == "SelStartRow" || p == "SelEndRow" || p == "SelStartCol" || p == "SelEndCol") {
-            const bool isRow = p == "SelStartRow" || p == "SelEndRow";
-            if (n < 0 || n >= (isRow ? rows : cols))
-                return Error(kErrInvalidValue);
-            Block b = block_;
-            (p == "SelStartRow"   ? b.startRow
-             : p == "SelEndRow"   ? b.endRow
-             : p == "SelStartCol" ? b.startCol
-                                  : b.endCol) = static_cast<int>(n);
-            SetBlock(b);
-            return {};
-        }
-        if (p == "Text") {
-            const int row = view_->currentRow(), col = view_->currentColumn();
-            if (row < 0 || col < 0)
-                return Error(kErrInvalidValue);
-            SetCellText(row, col, v.AsString());
-            return {};
-        }
-        if (p == "TextArray") {
-            // A cell by position: the current cell stays where it is, so
-            // filling a month neither scrolls nor raises RowColChange.
-            if (index < 0 || cols == 0 || index / cols >= rows)
-                return Error(kErrInvalidValue);
-            SetCellText(index / cols, index % cols, v.AsString());
-            return {};
-        }
-        if (p == "ColWidth" || p == "RowHeight") {
-            const bool isRow = p == "RowHeight";
-            if (index < 0 || index >= (isRow ? rows : cols) || n < 0 || n > 1000000)
-                return Error(kErrInvalidValue);
-            if (isRow) {
-                rowHeights_[index] = static_cast<int32_t>(n);
-                ApplyRowHeight(index);
-            } else {
-                colWidths_[index] = static_cast<int32_t>(n);
-                ApplyColWidth(index);
-            }
-            return {};
-        }
-        if (p == "GridLines") {
-            gridLines_ = v.AsBool();
-            view_->setShowGrid(gridLines_);
-            for (int r = 0; r < rows; ++r)
-                ApplyRowHeight(r);
-            for (int c = 0; c < cols; ++c)
-                ApplyColWidth(c);
-            return {};
-        }
-        if (p == "HighLight") {
-            highLight_ = v.AsBool();
-            view_->setSelectionMode(highLight_ ? QAbstractItemView::ContiguousSelection
-                                               : QAbstractItemView::NoSelection);
-            return {};
-        }
-        if (p == "ScrollBars") {
-            if (n < 0 || n > 3)
-                return Error(kErrInvalidValue);
-            scrollBars_ = static_cast<int>(n);
-            view_->setHorizontalScrollBarPolicy(n & 1 ? Qt::ScrollBarAsNeeded
-                                                      : Qt::ScrollBarAlwaysOff);
-            view_->setVerticalScrollBarPolicy(n & 2 ? Qt::ScrollBarAsNeeded
-                                                    : Qt::ScrollBarAlwaysOff);
-            return {};
-        }
-        if (p == "BorderStyle") {
-            if (n < 0 || n > 1)
-                return Error(kErrInvalidValue);
-            view_->setFrameStyle(n ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
-            return {};
-        }
-        return Error(kErrNotSupported);
+        return SetFromTable(Properties(), *this, p, index, v);
+    }
+    Result GetProperty(std::string_view p, int index, Value &out) const override {
+        return GetFromTable(Properties(), *this, p, index, out);
     }
 
-    Result GetProperty(std::string_view p, int index, Value &out) const override {
-        const int rows = view_->rowCount(), cols = view_->columnCount();
-        if (p == "Rows")
-            out = Value(rows);
-        else if (p == "Cols")
-            out = Value(cols);
-        else if (p == "FixedRows")
-            out = Value(fixedRows_);
-        else if (p == "FixedCols")
-            out = Value(fixedCols_);
-        else if (p == "Row")
-            out = Value(view_->currentRow());
-        else if (p == "Col")
-            out = Value(view_->currentColumn());
-        else if (p == "TopRow")
-            out = Value(TopRow());
-        else if (p == "LeftCol")
-            out = Value(std::max(0, view_->columnAt(0)));
-        else if (p == "SelStartRow")
-            out = Value(block_.startRow);
-        else if (p == "SelEndRow")
-            out = Value(block_.endRow);
-        else if (p == "SelStartCol")
-            out = Value(block_.startCol);
-        else if (p == "SelEndCol")
-            out = Value(block_.endCol);
-        else if (p == "Text") {
-            out = Value(CellText(view_->currentRow(), view_->currentColumn()));
-        } else if (p == "TextArray") {
-            if (index < 0 || cols == 0 || index / cols >= rows)
-                return Error(kErrInvalidValue);
-            out = Value(CellText(index / cols, index % cols));
-        } else if (p == "ColWidth" || p == "RowHeight") {
-            const bool isRow = p == "RowHeight";
-            if (index < 0 || index >= (isRow ? rows : cols))
-                return Error(kErrInvalidValue);
-            out = Value(isRow ? rowHeights_[index] : colWidths_[index]);
-        } else if (p == "CellLeft" || p == "CellTop" || p == "CellWidth" || p == "CellHeight") {
-            const QRect cell = CellRect();
-            out = Value(p == "CellLeft"    ? ToTwipsX(cell.left())
-                        : p == "CellTop"   ? ToTwipsY(cell.top())
-                        : p == "CellWidth" ? ToTwipsX(cell.width())
-                                           : ToTwipsY(cell.height()));
-        } else if (p == "RowIsVisible") {
-            if (index < 0 || index >= rows)
-                return Error(kErrInvalidValue);
-            out = Value(RowIsVisible(index));
-        } else if (p == "ClientWidth")
-            out = Value(ToTwipsX(ColumnsRoom()));
-        else if (p == "GridLines")
-            out = Value(gridLines_);
-        else if (p == "HighLight")
-            out = Value(highLight_);
-        else if (p == "ScrollBars")
-            out = Value(scrollBars_);
-        else
-            return Error(kErrNotSupported);
+    // Sizes are checked against what they must hold: no fewer rows than the
+    // fixed ones, no more than the view can take.
+    Result SetCount(bool isRow, int64_t n) {
+        if (n < 0 || n > (isRow ? kMaxRows : kMaxCols) || n < (isRow ? fixedRows_ : fixedCols_))
+            return Error(kErrInvalidValue);
+        isRow ? SetRows(static_cast<int>(n)) : SetCols(static_cast<int>(n));
         return {};
+    }
+    Result SetFixed(bool isRow, int64_t n) {
+        if (n < 0 || n > (isRow ? view_->rowCount() : view_->columnCount()))
+            return Error(kErrInvalidValue);
+        (isRow ? fixedRows_ : fixedCols_) = static_cast<int>(n);
+        return {};
+    }
+    Result SetCurrent(bool isRow, int64_t n) {
+        if (n < 0 || n >= (isRow ? view_->rowCount() : view_->columnCount()))
+            return Error(kErrInvalidValue);
+        const int row = isRow ? static_cast<int>(n) : std::max(0, view_->currentRow());
+        const int col = isRow ? std::max(0, view_->currentColumn()) : static_cast<int>(n);
+        // The current cell moves; the selection stays as it is.
+        applying_ = true;
+        view_->selectionModel()->setCurrentIndex(view_->model()->index(row, col),
+                                                 QItemSelectionModel::NoUpdate);
+        applying_ = false;
+        return {};
+    }
+    Result SetTopRow(int64_t n) {
+        if (n < 0 || n >= view_->rowCount())
+            return Error(kErrInvalidValue);
+        if (view_->isVisible()) {
+            // Shown, its range is made fresh now: the row that ends up at
+            // the top (the last rows' first, for a row below them) is the
+            // one the view shows and TopRow reports at once.
+            view_->RefreshGeometries();
+            view_->verticalScrollBar()->setValue(static_cast<int>(n));
+            pendingTop_ = -1;
+            return {};
+        }
+        pendingTop_ = static_cast<int>(n);
+        hiddenTop_ = pendingTop_;
+        ApplyPendingTop(false);
+        return {};
+    }
+    Result SetLeftCol(int64_t n) {
+        if (n < 0 || n >= view_->columnCount())
+            return Error(kErrInvalidValue);
+        view_->scrollTo(view_->model()->index(TopRow(), static_cast<int>(n)),
+                        QAbstractItemView::PositionAtTop);
+        return {};
+    }
+    Result SetBlockEdge(int Block::*edge, int64_t n) {
+        const bool isRow = edge == &Block::startRow || edge == &Block::endRow;
+        if (n < 0 || n >= (isRow ? view_->rowCount() : view_->columnCount()))
+            return Error(kErrInvalidValue);
+        Block b = block_;
+        b.*edge = static_cast<int>(n);
+        SetBlock(b);
+        return {};
+    }
+    Result SetCurrentText(const std::string &text) {
+        const int row = view_->currentRow(), col = view_->currentColumn();
+        if (row < 0 || col < 0)
+            return Error(kErrInvalidValue);
+        SetCellText(row, col, text);
+        return {};
+    }
+    int CellCount() const { return view_->rowCount() * view_->columnCount(); }
+    // A cell's own text colour, kept as the program gave it so that a system
+    // colour follows the desktop; -1 gives the cell the grid's colour again.
+    Result SetForeColorAt(int index, int64_t color) {
+        // A system colour may come as the negative Long the forms write.
+        if (index < 0 || index >= CellCount() || color < INT32_MIN || color > UINT32_MAX)
+            return Error(kErrInvalidValue);
+        if (color != -1)
+            color = static_cast<uint32_t>(color);
+        if (color != -1 && (color & 0x7F000000) != 0)
+            return Error(kErrInvalidValue);
+        const int row = index / view_->columnCount(), col = index % view_->columnCount();
+        if (color == -1) {
+            if (QTableWidgetItem *item = view_->item(row, col))
+                item->setData(kForeColorRole, QVariant());
+            return {};
+        }
+        Item(row, col)->setData(kForeColorRole, static_cast<qlonglong>(color));
+        return {};
+    }
+    int64_t ForeColorAt(int index) const {
+        const QTableWidgetItem *item =
+            view_->item(index / view_->columnCount(), index % view_->columnCount());
+        const QVariant color = item ? item->data(kForeColorRole) : QVariant();
+        return color.isValid() ? color.toLongLong() : -1;
+    }
+    // A cell by position: the current cell stays where it is, so filling a
+    // month neither scrolls nor raises RowColChange.
+    Result SetTextAt(int index, const std::string &text) {
+        if (index < 0 || index >= CellCount())
+            return Error(kErrInvalidValue);
+        SetCellText(index / view_->columnCount(), index % view_->columnCount(), text);
+        return {};
+    }
+    Result SetSize(bool isRow, int index, int64_t n) {
+        if (index < 0 || index >= (isRow ? view_->rowCount() : view_->columnCount()) || n < 0 ||
+            n > 1000000)
+            return Error(kErrInvalidValue);
+        (isRow ? rowHeights_ : colWidths_)[index] = static_cast<int32_t>(n);
+        isRow ? ApplyRowHeight(index) : ApplyColWidth(index);
+        return {};
+    }
+    void SetGridLines(bool on) {
+        gridLines_ = on;
+        view_->setShowGrid(gridLines_);
+        for (int r = 0; r < view_->rowCount(); ++r)
+            ApplyRowHeight(r);
+        for (int c = 0; c < view_->columnCount(); ++c)
+            ApplyColWidth(c);
+    }
+    void SetHighLight(bool on) {
+        highLight_ = on;
+        view_->setSelectionMode(highLight_ ? QAbstractItemView::ContiguousSelection
+                                           : QAbstractItemView::NoSelection);
+    }
+    Result SetScrollBars(int64_t n) {
+        if (n < 0 || n > 3)
+            return Error(kErrInvalidValue);
+        scrollBars_ = static_cast<int>(n);
+        view_->setHorizontalScrollBarPolicy(n & 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        view_->setVerticalScrollBarPolicy(n & 2 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        return {};
+    }
+    Result SetBorderStyle(int64_t n) {
+        if (n < 0 || n > 1)
+            return Error(kErrInvalidValue);
+        view_->setFrameStyle(n ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+        return {};
+    }
+
+    static PropertyTable<GridControl> Properties() {
+        using G = GridControl;
+        using T = PropertyType;
+        static const Property<G> kTable[] = {
+            {"Rows", T::Integer, [](const G &g, int) -> Value { return g.view_->rowCount(); },
+             [](G &g, int, const Value &v) { return g.SetCount(true, v.AsInt()); }},
+            {"Cols", T::Integer, [](const G &g, int) -> Value { return g.view_->columnCount(); },
+             [](G &g, int, const Value &v) { return g.SetCount(false, v.AsInt()); }},
+            {"FixedRows", T::Integer, [](const G &g, int) -> Value { return g.fixedRows_; },
+             [](G &g, int, const Value &v) { return g.SetFixed(true, v.AsInt()); }},
+            {"FixedCols", T::Integer, [](const G &g, int) -> Value { return g.fixedCols_; },
+             [](G &g, int, const Value &v) { return g.SetFixed(false, v.AsInt()); }},
+            {"Row", T::Integer, [](const G &g, int) -> Value { return g.view_->currentRow(); },
+             [](G &g, int, const Value &v) { return g.SetCurrent(true, v.AsInt()); }},
+            {"Col", T::Integer, [](const G &g, int) -> Value { return g.view_->currentColumn(); },
+             [](G &g, int, const Value &v) { return g.SetCurrent(false, v.AsInt()); }},
+            {"TopRow", T::Integer, [](const G &g, int) -> Value { return g.TopRow(); },
+             [](G &g, int, const Value &v) { return g.SetTopRow(v.AsInt()); }},
+            {"LeftCol", T::Integer,
+             [](const G &g, int) -> Value { return std::max(0, g.view_->columnAt(0)); },
+             [](G &g, int, const Value &v) { return g.SetLeftCol(v.AsInt()); }},
+            {"SelStartRow", T::Integer, [](const G &g, int) -> Value { return g.block_.startRow; },
+             [](G &g, int, const Value &v) { return g.SetBlockEdge(&Block::startRow, v.AsInt()); }},
+            {"SelEndRow", T::Integer, [](const G &g, int) -> Value { return g.block_.endRow; },
+             [](G &g, int, const Value &v) { return g.SetBlockEdge(&Block::endRow, v.AsInt()); }},
+            {"SelStartCol", T::Integer, [](const G &g, int) -> Value { return g.block_.startCol; },
+             [](G &g, int, const Value &v) { return g.SetBlockEdge(&Block::startCol, v.AsInt()); }},
+            {"SelEndCol", T::Integer, [](const G &g, int) -> Value { return g.block_.endCol; },
+             [](G &g, int, const Value &v) { return g.SetBlockEdge(&Block::endCol, v.AsInt()); }},
+            {"Text", T::Text,
+             [](const G &g, int) -> Value {
+                 return g.CellText(g.view_->currentRow(), g.view_->currentColumn());
+             },
+             [](G &g, int, const Value &v) { return g.SetCurrentText(v.AsString()); }},
+            {"TextArray", T::Text,
+             [](const G &g, int i) -> Value {
+                 return g.CellText(i / g.view_->columnCount(), i % g.view_->columnCount());
+             },
+             [](G &g, int i, const Value &v) { return g.SetTextAt(i, v.AsString()); },
+             [](const G &g) { return g.CellCount(); }},
+            {"ForeColorArray", T::Integer,
+             [](const G &g, int i) -> Value { return g.ForeColorAt(i); },
+             [](G &g, int i, const Value &v) { return g.SetForeColorAt(i, v.AsInt()); },
+             [](const G &g) { return g.CellCount(); }},
+            {"ColWidth", T::Integer, [](const G &g, int i) -> Value { return g.colWidths_[i]; },
+             [](G &g, int i, const Value &v) { return g.SetSize(false, i, v.AsInt()); },
+             [](const G &g) { return g.view_->columnCount(); }},
+            {"RowHeight", T::Integer, [](const G &g, int i) -> Value { return g.rowHeights_[i]; },
+             [](G &g, int i, const Value &v) { return g.SetSize(true, i, v.AsInt()); },
+             [](const G &g) { return g.view_->rowCount(); }},
+            {"CellLeft", T::Integer,
+             [](const G &g, int) -> Value { return ToTwipsX(g.CellRect().left()); }, nullptr},
+            {"CellTop", T::Integer,
+             [](const G &g, int) -> Value { return ToTwipsY(g.CellRect().top()); }, nullptr},
+            {"CellWidth", T::Integer,
+             [](const G &g, int) -> Value { return ToTwipsX(g.CellRect().width()); }, nullptr},
+            {"CellHeight", T::Integer,
+             [](const G &g, int) -> Value { return ToTwipsY(g.CellRect().height()); }, nullptr},
+            {"RowIsVisible", T::Boolean,
+             [](const G &g, int i) -> Value { return g.RowIsVisible(i); }, nullptr,
+             [](const G &g) { return g.view_->rowCount(); }},
+            {"ClientWidth", T::Integer,
+             [](const G &g, int) -> Value { return ToTwipsX(g.ColumnsRoom()); }, nullptr},
+            {"GridLines", T::Boolean, [](const G &g, int) -> Value { return g.gridLines_; },
+             [](G &g, int, const Value &v) {
+                 g.SetGridLines(v.AsBool());
+                 return Result{};
+             }},
+            {"HighLight", T::Boolean, [](const G &g, int) -> Value { return g.highLight_; },
+             [](G &g, int, const Value &v) {
+                 g.SetHighLight(v.AsBool());
+                 return Result{};
+             }},
+            {"ScrollBars", T::Integer, [](const G &g, int) -> Value { return g.scrollBars_; },
+             [](G &g, int, const Value &v) { return g.SetScrollBars(v.AsInt()); }},
+            {"BorderStyle", T::Integer, nullptr,
+             [](G &g, int, const Value &v) { return g.SetBorderStyle(v.AsInt()); }},
+        };
+        return kTable;
     }
 
     bool applying_ = false;

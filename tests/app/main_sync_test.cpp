@@ -40,11 +40,9 @@ protected:
         windows.Write("pw", std::string(RadicaleServer::kPassword) + "\n");
         ::chmod((windows / "pw").c_str(), 0600);
         Configure(server.CalendarUrl(), 15);
-        velmarl::SetSyncClock([this] { return clock; });
-    }
-    void TearDown() override {
-        velmarl::SetSyncClock({});
-        MainWindowTest::TearDown();
+        beforeShow = [this](velmarl::MainWindow &w) {
+            w.Syncs().SetTiming({[this] { return clock; }, closingLimitMs});
+        };
     }
 
     static void Configure(const std::string &url, int minutes) {
@@ -116,6 +114,9 @@ protected:
     platform::net::QtHttpTransport http;
     testsupport::ScopedEnv passwordFile{velmarl::kSyncPasswordFileVariable, windows / "pw"};
     int64_t clock = 1000; // the seconds of the steady clock the automatic syncs see
+    // The close's limit: the window's own ten seconds would only make the
+    // tests of a server that keeps it waiting slow.
+    int closingLimitMs = 1000;
 };
 
 TEST_F(MainSyncTest, TheStartSyncShowsAnEntryFromTheServerInTheShownMonth) {

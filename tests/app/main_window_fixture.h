@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,8 @@ protected:
         std::string error;
         window = velmarl::MainWindow::Create(state, &error);
         ASSERT_TRUE(window) << error;
+        if (beforeShow)
+            beforeShow(*window);
         window->Show();
         QWidget *w = Window();
         ASSERT_TRUE(w);
@@ -148,6 +151,8 @@ protected:
     }
 
     std::unique_ptr<velmarl::MainWindow> window;
+    // Runs between the window's making and its load (which may sync at once).
+    std::function<void(velmarl::MainWindow &)> beforeShow;
     std::vector<std::string> boxes;
     int answer = IDNO;
 };

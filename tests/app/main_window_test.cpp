@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, TheDateBoxNamesTheHoliday) {
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月7日  09:05");
     window.reset();
     platform::WithdrawAllTopLevelWindows();
-    velmarl::EndSettings();
+    EXPECT_TRUE(velmarl::EndSettings().Ok());
     velmarl::WriteIni("VELMARL", "PresentHolidays", "False");
     Start(At(2026, 5, 3, 9, 5));
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月3日  09:05");

@@ -992,11 +992,19 @@ TEST_F(SyncHostileTest, HrefsAreKeptAsSentAndThoseOutsideTheCollectionAreIgnored
             p.Responses.push_back(Response(p, href, multiget ? otherDay : std::string()));
         return testsupport::FaultyRelay::Answer(207, p.Body(p.Responses, p.Token));
     });
+    // The escaped name is listed and then not given by the server: only
+    // that is told.
+    const auto onlyNotGiven = [](const SyncReport &r) {
+        return r.Outcome != SyncOutcome::Failed ||
+               (r.Notes.size() == 1 &&
+                r.Notes[0].find("../../other/20240105.ics は一覧にありますが") !=
+                    std::string::npos);
+    };
     const SyncReport first = a_.Sync();
-    ASSERT_NE(first.Outcome, SyncOutcome::Failed) << SyncReportText(first);
+    ASSERT_TRUE(onlyNotGiven(first)) << SyncReportText(first);
     a_.WriteText(2024, 1, 4, "四日 (二度目)\r\n");
     const SyncReport second = a_.Sync();
-    ASSERT_NE(second.Outcome, SyncOutcome::Failed) << SyncReportText(second);
+    ASSERT_TRUE(onlyNotGiven(second)) << SyncReportText(second);
     relay_.Heal();
 
     EXPECT_EQ(a_.Read(2024, 1, 5), ""); // nothing taken from the other collection
@@ -1253,6 +1261,70 @@ TEST_F(SyncHostileTest, NoETagOnPutIsNotTakenForAChangeOnTheServer) {
     EXPECT_EQ(a_.ReadText(2024, 7, 2), "七月 2 (書き直し)\r\n");
     const SyncReport settled = a_.Sync();
     EXPECT_EQ(settled.Sent + settled.Received + settled.Removed, 0) << SyncReportText(settled);
+}
+
+// Resources the listing names that the multiget answer leaves out, or
+// answers 404 for: nothing is known of them, which is no deletion. Their
+// days stay as they are on both sides and in the state, and are named.
+TEST_F(SyncHostileTest, AResourceListedButNotGivenIsToldAndNeverTakenForADeletion) {
+    a_.WriteText(2024, 4, 1, "四月一日\r\n");
+    const std::string phone =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VJOURNAL\r\n"
+        "UID:phone-0402\r\nDTSTAMP:20240402T010000Z\r\nDTSTART;VALUE=DATE:20240402\r\n"
+        "CATEGORIES:旅\r\nDESCRIPTION:電話の日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+    PutOnServer("phone-0402.ics", phone);
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    b_.WriteText(2024, 4, 1, "四月一日 (向こうで)\r\n");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    // Changed there, to be read; edited here, to be read before it is written.
+    a_.WriteText(2024, 4, 2, "電話の日 (ここで)\r\n");
+    const std::string phoneBefore = GetOnServer("phone-0402.ics");
+    const std::string stateBefore = a_.Dir.Read(kSyncStateFile);
+
+    relay_.Play([&](const testsupport::FaultyRelay::Request &r) {
+        const std::string answer = r.Pass();
+        if (r.Method != "REPORT" || r.Body.find("calendar-multiget") == std::string::npos)
+            return answer;
+        MultistatusParts p(testsupport::FaultyRelay::BodyOf(answer));
+        std::vector<std::string> kept;
+        for (const std::string &response : p.Responses)
+            if (response.find("phone-0402.ics") != std::string::npos)
+                kept.push_back("<" + p.Prefix + "response><" + p.Prefix + "href>/" +
+                               RadicaleServer::kUser + "/diary/phone-0402.ics</" + p.Prefix +
+                               "href><" + p.Prefix + "status>HTTP/1.1 404 Not Found</" + p.Prefix +
+                               "status></" + p.Prefix + "response>");
+            else if (response.find("20240401.ics") == std::string::npos)
+                kept.push_back(response);
+        return testsupport::FaultyRelay::Answer(207, p.Body(kept, p.Token));
+    });
+    const SyncReport gaps = a_.Sync();
+    relay_.Heal();
+    EXPECT_EQ(gaps.Outcome, SyncOutcome::Failed);
+    const std::string told = SyncReportText(gaps);
+    for (const char *name :
+         {"2024-04-01: サーバーの 20240401.ics", "2024-04-02: サーバーの phone-0402.ics"})
+        EXPECT_NE(told.find(name), std::string::npos) << told;
+    EXPECT_TRUE(gaps.DeletedDays.empty()) << told;
+    EXPECT_EQ(a_.ReadText(2024, 4, 1), "四月一日\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 4, 2), "電話の日 (ここで)\r\n");
+    EXPECT_EQ(GetOnServer("phone-0402.ics"), phoneBefore);
+    SyncState before, after;
+    std::string problem;
+    {
+        const TempDir copy;
+        copy.Write(kSyncStateFile, stateBefore);
+        ASSERT_TRUE(LoadSyncState(copy.Path() + "/", before, problem)) << problem;
+    }
+    ASSERT_TRUE(LoadSyncState(a_.Path(), after, problem)) << problem;
+    EXPECT_EQ(after.Days, before.Days);
+
+    const SyncReport later = a_.Sync();
+    ASSERT_EQ(later.Outcome, SyncOutcome::InSync) << SyncReportText(later);
+    EXPECT_EQ(a_.ReadText(2024, 4, 1), "四月一日 (向こうで)\r\n");
+    const std::string phoneAfter = GetOnServer("phone-0402.ics");
+    EXPECT_NE(phoneAfter.find("CATEGORIES:旅"), std::string::npos) << phoneAfter;
+    EXPECT_NE(phoneAfter.find("電話の日 (ここで)"), std::string::npos) << phoneAfter;
 }
 
 TEST(SyncUrl, ABlankInTheUrlIsToldAsABlank) {
