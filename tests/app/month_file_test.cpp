@@ -346,7 +346,7 @@ TEST_F(MonthFiles, AMonthReadForReadingOnlyIsNeverSavedOver) {
     month.DayText[1] = "typed\r\n";
     month.Dirty = true;
     const velmarl::MonthFileStatus saved = velmarl::SaveMonthFile(month, dataPath);
-    EXPECT_EQ(saved.Error, velmarl::MonthFileError::ChangedOnDisk);
+    EXPECT_EQ(saved.Why(), velmarl::MonthFileError::ChangedOnDisk);
     EXPECT_EQ(data.Read("NI199505.VLM"), file);
 }
 } // namespace
