@@ -164,8 +164,8 @@ public:
     }
 
     SyncReport Run() {
-        if (const std::string problem = SyncUrlProblem(run_.Settings.Url); !problem.empty()) {
-            Fail(problem);
+        if (const Status url = CheckSyncUrl(run_.Settings.Url); !url.Ok()) {
+            Fail(url.Message());
             return report_;
         }
         Tell({SyncStep::Reading, 0, 0});

@@ -1431,11 +1431,11 @@ TEST_F(SyncHostileTest, AResourceListedButNotGivenIsToldAndNeverTakenForADeletio
 TEST(SyncUrl, ABlankInTheUrlIsToldAsABlank) {
     for (const char *url : {"https://dav.example.org/u/my diary/", " https://dav.example.org/u/d/",
                             "https://dav.example.org/u/d/\t"}) {
-        const std::string problem = SyncUrlProblem(url);
+        const std::string problem = CheckSyncUrl(url).Message();
         EXPECT_NE(problem.find("空白"), std::string::npos) << url << problem;
         EXPECT_NE(problem.find("%20"), std::string::npos) << url << problem;
     }
-    EXPECT_EQ(SyncUrlProblem("https://dav.example.org/u/my%20diary/"), "");
+    EXPECT_TRUE(CheckSyncUrl("https://dav.example.org/u/my%20diary/").Ok());
 }
 
 // ---------------------------------------------------------------- servers as they are
@@ -1607,7 +1607,7 @@ protected:
 };
 
 TEST_F(SyncPasswordTest, KeptInAnOwnerOnlyFileAndNeverInTheSettings) {
-    ASSERT_EQ(StoreSyncPassword(settings_, "pa55-word"), "");
+    ASSERT_TRUE(StoreSyncPassword(settings_, "pa55-word").Ok());
     WriteSyncSettings(settings_);
     struct stat st {};
     ASSERT_EQ(::stat((windows_ / kSyncPasswordFile).c_str(), &st), 0);
@@ -1619,7 +1619,7 @@ TEST_F(SyncPasswordTest, KeptInAnOwnerOnlyFileAndNeverInTheSettings) {
     ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
     core.rlim_cur = core.rlim_max;
     ::setrlimit(RLIMIT_CORE, &core);
-    const PasswordLookup found = LoadSyncPassword(settings_);
+    const PasswordLookup found = LoadSyncPassword(settings_).Value();
     EXPECT_TRUE(found.Found);
     EXPECT_EQ(found.Password, "pa55-word");
     // No core file from now on: it would hold the password.
@@ -1628,12 +1628,12 @@ TEST_F(SyncPasswordTest, KeptInAnOwnerOnlyFileAndNeverInTheSettings) {
 
     // Readable by others: refused, and the user is told why.
     ::chmod((windows_ / kSyncPasswordFile).c_str(), 0644);
-    const PasswordLookup refused = LoadSyncPassword(settings_);
-    EXPECT_FALSE(refused.Found);
-    EXPECT_NE(refused.Problem.find("chmod 600"), std::string::npos);
-    EXPECT_EQ(refused.Problem.find("pa55-word"), std::string::npos);
+    const velmarl::Result<PasswordLookup> refused = LoadSyncPassword(settings_);
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_NE(refused.Message().find("chmod 600"), std::string::npos);
+    EXPECT_EQ(refused.Message().find("pa55-word"), std::string::npos);
 
-    ASSERT_EQ(StoreSyncPassword(settings_, ""), "");
+    ASSERT_TRUE(StoreSyncPassword(settings_, "").Ok());
     EXPECT_FALSE(std::filesystem::exists(windows_ / kSyncPasswordFile));
 }
 
@@ -1645,17 +1645,17 @@ TEST_F(SyncPasswordTest, TheNamedFileIsTheOnlyPlaceAndHasTheSameCheck) {
     ::chmod((windows_ / kSyncPasswordFile).c_str(), 0600);
     {
         testsupport::ScopedEnv named(kSyncPasswordFileVariable, other / "pw");
-        EXPECT_EQ(LoadSyncPassword(settings_).Password, "from-script");
+        EXPECT_EQ(LoadSyncPassword(settings_).Value().Password, "from-script");
         ::chmod((other / "pw").c_str(), 0640);
-        EXPECT_FALSE(LoadSyncPassword(settings_).Found);
+        EXPECT_FALSE(LoadSyncPassword(settings_).Ok());
     }
     {
         testsupport::ScopedEnv named(kSyncPasswordFileVariable, other / "missing");
-        const PasswordLookup none = LoadSyncPassword(settings_);
-        EXPECT_FALSE(none.Found);
-        EXPECT_FALSE(none.Problem.empty());
+        const velmarl::Result<PasswordLookup> none = LoadSyncPassword(settings_);
+        EXPECT_FALSE(none.Ok());
+        EXPECT_NE(none.Message().find("ありません"), std::string::npos) << none.Message();
     }
-    EXPECT_EQ(LoadSyncPassword(settings_).Password, "not-this");
+    EXPECT_EQ(LoadSyncPassword(settings_).Value().Password, "not-this");
 }
 
 // What is not a password file of ours is told for what it is, and nothing
@@ -1686,16 +1686,16 @@ TEST_F(SyncPasswordTest, AFifoADirectoryAnotherOwnersFileAndAnEmptyFileAreEachTo
             continue; // only root can give a file away
         SCOPED_TRACE(c.Name);
         testsupport::ScopedEnv named(kSyncPasswordFileVariable, other / c.Name);
-        const PasswordLookup found = LoadSyncPassword(settings_);
-        EXPECT_FALSE(found.Found);
-        EXPECT_NE(found.Problem.find(c.Said), std::string::npos) << found.Problem;
-        EXPECT_EQ(found.Problem.find(c.NotSaid), std::string::npos) << found.Problem;
-        EXPECT_EQ(found.Problem.find("their-password"), std::string::npos);
+        const velmarl::Result<PasswordLookup> found = LoadSyncPassword(settings_);
+        EXPECT_FALSE(found.Ok());
+        EXPECT_NE(found.Message().find(c.Said), std::string::npos) << found.Message();
+        EXPECT_EQ(found.Message().find(c.NotSaid), std::string::npos) << found.Message();
+        EXPECT_EQ(found.Message().find("their-password"), std::string::npos);
     }
     // The Windows directory's file is checked alike.
     windows_.Write(kSyncPasswordFile, "");
     ::chmod((windows_ / kSyncPasswordFile).c_str(), 0600);
-    EXPECT_NE(LoadSyncPassword(settings_).Problem.find("空です"), std::string::npos);
+    EXPECT_NE(LoadSyncPassword(settings_).Message().find("空です"), std::string::npos);
 }
 
 TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
