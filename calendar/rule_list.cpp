@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "calendar/holidays.h"
 #include "calendar/shift_jis.h"
 
 namespace qmx {
@@ -53,6 +54,17 @@ int16_t ReadRuleList(std::string_view text, std::vector<SpecialDayRule> &rules,
     }
     rules = std::move(read);
     return 0;
+}
+
+uint32_t DayColorOf(std::span<const SpecialDayRule> rules, int32_t year, int32_t month, int32_t day,
+                    int weekday, uint32_t dayColor, uint32_t holidayColor) {
+    uint32_t color = dayColor;
+    if (weekday == 0 || IsFixedHolidayKey(HolidayKey(month, day), weekday))
+        color = holidayColor;
+    for (const SpecialDayRule &rule : rules)
+        if (MatchRule(year, month, day, weekday, rule) == 1)
+            color = rule.Color;
+    return color;
 }
 
 } // namespace qmx

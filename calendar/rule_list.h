@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,5 +26,13 @@ inline constexpr std::size_t kMaxSpecialDaysText = 255;
 // as it was. An empty text gives 0 and no rules.
 int16_t ReadRuleList(std::string_view text, std::vector<SpecialDayRule> &rules,
                      std::string *refused);
+
+// The colour a calendar draws the number of year/month/day in (weekday
+// 0..6, 0 = Sunday): dayColor; holidayColor on a Sunday and on a day of the
+// fixed holiday table or the Monday after one; then the colour of each rule
+// that matches, in order, so the last one wins. The two colours come back as
+// given (a system colour stays one); a rule's is RGB.
+uint32_t DayColorOf(std::span<const SpecialDayRule> rules, int32_t year, int32_t month, int32_t day,
+                    int weekday, uint32_t dayColor, uint32_t holidayColor);
 
 } // namespace qmx

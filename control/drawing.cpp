@@ -5,29 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "control/calendar_instance.h"
 #include "platform/gdi/gdi.h"
 
 namespace qmx {
-namespace {
-
-double Luminance(COLORREF c) {
-    auto linear = [](int channel) {
-        const double v = channel / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c & 0xFF) + 0.7152 * linear((c >> 8) & 0xFF) +
-           0.0722 * linear((c >> 16) & 0xFF);
-}
-
-} // namespace
-
-double ContrastRatio(COLORREF a, COLORREF b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/contrast.h"
 #include "platform/host/host.h"
 #include "platform/types.h"
 
@@ -21,11 +22,8 @@ void DrawLabel(HDC dc, const char *text, int16_t length, const RECT &rect, UINT 
                COLORREF color);
 void DrawPageButton(HDC dc, const RECT &rect, PageArrow arrow, bool pressed, COLORREF face);
 
-// The contrast ratio of two colours, 1 (the same) to 21 (black on white), from
-// their relative luminance in sRGB.
-double ContrastRatio(COLORREF a, COLORREF b);
-// Below this a number is not legible on its cell.
-inline constexpr double kLegibleContrast = 3.0;
+using base::ContrastRatio;
+using base::kLegibleContrast;
 
 // A new font from the element's font properties, or null when none is made.
 HFONT CreateMonthFont(ControlHandle control);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/contrast.h"
 #include "control/control_access.h"
 #include "control/control_model.h"
 #include "control/drawing.h"
@@ -76,6 +77,12 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
+// A day's or a weekday's colour on the calendar's background: a special
+// day's blue or black on a dark desktop is drawn lighter (base::LegibleOn).
+COLORREF Legible(COLORREF color, COLORREF back) {
+    return base::LegibleOn(color, back, GetSysColor(COLOR_WINDOWTEXT));
+}
+
 int16_t LabelLength(std::string_view label) {
     return Short(static_cast<int>(std::min<std::size_t>(label.size(), 0x7FFF)));
 }
@@ -122,7 +129,8 @@ void PaintWeekdays(ControlHandle control, HDC dc, const CalendarInstance &c,
                 continue;
             const RECT cell =
                 Rect(layout.CW * (i + 1), layout.F2, layout.CW * (i + 2), layout.F2 + layout.F1);
-            const COLORREF color = ResolveColor(i == 0 ? c.HolidayColor : c.WeekColor);
+            const COLORREF color = Legible(ResolveColor(i == 0 ? c.HolidayColor : c.WeekColor),
+                                           ResolveColor(c.BackColor));
             DrawLabel(dc, label.data(), LabelLength(label), twips(cell), kLabelFormat, color);
         }
     }
@@ -282,9 +290,12 @@ void PaintDay(ControlHandle control, HDC dc, int16_t day, int16_t highlighted) {
     SetTwipsMapping(dc);
     COLORREF color = DayTextColor(control, day, GridPosition(*c, day));
     // A day's own colour that would be illegible on the highlight (black or
-    // blue on navy) gives way to the highlighted text's.
+    // blue on navy) gives way to the highlighted text's; on a dark background
+    // it gives way to a lighter variant of itself.
     if (highlighted == 1 && ContrastRatio(color, fill) < kLegibleContrast)
         color = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    else if (highlighted != 1)
+        color = Legible(color, fill);
     char number[8];
     std::snprintf(number, sizeof number, "%d", day);
     DrawLabel(dc, number, -1, twips(cell), kLabelFormat, color);

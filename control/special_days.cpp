@@ -108,17 +108,10 @@ uint32_t DayTextColor(ControlHandle control, int16_t day, int16_t gridPosition) 
     if (instance == nullptr)
         return 0;
     const int weekday = ((gridPosition % 7) + 7) % 7; // 0..6, 0 = Sunday
-    uint32_t color = ResolveColor(instance->DayColor);
-    if (weekday == 0)
-        color = ResolveColor(instance->HolidayColor);
-    if (IsFixedHolidayKey(HolidayKey(instance->Month, day), weekday))
-        color = ResolveColor(instance->HolidayColor);
-    // The last matching rule wins.
-    for (const SpecialDayRule &rule :
-         LockedRules(instance->SpecialRuleBlock, instance->SpecialRuleCount))
-        if (MatchRule(instance->Year, instance->Month, day, weekday, rule) == 1)
-            color = rule.Color;
-    return color;
+    const LockedRules rules(instance->SpecialRuleBlock, instance->SpecialRuleCount);
+    return DayColorOf(std::span(rules.begin(), rules.end()), instance->Year, instance->Month, day,
+                      weekday, ResolveColor(instance->DayColor),
+                      ResolveColor(instance->HolidayColor));
 }
 
 } // namespace qmx

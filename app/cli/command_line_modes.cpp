@@ -109,7 +109,7 @@ int PrintMonth(const ModeArguments &arguments) {
     const MonthFileStatus status =
         LoadMonthFile(model, ModeDataPath(arguments), value.Year, value.Month);
     if (!status.Ok()) {
-        std::fprintf(stderr, "velmarl: %s\n", MonthFileMessage(status).c_str());
+        std::fprintf(stderr, "velmarl: %s\n", status.Message().c_str());
         return 1;
     }
     RokuyoLabels labels;

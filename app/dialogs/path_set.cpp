@@ -75,7 +75,7 @@ void Accept(forms::Form &dialog, ProgramState &state) {
     const std::string chosen = Chosen(dialog);
     const DataDirectoryCheck check = CheckDataDirectory(chosen);
     if (!check.Ok()) {
-        forms::MsgBox(DataDirectoryMessage(check), forms::kExclamation);
+        forms::MsgBox(check.Message(), forms::kExclamation);
         dialog("Text1").SetFocus();
         return;
     }

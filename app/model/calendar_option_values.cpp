@@ -4,9 +4,11 @@
 #include <string>
 
 #include "app/model/settings.h"
+#include "base/civil_days.h"
 #include "calendar/japanese_holidays.h"
 #include "calendar/lunisolar.h"
 #include "calendar/present_holidays.h"
+#include "calendar/rule_list.h"
 
 namespace velmarl {
 namespace {
@@ -57,6 +59,19 @@ std::string CalendarSpecialDaysOf(int year, int month, const std::string &fixed,
         return fixed;
     std::optional<std::string> text = qmx::PresentHolidaysSpecialDays(year, month);
     return text ? std::move(*text) : fixed;
+}
+
+std::vector<uint32_t> DayColorsOf(int year, int month, const std::string &specialDays,
+                                  uint32_t dayColor, uint32_t holidayColor) {
+    std::vector<qmx::SpecialDayRule> rules;
+    if (qmx::ReadRuleList(specialDays, rules, nullptr) != 0)
+        rules.clear();
+    const int days = base::DaysInMonth(year, month);
+    std::vector<uint32_t> colors(static_cast<std::size_t>(days) + 1, dayColor);
+    for (int day = 1; day <= days; ++day)
+        colors[static_cast<std::size_t>(day)] = qmx::DayColorOf(
+            rules, year, month, day, base::WeekdayOf(year, month, day), dayColor, holidayColor);
+    return colors;
 }
 
 } // namespace velmarl

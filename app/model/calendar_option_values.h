@@ -3,7 +3,9 @@
 // needed, so the command-line modes show a month as the main window does.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/model/rokuyo.h"
 
@@ -35,5 +37,12 @@ std::string HolidayNameOn(int year, int month, int day, bool present);
 // The SpecialDays text of a calendar showing year/month: with present, today's
 // holidays of that month; otherwise, and where those are not known, fixed.
 std::string CalendarSpecialDaysOf(int year, int month, const std::string &fixed, bool present);
+
+// The colour of each day's number, days 1 to the month's last at index 1..,
+// as a calendar showing year/month draws it with this SpecialDays text (none
+// where it is refused) and its DayColor and HolidayColor: colour values as
+// the calendar holds them, so a system colour stays one.
+std::vector<uint32_t> DayColorsOf(int year, int month, const std::string &specialDays,
+                                  uint32_t dayColor, uint32_t holidayColor);
 
 } // namespace velmarl

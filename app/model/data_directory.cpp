@@ -20,21 +20,36 @@ std::string ListForm(std::string_view dir) {
     return out;
 }
 
+namespace {
+
+std::string Named(const std::string &path) {
+    return "「" + path + "」";
+}
+
+DataDirectoryCheck Missing(const std::string &path) {
+    return Fail(DataDirectoryFault::Missing,
+                "ディレクトリ" + Named(path) + "が見つかりません。" + CrLf +
+                    "日記を保存する、存在するディレクトリを指定してください。");
+}
+
+} // namespace
+
 DataDirectoryCheck CheckDataDirectoryName(std::string_view dir) {
-    DataDirectoryCheck check;
-    check.Path = ListForm(dir);
-    if (check.Path.empty()) {
-        check.Fault = DataDirectoryFault::Missing;
-        return check;
-    }
-    check.Unholdable = platform::Cp932CannotHold(check.Path);
+    const std::string path = ListForm(dir);
+    if (path.empty())
+        return Missing(path);
+    std::u32string unholdable = platform::Cp932CannotHold(path);
     // A line end would cut the value of its settings line.
     for (const char32_t end : {U'\r', U'\n'})
-        if (check.Path.find(static_cast<char>(end)) != std::string::npos)
-            check.Unholdable += end;
-    if (!check.Unholdable.empty())
-        check.Fault = DataDirectoryFault::NotInCodePage;
-    return check;
+        if (path.find(static_cast<char>(end)) != std::string::npos)
+            unholdable += end;
+    if (!unholdable.empty())
+        return Fail(
+            DataDirectoryFault::NotInCodePage,
+            "ディレクトリ名" + Named(path) +
+                "には、設定ファイルに書けない文字があります: " + ListedCharacters(unholdable) +
+                CrLf + "この文字を使わない名前のディレクトリを指定してください。");
+    return {};
 }
 
 std::string ChosenDirectory(std::string_view typed, std::string_view listed) {
@@ -44,40 +59,18 @@ std::string ChosenDirectory(std::string_view typed, std::string_view listed) {
 }
 
 DataDirectoryCheck CheckDataDirectory(std::string_view dir) {
-    const DataDirectoryCheck named = CheckDataDirectoryName(dir);
-    DataDirectoryCheck check;
-    check.Path = named.Path;
-    if (check.Path.empty() || !platform::IsDirectory(check.Path)) {
-        check.Fault = DataDirectoryFault::Missing;
-        return check;
-    }
-    const std::string probe = platform::WithTrailingSeparator(check.Path) + kProbeName;
-    if (!platform::ReplaceFileAtomically(probe, "", &check.Error)) {
-        check.Fault = DataDirectoryFault::NotWritable;
-        return check;
-    }
+    const std::string path = ListForm(dir);
+    if (path.empty() || !platform::IsDirectory(path))
+        return Missing(path);
+    const std::string probe = platform::WithTrailingSeparator(path) + kProbeName;
+    if (int error = 0; !platform::ReplaceFileAtomically(probe, "", &error))
+        return Fail(DataDirectoryFault::NotWritable,
+                    "ディレクトリ" + Named(path) + "に書き込めません（" +
+                        platform::FileErrorText(error) + "）。" + CrLf +
+                        "日記を保存できるディレクトリを指定してください。",
+                    error);
     platform::RemoveFile(probe);
-    return named;
-}
-
-std::string DataDirectoryMessage(const DataDirectoryCheck &check) {
-    const std::string name = "「" + check.Path + "」";
-    switch (check.Fault) {
-    case DataDirectoryFault::None:
-        return {};
-    case DataDirectoryFault::Missing:
-        return "ディレクトリ" + name + "が見つかりません。" + CrLf +
-               "日記を保存する、存在するディレクトリを指定してください。";
-    case DataDirectoryFault::NotWritable:
-        return "ディレクトリ" + name + "に書き込めません（" + platform::FileErrorText(check.Error) +
-               "）。" + CrLf + "日記を保存できるディレクトリを指定してください。";
-    case DataDirectoryFault::NotInCodePage: {
-        return "ディレクトリ名" + name +
-               "には、設定ファイルに書けない文字があります: " + ListedCharacters(check.Unholdable) +
-               CrLf + "この文字を使わない名前のディレクトリを指定してください。";
-    }
-    }
-    return {};
+    return CheckDataDirectoryName(dir);
 }
 
 } // namespace velmarl

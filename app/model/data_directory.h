@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/model/result.h"
+
 namespace velmarl {
 
 enum class DataDirectoryFault {
@@ -15,22 +17,18 @@ enum class DataDirectoryFault {
     NotInCodePage // the settings file (CP932, a line a value) cannot hold its name
 };
 
-struct DataDirectoryCheck {
-    DataDirectoryFault Fault = DataDirectoryFault::None;
-    std::string Path;          // the directory as checked
-    int Error = 0;             // NotWritable: the system's error code
-    std::u32string Unholdable; // NotInCodePage: the characters, each once
-    bool Ok() const { return Fault == DataDirectoryFault::None; }
-};
+// The message names the directory as checked (without trailing separators);
+// NotWritable has the system's error code.
+using DataDirectoryCheck = Result<void, DataDirectoryFault>;
 
 // Whether month files can be kept in dir: it exists, a file can be created in
 // it (by creating and removing a hidden one) and its name can be stored in the
 // settings file.
 DataDirectoryCheck CheckDataDirectory(std::string_view dir);
 
-// The part of the check that looks at the name alone: the path as checked
-// (without trailing separators), Missing when that is empty, NotInCodePage
-// when the settings file cannot hold it.
+// The part of the check that looks at the name alone: Missing when the path
+// without trailing separators is empty, NotInCodePage when the settings file
+// cannot hold it.
 DataDirectoryCheck CheckDataDirectoryName(std::string_view dir);
 
 // A path without its trailing separators, as the directory list shows it ("/" stays).
@@ -39,8 +37,5 @@ std::string ListForm(std::string_view dir);
 // The directory the dialog's text names: a typed relative path is one below
 // the directory the list shows.
 std::string ChosenDirectory(std::string_view typed, std::string_view listed);
-
-// The Japanese message for a failed check ("" when it passed).
-std::string DataDirectoryMessage(const DataDirectoryCheck &check);
 
 } // namespace velmarl

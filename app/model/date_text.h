@@ -19,4 +19,32 @@ std::string LongDateText(int year, int month, int day);
 // "Short Time": 02:30
 std::string ShortTimeText(int hour, int minute);
 
+// value in decimal, zero-padded to width characters as "%0*d" writes it (the
+// sign counted), appended to out. By hand: the month files' names and headers
+// and the text export's date lines are written for every month and day.
+inline void AppendZeroPadded(std::string &out, int value, int width) {
+    unsigned magnitude = static_cast<unsigned>(value);
+    if (value < 0) {
+        out += '-';
+        magnitude = 0u - magnitude;
+        --width;
+    }
+    char digits[10]; // the last first
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (width > n)
+        out.append(static_cast<std::size_t>(width - n), '0');
+    while (n > 0)
+        out += digits[--n];
+}
+
+inline std::string ZeroPadded(int value, int width) {
+    std::string out;
+    AppendZeroPadded(out, value, width);
+    return out;
+}
+
 } // namespace velmarl

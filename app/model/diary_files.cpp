@@ -33,15 +33,18 @@ std::optional<std::pair<int, int>> MonthOfName(std::string_view name) {
     return std::pair{year, month};
 }
 
+Failure<> DirectoryFailure(const std::string &dataPath, int error) {
+    return Fail("データディレクトリ " + dataPath + " を読み取れませんでした (" +
+                    platform::FileErrorText(error) + ")。",
+                error);
+}
+
 } // namespace
 
 DiaryListing ListDiaryMonths(const std::string &dataPath) {
-    DiaryListing listing;
     DIR *dir = ::opendir(dataPath.empty() ? "." : dataPath.c_str());
-    if (!dir) {
-        listing.Error = errno ? errno : EIO;
-        return listing;
-    }
+    if (!dir)
+        return DirectoryFailure(dataPath, errno ? errno : EIO);
     std::map<std::pair<int, int>, bool> months;
     errno = 0;
     while (const dirent *entry = ::readdir(dir))
@@ -49,15 +52,14 @@ DiaryListing ListDiaryMonths(const std::string &dataPath) {
             months[*month] = true;
     const int readError = errno;
     ::closedir(dir);
-    if (readError) {
-        listing.Error = readError;
-        return listing;
-    }
+    if (readError)
+        return DirectoryFailure(dataPath, readError);
+    std::vector<DiaryMonth> listing;
     for (const auto &[key, unused] : months) {
         (void)unused;
         const std::string canonical = MonthFileName(key.first, key.second);
         const std::optional<std::string> name = platform::FindFileNoCase(dataPath, canonical);
-        listing.Months.push_back({key.first, key.second, name ? *name : canonical});
+        listing.push_back({key.first, key.second, name ? *name : canonical});
     }
     return listing;
 }
@@ -79,30 +81,23 @@ bool IsShownMonth(const DiaryMonth &m, const MonthFile *shown) {
     return shown && !shown->Unreadable && shown->Year == m.Year && shown->Month == m.Month;
 }
 
-bool VisitDiaryMonths(const std::string &dataPath, const MonthFile *shown,
-                      const std::function<void(const MonthFile &, const MonthFileStatus &)> &visit,
-                      int *error) {
+Status
+VisitDiaryMonths(const std::string &dataPath, const MonthFile *shown,
+                 const std::function<void(const MonthFile &, const MonthFileStatus &)> &visit) {
     const DiaryListing listing = ListDiaryMonths(dataPath);
-    if (!listing.Ok()) {
-        if (error)
-            *error = listing.Error;
-        return false;
-    }
+    if (!listing.Ok())
+        return listing.Error();
     MonthFile month;
-    for (const DiaryMonth &m : WithShownMonth(listing.Months, shown)) {
+    for (const DiaryMonth &m : WithShownMonth(listing.Value(), shown)) {
         if (IsShownMonth(m, shown)) {
             visit(*shown, MonthFileStatus{});
             continue;
         }
-        const MonthFileStatus status = LoadMonthFile(month, dataPath, m.Year, m.Month);
+        const MonthFileStatus status =
+            LoadMonthFile(month, dataPath, m.Year, m.Month, MonthUse::Reading);
         visit(month, status);
     }
-    return true;
-}
-
-std::string DiaryDirectoryMessage(const std::string &dataPath, int error) {
-    return "データディレクトリ " + dataPath + " を読み取れませんでした (" +
-           platform::FileErrorText(error) + ")。";
+    return {};
 }
 
 } // namespace velmarl

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/model/month_file.h"
+#include "app/model/result.h"
 
 namespace velmarl {
 
@@ -15,11 +16,8 @@ struct DiaryMonth {
     std::string Name; // as found in the directory
 };
 
-struct DiaryListing {
-    std::vector<DiaryMonth> Months; // date order
-    int Error = 0;                  // errno when the directory could not be read
-    bool Ok() const { return Error == 0; }
-};
+// The months in date order; the failure names the directory, with errno.
+using DiaryListing = Result<std::vector<DiaryMonth>>;
 
 // Every NIyyyymm.VLM of the directory whatever the case of its name (a month
 // found under several spellings counts once, by the name the program opens).
@@ -32,15 +30,13 @@ std::vector<DiaryMonth> WithShownMonth(std::vector<DiaryMonth> months, const Mon
 bool IsShownMonth(const DiaryMonth &m, const MonthFile *shown);
 
 // Calls visit for every month of the diary in date order: with the month as
-// read, or with a failed status (the model then empty). shown, when given, is
-// the month the window shows as edited: it is visited in place of its file,
-// and also when no file of it exists yet. False (errno in error) when the
-// directory could not be read; nothing was visited then.
-bool VisitDiaryMonths(const std::string &dataPath, const MonthFile *shown,
-                      const std::function<void(const MonthFile &, const MonthFileStatus &)> &visit,
-                      int *error = nullptr);
-
-// A clear Japanese text for a data directory that could not be read.
-std::string DiaryDirectoryMessage(const std::string &dataPath, int error);
+// read (for reading only: MonthUse::Reading), or with a failed status (the
+// model then empty). shown, when given, is the month the window shows as
+// edited: it is visited in place of its file, and also when no file of it
+// exists yet. Fails as ListDiaryMonths does when
+// the directory could not be read; nothing was visited then.
+Status
+VisitDiaryMonths(const std::string &dataPath, const MonthFile *shown,
+                 const std::function<void(const MonthFile &, const MonthFileStatus &)> &visit);
 
 } // namespace velmarl

@@ -126,9 +126,10 @@ void SearchMonths(const std::string &dataPath, const DiarySearch &search,
             if (IsShownMonth(m, shown)) {
                 search.SearchMonth(*shown, found[i].Hits);
             } else {
-                const MonthFileStatus status = LoadMonthFile(month, dataPath, m.Year, m.Month);
+                const MonthFileStatus status =
+                    LoadMonthFile(month, dataPath, m.Year, m.Month, MonthUse::Reading);
                 if (!status.Ok())
-                    found[i].Unreadable = status.Path;
+                    found[i].Unreadable = dataPath + month.FileName;
                 else
                     search.SearchMonth(month, found[i].Hits);
             }
@@ -143,8 +144,6 @@ void SearchMonths(const std::string &dataPath, const DiarySearch &search,
     work();
     for (std::thread &t : threads)
         t.join();
-    // The threads' own heaps hold what the months were read into.
-    ReleaseFreeMemory();
 }
 
 void Append(SearchResult &result, MonthHits &month) {
@@ -166,14 +165,13 @@ SearchResult SearchDiary(const std::string &dataPath, std::string_view text,
     SearchResult result;
     const DiaryListing listing = ListDiaryMonths(dataPath);
     if (!listing.Ok()) {
-        result.DirectoryUnreadable = true;
-        result.DirectoryError = listing.Error;
+        result.Directory = listing.Error();
         return result;
     }
     const DiarySearch search(text);
     if (!search.CanMatch())
         return result;
-    const std::vector<DiaryMonth> months = WithShownMonth(listing.Months, shown);
+    const std::vector<DiaryMonth> months = WithShownMonth(listing.Value(), shown);
     std::vector<MonthHits> found(months.size());
     const std::atomic<bool> never{false};
     SearchMonths(
@@ -191,8 +189,7 @@ struct BackgroundSearch::State {
     std::vector<bool> Finished;
     std::size_t Taken = 0;
     bool Over = false;
-    bool DirectoryUnreadable = false;
-    int DirectoryError = 0;
+    Status Directory;
 };
 
 BackgroundSearch::BackgroundSearch(std::string dataPath, std::string_view text,
@@ -208,11 +205,11 @@ BackgroundSearch::BackgroundSearch(std::string dataPath, std::string_view text,
         const DiarySearch search(text);
         std::vector<DiaryMonth> months;
         if (listing.Ok() && search.CanMatch())
-            months = WithShownMonth(listing.Months, shownMonth);
+            months = WithShownMonth(listing.Value(), shownMonth);
         {
             const std::lock_guard<std::mutex> hold(state->Lock);
-            state->DirectoryUnreadable = !listing.Ok();
-            state->DirectoryError = listing.Error;
+            if (!listing.Ok())
+                state->Directory = listing.Error();
             state->Found.resize(months.size());
             state->Finished.assign(months.size(), false);
         }
@@ -226,6 +223,9 @@ BackgroundSearch::BackgroundSearch(std::string dataPath, std::string_view text,
                 state->Finished[i] = true;
             },
             state->Stop);
+        // The threads' own heaps hold what the months were read into; a run
+        // of the command line, which ends after its search, keeps them.
+        ReleaseFreeMemory();
         const std::lock_guard<std::mutex> hold(state->Lock);
         state->Over = true;
     });
@@ -241,8 +241,7 @@ bool BackgroundSearch::Take(SearchResult &result) {
     State &s = *state_;
     while (s.Taken < s.Found.size() && s.Finished[s.Taken])
         Append(result, s.Found[s.Taken++]);
-    result.DirectoryUnreadable = s.DirectoryUnreadable;
-    result.DirectoryError = s.DirectoryError;
+    result.Directory = s.Directory;
     return s.Over && s.Taken == s.Found.size();
 }
 

@@ -25,8 +25,7 @@ struct SearchHit {
 struct SearchResult {
     std::vector<SearchHit> Hits;              // dates ascending, a day's lines in order
     std::vector<std::string> UnreadableFiles; // paths of month files that could not be read
-    bool DirectoryUnreadable = false;
-    int DirectoryError = 0;
+    Status Directory;                         // the data directory could not be read
 };
 
 // The search text prepared once; Matches tests one line.

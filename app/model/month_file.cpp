@@ -1,7 +1,6 @@
 #include "app/model/month_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 
 #include "app/model/date_text.h"
@@ -25,23 +24,6 @@ bool EndsInCrLf(std::string_view s) {
     return s.size() >= 2 && s.substr(s.size() - 2) == "\r\n";
 }
 
-// value as "%0*d" writes it; by hand, as every header of every month read
-// is compared with these.
-std::string Digits(int value, int width) {
-    char buf[16];
-    if (value < 0) {
-        std::snprintf(buf, sizeof buf, "%0*d", width, value);
-        return buf;
-    }
-    int n = 0;
-    for (unsigned v = static_cast<unsigned>(value); n < width || v != 0; v /= 10)
-        buf[n++] = static_cast<char>('0' + v % 10);
-    std::string digits(static_cast<std::size_t>(n), '0');
-    for (int k = 0; k < n; ++k)
-        digits[static_cast<std::size_t>(k)] = buf[n - 1 - k];
-    return digits;
-}
-
 // The day number of characters 10-11, taken as a number the way the file's
 // writers meant it; nothing when it is no whole day.
 std::optional<int> DayNumber(std::string_view field) {
@@ -59,7 +41,7 @@ std::optional<int> DayNumber(std::string_view field) {
 } // namespace
 
 std::string MonthFileName(int year, int month) {
-    return "NI" + Digits(year, 4) + Digits(month, 2) + ".VLM";
+    return "NI" + ZeroPadded(year, 4) + ZeroPadded(month, 2) + ".VLM";
 }
 
 bool IsMonthFileName(std::string_view name) {
@@ -75,14 +57,14 @@ bool IsMonthFileName(std::string_view name) {
 }
 
 std::string DayHeader(int year, int month, int day) {
-    return "<" + Digits(year, 4) + "/" + Digits(month, 2) + "/" + Digits(day, 2) + "> (" +
-           WeekdayName(WeekdayOf(year, month, day)) + ")";
+    return "<" + ZeroPadded(year, 4) + "/" + ZeroPadded(month, 2) + "/" + ZeroPadded(day, 2) +
+           "> (" + WeekdayName(WeekdayOf(year, month, day)) + ")";
 }
 
 int HeaderDay(std::string_view line, int year, int month, int monthDays) {
     if (line.find('<') != 0 || line.find('>') != 11)
         return 0;
-    if (line.substr(1, 4) != Digits(year, 4) || line.substr(6, 2) != Digits(month, 2))
+    if (line.substr(1, 4) != ZeroPadded(year, 4) || line.substr(6, 2) != ZeroPadded(month, 2))
         return 0;
     // A day the month does not have is text, not an index out of range.
     const std::optional<int> day = DayNumber(line.substr(9, 2));
@@ -246,24 +228,45 @@ std::string MonthDayBytes(const MonthFile &m, int d) {
     return bytes;
 }
 
-MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int year, int month) {
+namespace {
+
+constexpr char kNotSavedYet[] = "入力した内容は失われていませんが、まだ保存されていません。";
+
+std::string TooLargeText(std::size_t limit) {
+    return " は大きすぎるため表示しません (表示できるのは " + SizeText(limit) +
+           " までです)。このファイルを上書きしないよう、この月は保存しません。";
+}
+
+MonthFileStatus ReadFailure(const std::string &path, int error) {
+    if (error == EFBIG)
+        return Fail(MonthFileError::TooLarge,
+                    "日記ファイル " + path + TooLargeText(kMaxMonthFileBytes), error);
+    return Fail(MonthFileError::ReadFailed,
+                "日記ファイル " + path + " を読み込めませんでした (" +
+                    platform::FileErrorText(error) +
+                    ")。このファイルを上書きしないよう、この月は保存しません。",
+                error);
+}
+
+} // namespace
+
+MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int year, int month,
+                              MonthUse use) {
     ResetMonth(m, year, month, DaysOfMonth(year, month));
-    MonthFileStatus status;
     const std::optional<std::string> found = platform::FindFileNoCase(dataPath, m.FileName);
     if (!found)
-        return status; // an empty month; nothing is created until something is saved
+        return {}; // an empty month; nothing is created until something is saved
     m.FileName = *found;
-    status.Path = dataPath + *found;
+    const std::string path = dataPath + *found;
     std::string bytes;
-    if (!platform::ReadWholeFile(status.Path, bytes, &status.SystemError, kMaxMonthFileBytes)) {
+    if (int error = 0; !platform::ReadWholeFile(path, bytes, &error, kMaxMonthFileBytes)) {
         m.Unreadable = true;
-        status.Error =
-            status.SystemError == EFBIG ? MonthFileError::TooLarge : MonthFileError::ReadFailed;
-        status.Limit = kMaxMonthFileBytes;
-        return status;
+        return ReadFailure(path, error);
     }
     ParseMonthFile(m, bytes);
-    m.DiskStamp = StampOfBytes(status.Path, bytes);
+    if (use == MonthUse::Editing)
+        m.DiskStamp = StampOfBytes(path, bytes);
+    MonthFileStatus status;
     for (int d = 1; d <= m.Days; ++d) {
         if (m.DayText[d].size() <= kMaxDayBytes)
             continue;
@@ -272,41 +275,45 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
         m.ReadText[d].clear();
         m.ReadBytes[d].clear();
         m.Unreadable = true;
-        if (status.Ok()) {
-            status.Error = MonthFileError::TooLarge;
-            status.Day = d;
-            status.Limit = kMaxDayBytes;
-        }
+        if (status.Ok())
+            status =
+                Fail(MonthFileError::TooLarge, "日記ファイル " + path + " の " + std::to_string(d) +
+                                                   " 日の日記" + TooLargeText(kMaxDayBytes));
     }
-    m.DiskText = m.DayText;
+    if (use == MonthUse::Editing)
+        m.DiskText = m.DayText;
     return status;
 }
 
 MonthFileStatus SaveMonthFile(const MonthFile &m, const std::string &dataPath) {
-    MonthFileStatus status;
-    status.Path = dataPath + m.FileName;
-    if (m.Unreadable) {
-        status.Error = MonthFileError::Unreadable;
-        return status;
-    }
-    const std::string bytes = MonthFileBytes(m, &status.Characters);
-    if (!status.Characters.empty()) {
-        status.Error = MonthFileError::Unencodable;
-        return status;
-    }
+    const std::string path = dataPath + m.FileName;
+    if (m.Unreadable)
+        return Fail(MonthFileError::Unreadable,
+                    "日記ファイル " + path +
+                        " を読み込めなかったため、上書きせずに保存を中止しました。" + kNotSavedYet);
+    std::u32string unencodable;
+    const std::string bytes = MonthFileBytes(m, &unencodable);
+    if (!unencodable.empty())
+        return Fail(MonthFileError::Unencodable,
+                    "次の文字は日記ファイルに保存できません: " + ListedCharacters(unencodable) +
+                        "。これらの文字を書き換えてから保存してください。" + kNotSavedYet);
     // The one check of every save: the file is still what was read or last
     // written here, or it is written over nothing it has not shown.
-    if (ChangedOnDisk(m.DiskStamp, StampOfFile(status.Path))) {
-        status.Error = MonthFileError::ChangedOnDisk;
-        return status;
-    }
-    if (!platform::ReplaceFileAtomically(status.Path, bytes, &status.SystemError)) {
-        status.Error = MonthFileError::WriteFailed;
-    } else {
-        m.DiskStamp = StampOfBytes(status.Path, bytes);
-        m.DiskText = m.DayText;
-    }
-    return status;
+    if (ChangedOnDisk(m.DiskStamp, StampOfFile(path)))
+        return Fail(
+            MonthFileError::ChangedOnDisk,
+            "日記ファイル " + path +
+                " は読み込んだ後にほかのプログラムで変更されたため、上書きせずに保存を中止しまし"
+                "た。" +
+                kNotSavedYet);
+    if (int error = 0; !platform::ReplaceFileAtomically(path, bytes, &error))
+        return Fail(MonthFileError::WriteFailed,
+                    "日記ファイル " + path + " を保存できませんでした (" +
+                        platform::FileErrorText(error) + ")。" + kNotSavedYet,
+                    error);
+    m.DiskStamp = StampOfBytes(path, bytes);
+    m.DiskText = m.DayText;
+    return {};
 }
 
 std::vector<int> TakeEditedDays(const MonthFile &mine, MonthFile &theirs) {
@@ -322,50 +329,10 @@ std::vector<int> TakeEditedDays(const MonthFile &mine, MonthFile &theirs) {
     return taken;
 }
 
-std::string MonthFileMessage(const MonthFileStatus &status) {
-    const std::string keep = "入力した内容は失われていませんが、まだ保存されていません。";
-    switch (status.Error) {
-    case MonthFileError::None:
-        return {};
-    case MonthFileError::ReadFailed:
-        return "日記ファイル " + status.Path + " を読み込めませんでした (" +
-               platform::FileErrorText(status.SystemError) +
-               ")。このファイルを上書きしないよう、この月は保存しません。";
-    case MonthFileError::Unreadable:
-        return "日記ファイル " + status.Path +
-               " を読み込めなかったため、上書きせずに保存を中止しました。" + keep;
-    case MonthFileError::Unencodable: {
-        return "次の文字は日記ファイルに保存できません: " + ListedCharacters(status.Characters) +
-               "。これらの文字を書き換えてから保存してください。" + keep;
-    }
-    case MonthFileError::WriteFailed:
-        return "日記ファイル " + status.Path + " を保存できませんでした (" +
-               platform::FileErrorText(status.SystemError) + ")。" + keep;
-    case MonthFileError::ChangedOnDisk:
-        return "日記ファイル " + status.Path +
-               " は読み込んだ後にほかのプログラムで変更されたため、上書きせずに保存を中止しました"
-               "。" +
-               keep;
-    case MonthFileError::TooLarge:
-        return "日記ファイル " + status.Path +
-               (status.Day > 0 ? " の " + std::to_string(status.Day) + " 日の日記"
-                               : std::string()) +
-               " は大きすぎるため表示しません (表示できるのは " + SizeText(status.Limit) +
-               " までです)。このファイルを上書きしないよう、この月は保存しません。";
-    }
-    return {};
-}
-
-bool SaveMonth(const MonthFile &month, const std::string &dataPath,
-               const std::function<void(const std::string &)> &tell) {
+MonthFileStatus SaveMonth(const MonthFile &month, const std::string &dataPath) {
     if (!month.Dirty)
-        return true;
-    const MonthFileStatus status = SaveMonthFile(month, dataPath);
-    if (status.Ok())
-        return true;
-    if (tell)
-        tell(MonthFileMessage(status));
-    return false;
+        return {};
+    return SaveMonthFile(month, dataPath);
 }
 
 } // namespace velmarl

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,9 +76,6 @@ struct MonthFile {
 using MonthFileError = TextFileError;
 using MonthFileStatus = TextFileStatus;
 
-// A clear Japanese text for a failure.
-std::string MonthFileMessage(const MonthFileStatus &status);
-
 // Empties the model for a month (dates, long dates; no text; not Dirty).
 void ResetMonth(MonthFile &model, int year, int month, int days);
 
@@ -94,9 +90,15 @@ std::string MonthFileBytes(const MonthFile &month, std::u32string *unencodable =
 // not edited, else its text in CP932; ended by a line end unless empty.
 std::string MonthDayBytes(const MonthFile &month, int d);
 
+// What a month is read for. A month only read (a search, an export, a
+// print) needs no stamp of the file and no copy of its texts as on disk;
+// without a stamp, a save of it would be refused as of a file changed since.
+enum class MonthUse { Editing, Reading };
+
 // Resets the model for year/month (days in the month) and reads its file
 // from dataPath (a directory with a trailing separator) if there is one.
-MonthFileStatus LoadMonthFile(MonthFile &model, const std::string &dataPath, int year, int month);
+MonthFileStatus LoadMonthFile(MonthFile &model, const std::string &dataPath, int year, int month,
+                              MonthUse use = MonthUse::Editing);
 
 // Writes the month file: a temporary file renamed over the old one.
 MonthFileStatus SaveMonthFile(const MonthFile &month, const std::string &dataPath);
@@ -107,9 +109,8 @@ MonthFileStatus SaveMonthFile(const MonthFile &month, const std::string &dataPat
 // other day keeps what theirs holds. The days taken, in order.
 std::vector<int> TakeEditedDays(const MonthFile &mine, MonthFile &theirs);
 
-// SaveMonth of the program: writes the shown month if Dirty. A failure is
-// told (tell gets the message) and returns false; the text stays in memory.
-bool SaveMonth(const MonthFile &month, const std::string &dataPath,
-               const std::function<void(const std::string &)> &tell);
+// SaveMonth of the program: writes the shown month if Dirty. On a failure
+// the text stays in memory.
+MonthFileStatus SaveMonth(const MonthFile &month, const std::string &dataPath);
 
 } // namespace velmarl

@@ -49,7 +49,7 @@ void BeginSettings() {
     session->Readable = platform::ReadProfileDocument(session->Path, session->Document);
 }
 
-std::string EndSettings() {
+Status EndSettings() {
     if (!Current())
         return {};
     Session done = std::move(*session);
@@ -60,14 +60,16 @@ std::string EndSettings() {
     platform::ProfileDocument current;
     int error = 0;
     if (!platform::ReadProfileDocument(done.Path, current, &error))
-        return "設定ファイル " + done.Path +
-               " を読み込めなかったため、上書きせずに保存を中止しました (" +
-               platform::FileErrorText(error) + ")。";
+        return Fail("設定ファイル " + done.Path +
+                        " を読み込めなかったため、上書きせずに保存を中止しました (" +
+                        platform::FileErrorText(error) + ")。",
+                    error);
     for (const Session::Change &c : done.Changes)
         current.Set(c.Section, c.Key, c.Value);
     if (!platform::WriteProfileDocument(done.Path, current, &error))
-        return "設定ファイル " + done.Path + " を保存できませんでした (" +
-               platform::FileErrorText(error) + ")。";
+        return Fail("設定ファイル " + done.Path + " を保存できませんでした (" +
+                        platform::FileErrorText(error) + ")。",
+                    error);
     return {};
 }
 

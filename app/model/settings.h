@@ -2,6 +2,7 @@
 // other programs of the family.
 #pragma once
 
+#include "app/model/result.h"
 #include "platform/system/numbers.h"
 
 #include <string>
@@ -25,9 +26,8 @@ void WriteIni(std::string_view section, std::string_view key, std::string_view v
 void BeginSettings();
 // Writes the values set since BeginSettings over the file as it is now (what
 // other programs of the family wrote meanwhile stays) in one replacement, and
-// ends the run's reading. Empty when that worked (or nothing was set), else a
-// clear Japanese text of the failure.
-std::string EndSettings();
+// ends the run's reading. Ok too when nothing was set.
+Status EndSettings();
 
 // The Windows directory, without a trailing separator.
 std::string WindowsDir();

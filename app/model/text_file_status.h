@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "app/model/result.h"
+
 namespace velmarl {
 
 enum class TextFileError {
@@ -17,15 +19,8 @@ enum class TextFileError {
     TooLarge,      // not opened: larger than the box that shows it can take
 };
 
-struct TextFileStatus {
-    TextFileError Error = TextFileError::None;
-    std::string Path;
-    int SystemError = 0;
-    std::u32string Characters; // for Unencodable
-    int Day = 0;               // for TooLarge of a month: the day, 0 for the whole file
-    std::size_t Limit = 0;     // for TooLarge: the most bytes taken
-    bool Ok() const { return Error == TextFileError::None; }
-};
+// The message names the file; Errno is set for ReadFailed and WriteFailed.
+using TextFileStatus = Result<void, TextFileError>;
 
 // A size in bytes as a message gives it ("4 MB", "512 KB").
 std::string SizeText(std::size_t bytes);

@@ -28,72 +28,44 @@ std::string TodoTextFromBytes(const std::string &bytes) {
     return out;
 }
 
-TodoFileStatus LoadTodoFile(const std::string &path, std::string &text) {
-    TodoFileStatus status;
-    status.Path = path;
-    text.clear();
+Result<std::string, TodoFileError> LoadTodoFile(const std::string &path) {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes, &status.SystemError, kMaxTodoBytes)) {
-        if (status.SystemError == EFBIG) {
-            status.Error = TodoFileError::TooLarge;
-            status.Limit = kMaxTodoBytes;
-        } else if (status.SystemError != ENOENT) {
-            status.Error = TodoFileError::ReadFailed;
-        }
-        status.SystemError = status.Error == TodoFileError::None ? 0 : status.SystemError;
-        return status;
+    if (int error = 0; !platform::ReadWholeFile(path, bytes, &error, kMaxTodoBytes)) {
+        if (error == ENOENT)
+            return std::string();
+        if (error == EFBIG)
+            return Fail(TodoFileError::TooLarge, "やることファイル " + path +
+                                                     " は大きすぎるため開きません (やることの欄に" +
+                                                     "表示できるのは " + SizeText(kMaxTodoBytes) +
+                                                     " までです)。このファイルは変更しません。");
+        return Fail(TodoFileError::ReadFailed,
+                    "やることファイル " + path + " を読み込めませんでした (" +
+                        platform::FileErrorText(error) +
+                        ")。このファイルを上書きしないよう、やることの欄は保存しません。",
+                    error);
     }
-    text = TodoTextFromBytes(bytes);
-    return status;
+    return TodoTextFromBytes(bytes);
 }
 
 TodoFileStatus SaveTodoFile(const std::string &path, const std::string &text, bool unreadable) {
-    TodoFileStatus status;
-    status.Path = path;
     if (unreadable) {
-        if (!text.empty())
-            status.Error = TodoFileError::Unreadable;
-        return status;
+        if (text.empty())
+            return {};
+        return Fail(TodoFileError::Unreadable,
+                    "やることファイル " + path +
+                        " を読み込めなかったため、上書きせずに保存を中止しました。");
     }
     const platform::Cp932Text encoded = platform::Utf8ToCp932(text);
-    if (!encoded.Complete()) {
-        status.Error = TodoFileError::Unencodable;
-        status.Characters = encoded.Unencodable;
-        return status;
-    }
-    if (!platform::ReplaceFileAtomically(path, encoded.Bytes, &status.SystemError))
-        status.Error = TodoFileError::WriteFailed;
-    return status;
-}
-
-std::string TodoFileMessage(const TodoFileStatus &status) {
-    switch (status.Error) {
-    case TodoFileError::None:
-        return {};
-    case TodoFileError::ReadFailed:
-        return "やることファイル " + status.Path + " を読み込めませんでした (" +
-               platform::FileErrorText(status.SystemError) +
-               ")。このファイルを上書きしないよう、やることの欄は保存しません。";
-    case TodoFileError::Unreadable:
-        return "やることファイル " + status.Path +
-               " を読み込めなかったため、上書きせずに保存を中止しました。";
-    case TodoFileError::Unencodable: {
-        return "次の文字はやることファイルに保存できません: " +
-               ListedCharacters(status.Characters) +
-               "。これらの文字を書き換えてから保存してください。";
-    }
-    case TodoFileError::WriteFailed:
-        return "やることファイル " + status.Path + " を保存できませんでした (" +
-               platform::FileErrorText(status.SystemError) + ")。";
-    case TodoFileError::ChangedOnDisk:
-        return "やることファイル " + status.Path +
-               " は読み込んだ後にほかのプログラムで変更されたため、上書きせずに保存を中止しました"
-               "。";
-    case TodoFileError::TooLarge:
-        return "やることファイル " + status.Path + " は大きすぎるため開きません (やることの欄に" +
-               "表示できるのは " + SizeText(status.Limit) +
-               " までです)。このファイルは変更しません。";
-    }
+    if (!encoded.Complete())
+        return Fail(
+            TodoFileError::Unencodable,
+            "次の文字はやることファイルに保存できません: " + ListedCharacters(encoded.Unencodable) +
+                "。これらの文字を書き換えてから保存してください。");
+    if (int error = 0; !platform::ReplaceFileAtomically(path, encoded.Bytes, &error))
+        return Fail(TodoFileError::WriteFailed,
+                    "やることファイル " + path + " を保存できませんでした (" +
+                        platform::FileErrorText(error) + ")。",
+                    error);
     return {};
 }
 

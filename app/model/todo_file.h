@@ -21,16 +21,13 @@ std::string TodoTextFromBytes(const std::string &bytes);
 // program from answering for seconds, then minutes.
 inline constexpr std::size_t kMaxTodoBytes = std::size_t{4} << 20;
 
-// Reads the file at path into text; a missing file gives an empty text, one
-// larger than kMaxTodoBytes TooLarge (and no text).
-TodoFileStatus LoadTodoFile(const std::string &path, std::string &text);
+// The box's text of the file at path; a missing file gives an empty text, one
+// larger than kMaxTodoBytes TooLarge.
+Result<std::string, TodoFileError> LoadTodoFile(const std::string &path);
 
 // Writes text unchanged (no line end added) in place of the file at path, in
 // one replacement. unreadable: the file was not read at load, so only an
 // empty text may be written over it (nothing is written then).
 TodoFileStatus SaveTodoFile(const std::string &path, const std::string &text, bool unreadable);
-
-// A clear Japanese text for a failure.
-std::string TodoFileMessage(const TodoFileStatus &status);
 
 } // namespace velmarl

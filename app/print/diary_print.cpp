@@ -101,12 +101,13 @@ PrintDocument DiaryPrintDocument(const std::string &dataPath, const MonthFile *s
         const MonthFile *m = &read;
         if (shown != nullptr && shown->Year == year && shown->Month == month) {
             m = shown;
-        } else if (const MonthFileStatus status = LoadMonthFile(read, dataPath, year, month);
+        } else if (const MonthFileStatus status =
+                       LoadMonthFile(read, dataPath, year, month, MonthUse::Reading);
                    !status.Ok()) {
-            problem = "日記ファイル " + status.Path + " を読み込めなかったため (" +
-                      (status.Error == MonthFileError::TooLarge
+            problem = "日記ファイル " + dataPath + read.FileName + " を読み込めなかったため (" +
+                      (status.Why() == MonthFileError::TooLarge
                            ? "大きすぎます"
-                           : platform::FileErrorText(status.SystemError)) +
+                           : platform::FileErrorText(status.Errno())) +
                       ")、印刷しませんでした。";
             return PrintDocument{};
         }

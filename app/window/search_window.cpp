@@ -157,7 +157,7 @@ void SearchWindow::Poll() {
     }
     for (std::string &path : result.UnreadableFiles)
         unreadable_.push_back(std::move(path));
-    directoryUnreadable_ = result.DirectoryUnreadable;
+    directoryUnreadable_ = !result.Directory.Ok();
     ShowRows();
     if (over && rowsShown_ == hits_.size())
         Finish();

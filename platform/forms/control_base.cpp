@@ -117,63 +117,8 @@ Result ControlBase::SetNamed(std::string_view p, int index, const Value &value) 
         if (r.number != kErrNotSupported)
             return r;
     }
-    if (index != -1 && p != "List" && p != "ColWidth" && p != "RowHeight" && p != "ColAlignment")
-        return SetOwn(p, index, value);
-    if (p == "Left" || p == "Top" || p == "Width" || p == "Height") {
-        const auto v = static_cast<int32_t>(std::clamp<int64_t>(value.AsInt(), -2000000, 2000000));
-        if ((p == "Width" || p == "Height") && v < 0)
-            return Error(kErrInvalidValue);
-        ApplyDeferred(); // a size given after AutoSize overrides the fitted one
-        (p == "Left" ? left_ : p == "Top" ? top_ : p == "Width" ? width_ : height_) = v;
-        ApplyGeometry();
-        return {};
-    }
-    if (p == "Visible") {
-        visible_ = value.AsBool();
-        if (widget_)
-            widget_->setVisible(visible_);
-        return {};
-    }
-    if (p == "Enabled") {
-        if (widget_)
-            widget_->setEnabled(value.AsBool());
-        const Result r = SetOwn(p, index, value);
-        return r.number == kErrNotSupported ? Result{} : r;
-    }
-    if (p == "TabStop") {
-        tabStop_ = value.AsBool();
-        if (widget_)
-            widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
-        return {};
-    }
-    if (p == "TabIndex") {
-        tabIndex_ = static_cast<int>(value.AsInt());
-        return {};
-    }
-    if (p == "Tag") {
-        tag_ = value.AsString();
-        return {};
-    }
-    if (p == "Name" || p == "Index")
-        return Error(kErrReadOnly);
-    if (widget_ && (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic" ||
-                    p == "FontUnderline" || p == "FontStrikethru")) {
-        QFont f = pendingFont_ ? *pendingFont_ : widget_->font();
-        if (const Result r = SetFontProperty(f, fontName_, p, value); !r)
-            return r;
-        if (deferring_) {
-            pendingFont_ = f;
-            return {};
-        }
-        widget_->setFont(f);
-        FontChanged();
-        return {};
-    }
-    if (widget_ && (p == "BackColor" || p == "ForeColor")) {
-        (p == "BackColor" ? backColor_ : foreColor_) = value.AsInt();
-        ApplyColor(p == "BackColor");
-        return {};
-    }
+    if (const Property<ControlBase> *row = BaseProperty(p, index))
+        return SetByRow(*row, *this, index, value);
     return SetOwn(p, index, value);
 }
 
@@ -187,68 +132,134 @@ Result ControlBase::GetNamed(std::string_view p, int index, Value &out) const {
         if (r.number != kErrNotSupported)
             return r;
     }
-    if (index != -1 && p != "List" && p != "ColWidth" && p != "RowHeight" && p != "ColAlignment")
-        return GetOwn(p, index, out);
-    if (p == "Left" || p == "Top" || p == "Width" || p == "Height") {
-        out = Value(p == "Left" ? left_ : p == "Top" ? top_ : p == "Width" ? width_ : height_);
-        return {};
-    }
-    if (p == "Visible") {
-        out = Value(visible_);
-        return {};
-    }
-    if (p == "Enabled" && widget_) {
-        out = Value(widget_->isEnabled());
-        return {};
-    }
-    if (p == "TabStop") {
-        out = Value(tabStop_);
-        return {};
-    }
-    if (p == "TabIndex") {
-        out = Value(tabIndex_);
-        return {};
-    }
-    if (p == "Tag") {
-        out = Value(tag_);
-        return {};
-    }
-    if (p == "Name") {
-        out = Value(name_);
-        return {};
-    }
-    if (p == "Index") {
-        out = Value(index_);
-        return {};
-    }
-    if (widget_ && (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic" ||
-                    p == "FontUnderline" || p == "FontStrikethru")) {
-        const QFont f = pendingFont_ ? *pendingFont_ : widget_->font();
-        if (p == "FontName")
-            out = Value(fontName_ ? *fontName_ : U(f.family()));
-        else if (p == "FontSize")
-            out = Value(f.pointSizeF());
-        else if (p == "FontBold")
-            out = Value(f.bold());
-        else if (p == "FontItalic")
-            out = Value(f.italic());
-        else if (p == "FontUnderline")
-            out = Value(f.underline());
-        else
-            out = Value(f.strikeOut());
-        return {};
-    }
-    if (widget_ && (p == "BackColor" || p == "ForeColor")) {
-        int64_t c = p == "BackColor" ? backColor_ : foreColor_;
-        if (c == -1) {
-            const QColor q = widget_->palette().color(p == "BackColor" ? QPalette::Window
-                                                                       : QPalette::WindowText);
-            c = RGB(q.red(), q.green(), q.blue());
-        }
-        out = Value(c);
-        return {};
-    }
+    if (const Property<ControlBase> *row = BaseProperty(p, index))
+        return GetByRow(*row, *this, index, out);
     return GetOwn(p, index, out);
+}
+
+const Property<ControlBase> *ControlBase::BaseProperty(std::string_view p, int index) const {
+    // None of them takes an index: with one, the name is the control's own (List(i)).
+    if (index != -1)
+        return nullptr;
+    if (const Property<ControlBase> *row = FindProperty(CommonProperties(), p))
+        return row;
+    return widget_ ? FindProperty(WindowProperties(), p) : nullptr;
+}
+
+Result ControlBase::SetPlace(int32_t ControlBase::*field, const Value &value) {
+    const auto v = static_cast<int32_t>(std::clamp<int64_t>(value.AsInt(), -2000000, 2000000));
+    if ((field == &ControlBase::width_ || field == &ControlBase::height_) && v < 0)
+        return Error(kErrInvalidValue);
+    ApplyDeferred(); // a size given after AutoSize overrides the fitted one
+    this->*field = v;
+    ApplyGeometry();
+    return {};
+}
+
+QFont ControlBase::Font() const {
+    return pendingFont_ ? *pendingFont_ : widget_->font();
+}
+
+Result ControlBase::SetFont(std::string_view property, const Value &value) {
+    QFont f = Font();
+    if (const Result r = SetFontProperty(f, fontName_, property, value); !r)
+        return r;
+    if (deferring_) {
+        pendingFont_ = f;
+        return {};
+    }
+    widget_->setFont(f);
+    FontChanged();
+    return {};
+}
+
+int64_t ControlBase::Color(bool back) const {
+    const int64_t c = back ? backColor_ : foreColor_;
+    if (c != -1)
+        return c;
+    const QColor q = widget_->palette().color(back ? QPalette::Window : QPalette::WindowText);
+    return RGB(q.red(), q.green(), q.blue());
+}
+
+PropertyTable<ControlBase> ControlBase::CommonProperties() {
+    using C = ControlBase;
+    using T = PropertyType;
+    static const Property<C> kTable[] = {
+        {"Left", T::Integer, [](const C &c, int) -> Value { return c.left_; },
+         [](C &c, int, const Value &v) { return c.SetPlace(&C::left_, v); }},
+        {"Top", T::Integer, [](const C &c, int) -> Value { return c.top_; },
+         [](C &c, int, const Value &v) { return c.SetPlace(&C::top_, v); }},
+        {"Width", T::Integer, [](const C &c, int) -> Value { return c.width_; },
+         [](C &c, int, const Value &v) { return c.SetPlace(&C::width_, v); }},
+        {"Height", T::Integer, [](const C &c, int) -> Value { return c.height_; },
+         [](C &c, int, const Value &v) { return c.SetPlace(&C::height_, v); }},
+        {"Visible", T::Boolean, [](const C &c, int) -> Value { return c.visible_; },
+         [](C &c, int, const Value &v) {
+             c.visible_ = v.AsBool();
+             if (c.widget_)
+                 c.widget_->setVisible(c.visible_);
+             return Result{};
+         }},
+        {"TabStop", T::Boolean, [](const C &c, int) -> Value { return c.tabStop_; },
+         [](C &c, int, const Value &v) {
+             c.tabStop_ = v.AsBool();
+             if (c.widget_)
+                 c.widget_->setFocusPolicy(c.tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+             return Result{};
+         }},
+        {"TabIndex", T::Integer, [](const C &c, int) -> Value { return c.tabIndex_; },
+         [](C &c, int, const Value &v) {
+             c.tabIndex_ = static_cast<int>(v.AsInt());
+             return Result{};
+         }},
+        {"Tag", T::Text, [](const C &c, int) -> Value { return c.tag_; },
+         [](C &c, int, const Value &v) {
+             c.tag_ = v.AsString();
+             return Result{};
+         }},
+        {"Name", T::Text, [](const C &c, int) -> Value { return c.name_; }, nullptr},
+        {"Index", T::Integer, [](const C &c, int) -> Value { return c.index_; }, nullptr},
+    };
+    return kTable;
+}
+
+PropertyTable<ControlBase> ControlBase::WindowProperties() {
+    using C = ControlBase;
+    using T = PropertyType;
+    static const Property<C> kTable[] = {
+        {"Enabled", T::Boolean, [](const C &c, int) -> Value { return c.widget_->isEnabled(); },
+         [](C &c, int, const Value &v) {
+             c.widget_->setEnabled(v.AsBool());
+             return Result{};
+         }},
+        {"FontName", T::Text,
+         [](const C &c, int) -> Value { return c.fontName_ ? *c.fontName_ : U(c.Font().family()); },
+         [](C &c, int, const Value &v) { return c.SetFont("FontName", v); }},
+        {"FontSize", T::Number, [](const C &c, int) -> Value { return c.Font().pointSizeF(); },
+         [](C &c, int, const Value &v) { return c.SetFont("FontSize", v); }},
+        {"FontBold", T::Boolean, [](const C &c, int) -> Value { return c.Font().bold(); },
+         [](C &c, int, const Value &v) { return c.SetFont("FontBold", v); }},
+        {"FontItalic", T::Boolean, [](const C &c, int) -> Value { return c.Font().italic(); },
+         [](C &c, int, const Value &v) { return c.SetFont("FontItalic", v); }},
+        {"FontUnderline", T::Boolean, [](const C &c, int) -> Value { return c.Font().underline(); },
+         [](C &c, int, const Value &v) { return c.SetFont("FontUnderline", v); }},
+        {"FontStrikethru", T::Boolean,
+         [](const C &c, int) -> Value { return c.Font().strikeOut(); },
+         [](C &c, int, const Value &v) { return c.SetFont("FontStrikethru", v); }},
+        {"BackColor", T::Integer, [](const C &c, int) -> Value { return c.Color(true); },
+         [](C &c, int, const Value &v) {
+             c.backColor_ = v.AsInt();
+             c.ApplyColor(true);
+             return Result{};
+         }},
+        {"ForeColor", T::Integer, [](const C &c, int) -> Value { return c.Color(false); },
+         [](C &c, int, const Value &v) {
+             c.foreColor_ = v.AsInt();
+             c.ApplyColor(false);
+             return Result{};
+         }},
+    };
+    return kTable;
 }
 
 void ControlBase::ApplyDeferred() {

@@ -315,8 +315,9 @@ void FormImpl::PlaceOverOwner() {
     // Whole on the screen where it fits.
     left = std::clamp<int64_t>(left, 0, std::max<int64_t>(0, screenW - width));
     top = std::clamp<int64_t>(top, 0, std::max<int64_t>(0, screenH - height));
-    SetFormProperty("Left", 0, Value(left));
-    SetFormProperty("Top", 0, Value(top));
+    QRect outer = NormalFrameNow();
+    outer.moveTo(ToPixelsX(static_cast<double>(left)), ToPixelsY(static_cast<double>(top)));
+    SetNormalFrame(outer, true);
 }
 
 void FormImpl::Show() {

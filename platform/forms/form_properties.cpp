@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/forms/accessibility_p.h"
 #include "platform/forms/runtime_p.h"
@@ -29,193 +30,235 @@ QPixmap PictureFile(const QString &path) {
     return QPixmap::fromImage(std::move(image));
 }
 
+// A width or height in twips as the outer size in pixels; nullopt for one
+// out of range.
+std::optional<int> OuterPixels(int64_t twips, double twipsPerPixel) {
+    if (twips < 0 || twips > 10000000)
+        return std::nullopt;
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixel)));
+}
+
 } // namespace
 
-Result FormImpl::SetFormProperty(std::string_view p, int, const Value &value) {
-    const double tx = TwipsPerPixelXF(), ty = TwipsPerPixelYF();
-    if (p == "Caption") {
-        window_->setWindowTitle(Q(value.AsString()));
-        return {};
-    }
-    if (p == "Left" || p == "Top" || p == "Width" || p == "Height") {
-        const int64_t v = value.AsInt();
-        if ((p == "Width" || p == "Height") && (v < 0 || v > 10000000))
-            return Error(kErrInvalidValue);
-        QRect outer = framePending_ || !NormalState(window_) ? normalFrame_ : FrameNow();
-        if (p == "Left")
-            outer.moveLeft(ToPixelsX(static_cast<double>(v)));
-        else if (p == "Top")
-            outer.moveTop(ToPixelsY(static_cast<double>(v)));
-        else if (p == "Width")
-            outer.setWidth(std::max(1, static_cast<int>(std::lround(static_cast<double>(v) / tx))));
-        else
-            outer.setHeight(
-                std::max(1, static_cast<int>(std::lround(static_cast<double>(v) / ty))));
-        if (p == "Left" || p == "Top")
-            placeWanted_ = true;
-        normalFrame_ = outer;
-        framePending_ = true;
-        fitTries_ = 0;
-        ApplyWindowGeometry();
-        return {};
-    }
-    if (p == "WindowState") {
-        const int64_t v = value.AsInt();
-        if (v < 0 || v > 2)
-            return Error(kErrInvalidValue);
-        const bool wasNormal = NormalState(window_);
-        if (v == 0 && !wasNormal) {
-            framePending_ = true; // the normal geometry stands while the state changes
-            fitTries_ = 0;
-        }
-        window_->setWindowState(v == 1   ? Qt::WindowMinimized
-                                : v == 2 ? Qt::WindowMaximized
-                                         : Qt::WindowNoState);
-        if (v == 0 && !wasNormal) {
-            // The normal geometry at once, not when the window system gets
-            // round to it: a program reads it straight after (to store it).
-            ApplyWindowGeometry();
-        }
-        return {};
-    }
-    if (p == "Visible") {
-        if (value.AsBool())
-            Show();
-        else
-            Hide();
-        return {};
-    }
-    if (p == "Enabled") {
-        window_->setEnabled(value.AsBool());
-        return {};
-    }
-    if (p == "KeyPreview") {
-        keyPreview_ = value.AsBool();
-        return {};
-    }
-    if (p == "BackColor") {
-        backColor_ = value.AsInt();
-        QPalette pal = client_->palette();
-        pal.setColor(QPalette::Window, ColorOf(backColor_));
-        client_->setPalette(pal);
-        client_->setAutoFillBackground(true);
-        return {};
-    }
-    if (p == "FontName" || p == "FontSize" || p == "FontBold" || p == "FontItalic") {
-        QFont f = window_->font();
-        if (const Result r = SetFontProperty(f, fontName_, p, value); !r)
-            return r;
-        window_->setFont(f);
-        return {};
-    }
-    if (p == "Tag") {
-        tag_ = value.AsString();
-        return {};
-    }
-    if (p == "BorderStyle") {
-        // 3 is a fixed dialog frame: no resizing, no maximise button.
-        const int64_t v = value.AsInt();
-        if (v < 0 || v > 5)
-            return Error(kErrInvalidValue);
-        if (v == 3 || v == 1)
-            window_->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-        SetFormWindowIsDialog(window_, v == 3);
-        return {};
-    }
-    if (p == "Icon") {
-        // A picture file beside the forms; the window manager shows it in the
-        // title bar and the task list.
-        const std::string file = value.AsString();
-        if (file.empty()) {
-            window_->setWindowIcon(QIcon());
-            icon_.clear();
-            return {};
-        }
-        const QPixmap pixmap = PictureFile(QDir(Q(FormsDirectory())).absoluteFilePath(Q(file)));
-        if (pixmap.isNull())
-            return Error(kErrInvalidValue);
-        window_->setWindowIcon(QIcon(pixmap));
-        icon_ = file;
-        return {};
-    }
-    if (p == "StartUpPosition") {
-        // 0 where placed (or where the window system puts it), 1 centred over
-        // the window it opens from, 2 centred on the screen.
-        const int64_t v = value.AsInt();
-        if (v < 0 || v > 3)
-            return Error(kErrInvalidValue);
-        startUpPosition_ = static_cast<int>(v);
-        return {};
-    }
-    if (p == "MaxButton" || p == "MinButton" || p == "ControlBox" || p == "ScaleMode")
-        return {};
-    if (p == "ScaleWidth" || p == "ScaleHeight" || p == "Name" || p == "NormalLeft" ||
-        p == "NormalTop" || p == "NormalWidth" || p == "NormalHeight")
-        return Error(kErrReadOnly);
-    return Error(kErrNotSupported);
+QRect FormImpl::NormalFrameNow() const {
+    return framePending_ || !NormalState(window_) ? normalFrame_ : FrameNow();
 }
 
-Result FormImpl::Set(std::string_view p, int index, const Value &value) {
-    return NoteUnknownProperty(name_, p, SetFormProperty(p, index, value));
-}
-
-Result FormImpl::Get(std::string_view p, int index, Value &out) const {
-    return NoteUnknownProperty(name_, p, GetFormProperty(p, index, out));
-}
-
-Result FormImpl::GetFormProperty(std::string_view p, int, Value &out) const {
+QRect FormImpl::ShownFrame() const {
     // What was asked for reads back while the window system has yet to
     // give the window its frame.
-    const QRect frame = framePending_ && NormalState(window_) ? normalFrame_ : FrameNow();
-    if (p == "Caption")
-        out = Value(U(window_->windowTitle()));
-    else if (p == "Left")
-        out = Value(ToTwipsX(frame.x()));
-    else if (p == "Top")
-        out = Value(ToTwipsY(frame.y()));
-    else if (p == "Width")
-        out = Value(ToTwipsX(frame.width()));
-    else if (p == "Height")
-        out = Value(ToTwipsY(frame.height()));
-    else if (p == "NormalLeft" || p == "NormalTop" || p == "NormalWidth" || p == "NormalHeight") {
+    return framePending_ && NormalState(window_) ? normalFrame_ : FrameNow();
+}
+
+void FormImpl::SetNormalFrame(const QRect &outer, bool placed) {
+    if (placed)
+        placeWanted_ = true;
+    normalFrame_ = outer;
+    framePending_ = true;
+    fitTries_ = 0;
+    ApplyWindowGeometry();
+}
+
+Result FormImpl::SetOuterSize(const Value &value, bool height) {
+    const std::optional<int> pixels =
+        OuterPixels(value.AsInt(), height ? TwipsPerPixelYF() : TwipsPerPixelXF());
+    if (!pixels)
+        return Error(kErrInvalidValue);
+    QRect outer = NormalFrameNow();
+    height ? outer.setHeight(*pixels) : outer.setWidth(*pixels);
+    SetNormalFrame(outer, false);
+    return {};
+}
+
+Result FormImpl::SetWindowState(int64_t state) {
+    if (state < 0 || state > 2)
+        return Error(kErrInvalidValue);
+    const bool wasNormal = NormalState(window_);
+    if (state == 0 && !wasNormal) {
+        framePending_ = true; // the normal geometry stands while the state changes
+        fitTries_ = 0;
+    }
+    window_->setWindowState(state == 1   ? Qt::WindowMinimized
+                            : state == 2 ? Qt::WindowMaximized
+                                         : Qt::WindowNoState);
+    if (state == 0 && !wasNormal) {
+        // The normal geometry at once, not when the window system gets
+        // round to it: a program reads it straight after (to store it).
+        ApplyWindowGeometry();
+    }
+    return {};
+}
+
+void FormImpl::SetBackColor(int64_t color) {
+    backColor_ = color;
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, ColorOf(backColor_));
+    client_->setPalette(pal);
+    client_->setAutoFillBackground(true);
+}
+
+Result FormImpl::SetFont(std::string_view property, const Value &value) {
+    QFont f = window_->font();
+    if (const Result r = SetFontProperty(f, fontName_, property, value); !r)
+        return r;
+    window_->setFont(f);
+    return {};
+}
+
+Result FormImpl::SetBorderStyle(int64_t style) {
+    // 3 is a fixed dialog frame: no resizing, no maximise button.
+    if (style < 0 || style > 5)
+        return Error(kErrInvalidValue);
+    if (style == 3 || style == 1)
+        window_->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    SetFormWindowIsDialog(window_, style == 3);
+    return {};
+}
+
+Result FormImpl::SetIcon(const std::string &file) {
+    // A picture file beside the forms; the window manager shows it in the
+    // title bar and the task list.
+    if (file.empty()) {
+        window_->setWindowIcon(QIcon());
+        icon_.clear();
+        return {};
+    }
+    const QPixmap pixmap = PictureFile(QDir(Q(FormsDirectory())).absoluteFilePath(Q(file)));
+    if (pixmap.isNull())
+        return Error(kErrInvalidValue);
+    window_->setWindowIcon(QIcon(pixmap));
+    icon_ = file;
+    return {};
+}
+
+Result FormImpl::SetStartUpPosition(int64_t position) {
+    // 0 where placed (or where the window system puts it), 1 centred over
+    // the window it opens from, 2 centred on the screen.
+    if (position < 0 || position > 3)
+        return Error(kErrInvalidValue);
+    startUpPosition_ = static_cast<int>(position);
+    return {};
+}
+
+QSize FormImpl::ClientSize() const {
+    // A form not shown yet has not laid out its client area: a program
+    // laying out its controls in Load needs the size it will have.
+    if (!window_->isVisible() && window_->layout())
+        window_->layout()->activate();
+    return client_->size();
+}
+
+PropertyTable<FormImpl> FormImpl::Properties() {
+    using F = FormImpl;
+    using T = PropertyType;
+    // Taken and kept by the window system or the desktop, as the form
+    // designer's own settings; a program reads none of them back.
+    constexpr auto accepted = [](F &, int, const Value &) { return Result{}; };
+    static const Property<F> kTable[] = {
+        {"Caption", T::Text, [](const F &f, int) -> Value { return U(f.window_->windowTitle()); },
+         [](F &f, int, const Value &v) {
+             f.window_->setWindowTitle(Q(v.AsString()));
+             return Result{};
+         }},
+        {"Left", T::Integer, [](const F &f, int) -> Value { return ToTwipsX(f.ShownFrame().x()); },
+         [](F &f, int, const Value &v) {
+             QRect outer = f.NormalFrameNow();
+             outer.moveLeft(ToPixelsX(static_cast<double>(v.AsInt())));
+             f.SetNormalFrame(outer, true);
+             return Result{};
+         }},
+        {"Top", T::Integer, [](const F &f, int) -> Value { return ToTwipsY(f.ShownFrame().y()); },
+         [](F &f, int, const Value &v) {
+             QRect outer = f.NormalFrameNow();
+             outer.moveTop(ToPixelsY(static_cast<double>(v.AsInt())));
+             f.SetNormalFrame(outer, true);
+             return Result{};
+         }},
+        {"Width", T::Integer,
+         [](const F &f, int) -> Value { return ToTwipsX(f.ShownFrame().width()); },
+         [](F &f, int, const Value &v) { return f.SetOuterSize(v, false); }},
+        {"Height", T::Integer,
+         [](const F &f, int) -> Value { return ToTwipsY(f.ShownFrame().height()); },
+         [](F &f, int, const Value &v) { return f.SetOuterSize(v, true); }},
         // The outer rectangle the window has in the normal state, also while
         // it is maximised or minimised: read without asking the window
         // system for anything (a program ended from outside stores it).
-        const QRect normal = framePending_ || !NormalState(window_) ? normalFrame_ : FrameNow();
-        out = Value(p == "NormalLeft"    ? ToTwipsX(normal.x())
-                    : p == "NormalTop"   ? ToTwipsY(normal.y())
-                    : p == "NormalWidth" ? ToTwipsX(normal.width())
-                                         : ToTwipsY(normal.height()));
-    } else if (p == "ScaleWidth" || p == "ScaleHeight") {
-        // A form not shown yet has not laid out its client area: a program
-        // laying out its controls in Load needs the size it will have.
-        if (!window_->isVisible() && window_->layout())
-            window_->layout()->activate();
-        out = Value(p == "ScaleWidth" ? ToTwipsX(client_->width()) : ToTwipsY(client_->height()));
-    } else if (p == "WindowState") {
-        const Qt::WindowStates s = window_->windowState();
-        out = Value(s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0);
-    } else if (p == "Visible")
-        out = Value(window_->isVisible());
-    else if (p == "Enabled")
-        out = Value(window_->isEnabled());
-    else if (p == "KeyPreview")
-        out = Value(keyPreview_);
-    else if (p == "StartUpPosition")
-        out = Value(startUpPosition_);
-    else if (p == "Name")
-        out = Value(name_);
-    else if (p == "Tag")
-        out = Value(tag_);
-    else if (p == "Icon")
-        out = Value(icon_);
-    else if (p == "FontName")
-        out = Value(fontName_ ? *fontName_ : U(window_->font().family()));
-    else if (p == "FontSize")
-        out = Value(window_->font().pointSizeF());
-    else
-        return Error(kErrNotSupported);
-    return {};
+        {"NormalLeft", T::Integer,
+         [](const F &f, int) -> Value { return ToTwipsX(f.NormalFrameNow().x()); }, nullptr},
+        {"NormalTop", T::Integer,
+         [](const F &f, int) -> Value { return ToTwipsY(f.NormalFrameNow().y()); }, nullptr},
+        {"NormalWidth", T::Integer,
+         [](const F &f, int) -> Value { return ToTwipsX(f.NormalFrameNow().width()); }, nullptr},
+        {"NormalHeight", T::Integer,
+         [](const F &f, int) -> Value { return ToTwipsY(f.NormalFrameNow().height()); }, nullptr},
+        {"ScaleWidth", T::Integer,
+         [](const F &f, int) -> Value { return ToTwipsX(f.ClientSize().width()); }, nullptr},
+        {"ScaleHeight", T::Integer,
+         [](const F &f, int) -> Value { return ToTwipsY(f.ClientSize().height()); }, nullptr},
+        {"WindowState", T::Integer,
+         [](const F &f, int) -> Value {
+             const Qt::WindowStates s = f.window_->windowState();
+             return s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
+         },
+         [](F &f, int, const Value &v) { return f.SetWindowState(v.AsInt()); }},
+        {"Visible", T::Boolean, [](const F &f, int) -> Value { return f.window_->isVisible(); },
+         [](F &f, int, const Value &v) {
+             v.AsBool() ? f.Show() : f.Hide();
+             return Result{};
+         }},
+        {"Enabled", T::Boolean, [](const F &f, int) -> Value { return f.window_->isEnabled(); },
+         [](F &f, int, const Value &v) {
+             f.window_->setEnabled(v.AsBool());
+             return Result{};
+         }},
+        {"KeyPreview", T::Boolean, [](const F &f, int) -> Value { return f.keyPreview_; },
+         [](F &f, int, const Value &v) {
+             f.keyPreview_ = v.AsBool();
+             return Result{};
+         }},
+        {"BackColor", T::Integer, nullptr,
+         [](F &f, int, const Value &v) {
+             f.SetBackColor(v.AsInt());
+             return Result{};
+         }},
+        {"FontName", T::Text,
+         [](const F &f, int) -> Value {
+             return f.fontName_ ? *f.fontName_ : U(f.window_->font().family());
+         },
+         [](F &f, int, const Value &v) { return f.SetFont("FontName", v); }},
+        {"FontSize", T::Number,
+         [](const F &f, int) -> Value { return f.window_->font().pointSizeF(); },
+         [](F &f, int, const Value &v) { return f.SetFont("FontSize", v); }},
+        {"FontBold", T::Boolean, nullptr,
+         [](F &f, int, const Value &v) { return f.SetFont("FontBold", v); }},
+        {"FontItalic", T::Boolean, nullptr,
+         [](F &f, int, const Value &v) { return f.SetFont("FontItalic", v); }},
+        {"Tag", T::Text, [](const F &f, int) -> Value { return f.tag_; },
+         [](F &f, int, const Value &v) {
+             f.tag_ = v.AsString();
+             return Result{};
+         }},
+        {"BorderStyle", T::Integer, nullptr,
+         [](F &f, int, const Value &v) { return f.SetBorderStyle(v.AsInt()); }},
+        {"Icon", T::Text, [](const F &f, int) -> Value { return f.icon_; },
+         [](F &f, int, const Value &v) { return f.SetIcon(v.AsString()); }},
+        {"StartUpPosition", T::Integer, [](const F &f, int) -> Value { return f.startUpPosition_; },
+         [](F &f, int, const Value &v) { return f.SetStartUpPosition(v.AsInt()); }},
+        {"Name", T::Text, [](const F &f, int) -> Value { return f.name_; }, nullptr},
+        {"MaxButton", T::Boolean, nullptr, accepted},
+        {"MinButton", T::Boolean, nullptr, accepted},
+        {"ControlBox", T::Boolean, nullptr, accepted},
+        {"ScaleMode", T::Integer, nullptr, accepted},
+    };
+    return kTable;
+}
+
+Result FormImpl::Set(std::string_view p, int index, const Value &value) {
+    return NoteUnknownProperty(name_, p, SetFromTable(Properties(), *this, p, index, value));
+}
+
+Result FormImpl::Get(std::string_view p, int index, Value &out) const {
+    return NoteUnknownProperty(name_, p, GetFromTable(Properties(), *this, p, index, out));
 }
 
 Result FormImpl::SetFocus() {

@@ -20,7 +20,6 @@ constexpr int kMaxRows = 16352;
 constexpr int kMaxCols = 400;
 constexpr int32_t kDefaultRowHeight = 240; // twips
 constexpr int32_t kDefaultColWidth = 600;
-constexpr int kTextRole = Qt::UserRole + 1; // the cell's text as the program set it
 
 struct Block {
     int startRow = 0, endRow = 0, startCol = 0, endCol = 0;
@@ -293,6 +292,31 @@ public:
         return {};
     }
     int CellCount() const { return view_->rowCount() * view_->columnCount(); }
+    // A cell's own text colour, kept as the program gave it so that a system
+    // colour follows the desktop; -1 gives the cell the grid's colour again.
+    Result SetForeColorAt(int index, int64_t color) {
+        // A system colour may come as the negative Long the forms write.
+        if (index < 0 || index >= CellCount() || color < INT32_MIN || color > UINT32_MAX)
+            return Error(kErrInvalidValue);
+        if (color != -1)
+            color = static_cast<uint32_t>(color);
+        if (color != -1 && (color & 0x7F000000) != 0)
+            return Error(kErrInvalidValue);
+        const int row = index / view_->columnCount(), col = index % view_->columnCount();
+        if (color == -1) {
+            if (QTableWidgetItem *item = view_->item(row, col))
+                item->setData(kForeColorRole, QVariant());
+            return {};
+        }
+        Item(row, col)->setData(kForeColorRole, static_cast<qlonglong>(color));
+        return {};
+    }
+    int64_t ForeColorAt(int index) const {
+        const QTableWidgetItem *item =
+            view_->item(index / view_->columnCount(), index % view_->columnCount());
+        const QVariant color = item ? item->data(kForeColorRole) : QVariant();
+        return color.isValid() ? color.toLongLong() : -1;
+    }
     // A cell by position: the current cell stays where it is, so filling a
     // month neither scrolls nor raises RowColChange.
     Result SetTextAt(int index, const std::string &text) {
@@ -376,6 +400,10 @@ public:
                  return g.CellText(i / g.view_->columnCount(), i % g.view_->columnCount());
              },
              [](G &g, int i, const Value &v) { return g.SetTextAt(i, v.AsString()); },
+             [](const G &g) { return g.CellCount(); }},
+            {"ForeColorArray", T::Integer,
+             [](const G &g, int i) -> Value { return g.ForeColorAt(i); },
+             [](G &g, int i, const Value &v) { return g.SetForeColorAt(i, v.AsInt()); },
              [](const G &g) { return g.CellCount(); }},
             {"ColWidth", T::Integer, [](const G &g, int i) -> Value { return g.colWidths_[i]; },
              [](G &g, int i, const Value &v) { return g.SetSize(false, i, v.AsInt()); },

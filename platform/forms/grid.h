@@ -12,6 +12,11 @@
 //   Text                    the current cell's text; CR LF breaks its lines
 //   TextArray(i)            the text of cell i = row * Cols + col; the current
 //                           cell does not move
+//   ForeColorArray(i)       the text colour of cell i, a colour value as
+//                           ForeColor takes (a system colour follows the
+//                           desktop), or -1 (the default): the grid's own.
+//                           Too faint on a dark grid it is drawn lighter.
+//                           A selected cell shows the highlighted text colour.
 //   ColWidth(i), RowHeight(i)  sizes; a grid line of one pixel follows each
 //   GridLines, HighLight, ScrollBars (0 none, 1 horizontal, 2 vertical, 3 both)
 //   CellLeft, CellTop, CellWidth, CellHeight   read only: the current cell as

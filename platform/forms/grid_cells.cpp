@@ -11,7 +11,9 @@
 #include <QStyleOption>
 #include <QTextOption>
 
+#include "base/contrast.h"
 #include "platform/forms/grid_cells.h"
+#include "platform/forms/runtime_p.h"
 
 namespace forms::detail {
 namespace {
@@ -68,6 +70,25 @@ QString ShownText(const QTextLayout &layout, const QSize &room) {
     return shown;
 }
 
+uint32_t Rgb(const QColor &c) {
+    return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
+           static_cast<uint32_t>(c.blue()) << 16;
+}
+
+// A cell's own text colour, resolved now (a system colour follows the
+// desktop) and made legible on the grid's background as the calendars'
+// day numbers are.
+void ApplyForeColor(QStyleOptionViewItem &opt, const QModelIndex &index) {
+    const QVariant value = index.data(kForeColorRole);
+    if (!value.isValid())
+        return;
+    const QColor color = ColorOf(value.toLongLong());
+    const uint32_t legible = base::LegibleOn(Rgb(color), Rgb(opt.palette.color(QPalette::Base)),
+                                             Rgb(opt.palette.color(QPalette::Text)));
+    opt.palette.setColor(QPalette::Text,
+                         QColor(legible & 0xFF, (legible >> 8) & 0xFF, (legible >> 16) & 0xFF));
+}
+
 bool DrawnHere(const QStyleOptionViewItem &opt) {
     return !(opt.features &
              (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) &&
@@ -116,6 +137,7 @@ void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                              const QModelIndex &index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    ApplyForeColor(opt, index);
     const QWidget *widget = opt.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     if (!DrawnHere(opt)) {

@@ -14,6 +14,11 @@
 
 namespace forms::detail {
 
+// What a cell's item holds beside its shown text: the text as the program set
+// it, and the cell's own text colour (a colour value, as ForeColor takes).
+inline constexpr int kTextRole = Qt::UserRole + 1;
+inline constexpr int kForeColorRole = Qt::UserRole + 2;
+
 class GridCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -50,28 +50,36 @@ inline Value AsPropertyType(PropertyType type, const Value &value) {
     return value;
 }
 
+template <class Owner>
+Result SetByRow(const Property<Owner> &row, Owner &owner, int index, const Value &value) {
+    if (row.set == nullptr)
+        return Error(kErrReadOnly);
+    return row.set(owner, index, value);
+}
+
+template <class Owner>
+Result GetByRow(const Property<Owner> &row, const Owner &owner, int index, Value &out) {
+    if (row.get == nullptr)
+        return Error(kErrNotSupported);
+    if (row.count != nullptr && (index < 0 || index >= row.count(owner)))
+        return Error(kErrInvalidValue);
+    out = AsPropertyType(row.type, row.get(owner, index));
+    return {};
+}
+
 // Error 438 for a name the table does not have.
 template <class Owner>
 Result SetFromTable(PropertyTable<Owner> table, Owner &owner, std::string_view name, int index,
                     const Value &value) {
     const Property<Owner> *row = FindProperty(table, name);
-    if (row == nullptr)
-        return Error(kErrNotSupported);
-    if (row->set == nullptr)
-        return Error(kErrReadOnly);
-    return row->set(owner, index, value);
+    return row ? SetByRow(*row, owner, index, value) : Error(kErrNotSupported);
 }
 
 template <class Owner>
 Result GetFromTable(PropertyTable<Owner> table, const Owner &owner, std::string_view name,
                     int index, Value &out) {
     const Property<Owner> *row = FindProperty(table, name);
-    if (row == nullptr || row->get == nullptr)
-        return Error(kErrNotSupported);
-    if (row->count != nullptr && (index < 0 || index >= row->count(owner)))
-        return Error(kErrInvalidValue);
-    out = AsPropertyType(row->type, row->get(owner, index));
-    return {};
+    return row ? GetByRow(*row, owner, index, out) : Error(kErrNotSupported);
 }
 
 } // namespace forms::detail

@@ -19,6 +19,7 @@
 #include "platform/forms/custom_control.h"
 #include "platform/forms/form_description.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/property_table.h"
 
 class QEvent;
 class QEventLoop;
@@ -157,6 +158,15 @@ protected:
 private:
     Result SetNamed(std::string_view property, int index, const Value &value);
     Result GetNamed(std::string_view property, int index, Value &out) const;
+    // control_base.cpp: the properties every control has, and those of a
+    // control with a window; what their rows share.
+    static PropertyTable<ControlBase> CommonProperties();
+    static PropertyTable<ControlBase> WindowProperties();
+    const Property<ControlBase> *BaseProperty(std::string_view property, int index) const;
+    Result SetPlace(int32_t ControlBase::*field, const Value &value);
+    QFont Font() const; // the widget's, or the one put off
+    Result SetFont(std::string_view property, const Value &value);
+    int64_t Color(bool back) const; // the system's for -1
     bool deferring_ = false;
     std::optional<QFont> pendingFont_;
     std::optional<std::string> fontName_; // the face as named; the font holds its family
@@ -251,8 +261,19 @@ private:
     QRect FrameNow() const;      // the outer rectangle as the window system has it
     static bool NormalState(const QWidget *window); // neither minimised nor maximised
     QRect OnScreen(const QRect &outer) const;
-    Result SetFormProperty(std::string_view property, int index, const Value &value);
-    Result GetFormProperty(std::string_view property, int index, Value &out) const;
+    // form_properties.cpp: the form's properties, and what their rows share.
+    static PropertyTable<FormImpl> Properties();
+    QRect NormalFrameNow() const; // the outer rectangle of the normal state
+    QRect ShownFrame() const;     // the outer rectangle as it reads back
+    void SetNormalFrame(const QRect &outer, bool placed);
+    Result SetOuterSize(const Value &value, bool height);
+    Result SetWindowState(int64_t state);
+    void SetBackColor(int64_t color);
+    Result SetFont(std::string_view property, const Value &value);
+    Result SetBorderStyle(int64_t style);
+    Result SetIcon(const std::string &file);
+    Result SetStartUpPosition(int64_t position);
+    QSize ClientSize() const;
 
     std::string name_, type_ = "Form";
     QWidget *window_ = nullptr; // owned, deleted in the destructor

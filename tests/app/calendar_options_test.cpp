@@ -159,7 +159,7 @@ TEST_F(CalendarOptionsTest, January2027DrawnWithTodaysHolidaysByDefault) {
         {"False", {1, 15}, {11, 12, 20}},
     };
     for (const Case &c : cases) {
-        velmarl::EndSettings(); // the last run's: the setting goes to the file
+        EXPECT_TRUE(velmarl::EndSettings().Ok()); // the last run's: the setting goes to the file
         if (c.stored)
             velmarl::WriteIni("VELMARL", "PresentHolidays", c.stored);
         Start(At(2027, 1, 20)); // the cursor's highlight away from the days looked at
@@ -172,6 +172,40 @@ TEST_F(CalendarOptionsTest, January2027DrawnWithTodaysHolidaysByDefault) {
         window.reset();
         platform::WithdrawAllTopLevelWindows();
     }
+}
+
+// The grid's date column in the calendars' colours: Saturdays blue, Sundays in
+// the holiday red, holidays magenta, as the tick has them, and a month loaded
+// later too; plain days keep the grid's colour.
+TEST_F(CalendarOptionsTest, DateColumnInTheCalendarsColours) {
+    constexpr int64_t kPlain = -1, kBlack = 0, kBlue = 0xFF0000, kRed = 0x0000FF,
+                      kMagenta = 0xFF00FF;
+    const auto colorOf = [&](int day) {
+        return Grid().Get("ForeColorArray", (day - 1) * 2).AsInt();
+    };
+    Start(At(2027, 1, 20));
+    struct Case {
+        int day;
+        int64_t ticked, fixed;
+    } january[] = {
+        {1, kMagenta, kMagenta}, // New Year's Day, a Friday
+        {2, kBlue, kBlue},       // Saturday
+        {3, kRed, kRed},         // Sunday
+        {11, kMagenta, kPlain},  // Coming-of-Age Day, the second Monday
+        {15, kBlack, kMagenta},  // the fixed list's day, put back to black as a Friday
+        {20, kPlain, kPlain},
+    };
+    for (const Case &c : january)
+        EXPECT_EQ(colorOf(c.day), c.ticked) << "1/" << c.day;
+    Pick("現行の祝日で表示");
+    ASSERT_FALSE(Ticked(velmarl::frm_main::mnuPresentHoliday));
+    for (const Case &c : january)
+        EXPECT_EQ(colorOf(c.day), c.fixed) << "fixed: 1/" << c.day;
+    Pick("現行の祝日で表示");
+    ASSERT_TRUE(window->MoveMonth(1)); // February 2027: 2/11 and 2/23, 2/13 a Saturday
+    for (const auto &[day, color] :
+         {std::pair{11, kMagenta}, {23, kMagenta}, {13, kBlue}, {14, kRed}, {15, kPlain}})
+        EXPECT_EQ(colorOf(day), color) << "2/" << day;
 }
 
 // A user who chose the fixed list and the tables alone keeps them.
@@ -195,7 +229,10 @@ TEST_F(CalendarOptionsTest, TicksComeBackFromTheSettingsAndGoBackToThem) {
     EXPECT_TRUE(Ticked(velmarl::frm_main::mnuRokuyoAll));
     EXPECT_TRUE(Ticked(velmarl::frm_main::mnuPresentHoliday));
     Pick("六曜を全年表示");
-    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuRokuyoAll));
+    EXPECT_FALSE(state.Options.RokuyoAllYears);
+    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuRokuyoAll)) << "the tick drawn from the option";
+    // What is stored is the option, not a check mark set some other way.
+    Form()(velmarl::frm_main::mnuPresentHoliday).Set("Checked", false);
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "RokuyoAllYears"), "False");
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "PresentHolidays"), "True");

@@ -59,7 +59,7 @@ TEST_F(DiaryFiles, MonthsInDateOrderWhateverTheCase) {
     const velmarl::DiaryListing listing = velmarl::ListDiaryMonths(dataPath);
     ASSERT_TRUE(listing.Ok());
     std::vector<std::string> names;
-    for (const velmarl::DiaryMonth &m : listing.Months)
+    for (const velmarl::DiaryMonth &m : listing.Value())
         names.push_back(m.Name);
     EXPECT_EQ(names, (std::vector<std::string>{"NI199505.VLM", "NI199512.VLM", "ni199601.vlm"}));
     EXPECT_FALSE(velmarl::ListDiaryMonths(data / "missing/").Ok());
@@ -93,7 +93,7 @@ TEST_F(DiaryFiles, SearchRule) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const velmarl::SearchResult result = velmarl::SearchDiary(dataPath, c.text);
-        EXPECT_FALSE(result.DirectoryUnreadable);
+        EXPECT_TRUE(result.Directory.Ok());
         EXPECT_TRUE(result.UnreadableFiles.empty());
         EXPECT_EQ(result.Hits, c.hits);
     }
@@ -107,7 +107,7 @@ TEST_F(DiaryFiles, UnreadableFileIsListedAndTheOthersSearched) {
     EXPECT_EQ(result.Hits.size(), 2u);
 
     const velmarl::SearchResult missing = velmarl::SearchDiary(data / "missing/", "tokyo");
-    EXPECT_TRUE(missing.DirectoryUnreadable);
+    EXPECT_FALSE(missing.Directory.Ok());
 }
 
 TEST_F(DiaryFiles, ShownMonthIsSearchedAsEdited) {
@@ -150,13 +150,13 @@ TEST_F(DiaryFiles, BackgroundSearchGivesWhatTheSearchGives) {
     }
     EXPECT_EQ(taken.Hits, expected.Hits);
     EXPECT_EQ(taken.UnreadableFiles, expected.UnreadableFiles);
-    EXPECT_FALSE(taken.DirectoryUnreadable);
+    EXPECT_TRUE(taken.Directory.Ok());
 
     velmarl::SearchResult missing;
     velmarl::BackgroundSearch gone(data / "missing/", "abc", nullptr);
     while (!gone.Take(missing))
         std::this_thread::yield();
-    EXPECT_TRUE(missing.DirectoryUnreadable);
+    EXPECT_FALSE(missing.Directory.Ok());
     EXPECT_TRUE(missing.Hits.empty());
 
     // Stopped before it is over: destroyed at once, whatever it has done.
@@ -167,10 +167,10 @@ TEST_F(DiaryFiles, BackgroundSearchGivesWhatTheSearchGives) {
 // The exported calendar, read by libical, against the month files day by day.
 TEST_F(DiaryFiles, ExportedCalendarHoldsEveryDayOfTheMonthFiles) {
     const std::string out = data / "diary.ics";
-    const velmarl::ExportStatus status =
+    const velmarl::ExportResult status =
         velmarl::ExportCalendarFile(dataPath, nullptr, out, {}, 1767225600);
-    ASSERT_TRUE(status.Ok) << status.Message;
-    EXPECT_TRUE(status.Message.empty());
+    ASSERT_TRUE(status.Ok()) << status.Message();
+    EXPECT_TRUE(status.Value().LeftOut.empty());
 
     std::map<std::string, std::string> exported; // DTSTART -> DESCRIPTION
     icalcomponent *root = icalparser_parse_string(data.Read("diary.ics").c_str());
@@ -186,7 +186,7 @@ TEST_F(DiaryFiles, ExportedCalendarHoldsEveryDayOfTheMonthFiles) {
     icalcomponent_free(root);
 
     std::map<std::string, std::string> expected;
-    for (const velmarl::DiaryMonth &m : velmarl::ListDiaryMonths(dataPath).Months) {
+    for (const velmarl::DiaryMonth &m : velmarl::ListDiaryMonths(dataPath).Value()) {
         velmarl::MonthFile month;
         ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, m.Year, m.Month).Ok());
         for (int d = 1; d <= month.Days; ++d) {
@@ -207,7 +207,7 @@ TEST_F(DiaryFiles, ExportedCalendarHoldsEveryDayOfTheMonthFiles) {
 }
 
 TEST_F(DiaryFiles, ExportedText) {
-    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt", {}).Ok);
+    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt", {}).Ok());
     EXPECT_EQ(data.Read("diary.txt"), "1995-05-01 (月)\nＡＢＣの会議\n夕方 Tokyo へ\n"
                                       "\n1995-05-03 (水)\nｶﾀｶﾅの看板\nab" +
                                           kFffd +
@@ -220,20 +220,20 @@ TEST_F(DiaryFiles, ExportWritesNothingWhenAMonthCannotBeRead) {
     data.Write("diary.ics", "old");
     ASSERT_EQ(::mkfifo((data / "NI199507.VLM").c_str(), 0600), 0);
     for (const auto &exportTo : {velmarl::ExportTextFile}) {
-        const velmarl::ExportStatus status = exportTo(dataPath, nullptr, data / "diary.ics", {});
-        EXPECT_FALSE(status.Ok);
-        EXPECT_NE(status.Message.find("NI199507.VLM"), std::string::npos) << status.Message;
+        const velmarl::ExportResult status = exportTo(dataPath, nullptr, data / "diary.ics", {});
+        EXPECT_FALSE(status.Ok());
+        EXPECT_NE(status.Message().find("NI199507.VLM"), std::string::npos) << status.Message();
     }
-    const velmarl::ExportStatus status =
+    const velmarl::ExportResult status =
         velmarl::ExportCalendarFile(dataPath, nullptr, data / "diary.ics", {}, 0);
-    EXPECT_FALSE(status.Ok);
+    EXPECT_FALSE(status.Ok());
     EXPECT_EQ(data.Read("diary.ics"), "old");
 
     std::filesystem::remove(data / "NI199507.VLM");
-    const velmarl::ExportStatus unwritable =
+    const velmarl::ExportResult unwritable =
         velmarl::ExportCalendarFile(dataPath, nullptr, data / "no/such/dir.ics", {}, 0);
-    EXPECT_FALSE(unwritable.Ok);
-    EXPECT_NE(unwritable.Message.find("書き込めませんでした"), std::string::npos);
+    EXPECT_FALSE(unwritable.Ok());
+    EXPECT_NE(unwritable.Message().find("書き込めませんでした"), std::string::npos);
 }
 
 } // namespace
@@ -268,11 +268,10 @@ TEST(SaveCheck, AFileChangedSinceItWasReadIsNotWrittenOver) {
         ASSERT_EQ(std::system(("cd '" + data.Path() + "' && " + c.writer).c_str()), 0);
         const std::string before = data.Read("NI199505.VLM");
         const velmarl::MonthFileStatus status = velmarl::SaveMonthFile(month, dataPath);
-        EXPECT_EQ(status.Error, c.expected);
+        EXPECT_EQ(status.Why(), c.expected);
         if (c.expected == velmarl::TextFileError::ChangedOnDisk) {
             EXPECT_EQ(data.Read("NI199505.VLM"), before);
-            EXPECT_NE(velmarl::MonthFileMessage(status).find("ほかのプログラムで変更"),
-                      std::string::npos);
+            EXPECT_NE(status.Message().find("ほかのプログラムで変更"), std::string::npos);
         } else {
             EXPECT_NE(data.Read("NI199505.VLM").find(Cp932("昼")), std::string::npos);
             // Saved: the stamp is ours now, and the next save goes through.
@@ -282,7 +281,7 @@ TEST(SaveCheck, AFileChangedSinceItWasReadIsNotWrittenOver) {
     // A month never read does not replace a file that exists.
     velmarl::MonthFile fresh;
     velmarl::ResetMonth(fresh, 1995, 5, 31);
-    EXPECT_EQ(velmarl::SaveMonthFile(fresh, dataPath).Error, velmarl::TextFileError::ChangedOnDisk);
+    EXPECT_EQ(velmarl::SaveMonthFile(fresh, dataPath).Why(), velmarl::TextFileError::ChangedOnDisk);
     const std::string conflict = velmarl::ConflictPath(dataPath + "NI199505.VLM");
     EXPECT_TRUE(conflict.starts_with(dataPath + "NI199505.VLM.2"));
     EXPECT_TRUE(conflict.ends_with(".conflict"));
@@ -367,18 +366,18 @@ TEST_F(DiaryFiles, ExportsNeverWriteOverTheDiarysOwnFiles) {
     own.DataPath = dataPath;
     const std::string month = data.Read("NI199505.VLM");
     for (const std::string &target : {data / "NI199505.VLM", data / "./ni199505.vlm"}) {
-        const velmarl::ExportStatus text = velmarl::ExportTextFile(dataPath, nullptr, target, own);
-        const velmarl::ExportStatus ics =
+        const velmarl::ExportResult text = velmarl::ExportTextFile(dataPath, nullptr, target, own);
+        const velmarl::ExportResult ics =
             velmarl::ExportCalendarFile(dataPath, nullptr, target, own, 0);
-        for (const velmarl::ExportStatus &status : {text, ics}) {
-            EXPECT_FALSE(status.Ok) << target;
-            EXPECT_NE(status.Message.find("日記自身が使うファイル"), std::string::npos)
-                << status.Message;
+        for (const velmarl::ExportResult &status : {text, ics}) {
+            EXPECT_FALSE(status.Ok()) << target;
+            EXPECT_NE(status.Message().find("日記自身が使うファイル"), std::string::npos)
+                << status.Message();
         }
     }
     EXPECT_EQ(data.Read("NI199505.VLM"), month);
     EXPECT_FALSE(std::filesystem::exists(data / "ni199505.vlm.txt"));
-    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt", own).Ok);
+    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt", own).Ok());
 }
 
 } // namespace

@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, TheDateBoxNamesTheHoliday) {
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月7日  09:05");
     window.reset();
     platform::WithdrawAllTopLevelWindows();
-    velmarl::EndSettings();
+    EXPECT_TRUE(velmarl::EndSettings().Ok());
     velmarl::WriteIni("VELMARL", "PresentHolidays", "False");
     Start(At(2026, 5, 3, 9, 5));
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月3日  09:05");
@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, ClosingWritesTheToDoFileAndTheSettings) {
     Start(At(1995, 5, 3));
     EXPECT_EQ(Form()("TxtToDo").Text("Text"), "買い物\r\n牛乳\r\n");
     Form()("TxtToDo").Set("Text", "買い物\r\n牛乳\r\nパン\r\n");
-    Form()("mnuStartTime").Set("Checked", true);
+    state.Options.TimeAtEntryStart = true;
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(program.Read("todo.txt"), Cp932("買い物\r\n牛乳\r\nパン\r\n"));
     EXPECT_EQ(program.Names(), (std::vector<std::string>{"todo.txt"})) << "no month file";

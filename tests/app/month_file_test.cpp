@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
+#include "app/model/date_text.h"
 #include "app/model/program_state.h"
 #include "platform/system/cp932.h"
 #include "platform/system/files.h"
@@ -27,11 +30,30 @@ protected:
     MonthFile month;
     std::vector<std::string> told;
 
-    bool Save() {
-        return velmarl::SaveMonth(month, dataPath,
-                                  [&](const std::string &m) { told.push_back(m); });
+    bool Save() { return SaveInto(dataPath); }
+    bool SaveInto(const std::string &dir) {
+        const velmarl::MonthFileStatus saved = velmarl::SaveMonth(month, dir);
+        if (!saved.Ok())
+            told.push_back(saved.Message());
+        return saved.Ok();
     }
 };
+
+// The names, headers and export lines are written with "%0*d"'s digits.
+TEST(MonthFileFormat, ZeroPaddedDigitsAreThoseOfPrintf) {
+    std::vector<int> values = {INT_MIN, INT_MIN + 1, INT_MAX, -1000000, 1000000};
+    for (int v = -12000; v <= 12000; ++v)
+        values.push_back(v);
+    char expected[32];
+    for (const int value : values)
+        for (int width = 0; width <= 6; ++width) {
+            std::snprintf(expected, sizeof expected, "%0*d", width, value);
+            std::string appended = "x";
+            velmarl::AppendZeroPadded(appended, value, width);
+            ASSERT_EQ(appended, std::string("x") + expected) << value << " " << width;
+            ASSERT_EQ(velmarl::ZeroPadded(value, width), expected);
+        }
+}
 
 TEST(MonthFileFormat, NamesAndHeaders) {
     EXPECT_EQ(velmarl::MonthFileName(1995, 5), "NI199505.VLM");
@@ -98,7 +120,7 @@ TEST_F(MonthFiles, SaveOfAMonthWithAbcOnDay3) {
 }
 
 TEST_F(MonthFiles, ALeapFebruaryHas29Headers) {
-    velmarl::LoadMonthFile(month, dataPath, 2000, 2);
+    ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 2000, 2).Ok());
     EXPECT_EQ(month.Days, 29);
     month.Dirty = true;
     ASSERT_TRUE(Save());
@@ -119,8 +141,8 @@ TEST_F(MonthFiles, LoadAndSaveWithoutEditsWritesNothing) {
     EXPECT_EQ(data.Read("NI199505.VLM"), file);
 
     MonthFile empty; // a month without a file gets none
-    velmarl::LoadMonthFile(empty, dataPath, 1995, 6);
-    EXPECT_TRUE(velmarl::SaveMonth(empty, dataPath, nullptr));
+    ASSERT_TRUE(velmarl::LoadMonthFile(empty, dataPath, 1995, 6).Ok());
+    EXPECT_TRUE(velmarl::SaveMonth(empty, dataPath).Ok());
     EXPECT_EQ(data.Names(), std::vector<std::string>{"NI199505.VLM"});
 }
 
@@ -159,7 +181,7 @@ TEST_F(MonthFiles, AnEditChangesOnlyTheEditedDayWhateverTheOtherDaysHold) {
 
 TEST_F(MonthFiles, InvalidBytesInAnEditedDayComeBackToo) {
     data.Write("NI199505.VLM", Header(1995, 5, 1) + "a\xff\x82 b\r\n");
-    velmarl::LoadMonthFile(month, dataPath, 1995, 5);
+    ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5).Ok());
     month.DayText[1] += "more\r\n";
     month.Dirty = true;
     ASSERT_TRUE(Save());
@@ -172,14 +194,14 @@ TEST_F(MonthFiles, HeadersOutsideTheMonthAreTextAndARepeatedDayKeepsBothParts) {
                              "<1995/02/00>\r\n" + Header(1995, 2, 1) + "one\r\n" +
                              Header(1995, 2, 28) + "c\r\n";
     data.Write("NI199502.VLM", file);
-    velmarl::LoadMonthFile(month, dataPath, 1995, 2);
+    ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 2).Ok());
     EXPECT_EQ(month.DayText[28], "a\r\n<1995/02/29> (x)\r\nb\r\n<1995/02/00>\r\nc\r\n");
     EXPECT_EQ(month.DayText[1], "one\r\n");
     month.DayText[2] = "new";
     month.Dirty = true;
     ASSERT_TRUE(Save());
     MonthFile again;
-    velmarl::LoadMonthFile(again, dataPath, 1995, 2);
+    ASSERT_TRUE(velmarl::LoadMonthFile(again, dataPath, 1995, 2).Ok());
     EXPECT_EQ(again.DayText[28], month.DayText[28]); // nothing lost
 }
 
@@ -219,7 +241,7 @@ TEST_F(MonthFiles, LinesInTheFormOfADayHeaderAreFoundAndAllOthersSurvive) {
         month.Dirty = true;
         ASSERT_TRUE(Save());
         MonthFile again;
-        velmarl::LoadMonthFile(again, dataPath, 1995, 5);
+        ASSERT_TRUE(velmarl::LoadMonthFile(again, dataPath, 1995, 5).Ok());
         // What the file gives back: lines ended by CR LF.
         std::string expected = c.text;
         for (std::size_t i = 0; (i = expected.find_first_of("\r\n", i)) != std::string::npos;) {
@@ -237,7 +259,7 @@ TEST_F(MonthFiles, LinesInTheFormOfADayHeaderAreFoundAndAllOthersSurvive) {
 
 TEST_F(MonthFiles, AFileIsFoundAndSavedUnderTheNameItHas) {
     data.Write("ni199505.vlm", Header(1995, 5, 1) + "lower\r\n");
-    velmarl::LoadMonthFile(month, dataPath, 1995, 5);
+    ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5).Ok());
     EXPECT_EQ(month.DayText[1], "lower\r\n");
     EXPECT_EQ(month.FileName, "ni199505.vlm");
     month.DayText[1] = "changed\r\n";
@@ -251,7 +273,7 @@ TEST_F(MonthFiles, AFileIsFoundAndSavedUnderTheNameItHas) {
 TEST_F(MonthFiles, AFailedSaveIsToldAndKeepsTheText) {
     const std::string file = Header(1995, 5, 1) + "old\r\n";
     data.Write("NI199505.VLM", file);
-    velmarl::LoadMonthFile(month, dataPath, 1995, 5);
+    ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5).Ok());
     month.DayText[1] = "typed\r\n";
     month.Dirty = true;
 
@@ -268,14 +290,13 @@ TEST_F(MonthFiles, AFailedSaveIsToldAndKeepsTheText) {
     EXPECT_EQ(data.Read("NI199505.VLM").substr(Header(1995, 5, 1).size(), 7), "typed\r\n");
 
     told.clear(); // a data directory that has gone away
-    EXPECT_FALSE(velmarl::SaveMonth(month, dataPath + "gone/",
-                                    [&](const std::string &m) { told.push_back(m); }));
+    EXPECT_FALSE(SaveInto(dataPath + "gone/"));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("ありません"), std::string::npos) << told[0];
 }
 
 TEST_F(MonthFiles, CharactersTheFileCannotHoldStopTheSave) {
-    velmarl::LoadMonthFile(month, dataPath, 1995, 5);
+    ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5).Ok());
     month.DayText[4] = "café 😀\r\n";
     month.Dirty = true;
     EXPECT_FALSE(Save());
@@ -288,8 +309,8 @@ TEST_F(MonthFiles, AFileThatCouldNotBeReadIsNeverSavedOver) {
     // Something under the month's name that cannot be read as a file.
     ASSERT_EQ(::mkfifo((data / "NI199505.VLM").c_str(), 0644), 0);
     const velmarl::MonthFileStatus read = velmarl::LoadMonthFile(month, dataPath, 1995, 5);
-    EXPECT_EQ(read.Error, velmarl::MonthFileError::ReadFailed);
-    EXPECT_NE(velmarl::MonthFileMessage(read).find("読み込めませんでした"), std::string::npos);
+    EXPECT_EQ(read.Why(), velmarl::MonthFileError::ReadFailed);
+    EXPECT_NE(read.Message().find("読み込めませんでした"), std::string::npos);
     EXPECT_TRUE(month.Unreadable);
     month.DayText[1] = "typed";
     month.Dirty = true;
@@ -312,4 +333,20 @@ TEST_F(MonthFiles, UnreadableModelIsRefused) {
     EXPECT_TRUE(data.Names().empty());
 }
 
+// A month read only for reading (a search, an export) has the same texts and
+// bytes, but nothing to save over its file with: a save of it is refused.
+TEST_F(MonthFiles, AMonthReadForReadingOnlyIsNeverSavedOver) {
+    const std::string file = Header(1995, 5, 1) + "x\r\n";
+    data.Write("NI199505.VLM", file);
+    MonthFile edited;
+    ASSERT_TRUE(velmarl::LoadMonthFile(edited, dataPath, 1995, 5).Ok());
+    ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5, velmarl::MonthUse::Reading).Ok());
+    EXPECT_EQ(month.DayText, edited.DayText);
+    EXPECT_EQ(velmarl::MonthDayBytes(month, 1), velmarl::MonthDayBytes(edited, 1));
+    month.DayText[1] = "typed\r\n";
+    month.Dirty = true;
+    const velmarl::MonthFileStatus saved = velmarl::SaveMonthFile(month, dataPath);
+    EXPECT_EQ(saved.Why(), velmarl::MonthFileError::ChangedOnDisk);
+    EXPECT_EQ(data.Read("NI199505.VLM"), file);
+}
 } // namespace

@@ -54,11 +54,12 @@ TEST_F(PathSet, CheckTellsWhatIsWrongWithADirectory) {
     for (const Case &c : cases) {
         platform::FailNextFileReplacements(c.failReplacements);
         const velmarl::DataDirectoryCheck check = CheckDataDirectory(c.dir);
-        EXPECT_EQ(check.Fault, c.fault) << c.dir;
-        const std::string message = velmarl::DataDirectoryMessage(check);
+        EXPECT_EQ(check.Why(), c.fault) << c.dir;
+        const std::string message = check.Message();
         EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
         if (c.fault != DataDirectoryFault::None)
-            EXPECT_NE(message.find(check.Path), std::string::npos) << message;
+            EXPECT_NE(message.find("「" + velmarl::ListForm(c.dir) + "」"), std::string::npos)
+                << message;
         else
             EXPECT_EQ(message, "");
     }

@@ -117,7 +117,7 @@ TEST_F(Settings, ARunReadsTheFileOnceAndWritesItOnceAtItsEnd) {
     EXPECT_EQ(ReadIni("VELMARL", "Top"), "20") << "a value written reads back at once";
     EXPECT_NE(windows.Read("VELMAR.INI").find("Top= 10"), std::string::npos) << "not yet written";
     // ...and its one write keeps what the other program wrote.
-    EXPECT_EQ(velmarl::EndSettings(), "");
+    EXPECT_TRUE(velmarl::EndSettings().Ok());
     EXPECT_EQ(windows.Read("VELMAR.INI"), "[COMMON]\r\nDayStart=4\r\n; a comment\r\n[VELMARL]\r\n"
                                           "Top= 20\r\n[VMKYOU]\r\nCalNum=2\r\n");
     EXPECT_EQ(ReadIni("VMKYOU", "CalNum"), "2") << "outside a run: the file";
@@ -127,13 +127,13 @@ TEST_F(Settings, ARunThatSetsNothingWritesNothingAndAFailedWriteIsTold) {
     windows.Write("VELMAR.INI", "[COMMON]\nDayStart=3"); // LF and no line end: as it is
     velmarl::BeginSettings();
     EXPECT_EQ(ReadIni("COMMON", "DayStart"), "3");
-    EXPECT_EQ(velmarl::EndSettings(), "");
+    EXPECT_TRUE(velmarl::EndSettings().Ok());
     EXPECT_EQ(windows.Read("VELMAR.INI"), "[COMMON]\nDayStart=3");
 
     velmarl::BeginSettings();
     WriteIni("COMMON", "DayStart", "5");
     platform::FailNextFileReplacements(1);
-    const std::string failure = velmarl::EndSettings();
+    const std::string failure = velmarl::EndSettings().Message();
     EXPECT_NE(failure.find("設定ファイル " + windows / "VELMAR.INI" + " を保存できませんでした"),
               std::string::npos)
         << failure;
@@ -147,7 +147,7 @@ TEST_F(Settings, ASettingsFileThatIsALinkIsWrittenThroughIt) {
     std::filesystem::create_symlink(elsewhere / "shared.ini", windows / "VELMAR.INI");
     velmarl::BeginSettings();
     WriteIni("COMMON", "DayStart", "2");
-    EXPECT_EQ(velmarl::EndSettings(), "");
+    EXPECT_TRUE(velmarl::EndSettings().Ok());
     EXPECT_TRUE(std::filesystem::is_symlink(windows / "VELMAR.INI"));
     EXPECT_EQ(elsewhere.Read("shared.ini"), "[COMMON]\r\nDayStart=2\r\n");
 
@@ -155,7 +155,7 @@ TEST_F(Settings, ASettingsFileThatIsALinkIsWrittenThroughIt) {
     std::filesystem::remove(elsewhere / "shared.ini");
     velmarl::BeginSettings();
     WriteIni("COMMON", "DayStart", "1");
-    const std::string failure = velmarl::EndSettings();
+    const std::string failure = velmarl::EndSettings().Message();
     EXPECT_NE(failure.find("シンボリックリンクの指す先がありません"), std::string::npos) << failure;
     EXPECT_TRUE(std::filesystem::is_symlink(windows / "VELMAR.INI"));
     EXPECT_FALSE(std::filesystem::exists(elsewhere / "shared.ini"));

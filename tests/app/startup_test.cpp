@@ -273,7 +273,7 @@ TEST_F(Startup, AMissingDataDirectoryIsToldAndNeverReplacedSilently) {
         EXPECT_EQ(state.DataPath, usesProgramDir ? programDir : missing);
         EXPECT_EQ(state.EditLock, !usesProgramDir) << "read-only unless the user chose";
         velmarl::WriteShutdownSettings(state, {0, 0, 9000, 6000}, false);
-        EXPECT_TRUE(velmarl::EndSettings().empty());
+        EXPECT_TRUE(velmarl::EndSettings().Ok());
         EXPECT_EQ(velmarl::ReadIni("COMMON", "DataPath"), usesProgramDir ? programDir : missing);
         EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing made in its place";
         platform::WithdrawAllTopLevelWindows();
@@ -325,7 +325,7 @@ TEST_F(Startup, LeftoversOfACutOffSaveAreClearedOrNamedToTheUser) {
 
     // The next start has nothing to tell.
     platform::WithdrawAllTopLevelWindows();
-    velmarl::EndSettings();
+    EXPECT_TRUE(velmarl::EndSettings().Ok());
     told.clear();
     ASSERT_EQ(velmarl::RunStartup(state, [&](const std::string &m) { told.push_back(m); }),
               velmarl::StartupOutcome::Run);

@@ -3,11 +3,14 @@
 // writer or a server that goes away mid-sync.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -87,6 +90,8 @@ struct Machine {
     HookedTransport Http;
     SyncSettings Settings;
     std::string Password = RadicaleServer::kPassword;
+    std::function<void(const SyncProgress &)> Progress;
+    std::atomic<bool> Stop{false};
 
     std::string Path() const { return Dir.Path() + "/"; }
 
@@ -97,6 +102,8 @@ struct Machine {
         run.Password = Password;
         run.Http = &Http;
         run.Now = 1718000000; // 2024-06-10
+        run.Progress = Progress;
+        run.Stop = &Stop;
         return RunSync(run);
     }
 
@@ -260,12 +267,14 @@ TEST_F(SyncTest, ChangesAndDeletionsOnEachSideReachTheOther) {
 TEST_F(SyncTest, DaysBroughtInByAnImportAreSentByTheNextSync) {
     a_.WriteText(2024, 5, 1, "一日\r\n");
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
-    const ImportReport imported = ImportJournals(
-        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
-        "BEGIN:VJOURNAL\r\nUID:p1\r\nDTSTART;VALUE=DATE:20240501\r\nDESCRIPTION:夜\r\n"
-        "END:VJOURNAL\r\nBEGIN:VJOURNAL\r\nUID:p2\r\nDTSTART;VALUE=DATE:20240502\r\n"
-        "DESCRIPTION:二日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
-        "phone.ics", a_.Path(), {2024, 6, 1});
+    const ImportReport imported =
+        ImportJournals(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+            "BEGIN:VJOURNAL\r\nUID:p1\r\nDTSTART;VALUE=DATE:20240501\r\nDESCRIPTION:夜\r\n"
+            "END:VJOURNAL\r\nBEGIN:VJOURNAL\r\nUID:p2\r\nDTSTART;VALUE=DATE:20240502\r\n"
+            "DESCRIPTION:二日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
+            "phone.ics", a_.Path(), {2024, 6, 1})
+            .Value();
     ASSERT_EQ(imported.Added, 1);
     ASSERT_EQ(imported.Merged, 1);
     const SyncReport sent = a_.Sync();
@@ -493,6 +502,59 @@ TEST_F(SyncTest, ASyncCutOffAfterAnyRequestLeavesATrueRecord) {
     EXPECT_TRUE(day.ends_with("B の文\r\n")) << day;
     EXPECT_EQ(Count(OnServer(20240920), "他の端末の内容"), 1) << OnServer(20240920);
     EXPECT_EQ(a_.Sync().Sent, 0);
+}
+
+// A first sync tells how far it is from its start, and a sync stopped
+// (the window closed) records what the server took: the next one sends only
+// the rest, and tells its own count.
+TEST_F(SyncTest, AStoppedFirstSyncGoesOnWhereItStoppedAndTellsItsProgress) {
+    for (int d = 1; d <= 30; ++d)
+        a_.WriteText(2024, 4, d, "四月 " + std::to_string(d) + "\r\n");
+    std::vector<SyncProgress> told;
+    a_.Progress = [&](const SyncProgress &p) {
+        told.push_back(p);
+        if (p.Step == SyncStep::Sending && p.Done == 12)
+            a_.Stop = true;
+    };
+    const SyncReport stopped = a_.Sync();
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_EQ(stopped.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(SyncReportText(stopped).find("次の同期で送ります"), std::string::npos)
+        << SyncReportText(stopped);
+    EXPECT_EQ(stopped.Sent, 12);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().Step, SyncStep::Reading); // before the first request
+    std::vector<int> sending;
+    for (const SyncProgress &p : told)
+        if (p.Step == SyncStep::Sending) {
+            EXPECT_EQ(p.Total, 30);
+            sending.push_back(p.Done);
+        }
+    std::vector<int> upToTwelve(13);
+    std::iota(upToTwelve.begin(), upToTwelve.end(), 0);
+    EXPECT_EQ(sending, upToTwelve);
+    SyncState state;
+    std::string problem;
+    ASSERT_TRUE(LoadSyncState(a_.Path(), state, problem)) << problem;
+    EXPECT_EQ(state.Days.size(), 12u);
+    EXPECT_TRUE(state.Sending.empty());
+
+    a_.Stop = false;
+    told.clear();
+    a_.Progress = [&](const SyncProgress &p) { told.push_back(p); };
+    a_.Http.Requests.clear();
+    const SyncReport rest = a_.Sync();
+    ASSERT_EQ(rest.Outcome, SyncOutcome::InSync) << SyncReportText(rest);
+    EXPECT_EQ(rest.Sent, 18);
+    EXPECT_EQ(std::count_if(a_.Http.Requests.begin(), a_.Http.Requests.end(),
+                            [](const std::string &r) { return r.rfind("PUT ", 0) == 0; }),
+              18);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().Step, SyncStep::Sending);
+    EXPECT_EQ(told.back().Done, 18);
+    EXPECT_EQ(told.back().Total, 18);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 4)), a_.Dir.Read(MonthFileName(2024, 4)));
 }
 
 // One sync of a data directory at a time: a second one while another holds
@@ -1300,6 +1362,45 @@ TEST_F(SyncHostileTest, AFullQuotaOnPutIsToldAsSuchAndLosesNothing) {
     EXPECT_EQ(later.Sent, 1);
 }
 
+// Stopped while a request waits on a server that does not answer (the
+// window closes): the request ends at once instead of at its timeout, and
+// the day it carried goes with the next sync.
+TEST_F(SyncHostileTest, AStopEndsTheRequestOnItsWayAndTheNextSyncSendsTheRest) {
+    for (int d = 1; d <= 6; ++d)
+        a_.WriteText(2024, 6, d, "六月 " + std::to_string(d) + "\r\n");
+    int puts = 0;
+    std::thread stopper;
+    a_.Http.Before = [&](const HttpRequest &r) {
+        if (r.Method == "PUT" && ++puts == 4) {
+            relay_.Hang();
+            stopper = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                a_.Stop = true;
+            });
+        }
+    };
+    SyncRun run;
+    run.DataPath = a_.Path();
+    run.Settings = a_.Settings;
+    run.Password = a_.Password;
+    run.Http = &a_.Http;
+    run.TimeoutMs = 3600000; // only the stop can end the hung request
+    run.Stop = &a_.Stop;
+    const SyncReport stopped = RunSync(run);
+    stopper.join();
+    relay_.Heal();
+    a_.Http.Before = nullptr;
+    EXPECT_TRUE(stopped.Stopped) << SyncReportText(stopped);
+    EXPECT_EQ(stopped.Sent, 3);
+    EXPECT_EQ(OnServer(20240604), "");
+
+    a_.Stop = false;
+    const SyncReport rest = a_.Sync();
+    ASSERT_EQ(rest.Outcome, SyncOutcome::InSync) << SyncReportText(rest);
+    EXPECT_EQ(rest.Sent, 3);
+    EXPECT_NE(OnServer(20240604).find("六月 4"), std::string::npos);
+}
+
 // A sync report cut short (507 for the collection, RFC 6578 3.6) is asked
 // again from the token it gave until the server has told every change.
 TEST_F(SyncHostileTest, ATruncatedSyncReportIsAskedAgainUntilComplete) {
@@ -1489,11 +1590,11 @@ TEST_F(SyncHostileTest, AResourceListedButNotGivenIsToldAndNeverTakenForADeletio
 TEST(SyncUrl, ABlankInTheUrlIsToldAsABlank) {
     for (const char *url : {"https://dav.example.org/u/my diary/", " https://dav.example.org/u/d/",
                             "https://dav.example.org/u/d/\t"}) {
-        const std::string problem = SyncUrlProblem(url);
+        const std::string problem = CheckSyncUrl(url).Message();
         EXPECT_NE(problem.find("空白"), std::string::npos) << url << problem;
         EXPECT_NE(problem.find("%20"), std::string::npos) << url << problem;
     }
-    EXPECT_EQ(SyncUrlProblem("https://dav.example.org/u/my%20diary/"), "");
+    EXPECT_TRUE(CheckSyncUrl("https://dav.example.org/u/my%20diary/").Ok());
 }
 
 // ---------------------------------------------------------------- servers as they are
@@ -1665,7 +1766,7 @@ protected:
 };
 
 TEST_F(SyncPasswordTest, KeptInAnOwnerOnlyFileAndNeverInTheSettings) {
-    ASSERT_EQ(StoreSyncPassword(settings_, "pa55-word"), "");
+    ASSERT_TRUE(StoreSyncPassword(settings_, "pa55-word").Ok());
     WriteSyncSettings(settings_);
     struct stat st {};
     ASSERT_EQ(::stat((windows_ / kSyncPasswordFile).c_str(), &st), 0);
@@ -1677,7 +1778,7 @@ TEST_F(SyncPasswordTest, KeptInAnOwnerOnlyFileAndNeverInTheSettings) {
     ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
     core.rlim_cur = core.rlim_max;
     ::setrlimit(RLIMIT_CORE, &core);
-    const PasswordLookup found = LoadSyncPassword(settings_);
+    const PasswordLookup found = LoadSyncPassword(settings_).Value();
     EXPECT_TRUE(found.Found);
     EXPECT_EQ(found.Password, "pa55-word");
     // No core file from now on: it would hold the password.
@@ -1686,12 +1787,12 @@ TEST_F(SyncPasswordTest, KeptInAnOwnerOnlyFileAndNeverInTheSettings) {
 
     // Readable by others: refused, and the user is told why.
     ::chmod((windows_ / kSyncPasswordFile).c_str(), 0644);
-    const PasswordLookup refused = LoadSyncPassword(settings_);
-    EXPECT_FALSE(refused.Found);
-    EXPECT_NE(refused.Problem.find("chmod 600"), std::string::npos);
-    EXPECT_EQ(refused.Problem.find("pa55-word"), std::string::npos);
+    const velmarl::Result<PasswordLookup> refused = LoadSyncPassword(settings_);
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_NE(refused.Message().find("chmod 600"), std::string::npos);
+    EXPECT_EQ(refused.Message().find("pa55-word"), std::string::npos);
 
-    ASSERT_EQ(StoreSyncPassword(settings_, ""), "");
+    ASSERT_TRUE(StoreSyncPassword(settings_, "").Ok());
     EXPECT_FALSE(std::filesystem::exists(windows_ / kSyncPasswordFile));
 }
 
@@ -1703,17 +1804,17 @@ TEST_F(SyncPasswordTest, TheNamedFileIsTheOnlyPlaceAndHasTheSameCheck) {
     ::chmod((windows_ / kSyncPasswordFile).c_str(), 0600);
     {
         testsupport::ScopedEnv named(kSyncPasswordFileVariable, other / "pw");
-        EXPECT_EQ(LoadSyncPassword(settings_).Password, "from-script");
+        EXPECT_EQ(LoadSyncPassword(settings_).Value().Password, "from-script");
         ::chmod((other / "pw").c_str(), 0640);
-        EXPECT_FALSE(LoadSyncPassword(settings_).Found);
+        EXPECT_FALSE(LoadSyncPassword(settings_).Ok());
     }
     {
         testsupport::ScopedEnv named(kSyncPasswordFileVariable, other / "missing");
-        const PasswordLookup none = LoadSyncPassword(settings_);
-        EXPECT_FALSE(none.Found);
-        EXPECT_FALSE(none.Problem.empty());
+        const velmarl::Result<PasswordLookup> none = LoadSyncPassword(settings_);
+        EXPECT_FALSE(none.Ok());
+        EXPECT_NE(none.Message().find("ありません"), std::string::npos) << none.Message();
     }
-    EXPECT_EQ(LoadSyncPassword(settings_).Password, "not-this");
+    EXPECT_EQ(LoadSyncPassword(settings_).Value().Password, "not-this");
 }
 
 // What is not a password file of ours is told for what it is, and nothing
@@ -1744,16 +1845,16 @@ TEST_F(SyncPasswordTest, AFifoADirectoryAnotherOwnersFileAndAnEmptyFileAreEachTo
             continue; // only root can give a file away
         SCOPED_TRACE(c.Name);
         testsupport::ScopedEnv named(kSyncPasswordFileVariable, other / c.Name);
-        const PasswordLookup found = LoadSyncPassword(settings_);
-        EXPECT_FALSE(found.Found);
-        EXPECT_NE(found.Problem.find(c.Said), std::string::npos) << found.Problem;
-        EXPECT_EQ(found.Problem.find(c.NotSaid), std::string::npos) << found.Problem;
-        EXPECT_EQ(found.Problem.find("their-password"), std::string::npos);
+        const velmarl::Result<PasswordLookup> found = LoadSyncPassword(settings_);
+        EXPECT_FALSE(found.Ok());
+        EXPECT_NE(found.Message().find(c.Said), std::string::npos) << found.Message();
+        EXPECT_EQ(found.Message().find(c.NotSaid), std::string::npos) << found.Message();
+        EXPECT_EQ(found.Message().find("their-password"), std::string::npos);
     }
     // The Windows directory's file is checked alike.
     windows_.Write(kSyncPasswordFile, "");
     ::chmod((windows_ / kSyncPasswordFile).c_str(), 0600);
-    EXPECT_NE(LoadSyncPassword(settings_).Problem.find("空です"), std::string::npos);
+    EXPECT_NE(LoadSyncPassword(settings_).Message().find("空です"), std::string::npos);
 }
 
 SyncedDay OneResource(const std::string &href, const std::string &etag, const std::string &hash,
@@ -1956,6 +2057,56 @@ TEST_F(SyncCommandTest, ASyncThatStaysBusyIsToldAndExitsWithOne) {
     EXPECT_EQ(busy.Status, 1);
     EXPECT_NE(busy.Err.find(kSyncBusyMessage), std::string::npos) << busy.Err;
     EXPECT_EQ(OnServer(20240108), "");
+}
+
+// velmarl --sync of a year killed while it sends: the next run sends only
+// what the server does not hold yet, and says on stderr how far it is (a
+// line now and then, as stderr is no terminal here).
+TEST_F(SyncCommandTest, AKilledFirstSyncOfAYearSendsOnlyWhatTheServerLacks) {
+    constexpr int kDays = 365;
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= DaysOfMonth(2023, m); ++d)
+            a_.WriteText(2023, m, d, "二〇二三年 " + std::to_string(m * 100 + d) + "\r\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("VELMARL_WINDOWS_DIR", windows_.Path().c_str(), 1);
+        ::setenv("VELMARL_SYNC_PASSWORD_FILE", (windows_ / "pw").c_str(), 1);
+        const int out = ::open((windows_ / "killed").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execl(QMX_VELMARL, QMX_VELMARL, "--sync", "--data-dir", a_.Dir.Path().c_str(),
+                static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    for (SyncState state;; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+        std::string problem;
+        state = {};
+        if (LoadSyncState(a_.Path(), state, problem) && state.Days.size() >= 40)
+            break;
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << windows_.Read("killed");
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << windows_.Read("killed");
+
+    CalDavClient dav(http_, server_.CalendarUrl(), RadicaleServer::kUser, RadicaleServer::kPassword,
+                     "");
+    const DavListing there = dav.ListJournals();
+    ASSERT_TRUE(there.Result.Ok());
+    const int rest = kDays - static_cast<int>(there.Present.size());
+    ASSERT_GT(rest, 0);
+    const Run next = Velmarl(a_);
+    ASSERT_EQ(next.Status, 0) << next.Err;
+    EXPECT_NE(next.Out.find("送信 " + std::to_string(rest) + " 日"), std::string::npos) << next.Out;
+    EXPECT_NE(next.Err.find("同期中: 送信 "), std::string::npos) << next.Err;
+    EXPECT_NE(next.Err.find(" / " + std::to_string(rest) + " 日\n"), std::string::npos) << next.Err;
+    EXPECT_EQ(dav.ListJournals().Present.size(), static_cast<std::size_t>(kDays));
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(b_.Dir.Read(MonthFileName(2023, m)), a_.Dir.Read(MonthFileName(2023, m))) << m;
 }
 
 // velmarl --sync killed (SIGKILL) at random moments of its runs, with days

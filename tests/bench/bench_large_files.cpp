@@ -60,7 +60,7 @@ void BM_SettingsStartAndExit(benchmark::State &state) {
         velmarl::WriteShutdownSettings(settings, {600, 900, 12000, 9000}, false);
         velmarl::WriteIni("VELMARL", "RokuyoAllYears", "False");
         velmarl::WriteIni("VELMARL", "PresentHolidays", "False");
-        if (!velmarl::EndSettings().empty())
+        if (!velmarl::EndSettings().Ok())
             state.SkipWithError("the settings were not written");
     }
 }

@@ -133,7 +133,8 @@ BENCHMARK_F(MonthOnDisk, Load)(benchmark::State &state) {
 // SaveMonthFile with every day edited: encode, temporary file, flush to disk, rename.
 BENCHMARK_F(MonthOnDisk, SaveAllEdited)(benchmark::State &state) {
     velmarl::MonthFile model;
-    velmarl::LoadMonthFile(model, dataPath_, kYear, kMonth);
+    if (!velmarl::LoadMonthFile(model, dataPath_, kYear, kMonth).Ok())
+        state.SkipWithError("the month file was not read");
     for (int d = 1; d <= kDays; ++d)
         model.ReadText[d] = "edited";
     for (auto _ : state)

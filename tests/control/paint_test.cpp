@@ -373,6 +373,47 @@ TEST_F(Paint, IllegibleDayColoursOnTheHighlightGiveWayToTheHighlightedText) {
     }
 }
 
+// Off the highlight, a day's colour too faint on a dark background is drawn
+// in a lighter variant of its hue, and black in the window text's colour; on
+// a light background (the classic grey here) every colour stays as chosen.
+TEST_F(Paint, FaintDayColoursOnADarkBackgroundAreDrawnLighter) {
+    canvas.UseProgramFonts();
+    const COLORREF dark = RGB(30, 30, 30), text = RGB(235, 235, 235);
+    const COLORREF blue = RGB(0, 0, 255), magenta = RGB(255, 0, 255), yellow = RGB(255, 255, 0);
+    const int colors[] = {COLOR_WINDOWTEXT};
+    const COLORREF values[] = {text};
+    SetSysColors(1, colors, values);
+    struct Case {
+        const char *What;
+        COLORREF Back, DayColor, Drawn;
+    } cases[] = {
+        {"blue on dark grey", dark, blue, RGB(79, 79, 255)},
+        {"black on dark grey", dark, kBlack, text},
+        {"red on dark grey", dark, kRed, kRed},
+        {"magenta on dark grey", dark, magenta, magenta},
+        {"blue on the classic grey", kGrey, blue, blue},
+        {"yellow on the classic grey", kGrey, yellow, yellow},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.What);
+        C().BackColor = k.Back;
+        C().DayColor = k.DayColor;
+        C().HolidayColor = k.DayColor; // the Sunday's weekday label too
+        C().CursorDay = 31;
+        FullPaint();
+        EXPECT_GT(canvas.Count(Cell(3), k.Drawn), 0);
+        const RECT sunday{static_cast<int16_t>(qmx::LayoutOf(C()).CW), 0,
+                          static_cast<int16_t>(2 * qmx::LayoutOf(C()).CW),
+                          static_cast<int16_t>(qmx::LayoutOf(C()).F3)};
+        EXPECT_GT(canvas.Count(sunday, k.Drawn), 0);
+        if (k.Drawn != k.DayColor) {
+            EXPECT_EQ(canvas.Count(Cell(3), k.DayColor), 0);
+            EXPECT_GE(qmx::ContrastRatio(k.Drawn, k.Back), qmx::kLegibleContrast);
+        }
+    }
+    platform::ResetSysColors();
+}
+
 TEST(ContrastRatio, OfTheColoursAtStake) {
     struct Case {
         COLORREF A, B;

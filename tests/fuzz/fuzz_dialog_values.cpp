@@ -35,19 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string chosen = velmarl::ChosenDirectory(typed, listed);
     Check(chosen.ends_with(typed));
 
-    velmarl::DataDirectoryCheck check = velmarl::CheckDataDirectoryName(chosen);
-    Check(check.Path == velmarl::ListForm(chosen));
+    const velmarl::DataDirectoryCheck check = velmarl::CheckDataDirectoryName(chosen);
+    const std::string path = velmarl::ListForm(chosen);
     if (check.Ok())
-        Check(platform::Utf8ToCp932(check.Path).Complete() &&
-              check.Path.find_first_of("\r\n") == std::string::npos);
+        Check(platform::Utf8ToCp932(path).Complete() &&
+              path.find_first_of("\r\n") == std::string::npos);
     else
-        Check(!velmarl::DataDirectoryMessage(check).empty());
-    for (const auto fault :
-         {velmarl::DataDirectoryFault::Missing, velmarl::DataDirectoryFault::NotWritable,
-          velmarl::DataDirectoryFault::NotInCodePage}) {
-        check.Fault = fault;
-        check.Error = size > 0 ? data[0] : 0;
-        Check(!velmarl::DataDirectoryMessage(check).empty());
-    }
+        Check(check.Message().find("「" + path + "」") != std::string::npos);
     return 0;
 }

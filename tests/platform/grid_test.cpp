@@ -333,6 +333,63 @@ TEST_F(GridTest, CellsPaintAsTheStockDelegateAfterEachChange) {
     }
 }
 
+// A cell's own text colour, by position as its text: shown as given on a
+// light grid, a system colour resolved at each paint, drawn lighter where it
+// is too faint on a dark grid, and given way to the highlighted text colour in
+// a selected cell; -1 gives the grid's colour back.
+TEST_F(GridTest, CellTextColoursByPosition) {
+    const int64_t blue = 0xFF0000, windowText = 0x80000008;
+    for (int r = 0; r < 3; ++r) {
+        grid->Set("TextArray", r * 2, "■■■■");
+        grid->Set("ForeColorArray", r * 2, blue);
+    }
+    grid->Set("ForeColorArray", 1 * 2, windowText);
+    grid->Set("ForeColorArray", 2 * 2, -1);
+    EXPECT_EQ(grid->Get("ForeColorArray", 0).AsInt(), blue);
+    EXPECT_EQ(grid->Get("ForeColorArray", 2).AsInt(), windowText);
+    EXPECT_EQ(grid->Get("ForeColorArray", 4).AsInt(), -1);
+    EXPECT_EQ(grid->Get("ForeColorArray", 5).AsInt(), -1);            // no item at all
+    EXPECT_EQ(grid->Set("ForeColorArray", 3, -2147483640).number, 0); // the Long of a system colour
+    EXPECT_EQ(grid->Get("ForeColorArray", 3).AsInt(), windowText);
+    for (int64_t refused : {int64_t{0x01000000}, int64_t{-2}, int64_t{0x100000000}})
+        EXPECT_EQ(grid->Set("ForeColorArray", 0, refused).number, forms::kErrInvalidValue);
+    EXPECT_EQ(grid->Set("ForeColorArray", 62, blue).number, forms::kErrInvalidValue);
+    EXPECT_EQ(grid->Get("ForeColorArray", 0).AsInt(), blue);
+    grid->Set("SelStartCol", 1);
+    grid->Set("SelEndCol", 1);
+    ShowFocused();
+    grid->Set("Col", 1);
+
+    const auto pixels = [&](int row, QColor color) {
+        QApplication::processEvents();
+        const QImage cell =
+            view->viewport()->grab(view->visualRect(view->model()->index(row, 0))).toImage();
+        int n = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                n += (cell.pixel(x, y) & 0xFFFFFF) == (color.rgb() & 0xFFFFFF) ? 1 : 0;
+        return n;
+    };
+    const QColor text = view->palette().color(QPalette::Text);
+    EXPECT_GT(pixels(0, Qt::blue), 0);
+    EXPECT_GT(pixels(1, text), 0);
+    EXPECT_GT(pixels(2, text), 0);
+
+    QPalette dark = view->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    view->setPalette(dark);
+    EXPECT_EQ(pixels(0, Qt::blue), 0);
+    EXPECT_GT(pixels(0, QColor(79, 79, 255)), 0);
+
+    // Selected, the cell is drawn as every selected cell is.
+    grid->Set("SelStartCol", 0);
+    grid->Set("SelStartRow", 0);
+    grid->Set("SelEndRow", 0);
+    EXPECT_EQ(pixels(0, QColor(79, 79, 255)), 0);
+    EXPECT_GT(pixels(0, dark.color(QPalette::HighlightedText)), 0);
+}
+
 // A row that shows exactly a day's lines shows them whole: the line end that
 // closes the last one is no hidden line to mark as cut off.
 TEST_F(GridTest, ARowHoldingAllItsLinesMarksNothingAsCutOff) {
