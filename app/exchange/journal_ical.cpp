@@ -247,17 +247,22 @@ void AppendFolded(std::string &out, std::string_view line) {
 // between the CR and LF of a line end or inside a character.
 std::string CalendarString(icalcomponent *calendar) {
     char *text = icalcomponent_as_ical_string_r(calendar);
-    std::string written = text ? text : "";
-    std::free(text);
+    const std::string_view written = text ? text : "";
+    // Its folds ("\r\n" and a blank or a tab) taken out, a line at a time.
     std::string unfolded;
     unfolded.reserve(written.size());
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        if (written.compare(i, 3, "\r\n ") == 0 || written.compare(i, 3, "\r\n\t") == 0) {
-            i += 2;
-            continue;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = written.find("\r\n", from);
+        if (end == std::string_view::npos) {
+            unfolded.append(written.substr(from));
+            break;
         }
-        unfolded += written[i];
+        const bool fold =
+            end + 2 < written.size() && (written[end + 2] == ' ' || written[end + 2] == '\t');
+        unfolded.append(written.substr(from, end + (fold ? 0 : 2) - from));
+        from = end + (fold ? 3 : 2);
     }
+    std::free(text);
     std::string out;
     out.reserve(unfolded.size() + unfolded.size() / 64 * 3 + 2);
     for (std::size_t start = 0; start < unfolded.size();) {
@@ -508,19 +513,15 @@ void CollectJournals(icalcomponent *parent, std::vector<icalcomponent *> &journa
     }
 }
 
-// The parsed calendar of a text, or nothing with the reason in error.
-Component CalendarOf(std::string_view text, std::string &error) {
+// The parsed calendar of a text.
+Result<Component> CalendarOf(std::string_view text) {
     Component root = ParsedCalendar(text);
-    if (!root) {
-        error = "iCalendar のデータとして読み取れませんでした。";
-        return root;
-    }
+    if (!root)
+        return Fail("iCalendar のデータとして読み取れませんでした。");
     const icalcomponent_kind kind = icalcomponent_isa(root.get());
     if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT &&
-        kind != ICAL_XROOT_COMPONENT) {
-        error = "iCalendar のデータに VCALENDAR がありません。";
-        root.reset();
-    }
+        kind != ICAL_XROOT_COMPONENT)
+        return Fail("iCalendar のデータに VCALENDAR がありません。");
     return root;
 }
 
@@ -778,10 +779,10 @@ std::optional<std::string> EditedInPlace(std::string_view text,
 
 // Whether libical reads the edited text's entries as saying what they should.
 bool SaysSo(const std::string &edited, const std::vector<std::string> &expected) {
-    std::string error;
-    Component root = CalendarOf(edited, error);
-    if (!root)
+    Result<Component> read = CalendarOf(edited);
+    if (!read.Ok())
         return false;
+    const Component root = std::move(read).Value();
     std::vector<icalcomponent *> journals;
     CollectJournals(root.get(), journals, nullptr, 0);
     if (journals.size() != expected.size())
@@ -841,6 +842,10 @@ std::string JournalSyncText(const JournalDay &day, std::string_view carriedBytes
 }
 
 std::string CarriedCp932(std::string_view dayBytes) {
+    // Most days: valid CP932 has control characters only as single bytes.
+    if (platform::Cp932ComesBack(dayBytes) &&
+        std::find_if(dayBytes.begin(), dayBytes.end(), IsTextControl) == dayBytes.end())
+        return {};
     const std::string text = platform::Cp932ToUtf8(dayBytes);
     if (ExternalText(text) == text && platform::Utf8ToCp932(text).Bytes == dayBytes &&
         std::find_if(text.begin(), text.end(), IsTextControl) == text.end())
@@ -859,24 +864,24 @@ std::string JournalDayBytes(const JournalDay &day, const JournalExtra &extra,
     return encoded.Bytes;
 }
 
-JournalParse ParseJournalCalendar(std::string_view text) {
+Result<JournalParse> ParseJournalCalendar(std::string_view text) {
     QuietLibical();
+    const Result<Component> root = CalendarOf(text);
+    if (!root.Ok())
+        return root.Error();
     JournalParse result;
-    Component root = CalendarOf(text, result.Error);
-    if (!root)
-        return result;
     std::vector<icalcomponent *> journals;
-    CollectJournals(root.get(), journals, &result, 0);
+    CollectJournals(root.Value().get(), journals, &result, 0);
     return result;
 }
 
 std::optional<std::string>
 JournalEditedText(std::string_view text, const std::vector<JournalEdit> &edits, std::time_t stamp) {
     QuietLibical();
-    std::string error;
-    Component root = CalendarOf(text, error);
-    if (!root)
+    Result<Component> read = CalendarOf(text);
+    if (!read.Ok())
         return std::nullopt;
+    const Component root = std::move(read).Value();
     std::vector<icalcomponent *> journals;
     CollectJournals(root.get(), journals, nullptr, 0);
     std::vector<const JournalEdit *> edit(journals.size(), nullptr);

@@ -11,7 +11,6 @@
 #include "app/model/rokuyo.h"
 #include "app/model/settings.h"
 #include "app/model/startup.h"
-#include "app/model/todo_file.h"
 #include "app/window/calendar_options.h"
 #include "app/window/frm_main.h"
 #include "calendar/dates.h"
@@ -124,9 +123,11 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 }
 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
-    : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state),
-      syncs_(state, {[this] { return entryEditor_.Editing(); },
-                     [this] { return askingAboutChange_; }, [this] { return SaveMonth(); },
+    : form_(std::move(form)), state_(state),
+      todo_(*form_, state, question_, [this] { WatchFiles(); }),
+      entryEditor_(*form_, month_, curDay_, state),
+      syncs_(state, {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
+                     [this] { return SaveMonth(); },
                      [this](const SyncReport &report) { Synced(report); }}) {
     entryEditor_.Committed = [this] {
         UpdateEntryMarks();
@@ -167,7 +168,13 @@ void MainWindow::Bind() {
         if (!entryEditor_.Editing())
             entryEditor_.Start();
     });
-    BindCalendarOptions(f, *this);
+    BindOptionTicks(f, state_.Options,
+                    {[this] { RefreshDateCells(); },
+                     [this] {
+                         SetupCalendars();
+                         RefreshDateCells(); // the date column's holiday colours
+                     },
+                     [this] { UpdateEntryMarks(); }});
 }
 
 // ---------------------------------------------------------------- load and unload
@@ -181,13 +188,13 @@ void MainWindow::OnLoad() {
     SetCalendarFonts();
     RestoreGeometry();
     LayoutMain();
-    LoadCalendarOptions(*form_); // before the calendars and the grid that show them
+    LoadOptionTicks(state_.Options); // before the calendars and the grid that show them
+    ShowOptionTicks(*form_, state_.Options);
     const LocalDateTime today = AdjustedNow(state_.DayStart);
     curDay_ = today.Day;
     SetupCalendars(today.Year, today.Month);
     LoadMonth(today.Year, today.Month);
-    LoadTodo();
-    (*form_)(frm_main::mnuStartTime).Set("Checked", ReadIni("COMMON", "TimeIns") == "True");
+    todo_.Load();
     Editor().Set("Visible", false);
     (*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
     form_->Show();
@@ -214,11 +221,7 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
     };
     // A save that fails tells why; one that returns false telling nothing was
     // the question about a change made elsewhere, cancelled: the window stays.
-    closingWindow_ = true;
-    struct Closing {
-        bool &flag;
-        ~Closing() { flag = false; }
-    } closing{closingWindow_};
+    const ChangeQuestion::WhileClosing closing(question_);
     if (!SaveMonth(collect) && failures.empty()) {
         event.cancel = true;
         return;
@@ -226,7 +229,7 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
     if (failures.empty())
         syncs_.AtClose();
     std::string todoFailure;
-    if (!SaveTodo(todoFailure)) {
+    if (!todo_.Save(todoFailure)) {
         if (todoFailure.empty()) {
             event.cancel = true;
             return;
@@ -261,8 +264,8 @@ void MainWindow::WriteExitSettings(bool askWindowSystem) {
     const auto twips = [this](const char *p) { return static_cast<int32_t>(form_->Int(p)); };
     const WindowGeometry geometry{twips("NormalTop"), twips("NormalLeft"), twips("NormalWidth"),
                                   twips("NormalHeight")};
-    WriteShutdownSettings(state_, geometry, (*form_)(frm_main::mnuStartTime).Bool("Checked"));
-    WriteCalendarOptions(*form_);
+    WriteShutdownSettings(state_, geometry, state_.Options.TimeAtEntryStart);
+    WriteCalendarOptions(state_.Options);
     // A window closed maximised opens maximised, over its normal geometry;
     // the key is written only once a window was closed so.
     if (maximised || !ReadIni("VELMARL", "WindowState").empty())
@@ -296,21 +299,7 @@ void MainWindow::EndFromOutside() {
         }
     }
     SaveMonth(collect);
-    const std::string todo = (*form_)(frm_main::TxtToDo).Text("Text");
-    if (!todoUnreadable_ && todo != todoSaved_ && !platform::Cp932CannotHold(todo).empty()) {
-        if (todoPath_.empty())
-            todoPath_ = TodoFilePath(state_.AppDir);
-        std::string keptAs;
-        int error = 0;
-        if (platform::KeepRecoveryText(todoPath_, todo, &keptAs, &error)) {
-            todoSaved_ = todo;
-            collect("やることの欄を " + keptAs + " に残しました。");
-        } else {
-            collect("やることの欄を残せませんでした (" + platform::FileErrorText(error) + ")。");
-        }
-    } else if (std::string failure; !SaveTodo(failure)) {
-        collect(failure);
-    }
+    todo_.SaveForEnding(collect);
     WriteExitSettings(false);
     if (const Status ended = EndSettings(); !ended.Ok())
         collect(ended.Message());
@@ -451,8 +440,8 @@ std::string MainWindow::DateBoxText() const {
 std::string MainWindow::DateBoxText(int day) const {
     day = std::clamp<int>(day, 0, kMaxMonthDays);
     // The holiday the calendars colour is named beside its date.
-    const std::string holiday = HolidayNameOn(CurYear(), CurMonth(), day,
-                                              OptionTicked(*form_, frm_main::mnuPresentHoliday));
+    const std::string holiday =
+        HolidayNameOn(CurYear(), CurMonth(), day, state_.Options.PresentHolidays);
     return month_.LongDate[static_cast<std::size_t>(day)] +
            (holiday.empty() ? std::string() : "  " + holiday) + "  " + ShortTimeNow();
 }
@@ -484,7 +473,7 @@ void MainWindow::SetupCalendars(int year, int month) {
         months[i] = shown.month;
     }
     const std::string special = CalendarSpecialDays(equinox_);
-    const bool present = OptionTicked(*form_, frm_main::mnuPresentHoliday);
+    const bool present = state_.Options.PresentHolidays;
     for (int i = 0; i < kCalendars; ++i)
         Calendar(i).Set("SpecialDays",
                         CalendarSpecialDaysOf(years[i], months[i], special, present));
@@ -596,8 +585,8 @@ void MainWindow::LoadMonth(int year, int month) {
 }
 
 void MainWindow::WriteDateCells() {
-    FillShownRokuyo(CurYear(), CurMonth(), MonthDays(),
-                    OptionTicked(*form_, frm_main::mnuRokuyoAll), rokuyoLabel_);
+    FillShownRokuyo(CurYear(), CurMonth(), MonthDays(), state_.Options.RokuyoAllYears,
+                    rokuyoLabel_);
     forms::Control &grid = Grid();
     for (int d = 1; d <= MonthDays(); ++d)
         grid.Set("TextArray", Cell(d - 1, kDateCol),
@@ -788,42 +777,6 @@ void MainWindow::OnGridSelChange() {
         if (Grid().Int("SelStartRow") != row || Grid().Int("SelEndRow") != row)
             PutGridRow(row);
     }
-}
-
-// ---------------------------------------------------------------- the to-do box
-
-void MainWindow::LoadTodo() {
-    forms::Control &box = (*form_)(frm_main::TxtToDo);
-    box.Set("Text", "");
-    todoPath_ = TodoFilePath(state_.AppDir);
-    // Stamped before reading: a change in between shows as a change later.
-    todoStamp_ = StampOfFile(todoPath_);
-    const Result<std::string, TodoFileError> loaded = LoadTodoFile(todoPath_);
-    todoUnreadable_ = !loaded.Ok();
-    box.Set("Text", loaded.Ok() ? loaded.Value() : std::string());
-    // What the box gives back, which is what an unchanged box gives at exit.
-    todoSaved_ = box.Text("Text");
-    WatchFiles();
-    if (!loaded.Ok())
-        Tell(loaded.Message());
-}
-
-bool MainWindow::SaveTodo(std::string &message) {
-    if (todoPath_.empty())
-        todoPath_ = TodoFilePath(state_.AppDir);
-    const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
-    if (text == todoSaved_)
-        return true; // unchanged: the file keeps its bytes as read
-    if (ChangedOnDisk(todoStamp_, StampOfFile(todoPath_)))
-        return ResolveTodoChange(message);
-    const TodoFileStatus status = SaveTodoFile(todoPath_, text, todoUnreadable_);
-    if (status.Ok()) {
-        todoSaved_ = text;
-        todoStamp_ = StampOfFile(todoPath_);
-        return true;
-    }
-    message = status.Message();
-    return false;
 }
 
 } // namespace velmarl
