@@ -186,9 +186,33 @@ TEST_F(MainSyncTest, AFirstSyncOfAYearLeavesTheWindowFreeAndAClosedOneGoesOnAtTh
     EXPECT_EQ(done.Days.size(), 365u);
     for (const auto &[key, day] : closed.Days) {
         ASSERT_TRUE(done.Days.count(key)) << key;
-        EXPECT_EQ(done.Days.at(key).ETag, day.ETag) << key << " sent again";
+        EXPECT_EQ(done.Days.at(key).Resources, day.Resources) << key << " sent again";
     }
     EXPECT_EQ(Form().Text("Caption").find("同期中"), std::string::npos) << Form().Text("Caption");
+}
+
+// The start sync meets a server that takes requests and never answers: the
+// window goes on, and closing it ends the request at once, telling nothing.
+TEST_F(MainSyncTest, AWindowWhoseStartSyncHangsStillClosesAtOnce) {
+    testsupport::FaultyRelay relay(server.Port());
+    Configure(relay.Origin() + "/" + RadicaleServer::kUser + "/diary/", 15);
+    relay.Hang();
+    MainWindowTest::Start(At(1995, 5, 3));
+    ASSERT_TRUE(window->Syncs().Running());
+    Write("待たない");
+    EXPECT_NE(Form().Text("Caption").find("同期中"), std::string::npos) << Form().Text("Caption");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Form().Unload());
+    const auto took = std::chrono::steady_clock::now() - start;
+    relay.Heal();
+    // Not the request's idle timeout (30 s), which the close would otherwise wait for.
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_FALSE(Form().IsLoaded());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_NE(MonthFile().find(Cp932("待たない")), std::string::npos);
+    window.reset();
+    Start(At(1995, 5, 3));
+    EXPECT_NE(OnServer("19950503").find("DESCRIPTION:待たない"), std::string::npos);
 }
 
 TEST_F(MainSyncTest, WithoutMinutesNothingSyncsByItself) {
