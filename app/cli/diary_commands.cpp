@@ -18,10 +18,16 @@ void Tell(const std::string &message) {
     std::fprintf(stderr, "velmarl: %s\n", message.c_str());
 }
 
-int Finish(const ExportStatus &status) {
-    if (!status.Message.empty())
-        Tell(status.Message);
-    return status.Ok && status.Message.empty() ? 0 : 1;
+int Finish(const ExportResult &exported) {
+    if (!exported.Ok()) {
+        Tell(exported.Message());
+        return 1;
+    }
+    if (!exported.Value().LeftOut.empty()) {
+        Tell(exported.Value().LeftOut);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -73,13 +79,13 @@ int ImportIcsCommand(const std::string &file, const std::string &dataPath) {
         return kCommandUsageExit;
     }
     const LocalDateTime now = platform::CurrentLocalTime();
-    const ImportReport report = ImportJournalFile(file, dataPath, {now.Year, now.Month, now.Day});
-    std::string summary = ImportSummary(report);
+    const ImportResult imported = ImportJournalFile(file, dataPath, {now.Year, now.Month, now.Day});
+    std::string summary = ImportSummary(imported);
     for (std::size_t at = summary.find('\n'); at != std::string::npos;
          at = summary.find('\n', at + 1))
         summary.replace(at, 1, "\nvelmarl: ");
     Tell(summary);
-    return report.Ok() ? 0 : 1;
+    return imported.Ok() && imported.Value().Complete() ? 0 : 1;
 }
 
 } // namespace velmarl

@@ -128,12 +128,6 @@ bool ReadTimeIns() {
     return ReadIni("COMMON", "TimeIns") == "True";
 }
 
-bool ToggleStartTime(forms::Control &mnuStartTime) {
-    const bool ticked = !mnuStartTime.Bool("Checked");
-    mnuStartTime.Set("Checked", ticked);
-    return ticked;
-}
-
 void HelpContentsCommand() {
     WinHelp(nullptr, kHelpFile, HELP_CONTENTS, 0);
 }

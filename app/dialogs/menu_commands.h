@@ -32,11 +32,9 @@ bool IsDayStartAnswer(std::string_view answer);
 // answer keeps it and the user is told. True when DayStart changed.
 bool DayStartCommand(ProgramState &state);
 
-// The tick of mnuStartTime at load: COMMON TimeIns is "True".
+// The tick of mnuStartTime at load: COMMON TimeIns is "True". Stored at exit
+// (WriteShutdownSettings).
 bool ReadTimeIns();
-// mnuStartTime: toggles the item's tick; returns the new state. Stored at exit
-// (WriteShutdownSettings) from the item's Checked.
-bool ToggleStartTime(forms::Control &mnuStartTime);
 
 // mnuMokuji: the help viewer's contents of VELMARL.HLP; the viewer tells the
 // user when it cannot show them.

@@ -140,8 +140,8 @@ ConnectionTest TestConnection(const SyncSettings &s, const std::string &password
         out.Text = "カレンダーの URL を入力してください。";
         return out;
     }
-    if (const std::string problem = ExchangeProblem(); !problem.empty()) {
-        out.Text = problem;
+    if (const Status module = ExchangeLoaded(); !module.Ok()) {
+        out.Text = module.Message();
         return out;
     }
     if (const std::string problem = SyncUrlProblem(s.Url); !problem.empty()) {

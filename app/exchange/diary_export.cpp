@@ -10,34 +10,31 @@
 namespace velmarl {
 namespace {
 
-bool Write(const std::string &file, const std::string &bytes, ExportStatus &status) {
-    int error = 0;
-    if (platform::ReplaceFileAtomically(file, bytes, &error))
-        return true;
-    status.Ok = false;
-    status.Message = "エクスポート先 " + file + " に書き込めませんでした (" +
-                     platform::FileErrorText(error) + ")。";
-    return false;
+Status Write(const std::string &file, const std::string &bytes) {
+    if (int error = 0; !platform::ReplaceFileAtomically(file, bytes, &error))
+        return Fail("エクスポート先 " + file + " に書き込めませんでした (" +
+                        platform::FileErrorText(error) + ")。",
+                    error);
+    return {};
 }
 
-// Nothing when file is none of the diary's own; else the status says why.
-bool NotOwnFile(const std::string &file, const DiaryOwnFiles &own, ExportStatus &status) {
-    const std::string ownFile = OwnFileAt(file, own);
-    if (ownFile.empty())
-        return true;
-    status.Ok = false;
-    status.Message = "エクスポート先 " + OwnFileRefusal(file, ownFile);
-    return false;
+// Refused when file is one of the diary's own.
+Status NotOwnFile(const std::string &file, const DiaryOwnFiles &own) {
+    if (const std::string ownFile = OwnFileAt(file, own); !ownFile.empty())
+        return Fail("エクスポート先 " + OwnFileRefusal(file, ownFile));
+    return {};
 }
 
 } // namespace
 
-bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
-                      std::vector<JournalDay> &days, ExportStatus &status) {
+Result<std::vector<JournalDay>> CollectDiaryDays(const std::string &dataPath,
+                                                 const MonthFile *shown) {
+    std::vector<JournalDay> days;
+    std::vector<std::string> unreadable;
     const Status read =
         VisitDiaryMonths(dataPath, shown, [&](const MonthFile &month, const MonthFileStatus &file) {
             if (!file.Ok()) {
-                status.UnreadableFiles.push_back(dataPath + month.FileName);
+                unreadable.push_back(dataPath + month.FileName);
                 return;
             }
             for (int d = 1; d <= month.Days; ++d)
@@ -45,17 +42,15 @@ bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
                     days.push_back(
                         {month.Year, month.Month, d, month.DayText[d], MonthDayBytes(month, d)});
         });
-    if (!read.Ok()) {
-        status.Message = read.Message() + "エクスポートしませんでした。";
-        return false;
+    if (!read.Ok())
+        return Fail(read.Message() + "エクスポートしませんでした。", read.Errno());
+    if (!unreadable.empty()) {
+        std::string message = "次の日記ファイルを読み込めなかったため、エクスポートしませんでした:";
+        for (const std::string &path : unreadable)
+            message += "\n" + path;
+        return Fail(std::move(message));
     }
-    if (!status.UnreadableFiles.empty()) {
-        status.Message = "次の日記ファイルを読み込めなかったため、エクスポートしませんでした:";
-        for (const std::string &path : status.UnreadableFiles)
-            status.Message += "\n" + path;
-        return false;
-    }
-    return true;
+    return days;
 }
 
 namespace {
@@ -102,50 +97,44 @@ std::string DiaryText(const std::vector<JournalDay> &days) {
     return out;
 }
 
-ExportStatus ExportCalendarFile(const std::string &dataPath, const MonthFile *shown,
+ExportResult ExportCalendarFile(const std::string &dataPath, const MonthFile *shown,
                                 const std::string &file, const DiaryOwnFiles &own,
                                 std::time_t stamp) {
-    ExportStatus status;
-    if (!NotOwnFile(file, own, status))
-        return status;
-    if (std::string problem = ExchangeProblem(); !problem.empty()) {
-        status.Message = std::move(problem);
-        return status;
-    }
-    std::vector<JournalDay> days;
-    if (!CollectDiaryDays(dataPath, shown, days, status))
-        return status;
+    if (const Status refused = NotOwnFile(file, own); !refused.Ok())
+        return refused.Error();
+    if (const Status module = ExchangeLoaded(); !module.Ok())
+        return module.Error();
+    const Result<std::vector<JournalDay>> days = CollectDiaryDays(dataPath, shown);
+    if (!days.Ok())
+        return days.Error();
     std::vector<std::string> late;
-    for (const JournalDay &day : days)
+    for (const JournalDay &day : days.Value())
         if (!JournalDateWritable(day.Year, day.Month, day.Day))
             late.push_back(std::to_string(day.Year) + "/" + std::to_string(day.Month) + "/" +
                            std::to_string(day.Day));
-    if (!Write(file, JournalCalendarText(days, stamp), status))
-        return status;
-    status.Days = static_cast<int>(days.size() - late.size());
-    status.Ok = true;
+    if (const Status written = Write(file, JournalCalendarText(days.Value(), stamp)); !written.Ok())
+        return written.Error();
+    ExportReport report;
+    report.Days = static_cast<int>(days.Value().size() - late.size());
     if (!late.empty()) {
-        status.Message = "iCalendar では " + std::to_string(kLastJournalYear) +
+        report.LeftOut = "iCalendar では " + std::to_string(kLastJournalYear) +
                          " 年より後の日付を書けないため、次の日を除いてエクスポートしました:";
         for (const std::string &date : late)
-            status.Message += " " + date;
+            report.LeftOut += " " + date;
     }
-    return status;
+    return report;
 }
 
-ExportStatus ExportTextFile(const std::string &dataPath, const MonthFile *shown,
+ExportResult ExportTextFile(const std::string &dataPath, const MonthFile *shown,
                             const std::string &file, const DiaryOwnFiles &own) {
-    ExportStatus status;
-    if (!NotOwnFile(file, own, status))
-        return status;
-    std::vector<JournalDay> days;
-    if (!CollectDiaryDays(dataPath, shown, days, status))
-        return status;
-    if (!Write(file, DiaryText(days), status))
-        return status;
-    status.Ok = true;
-    status.Days = static_cast<int>(days.size());
-    return status;
+    if (const Status refused = NotOwnFile(file, own); !refused.Ok())
+        return refused.Error();
+    const Result<std::vector<JournalDay>> days = CollectDiaryDays(dataPath, shown);
+    if (!days.Ok())
+        return days.Error();
+    if (const Status written = Write(file, DiaryText(days.Value())); !written.Ok())
+        return written.Error();
+    return ExportReport{static_cast<int>(days.Value().size()), {}};
 }
 
 } // namespace velmarl

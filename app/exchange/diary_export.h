@@ -11,29 +11,31 @@
 #include "app/exchange/journal_ical.h"
 #include "app/model/month_file.h"
 #include "app/model/own_files.h"
+#include "app/model/result.h"
 
 namespace velmarl {
 
-struct ExportStatus {
-    bool Ok = false;     // the file was written
+struct ExportReport {
     int Days = 0;        // days written
-    std::string Message; // Japanese: why nothing was written, or (Ok) what was left out
-    std::vector<std::string> UnreadableFiles;
+    std::string LeftOut; // Japanese: the days the file could not take ("" for none)
 };
+// A failure says why nothing was written.
+using ExportResult = Result<ExportReport>;
 
-// The days with an entry, in date order (shown as in VisitDiaryMonths).
-bool CollectDiaryDays(const std::string &dataPath, const MonthFile *shown,
-                      std::vector<JournalDay> &days, ExportStatus &status);
+// The days with an entry, in date order (shown as in VisitDiaryMonths); a
+// failure names the month files that could not be read.
+Result<std::vector<JournalDay>> CollectDiaryDays(const std::string &dataPath,
+                                                 const MonthFile *shown);
 
 // The text of --export-text: for each day "YYYY-MM-DD (曜)", its lines, a
 // blank line between days; LF line ends.
 std::string DiaryText(const std::vector<JournalDay> &days);
 
 // Both refuse, with nothing written, a file that is one of own (own_files.h).
-ExportStatus ExportCalendarFile(const std::string &dataPath, const MonthFile *shown,
+ExportResult ExportCalendarFile(const std::string &dataPath, const MonthFile *shown,
                                 const std::string &file, const DiaryOwnFiles &own,
                                 std::time_t stamp);
-ExportStatus ExportTextFile(const std::string &dataPath, const MonthFile *shown,
+ExportResult ExportTextFile(const std::string &dataPath, const MonthFile *shown,
                             const std::string &file, const DiaryOwnFiles &own);
 
 } // namespace velmarl

@@ -3,7 +3,7 @@
 
 namespace velmarl {
 
-std::string ExchangeProblem() {
+Status ExchangeLoaded() {
     return {};
 }
 

@@ -1,6 +1,6 @@
 // velmarl's side of the exchange module (exchange_module.h): the module is
 // loaded by name on the first call that needs it, and every function below
-// hands its call on. When the module cannot be loaded, ExchangeProblem says
+// hands its call on. When the module cannot be loaded, ExchangeLoaded says
 // why; the callers check it before an export or a sync, and these answer as
 // with nothing to read or nowhere to send.
 #include <dlfcn.h>
@@ -14,15 +14,16 @@ namespace {
 
 struct Module {
     const ExchangeFunctions *Functions = nullptr;
-    std::string Problem;
+    Status Outcome;
 };
 
 const Module &Loaded() {
     static const Module module = [] {
         Module m;
         const auto fail = [&m](const char *why) {
-            m.Problem = std::string("書き出しと同期の部品 (") + kExchangeModuleFile +
-                        ") を読み込めません。" + (why != nullptr ? std::string("\n") + why : "");
+            m.Outcome =
+                Fail(std::string("書き出しと同期の部品 (") + kExchangeModuleFile +
+                     ") を読み込めません。" + (why != nullptr ? std::string("\n") + why : ""));
             return m;
         };
         // Never closed: the transports it makes live on in the program.
@@ -45,8 +46,8 @@ const ExchangeFunctions *Functions() {
 
 } // namespace
 
-std::string ExchangeProblem() {
-    return Loaded().Problem;
+Status ExchangeLoaded() {
+    return Loaded().Outcome;
 }
 
 bool JournalDateWritable(int year, int month, int day) {
@@ -84,12 +85,10 @@ std::string JournalDayBytes(const JournalDay &day, const JournalExtra &extra,
     return encoded.Bytes;
 }
 
-JournalParse ParseJournalCalendar(std::string_view text) {
+Result<JournalParse> ParseJournalCalendar(std::string_view text) {
     if (const ExchangeFunctions *f = Functions())
         return f->ParseJournalCalendar(text);
-    JournalParse failed;
-    failed.Error = ExchangeProblem();
-    return failed;
+    return ExchangeLoaded().Error();
 }
 
 std::optional<std::string>
@@ -126,7 +125,7 @@ HttpResponse QtHttpTransport::Send(const HttpRequest &request) {
         return impl_->transport->Send(request);
     HttpResponse failed;
     failed.Failure = HttpFailure::Other;
-    failed.Detail = velmarl::ExchangeProblem();
+    failed.Detail = velmarl::ExchangeLoaded().Message();
     return failed;
 }
 

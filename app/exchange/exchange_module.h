@@ -20,16 +20,16 @@
 
 namespace velmarl {
 
-// Why the exchange functions cannot be used (Japanese, with what the loader
-// said), "" when they can. Checked before an export or a sync starts, so that
-// neither writes anything half done.
-std::string ExchangeProblem();
+// Whether the exchange functions can be used; the failure says why, with what
+// the loader said. Checked before an export or a sync starts, so that neither
+// writes anything half done.
+Status ExchangeLoaded();
 
 // The module's file, found as the program's libraries are (its RUNPATH).
 inline constexpr char kExchangeModuleFile[] = "libvelmarl_exchange.so";
 inline constexpr char kExchangeEntryName[] = "velmarl_exchange_functions";
 // Raised whenever the table below changes: a module of another build is refused.
-inline constexpr int kExchangeVersion = 2;
+inline constexpr int kExchangeVersion = 3;
 
 struct ExchangeFunctions {
     int Version;
@@ -40,7 +40,7 @@ struct ExchangeFunctions {
     std::string (*CarriedCp932)(std::string_view dayBytes);
     std::string (*JournalDayBytes)(const JournalDay &day, const JournalExtra &extra,
                                    std::u32string *unholdable);
-    JournalParse (*ParseJournalCalendar)(std::string_view text);
+    Result<JournalParse> (*ParseJournalCalendar)(std::string_view text);
     std::optional<std::string> (*JournalEditedText)(std::string_view text,
                                                     const std::vector<JournalEdit> &edits,
                                                     std::time_t stamp);

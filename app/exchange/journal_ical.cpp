@@ -508,19 +508,15 @@ void CollectJournals(icalcomponent *parent, std::vector<icalcomponent *> &journa
     }
 }
 
-// The parsed calendar of a text, or nothing with the reason in error.
-Component CalendarOf(std::string_view text, std::string &error) {
+// The parsed calendar of a text.
+Result<Component> CalendarOf(std::string_view text) {
     Component root = ParsedCalendar(text);
-    if (!root) {
-        error = "iCalendar のデータとして読み取れませんでした。";
-        return root;
-    }
+    if (!root)
+        return Fail("iCalendar のデータとして読み取れませんでした。");
     const icalcomponent_kind kind = icalcomponent_isa(root.get());
     if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT &&
-        kind != ICAL_XROOT_COMPONENT) {
-        error = "iCalendar のデータに VCALENDAR がありません。";
-        root.reset();
-    }
+        kind != ICAL_XROOT_COMPONENT)
+        return Fail("iCalendar のデータに VCALENDAR がありません。");
     return root;
 }
 
@@ -778,10 +774,10 @@ std::optional<std::string> EditedInPlace(std::string_view text,
 
 // Whether libical reads the edited text's entries as saying what they should.
 bool SaysSo(const std::string &edited, const std::vector<std::string> &expected) {
-    std::string error;
-    Component root = CalendarOf(edited, error);
-    if (!root)
+    Result<Component> read = CalendarOf(edited);
+    if (!read.Ok())
         return false;
+    const Component root = std::move(read).Value();
     std::vector<icalcomponent *> journals;
     CollectJournals(root.get(), journals, nullptr, 0);
     if (journals.size() != expected.size())
@@ -859,24 +855,24 @@ std::string JournalDayBytes(const JournalDay &day, const JournalExtra &extra,
     return encoded.Bytes;
 }
 
-JournalParse ParseJournalCalendar(std::string_view text) {
+Result<JournalParse> ParseJournalCalendar(std::string_view text) {
     QuietLibical();
+    const Result<Component> root = CalendarOf(text);
+    if (!root.Ok())
+        return root.Error();
     JournalParse result;
-    Component root = CalendarOf(text, result.Error);
-    if (!root)
-        return result;
     std::vector<icalcomponent *> journals;
-    CollectJournals(root.get(), journals, &result, 0);
+    CollectJournals(root.Value().get(), journals, &result, 0);
     return result;
 }
 
 std::optional<std::string>
 JournalEditedText(std::string_view text, const std::vector<JournalEdit> &edits, std::time_t stamp) {
     QuietLibical();
-    std::string error;
-    Component root = CalendarOf(text, error);
-    if (!root)
+    Result<Component> read = CalendarOf(text);
+    if (!read.Ok())
         return std::nullopt;
+    const Component root = std::move(read).Value();
     std::vector<icalcomponent *> journals;
     CollectJournals(root.get(), journals, nullptr, 0);
     std::vector<const JournalEdit *> edit(journals.size(), nullptr);

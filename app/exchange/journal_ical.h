@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/model/diary_text.h"
+#include "app/model/result.h"
 
 namespace velmarl {
 
@@ -94,8 +95,6 @@ struct JournalParse {
     std::vector<JournalDay> Days;     // in the order of the text
     std::vector<JournalExtra> Extras; // one for each of Days
     std::vector<JournalSkip> Skipped; // the entries left out, in the order of the text
-    std::string Error;                // Japanese; empty when the text was a calendar
-    bool Ok() const { return Error.empty(); }
 };
 
 // Every VJOURNAL with a date of a VCALENDAR text (or a bare VJOURNAL): the day
@@ -103,8 +102,9 @@ struct JournalParse {
 // calendar or the system knows on its date in the program's time zone, a
 // floating one on its own date), the text from DESCRIPTION (SUMMARY when there
 // is none), line breaks as CR LF and the last line ended. Entries without a
-// usable DTSTART are left out and named in Skipped. Any bytes are safe.
-JournalParse ParseJournalCalendar(std::string_view text);
+// usable DTSTART are left out and named in Skipped. Any bytes are safe; a
+// text that is no calendar fails.
+Result<JournalParse> ParseJournalCalendar(std::string_view text);
 
 // A change of one VJOURNAL of a calendar text another program may have written.
 struct JournalEdit {

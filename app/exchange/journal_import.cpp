@@ -178,28 +178,27 @@ void ImportMonth(int year, int month, const std::vector<DayPieces> &days,
     report.MonthsWritten.insert(year * 100 + month);
 }
 
-std::string ReadFailure(const std::string &file, int error) {
+Failure<> ReadFailure(const std::string &file, int error) {
     if (error == EFBIG)
-        return "ファイル " + file + " は大きすぎるため読み込みません (読み込めるのは " +
-               SizeText(kMaxImportFileBytes) + " までです)。何も取り込んでいません。";
-    return "ファイル " + file + " を読み込めませんでした (" + platform::FileErrorText(error) +
-           ")。何も取り込んでいません。";
+        return Fail("ファイル " + file + " は大きすぎるため読み込みません (読み込めるのは " +
+                        SizeText(kMaxImportFileBytes) + " までです)。何も取り込んでいません。",
+                    error);
+    return Fail("ファイル " + file + " を読み込めませんでした (" + platform::FileErrorText(error) +
+                    ")。何も取り込んでいません。",
+                error);
 }
 
 } // namespace
 
-ImportReport ImportJournals(std::string_view calendarText, std::string_view fileName,
+ImportResult ImportJournals(std::string_view calendarText, std::string_view fileName,
                             const std::string &dataPath, ImportDate today) {
+    if (const Status module = ExchangeLoaded(); !module.Ok())
+        return module.Error();
+    const Result<JournalParse> read = ParseJournalCalendar(calendarText);
+    if (!read.Ok())
+        return Fail(read.Message() + "何も取り込んでいません。");
+    const JournalParse &parsed = read.Value();
     ImportReport report;
-    if (std::string problem = ExchangeProblem(); !problem.empty()) {
-        report.Error = std::move(problem);
-        return report;
-    }
-    const JournalParse parsed = ParseJournalCalendar(calendarText);
-    if (!parsed.Ok()) {
-        report.Error = parsed.Error + "何も取り込んでいません。";
-        return report;
-    }
     for (JournalSkip skip : parsed.Skipped)
         ++(skip == JournalSkip::NoDate       ? report.NoDate
            : skip == JournalSkip::OutOfRange ? report.OutOfRange
@@ -226,21 +225,18 @@ ImportReport ImportJournals(std::string_view calendarText, std::string_view file
     return report;
 }
 
-ImportReport ImportJournalFile(const std::string &file, const std::string &dataPath,
+ImportResult ImportJournalFile(const std::string &file, const std::string &dataPath,
                                ImportDate today) {
     std::string bytes;
-    int error = 0;
-    if (!platform::ReadWholeFile(file, bytes, &error, kMaxImportFileBytes)) {
-        ImportReport report;
-        report.Error = ReadFailure(file, error);
-        return report;
-    }
+    if (int error = 0; !platform::ReadWholeFile(file, bytes, &error, kMaxImportFileBytes))
+        return ReadFailure(file, error);
     return ImportJournals(bytes, BaseName(file), dataPath, today);
 }
 
-std::string ImportSummary(const ImportReport &r) {
-    if (!r.Error.empty())
-        return r.Error;
+std::string ImportSummary(const ImportResult &imported) {
+    if (!imported.Ok())
+        return imported.Message();
+    const ImportReport &r = imported.Value();
     std::string out = "新しく書いた日: " + std::to_string(r.Added) + " 日\n" +
                       "日記の後に書き足した日: " + std::to_string(r.Merged) + " 日";
     if (r.Present > 0)

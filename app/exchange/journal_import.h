@@ -19,23 +19,26 @@
 #include <string_view>
 #include <vector>
 
+#include "app/model/result.h"
+
 namespace velmarl {
 
 // The largest calendar file read.
 inline constexpr std::size_t kMaxImportFileBytes = std::size_t{64} << 20;
 
 struct ImportReport {
-    std::string Error; // Japanese: why nothing was imported ("" when the file was read)
-    int Added = 0;     // days that had no entry
-    int Merged = 0;    // days whose entry got journals after it
-    int Present = 0;   // journals whose text the day already held
+    int Added = 0;   // days that had no entry
+    int Merged = 0;  // days whose entry got journals after it
+    int Present = 0; // journals whose text the day already held
     int NoDate = 0, OutOfRange = 0, NotJournal = 0, Empty = 0; // entries skipped
     std::u32string Unholdable;                                 // characters written as their code
     int HeaderLines = 0;               // lines shifted by a blank (see ImportJournals)
     std::vector<std::string> Problems; // Japanese: months not written, and why
     std::set<int> MonthsWritten;       // year * 100 + month
-    bool Ok() const { return Error.empty() && Problems.empty(); }
+    bool Complete() const { return Problems.empty(); }
 };
+// A failure says why nothing was imported.
+using ImportResult = Result<ImportReport>;
 
 // The day (year, month, day) the import is made on, for the line above merged text.
 struct ImportDate {
@@ -46,15 +49,16 @@ struct ImportDate {
 // (a directory with a trailing separator). fileName names the file in the
 // line above merged text. A text line that the month file would read back as
 // a day's header gets a blank before it (HeaderLines counts them).
-ImportReport ImportJournals(std::string_view calendarText, std::string_view fileName,
+ImportResult ImportJournals(std::string_view calendarText, std::string_view fileName,
                             const std::string &dataPath, ImportDate today);
 
-// Reads file and imports it; a file that cannot be read sets Error.
-ImportReport ImportJournalFile(const std::string &file, const std::string &dataPath,
+// Reads file and imports it; a file that cannot be read fails.
+ImportResult ImportJournalFile(const std::string &file, const std::string &dataPath,
                                ImportDate today);
 
 // The summary told at the end, one fact a line: days added, days merged,
-// entries skipped and why, characters written as codes, months not written.
-std::string ImportSummary(const ImportReport &report);
+// entries skipped and why, characters written as codes, months not written;
+// or why nothing was imported.
+std::string ImportSummary(const ImportResult &imported);
 
 } // namespace velmarl

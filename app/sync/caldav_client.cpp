@@ -224,6 +224,7 @@ HttpRequest CalDavClient::Request(const std::string &method, const std::string &
     r.Password = password_;
     r.CaFile = caFile_;
     r.TimeoutMs = timeoutMs_;
+    r.Cancel = cancel_;
     r.DeadlineMs = kRequestDeadlineMs + static_cast<int>((body.size() + expected) / kBytesPerMs);
     r.Body = std::move(body);
     return r;
@@ -231,6 +232,11 @@ HttpRequest CalDavClient::Request(const std::string &method, const std::string &
 
 // The request within what is left of the whole deadline.
 HttpResponse CalDavClient::Send(const HttpRequest &request) {
+    if (cancel_ && cancel_->load()) {
+        HttpResponse cancelled;
+        cancelled.Failure = HttpFailure::Cancelled;
+        return cancelled;
+    }
     HttpRequest r = request;
     if (deadline_) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

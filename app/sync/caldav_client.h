@@ -4,6 +4,7 @@
 // between requests but the transport's connections.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -85,6 +86,9 @@ public:
     static constexpr int kRequestDeadlineMs = 60000;
     // No request goes past this moment (a window that closes waits so long at most).
     void SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+    // Once *cancel is set (from any thread), the request on its way ends at
+    // once and every later one fails at its start (HttpFailure::Cancelled).
+    void SetCancel(const std::atomic<bool> *cancel) { cancel_ = cancel; }
 
     // PROPFIND of the collection: is it a calendar that takes VJOURNAL?
     DavProbe Probe();
@@ -137,6 +141,7 @@ private:
     std::string origin_, path_; // of url_: "https://host:port" and "/u/diary/"
     int timeoutMs_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    const std::atomic<bool> *cancel_ = nullptr;
 };
 
 } // namespace velmarl

@@ -1,6 +1,8 @@
 #include "app/sync/sync_command.h"
 
+#include <chrono>
 #include <cstdio>
+#include <unistd.h>
 
 #include "app/sync/sync_engine.h"
 #include "app/sync/sync_settings.h"
@@ -25,6 +27,48 @@ std::string Lines(std::string text) {
     return text;
 }
 
+// How far the sync is, on stderr: on a terminal one line that updates; else
+// (a log, a pipe) a line after the first second and then every few seconds,
+// so that a short sync says nothing more than before.
+class ProgressOnStderr {
+public:
+    ProgressOnStderr() : terminal_(::isatty(2) == 1), start_(Clock::now()) {}
+    ~ProgressOnStderr() {
+        if (terminal_ && shown_)
+            std::fputs("\r\x1b[K", stderr);
+    }
+    ProgressOnStderr(const ProgressOnStderr &) = delete;
+    ProgressOnStderr &operator=(const ProgressOnStderr &) = delete;
+
+    void operator()(const SyncProgress &progress) {
+        const Clock::time_point now = Clock::now();
+        const bool finished = progress.Step == SyncStep::Sending && progress.Done == progress.Total;
+        if (terminal_) {
+            if (shown_ && now - last_ < kTerminalEvery && !finished)
+                return;
+            std::fprintf(stderr, "\r%s\x1b[K", SyncProgressText(progress).c_str());
+        } else {
+            const bool due = shown_ ? now - last_ >= kLineEvery || (finished && progress.Total > 0)
+                                    : now - start_ >= kFirstLineAfter;
+            if (!due)
+                return;
+            std::fprintf(stderr, "%s\n", SyncProgressText(progress).c_str());
+        }
+        std::fflush(stderr);
+        shown_ = true;
+        last_ = now;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kTerminalEvery = std::chrono::milliseconds(100);
+    static constexpr auto kFirstLineAfter = std::chrono::seconds(1);
+    static constexpr auto kLineEvery = std::chrono::seconds(10);
+    bool terminal_;
+    bool shown_ = false;
+    Clock::time_point start_, last_;
+};
+
 } // namespace
 
 int SyncCommand(const std::string &dataPath) {
@@ -46,7 +90,12 @@ int SyncCommand(const std::string &dataPath) {
     run.Http = &http;
     // A sync that is running (the window's, another script's) usually ends soon.
     run.LockWaitMs = kLockWaitMs;
-    const SyncReport report = RunSync(run);
+    SyncReport report;
+    {
+        ProgressOnStderr progress;
+        run.Progress = [&progress](const SyncProgress &p) { progress(p); };
+        report = RunSync(run);
+    }
     const std::string text = Lines(SyncReportText(report));
     switch (report.Outcome) {
     case SyncOutcome::InSync: {

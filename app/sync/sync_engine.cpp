@@ -1,5 +1,6 @@
 #include "app/sync/sync_engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,8 @@ constexpr char kCrLfBytes[] = "\r\n";
 // escaped in DESCRIPTION, its first line in SUMMARY, its bytes in base64
 // and the folding of it all, with room to spare.
 constexpr std::size_t kMaxDayResourceBytes = 4 * kMaxDayBytes;
+// Resources asked for between two reports of progress (the client asks in batches of its own).
+constexpr std::size_t kReceiveBatch = 500;
 
 int Year(int key) {
     return key / 10000;
@@ -157,6 +160,7 @@ public:
         if (run.DeadlineMs > 0)
             dav_.SetDeadline(std::chrono::steady_clock::now() +
                              std::chrono::milliseconds(run.DeadlineMs));
+        dav_.SetCancel(run.Stop);
     }
 
     SyncReport Run() {
@@ -164,13 +168,26 @@ public:
             Fail(problem);
             return report_;
         }
+        Tell({SyncStep::Reading, 0, 0});
         if (!LoadState() || !ReadLocal() || !ReadRemote() || !SettleSending() || !DeclareSending())
             return Finish();
+        const int toSend = static_cast<int>(state_.Sending.size());
+        int sent = 0;
+        Tell({SyncStep::Sending, 0, toSend});
         for (const int key : AllKeys()) {
             if (stopped_)
                 break;
+            if (Stopping()) {
+                Interrupt();
+                break;
+            }
+            const bool declared = state_.Sending.count(key) != 0;
             SyncDay(key);
+            if (declared)
+                Tell({SyncStep::Sending, ++sent, toSend});
         }
+        if (!writes_.empty())
+            Tell({SyncStep::Writing, 0, 0});
         WriteLocal();
         ConfirmToken();
         NoteHiddenEntries();
@@ -191,8 +208,22 @@ private:
         report_.Outcome = SyncOutcome::Failed;
     }
     void Stop(const DavResult &result, const std::string &what) {
+        // Stopped by the user: the days that remain stay for the next sync,
+        // and what came in is still written here.
+        if (result.Net == platform::net::HttpFailure::Cancelled)
+            return Interrupt();
         Fail(what + SyncFaultMessage(result));
         stopped_ = true;
+    }
+    bool Stopping() const { return run_.Stop && run_.Stop->load(); }
+    void Interrupt() {
+        report_.Stopped = true;
+        report_.Error.clear();
+        Fail("同期を途中で止めました。送った日は記録してあり、残りは次の同期で送ります。");
+    }
+    void Tell(const SyncProgress &progress) const {
+        if (run_.Progress)
+            run_.Progress(progress);
     }
 
     bool LoadState() {
@@ -338,11 +369,18 @@ private:
     bool FetchAndTake(const std::vector<std::string> &hrefs) {
         if (hrefs.empty())
             return true;
+        const int total = static_cast<int>(hrefs.size());
+        Tell({SyncStep::Receiving, 0, total});
+        // A batch at a time, so that a first sync of years shows how far it is.
         std::vector<DavFetched> fetched;
-        const DavResult got = dav_.Fetch(hrefs, fetched);
-        if (!got.Ok()) {
-            Stop(got, "");
-            return false;
+        for (std::size_t start = 0; start < hrefs.size(); start += kReceiveBatch) {
+            const std::size_t end = std::min(hrefs.size(), start + kReceiveBatch);
+            const DavResult got = dav_.Fetch({hrefs.begin() + start, hrefs.begin() + end}, fetched);
+            if (!got.Ok()) {
+                Stop(got, "");
+                return false;
+            }
+            Tell({SyncStep::Receiving, static_cast<int>(end), total});
         }
         std::set<std::string> answered;
         for (const DavFetched &f : fetched) {
@@ -431,9 +469,10 @@ private:
         // larger than any day's text makes is not parsed at all.
         if (f.Data.size() > kMaxDayResourceBytes)
             return TooLarge(href, KnownKey(href, byName, f.Data), f.Data.size());
-        const JournalParse parsed = ParseJournalCalendar(f.Data);
-        if (!parsed.Ok() || parsed.Days.empty())
-            return Unreadable(href, byName, f.Data, parsed.Error);
+        const Result<JournalParse> read = ParseJournalCalendar(f.Data);
+        if (!read.Ok() || read.Value().Days.empty())
+            return Unreadable(href, byName, f.Data, read.Message());
+        const JournalParse &parsed = read.Value();
         // The entry itself, not an override of one of its occurrences: a
         // recurring entry stands on its first day.
         std::size_t entry = 0;
@@ -1076,8 +1115,8 @@ std::string ConflictSeparator(std::time_t otherSide) {
 SyncReport RunSync(const SyncRun &run) {
     SyncReport refused;
     refused.Outcome = SyncOutcome::Failed;
-    if (std::string problem = ExchangeProblem(); !problem.empty()) {
-        refused.Error = std::move(problem);
+    if (const Status module = ExchangeLoaded(); !module.Ok()) {
+        refused.Error = module.Message();
         return refused;
     }
     // One sync of a data directory at a time, whichever program runs it: two
@@ -1094,6 +1133,22 @@ SyncReport RunSync(const SyncRun &run) {
         return refused;
     }
     return Sync(run).Run();
+}
+
+std::string SyncProgressText(const SyncProgress &progress) {
+    const std::string counts =
+        std::to_string(progress.Done) + " / " + std::to_string(progress.Total);
+    switch (progress.Step) {
+    case SyncStep::Reading:
+        return "同期中: サーバーの日記を確かめています";
+    case SyncStep::Receiving:
+        return "同期中: 受信 " + counts + " 件";
+    case SyncStep::Sending:
+        return "同期中: 送信 " + counts + " 日";
+    case SyncStep::Writing:
+        return "同期中: 日記のファイルに書き込んでいます";
+    }
+    return {};
 }
 
 std::string SyncReportText(const SyncReport &report) {

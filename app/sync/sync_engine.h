@@ -12,7 +12,9 @@
 // named and leaves that day alone.
 #pragma once
 
+#include <atomic>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +27,16 @@ namespace velmarl {
 // Busy: another sync of the same data directory was running; nothing was done.
 enum class SyncOutcome { InSync, Conflicts, Failed, Busy };
 
+// How far a sync has come: reading what the server holds, then the
+// resources it brings (Done of Total), then the days going to the server
+// (sent or removed there, Done of Total), then the month files written.
+enum class SyncStep { Reading, Receiving, Sending, Writing };
+
+struct SyncProgress {
+    SyncStep Step = SyncStep::Reading;
+    int Done = 0, Total = 0;
+};
+
 struct SyncRun {
     std::string DataPath; // with a trailing separator
     SyncSettings Settings;
@@ -34,6 +46,12 @@ struct SyncRun {
     int TimeoutMs = 30000; // a request without any progress for so long fails
     int DeadlineMs = 0;    // the whole sync ends by then, however the server trickles (0: no limit)
     int LockWaitMs = 0;    // how long to wait for another sync of the data directory to end
+    // Told on the sync's own thread as it goes: at its start, after each batch
+    // of resources received and after each day sent.
+    std::function<void(const SyncProgress &)> Progress;
+    // Set from any thread: the request on its way ends and the sync stops
+    // there. What was done is recorded, so the next sync goes on from it.
+    const std::atomic<bool> *Stop = nullptr;
 };
 
 struct SyncReport {
@@ -46,6 +64,7 @@ struct SyncReport {
     std::vector<std::string> KeptFiles; // copies of days removed here, beside their months
     std::set<int> MonthsWritten;        // year * 100 + month of every month file written
     int Sent = 0, Received = 0, Removed = 0;
+    bool Stopped = false; // by SyncRun::Stop (Outcome is Failed): the rest waits for the next sync
 };
 
 SyncReport RunSync(const SyncRun &run);
@@ -59,5 +78,8 @@ std::string ConflictSeparator(std::time_t otherSide);
 
 // What a report says, for a message box or the terminal (Japanese, CR LF between lines).
 std::string SyncReportText(const SyncReport &report);
+
+// One line for a status bar or the terminal ("送信 120 / 3652 日").
+std::string SyncProgressText(const SyncProgress &progress);
 
 } // namespace velmarl

@@ -34,6 +34,8 @@ std::string NetworkMessage(const DavResult &r) {
                "へ転送しようとしたため、パスワードと日記を送らずに止めました。転送先が正しい"
                "ときは、その URL を同期先に指定してください。" +
                Detail(r);
+    case HttpFailure::Cancelled:
+        return "同期を途中で止めました。";
     case HttpFailure::Other:
         return "サーバーとの通信に失敗しました。" + Detail(r);
     }

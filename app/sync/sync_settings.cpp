@@ -124,7 +124,7 @@ PasswordLookup LookUpSyncPassword(const SyncSettings &settings) {
         return found;
     }
     PasswordLookup out;
-    if (out.Problem = ExchangeProblem(); !out.Problem.empty())
+    if (out.Problem = ExchangeLoaded().Message(); !out.Problem.empty())
         return out; // the secret store is out of reach
     std::string password;
     if (platform::net::LookupSecret(settings.Url, settings.User, password) ==
@@ -147,8 +147,8 @@ PasswordLookup LoadSyncPassword(const SyncSettings &settings) {
 }
 
 std::string StoreSyncPassword(const SyncSettings &settings, const std::string &password) {
-    if (std::string problem = ExchangeProblem(); !problem.empty())
-        return problem;
+    if (const Status module = ExchangeLoaded(); !module.Ok())
+        return module.Message();
     const std::string path = SyncPasswordFilePath();
     const bool named =
         std::getenv(kSyncPasswordFileVariable) && *std::getenv(kSyncPasswordFileVariable);

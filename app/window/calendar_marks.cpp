@@ -1,7 +1,6 @@
 #include "app/window/calendar_marks.h"
 
 #include "app/model/diary_text.h"
-#include "app/window/calendar_options.h"
 #include "app/window/main_window.h"
 
 namespace velmarl {
@@ -15,7 +14,7 @@ uint32_t EntryDayBits(const MonthFile &month) {
 }
 
 void MainWindow::UpdateEntryMarks() {
-    const bool ticked = OptionTicked(*form_, frm_main::mnuMarkEntryDays);
+    const bool ticked = state_.Options.MarkEntryDays;
     for (int i = 0; i < kCalendars; ++i) {
         forms::Control &calendar = Calendar(i);
         if (!ticked) {

@@ -1,8 +1,10 @@
 #include "app/window/calendar_options.h"
 
+#include <utility>
+
+#include "app/dialogs/menu_commands.h"
 #include "app/model/settings.h"
 #include "app/window/frm_main.h"
-#include "app/window/main_window.h"
 
 namespace velmarl {
 namespace {
@@ -12,48 +14,47 @@ void SetTick(forms::Form &form, const char *item, bool ticked) {
         menu->Set("Checked", ticked);
 }
 
-bool Toggle(forms::Form &form, const char *item) {
-    const bool ticked = !OptionTicked(form, item);
-    SetTick(form, item, ticked);
-    return ticked;
+const char *Stored(bool ticked) {
+    return ticked ? "True" : "False";
 }
 
 } // namespace
 
-bool OptionTicked(forms::Form &form, const char *item) {
-    const forms::Control *menu = form.Find(item);
-    return menu && menu->Bool("Checked");
+void LoadOptionTicks(OptionTicks &ticks) {
+    ticks.TimeAtEntryStart = ReadTimeIns();
+    ticks.RokuyoAllYears = ReadRokuyoAllYears();
+    ticks.PresentHolidays = ReadPresentHolidays();
+    ticks.MarkEntryDays = ReadMarkEntryDays();
 }
 
-void LoadCalendarOptions(forms::Form &form) {
-    SetTick(form, frm_main::mnuRokuyoAll, ReadRokuyoAllYears());
-    SetTick(form, frm_main::mnuPresentHoliday, ReadPresentHolidays());
-    SetTick(form, frm_main::mnuMarkEntryDays, ReadMarkEntryDays());
+void WriteCalendarOptions(const OptionTicks &ticks) {
+    WriteIni(kCalendarOptionsSection, kRokuyoAllYearsKey, Stored(ticks.RokuyoAllYears));
+    WriteIni(kCalendarOptionsSection, kPresentHolidaysKey, Stored(ticks.PresentHolidays));
+    WriteIni(kCalendarOptionsSection, kMarkEntryDaysKey, Stored(ticks.MarkEntryDays));
 }
 
-void WriteCalendarOptions(forms::Form &form) {
-    WriteIni(kCalendarOptionsSection, kRokuyoAllYearsKey,
-             OptionTicked(form, frm_main::mnuRokuyoAll) ? "True" : "False");
-    WriteIni(kCalendarOptionsSection, kPresentHolidaysKey,
-             OptionTicked(form, frm_main::mnuPresentHoliday) ? "True" : "False");
-    WriteIni(kCalendarOptionsSection, kMarkEntryDaysKey,
-             OptionTicked(form, frm_main::mnuMarkEntryDays) ? "True" : "False");
+void ShowOptionTicks(forms::Form &form, const OptionTicks &ticks) {
+    SetTick(form, frm_main::mnuStartTime, ticks.TimeAtEntryStart);
+    SetTick(form, frm_main::mnuRokuyoAll, ticks.RokuyoAllYears);
+    SetTick(form, frm_main::mnuPresentHoliday, ticks.PresentHolidays);
+    SetTick(form, frm_main::mnuMarkEntryDays, ticks.MarkEntryDays);
 }
 
-void BindCalendarOptions(forms::Form &form, MainWindow &window) {
-    form.On(frm_main::mnuRokuyoAll, frm_main::on::Click, [&form, &window](forms::Event &) {
-        Toggle(form, frm_main::mnuRokuyoAll);
-        window.RefreshDateCells();
-    });
-    form.On(frm_main::mnuPresentHoliday, frm_main::on::Click, [&form, &window](forms::Event &) {
-        Toggle(form, frm_main::mnuPresentHoliday);
-        window.SetupCalendars();
-        window.RefreshDateCells(); // the date column's holiday colours
-    });
-    form.On(frm_main::mnuMarkEntryDays, frm_main::on::Click, [&form, &window](forms::Event &) {
-        Toggle(form, frm_main::mnuMarkEntryDays);
-        window.UpdateEntryMarks();
-    });
+void BindOptionTicks(forms::Form &form, OptionTicks &ticks, OptionEffects effects) {
+    const auto bind = [&form, &ticks](const char *item, bool OptionTicks::*tick,
+                                      std::function<void()> apply) {
+        form.On(item, frm_main::on::Click,
+                [&form, &ticks, tick, apply = std::move(apply)](forms::Event &) {
+                    ticks.*tick = !(ticks.*tick);
+                    ShowOptionTicks(form, ticks);
+                    if (apply)
+                        apply();
+                });
+    };
+    bind(frm_main::mnuStartTime, &OptionTicks::TimeAtEntryStart, {});
+    bind(frm_main::mnuRokuyoAll, &OptionTicks::RokuyoAllYears, std::move(effects.Rokuyo));
+    bind(frm_main::mnuPresentHoliday, &OptionTicks::PresentHolidays, std::move(effects.Holidays));
+    bind(frm_main::mnuMarkEntryDays, &OptionTicks::MarkEntryDays, std::move(effects.Marks));
 }
 
 } // namespace velmarl

@@ -66,18 +66,19 @@ void MainWindow::ExportCommand() {
     if (path.find('.', path.rfind('/') + 1) == std::string::npos)
         path += extension;
     const DiaryOwnFiles own = DiaryOwnFilesOf(state_.DataPath);
-    const ExportStatus status =
+    const ExportResult exported =
         text ? ExportTextFile(state_.DataPath, &month_, path, own)
              : ExportCalendarFile(state_.DataPath, &month_, path, own, std::time(nullptr));
-    if (!status.Ok) {
-        forms::MsgBox(status.Message, forms::kExclamation);
+    if (!exported.Ok()) {
+        forms::MsgBox(exported.Message(), forms::kExclamation);
         return;
     }
+    const ExportReport &report = exported.Value();
     std::string message =
-        std::to_string(status.Days) + " 日分の日記を " + path + " に書き出しました。";
-    if (!status.Message.empty())
-        message += "\r\n" + status.Message;
-    forms::MsgBox(message, status.Message.empty() ? forms::kInformation : forms::kExclamation);
+        std::to_string(report.Days) + " 日分の日記を " + path + " に書き出しました。";
+    if (!report.LeftOut.empty())
+        message += "\r\n" + report.LeftOut;
+    forms::MsgBox(message, report.LeftOut.empty() ? forms::kInformation : forms::kExclamation);
     Grid().SetFocus();
 }
 
@@ -93,14 +94,16 @@ void MainWindow::ImportCommand() {
     if (!SaveMonth())
         return; // the user was told; the import writes the month files themselves
     const LocalDateTime now = platform::CurrentLocalTime();
-    const ImportReport report =
+    const ImportResult imported =
         ImportJournalFile(*file, state_.DataPath, {now.Year, now.Month, now.Day});
+    const ImportReport report = imported.Ok() ? imported.Value() : ImportReport{};
     if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
         LoadMonth(); // saved just before, so nothing unsaved is dropped
     UpdateEntryMarks();
-    forms::MsgBox(ImportSummary(report), report.Ok() && report.Unholdable.empty()
-                                             ? forms::kInformation
-                                             : forms::kExclamation);
+    forms::MsgBox(ImportSummary(imported),
+                  imported.Ok() && report.Complete() && report.Unholdable.empty()
+                      ? forms::kInformation
+                      : forms::kExclamation);
 }
 
 void MainWindow::PrintCommand() {

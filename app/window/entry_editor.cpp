@@ -71,7 +71,7 @@ bool EntryEditor::Start() {
     editor.Set("Text", text == CrLf ? std::string() : text);
     editor.Set("SelStart", static_cast<int64_t>(editor.Text("Text").size()));
     editor.Set("Visible", true);
-    if (form_(frm_main::mnuStartTime).Bool("Checked"))
+    if (state_.Options.TimeAtEntryStart)
         InsertTimeText(editor, CurrentShortTime());
     editor.SetFocus();
     return true;

@@ -23,8 +23,6 @@ void MainWindow::BindMenus() {
         DisplayLinesCommand(state_);
         ApplyRowHeights();
     });
-    f.On(frm_main::mnuStartTime, frm_main::on::Click,
-         [this](forms::Event &) { ToggleStartTime((*form_)(frm_main::mnuStartTime)); });
     f.On(frm_main::mnuStartDay, frm_main::on::Click,
          [this](forms::Event &) { DayStartCommand(state_); });
     f.On(frm_main::mnuPathSet, frm_main::on::Click, [this](forms::Event &) { PathSetCommand(); });

@@ -167,7 +167,13 @@ void MainWindow::Bind() {
         if (!entryEditor_.Editing())
             entryEditor_.Start();
     });
-    BindCalendarOptions(f, *this);
+    BindOptionTicks(f, state_.Options,
+                    {[this] { RefreshDateCells(); },
+                     [this] {
+                         SetupCalendars();
+                         RefreshDateCells(); // the date column's holiday colours
+                     },
+                     [this] { UpdateEntryMarks(); }});
 }
 
 // ---------------------------------------------------------------- load and unload
@@ -181,13 +187,13 @@ void MainWindow::OnLoad() {
     SetCalendarFonts();
     RestoreGeometry();
     LayoutMain();
-    LoadCalendarOptions(*form_); // before the calendars and the grid that show them
+    LoadOptionTicks(state_.Options); // before the calendars and the grid that show them
+    ShowOptionTicks(*form_, state_.Options);
     const LocalDateTime today = AdjustedNow(state_.DayStart);
     curDay_ = today.Day;
     SetupCalendars(today.Year, today.Month);
     LoadMonth(today.Year, today.Month);
     LoadTodo();
-    (*form_)(frm_main::mnuStartTime).Set("Checked", ReadIni("COMMON", "TimeIns") == "True");
     Editor().Set("Visible", false);
     (*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
     form_->Show();
@@ -261,8 +267,8 @@ void MainWindow::WriteExitSettings(bool askWindowSystem) {
     const auto twips = [this](const char *p) { return static_cast<int32_t>(form_->Int(p)); };
     const WindowGeometry geometry{twips("NormalTop"), twips("NormalLeft"), twips("NormalWidth"),
                                   twips("NormalHeight")};
-    WriteShutdownSettings(state_, geometry, (*form_)(frm_main::mnuStartTime).Bool("Checked"));
-    WriteCalendarOptions(*form_);
+    WriteShutdownSettings(state_, geometry, state_.Options.TimeAtEntryStart);
+    WriteCalendarOptions(state_.Options);
     // A window closed maximised opens maximised, over its normal geometry;
     // the key is written only once a window was closed so.
     if (maximised || !ReadIni("VELMARL", "WindowState").empty())
@@ -451,8 +457,8 @@ std::string MainWindow::DateBoxText() const {
 std::string MainWindow::DateBoxText(int day) const {
     day = std::clamp<int>(day, 0, kMaxMonthDays);
     // The holiday the calendars colour is named beside its date.
-    const std::string holiday = HolidayNameOn(CurYear(), CurMonth(), day,
-                                              OptionTicked(*form_, frm_main::mnuPresentHoliday));
+    const std::string holiday =
+        HolidayNameOn(CurYear(), CurMonth(), day, state_.Options.PresentHolidays);
     return month_.LongDate[static_cast<std::size_t>(day)] +
            (holiday.empty() ? std::string() : "  " + holiday) + "  " + ShortTimeNow();
 }
@@ -484,7 +490,7 @@ void MainWindow::SetupCalendars(int year, int month) {
         months[i] = shown.month;
     }
     const std::string special = CalendarSpecialDays(equinox_);
-    const bool present = OptionTicked(*form_, frm_main::mnuPresentHoliday);
+    const bool present = state_.Options.PresentHolidays;
     for (int i = 0; i < kCalendars; ++i)
         Calendar(i).Set("SpecialDays",
                         CalendarSpecialDaysOf(years[i], months[i], special, present));
@@ -596,8 +602,8 @@ void MainWindow::LoadMonth(int year, int month) {
 }
 
 void MainWindow::WriteDateCells() {
-    FillShownRokuyo(CurYear(), CurMonth(), MonthDays(),
-                    OptionTicked(*form_, frm_main::mnuRokuyoAll), rokuyoLabel_);
+    FillShownRokuyo(CurYear(), CurMonth(), MonthDays(), state_.Options.RokuyoAllYears,
+                    rokuyoLabel_);
     forms::Control &grid = Grid();
     for (int d = 1; d <= MonthDays(); ++d)
         grid.Set("TextArray", Cell(d - 1, kDateCol),

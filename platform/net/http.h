@@ -6,6 +6,7 @@
 // Authorization header only: never into a URL, a detail text or a log.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ enum class HttpFailure {
     Timeout,
     TooLarge,        // the response was longer than the limit
     RedirectRefused, // to another origin (scheme, host or port), or too many
+    Cancelled,       // Cancel was set while the request was on its way
     Other,
 };
 
@@ -42,6 +44,9 @@ struct HttpRequest {
     int TimeoutMs = 30000; // without any progress
     // The whole request, redirects included, however steadily bytes come (0: no limit).
     int DeadlineMs = 0;
+    // Set from another thread, it ends the request at once (the user stops a
+    // sync, or closes the window): not owned, outlives the request.
+    const std::atomic<bool> *Cancel = nullptr;
 };
 
 struct HttpResponse {

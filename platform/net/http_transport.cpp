@@ -23,6 +23,7 @@ namespace platform::net {
 namespace {
 
 constexpr int kMaxRedirects = 5;
+constexpr int kCancelPollMs = 50;
 
 QUrl ParseUrl(std::string_view url) {
     return QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())),
@@ -154,6 +155,17 @@ HttpResponse QtHttpTransport::Impl::SendOnce(const HttpRequest &request, const Q
     QObject::connect(&deadline, &QTimer::timeout, reply, [reply] { reply->abort(); });
     if (deadlineMs > 0)
         deadline.start(deadlineMs);
+    // The other thread cannot wake this loop: it looks now and then.
+    bool cancelled = false;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, reply, [&] {
+        if (request.Cancel->load()) {
+            cancelled = true;
+            reply->abort();
+        }
+    });
+    if (request.Cancel)
+        cancel.start(kCancelPollMs);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -165,7 +177,9 @@ HttpResponse QtHttpTransport::Impl::SendOnce(const HttpRequest &request, const Q
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool networkLevel = error >= QNetworkReply::ConnectionRefusedError &&
                               error < QNetworkReply::ContentAccessDenied;
-    if (tooLarge) {
+    if (cancelled) {
+        response.Failure = HttpFailure::Cancelled;
+    } else if (tooLarge) {
         response.Failure = HttpFailure::TooLarge;
     } else if (error == QNetworkReply::SslHandshakeFailedError || !tlsErrors.isEmpty()) {
         response.Failure = HttpFailure::Tls;
@@ -212,6 +226,12 @@ HttpResponse QtHttpTransport::Send(const HttpRequest &request) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(request.DeadlineMs);
     for (int hop = 0;; ++hop) {
+        if (request.Cancel && request.Cancel->load()) {
+            HttpResponse cancelled;
+            cancelled.Failure = HttpFailure::Cancelled;
+            cancelled.Url = url.toString(QUrl::RemoveUserInfo).toStdString();
+            return cancelled;
+        }
         int left = 0;
         if (request.DeadlineMs > 0) {
             left = static_cast<int>(

@@ -229,7 +229,10 @@ TEST_F(CalendarOptionsTest, TicksComeBackFromTheSettingsAndGoBackToThem) {
     EXPECT_TRUE(Ticked(velmarl::frm_main::mnuRokuyoAll));
     EXPECT_TRUE(Ticked(velmarl::frm_main::mnuPresentHoliday));
     Pick("六曜を全年表示");
-    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuRokuyoAll));
+    EXPECT_FALSE(state.Options.RokuyoAllYears);
+    EXPECT_FALSE(Ticked(velmarl::frm_main::mnuRokuyoAll)) << "the tick drawn from the option";
+    // What is stored is the option, not a check mark set some other way.
+    Form()(velmarl::frm_main::mnuPresentHoliday).Set("Checked", false);
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "RokuyoAllYears"), "False");
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "PresentHolidays"), "True");

@@ -167,10 +167,10 @@ TEST_F(DiaryFiles, BackgroundSearchGivesWhatTheSearchGives) {
 // The exported calendar, read by libical, against the month files day by day.
 TEST_F(DiaryFiles, ExportedCalendarHoldsEveryDayOfTheMonthFiles) {
     const std::string out = data / "diary.ics";
-    const velmarl::ExportStatus status =
+    const velmarl::ExportResult status =
         velmarl::ExportCalendarFile(dataPath, nullptr, out, {}, 1767225600);
-    ASSERT_TRUE(status.Ok) << status.Message;
-    EXPECT_TRUE(status.Message.empty());
+    ASSERT_TRUE(status.Ok()) << status.Message();
+    EXPECT_TRUE(status.Value().LeftOut.empty());
 
     std::map<std::string, std::string> exported; // DTSTART -> DESCRIPTION
     icalcomponent *root = icalparser_parse_string(data.Read("diary.ics").c_str());
@@ -207,7 +207,7 @@ TEST_F(DiaryFiles, ExportedCalendarHoldsEveryDayOfTheMonthFiles) {
 }
 
 TEST_F(DiaryFiles, ExportedText) {
-    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt", {}).Ok);
+    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt", {}).Ok());
     EXPECT_EQ(data.Read("diary.txt"), "1995-05-01 (月)\nＡＢＣの会議\n夕方 Tokyo へ\n"
                                       "\n1995-05-03 (水)\nｶﾀｶﾅの看板\nab" +
                                           kFffd +
@@ -220,20 +220,20 @@ TEST_F(DiaryFiles, ExportWritesNothingWhenAMonthCannotBeRead) {
     data.Write("diary.ics", "old");
     ASSERT_EQ(::mkfifo((data / "NI199507.VLM").c_str(), 0600), 0);
     for (const auto &exportTo : {velmarl::ExportTextFile}) {
-        const velmarl::ExportStatus status = exportTo(dataPath, nullptr, data / "diary.ics", {});
-        EXPECT_FALSE(status.Ok);
-        EXPECT_NE(status.Message.find("NI199507.VLM"), std::string::npos) << status.Message;
+        const velmarl::ExportResult status = exportTo(dataPath, nullptr, data / "diary.ics", {});
+        EXPECT_FALSE(status.Ok());
+        EXPECT_NE(status.Message().find("NI199507.VLM"), std::string::npos) << status.Message();
     }
-    const velmarl::ExportStatus status =
+    const velmarl::ExportResult status =
         velmarl::ExportCalendarFile(dataPath, nullptr, data / "diary.ics", {}, 0);
-    EXPECT_FALSE(status.Ok);
+    EXPECT_FALSE(status.Ok());
     EXPECT_EQ(data.Read("diary.ics"), "old");
 
     std::filesystem::remove(data / "NI199507.VLM");
-    const velmarl::ExportStatus unwritable =
+    const velmarl::ExportResult unwritable =
         velmarl::ExportCalendarFile(dataPath, nullptr, data / "no/such/dir.ics", {}, 0);
-    EXPECT_FALSE(unwritable.Ok);
-    EXPECT_NE(unwritable.Message.find("書き込めませんでした"), std::string::npos);
+    EXPECT_FALSE(unwritable.Ok());
+    EXPECT_NE(unwritable.Message().find("書き込めませんでした"), std::string::npos);
 }
 
 } // namespace
@@ -366,18 +366,18 @@ TEST_F(DiaryFiles, ExportsNeverWriteOverTheDiarysOwnFiles) {
     own.DataPath = dataPath;
     const std::string month = data.Read("NI199505.VLM");
     for (const std::string &target : {data / "NI199505.VLM", data / "./ni199505.vlm"}) {
-        const velmarl::ExportStatus text = velmarl::ExportTextFile(dataPath, nullptr, target, own);
-        const velmarl::ExportStatus ics =
+        const velmarl::ExportResult text = velmarl::ExportTextFile(dataPath, nullptr, target, own);
+        const velmarl::ExportResult ics =
             velmarl::ExportCalendarFile(dataPath, nullptr, target, own, 0);
-        for (const velmarl::ExportStatus &status : {text, ics}) {
-            EXPECT_FALSE(status.Ok) << target;
-            EXPECT_NE(status.Message.find("日記自身が使うファイル"), std::string::npos)
-                << status.Message;
+        for (const velmarl::ExportResult &status : {text, ics}) {
+            EXPECT_FALSE(status.Ok()) << target;
+            EXPECT_NE(status.Message().find("日記自身が使うファイル"), std::string::npos)
+                << status.Message();
         }
     }
     EXPECT_EQ(data.Read("NI199505.VLM"), month);
     EXPECT_FALSE(std::filesystem::exists(data / "ni199505.vlm.txt"));
-    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt", own).Ok);
+    ASSERT_TRUE(velmarl::ExportTextFile(dataPath, nullptr, data / "diary.txt", own).Ok());
 }
 
 } // namespace

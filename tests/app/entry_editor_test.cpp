@@ -141,7 +141,7 @@ TEST_F(EntryEditorTest, StartUpTimeIsAddedOncePerMinute) {
     EditorKey(Qt::Key_Return, Qt::ShiftModifier);
     ASSERT_EQ(window->Month().DayText[3], "朝"); // without a line break
 
-    Form()("mnuStartTime").Set("Checked", true);
+    state.Options.TimeAtEntryStart = true;
     Key(Qt::Key_Return);
     EXPECT_EQ(Editor().Text("Text"), "朝\r\n09:05");
     EXPECT_EQ(Editor().Int("SelStart"), 8) << "the caret after the time";
@@ -362,7 +362,12 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
              EXPECT_EQ(Grid().Get("RowHeight", 0).AsInt(),
                        std::lround(Form().TextHeight("A") * 2.0 + forms::TwipsPerPixelY()));
          }},
-        {"起動時に時刻を挿入", {}, [&] { EXPECT_TRUE(Form()("mnuStartTime").Bool("Checked")); }},
+        {"起動時に時刻を挿入",
+         {},
+         [&] {
+             EXPECT_TRUE(state.Options.TimeAtEntryStart);
+             EXPECT_TRUE(Form()("mnuStartTime").Bool("Checked")) << "drawn from the option";
+         }},
         {"日付変更時刻...", {}, [&] { EXPECT_EQ(state.DayStart, "5"); }},
         {"ﾃﾞｰﾀﾃﾞｨﾚｸﾄﾘの設定...", [&] { answerDialog("frmPathSet", "Cancel"); },
          [&] { EXPECT_EQ(dialogSeen, "frmPathSet"); }},

@@ -27,6 +27,16 @@ namespace {
 
 constexpr std::time_t kStamp = 1767225600; // 2026-01-01 00:00:00 UTC
 
+// The parse of a text that must be a calendar: a failure fails the test.
+velmarl::JournalParse Parsed(std::string_view text) {
+    velmarl::Result<velmarl::JournalParse> read = velmarl::ParseJournalCalendar(text);
+    if (!read.Ok()) {
+        ADD_FAILURE() << read.Message();
+        return {};
+    }
+    return std::move(read).Value();
+}
+
 struct Free {
     void operator()(icalcomponent *c) const { icalcomponent_free(c); }
 };
@@ -122,9 +132,7 @@ TEST(JournalIcal, DaysComeBackAsWritten) {
         {2000, 2, 29, "a,b;c\\d\r\n", {}},
         {3000, 12, 31, "最後の日\r\n", {}},
     };
-    const velmarl::JournalParse parsed =
-        velmarl::ParseJournalCalendar(velmarl::JournalCalendarText(days, kStamp));
-    ASSERT_TRUE(parsed.Ok()) << parsed.Error;
+    const velmarl::JournalParse parsed = Parsed(velmarl::JournalCalendarText(days, kStamp));
     EXPECT_EQ(parsed.Days, days);
 
     // Past libical's last year a day is left out rather than written with a null date.
@@ -157,14 +165,13 @@ TEST(JournalIcal, ReadsWhatOtherProgramsWrite) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(c.ics);
-        EXPECT_TRUE(parsed.Ok()) << parsed.Error;
+        const velmarl::JournalParse parsed = Parsed(c.ics);
         EXPECT_EQ(parsed.Days, c.days);
     }
     for (const std::string &bad :
          std::vector<std::string>{"", "hello", std::string("BEGIN:VCALENDAR\0", 16), "\xFF\xFE"}) {
-        const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(bad);
-        EXPECT_TRUE(parsed.Days.empty());
+        const velmarl::Result<velmarl::JournalParse> read = velmarl::ParseJournalCalendar(bad);
+        EXPECT_TRUE(!read.Ok() || read.Value().Days.empty());
     }
     EXPECT_FALSE(velmarl::ParseJournalCalendar("not a calendar").Ok());
 }
@@ -188,13 +195,13 @@ TEST(JournalIcal, BlanksAtTheEndsOfAValueComeBack) {
         const JournalDay day{2024, 5, 6, text, {}};
         for (const std::string &ics : {velmarl::JournalCalendarText(day, kStamp),
                                        velmarl::JournalSyncText(day, "", kStamp)}) {
-            const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(ics);
+            const velmarl::JournalParse parsed = Parsed(ics);
             ASSERT_EQ(parsed.Days.size(), 1u) << ics;
             EXPECT_EQ(parsed.Days[0], day) << ics;
         }
     }
     // Written by another program, raw blanks and escaped ones, LF line ends, folded.
-    const velmarl::JournalParse other = velmarl::ParseJournalCalendar(
+    const velmarl::JournalParse other = Parsed(
         "BEGIN:VCALENDAR\nBEGIN:VJOURNAL\nDTSTART;VALUE=DATE:20240507\n"
         "DESCRIPTION;LANGUAGE=\"ja:x\": \t先頭\\n \n  末尾\\ \t\nEND:VJOURNAL\nEND:VCALENDAR\n");
     ASSERT_EQ(other.Days.size(), 1u);
@@ -214,7 +221,7 @@ TEST(JournalIcal, ControlCharactersAreCarriedNotWritten) {
         const unsigned char c = static_cast<unsigned char>(ics[i]);
         EXPECT_TRUE((c >= 0x20 && c != 0x7F) || c == '\r' || c == '\n') << i << ": " << ics;
     }
-    const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(ics);
+    const velmarl::JournalParse parsed = Parsed(ics);
     ASSERT_EQ(parsed.Days.size(), 1u);
     EXPECT_EQ(velmarl::JournalDayBytes(parsed.Days[0], parsed.Extras[0]), cp932);
 }
@@ -251,7 +258,7 @@ TEST(JournalIcal, WrittenLinesAreFoldedBetweenCharacters) {
                 }
                 start = end + 2;
             }
-            const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(ics);
+            const velmarl::JournalParse parsed = Parsed(ics);
             ASSERT_EQ(parsed.Days.size(), 1u);
             EXPECT_EQ(velmarl::ExternalText(parsed.Days[0].Text), velmarl::ExternalText(text));
             EXPECT_EQ(parsed.Extras[0].Cp932, carried);
@@ -294,7 +301,7 @@ private:
 
 TEST(JournalIcal, ReadsWhereEachEntryOfAResourceStands) {
     TokyoTime tokyo;
-    const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(kPhoneResource);
+    const velmarl::JournalParse parsed = Parsed(kPhoneResource);
     ASSERT_EQ(parsed.Days.size(), 3u);
     const std::vector<JournalDay> days = {{2023, 7, 3, "公園まで歩いた\r\n"},
                                           {2023, 7, 10, "二回目は雨\r\n"},
@@ -342,7 +349,7 @@ TEST(JournalIcal, AnEditChangesOnlyTheTextOfItsEntry) {
     EXPECT_NE(after.find("LAST-MODIFIED:20260101T000000Z"), std::string::npos);
     EXPECT_EQ(before.find("BEGIN:VJOURNAL"), after.find("BEGIN:VJOURNAL"));
 
-    const velmarl::JournalParse parsed = velmarl::ParseJournalCalendar(*edited);
+    const velmarl::JournalParse parsed = Parsed(*edited);
     ASSERT_EQ(parsed.Days.size(), 3u);
     EXPECT_EQ(parsed.Days[0].Text, " 公園まで歩いた\r\n帰りに雨\r\n");
     EXPECT_EQ(parsed.Extras[0].Title, "散歩");

@@ -136,8 +136,8 @@ TEST(JournalImport, MergesWithoutLosingWhatIsThereAndASecondImportChangesNothing
         if (!c.before.empty())
             data.Write("NI202605.VLM", May(c.before));
         const std::string ics = Calendar(c.journals);
-        const ImportReport first = velmarl::ImportJournals(ics, "in.ics", dataPath, kToday);
-        EXPECT_TRUE(first.Ok()) << velmarl::ImportSummary(first);
+        const ImportReport first = velmarl::ImportJournals(ics, "in.ics", dataPath, kToday).Value();
+        EXPECT_TRUE(first.Complete()) << velmarl::ImportSummary(first);
         EXPECT_EQ(first.Added, c.added);
         EXPECT_EQ(first.Merged, c.merged);
         const bool written = c.added + c.merged > 0;
@@ -146,7 +146,8 @@ TEST(JournalImport, MergesWithoutLosingWhatIsThereAndASecondImportChangesNothing
         } else {
             EXPECT_TRUE(data.Names().empty());
         }
-        const ImportReport second = velmarl::ImportJournals(ics, "in.ics", dataPath, kToday);
+        const ImportReport second =
+            velmarl::ImportJournals(ics, "in.ics", dataPath, kToday).Value();
         EXPECT_EQ(second.Added + second.Merged, 0);
         if (written || !c.before.empty()) {
             EXPECT_EQ(data.Read("NI202605.VLM"), May(c.after));
@@ -208,8 +209,8 @@ TEST(JournalImport, APhoneJournalAppsFile) {
     const std::string dataPath = data.Path() + "/";
     data.Write("NI202605.VLM", May({{5, "柏餅を食べた\r\n"}}));
     const ImportReport report =
-        velmarl::ImportJournals(kPhoneJournals, "pocket.ics", dataPath, kToday);
-    EXPECT_TRUE(report.Ok());
+        velmarl::ImportJournals(kPhoneJournals, "pocket.ics", dataPath, kToday).Value();
+    EXPECT_TRUE(report.Complete());
     EXPECT_EQ(report.Added, 1);
     EXPECT_EQ(report.Merged, 1);
     EXPECT_EQ(report.NoDate, 1);
@@ -226,7 +227,7 @@ TEST(JournalImport, APhoneJournalAppsFile) {
         EXPECT_NE(summary.find(told), std::string::npos) << told << "\n" << summary;
     // Once more: everything is there already, coded characters included.
     const ImportReport again =
-        velmarl::ImportJournals(kPhoneJournals, "pocket.ics", dataPath, kToday);
+        velmarl::ImportJournals(kPhoneJournals, "pocket.ics", dataPath, kToday).Value();
     EXPECT_EQ(again.Added + again.Merged, 0);
     EXPECT_EQ(again.Present, 3);
 }
@@ -256,11 +257,11 @@ TEST(JournalImport, TheDiarysOwnExportComesBackByteForByte) {
     diary.Write("NI199505.VLM", may1995);
     diary.Write("NI202605.VLM", May({{1, "一日\r\n"}, {3, "散歩\r\n\r\n"}, {31, "晦日\r\n"}}));
     const std::string ics = out / "diary.ics";
-    const velmarl::ExportStatus exported =
+    const velmarl::ExportResult exported =
         velmarl::ExportCalendarFile(diary.Path() + "/", nullptr, ics, {}, 1767225600);
-    ASSERT_TRUE(exported.Ok) << exported.Message;
-    const ImportReport report = velmarl::ImportJournalFile(ics, empty.Path() + "/", kToday);
-    EXPECT_TRUE(report.Ok()) << velmarl::ImportSummary(report);
+    ASSERT_TRUE(exported.Ok()) << exported.Message();
+    const ImportReport report = velmarl::ImportJournalFile(ics, empty.Path() + "/", kToday).Value();
+    EXPECT_TRUE(report.Complete()) << velmarl::ImportSummary(report);
     EXPECT_EQ(report.Added, 6);
     EXPECT_TRUE(report.Unholdable.empty());
     EXPECT_EQ(empty.Names(), diary.Names());
@@ -268,7 +269,7 @@ TEST(JournalImport, TheDiarysOwnExportComesBackByteForByte) {
     EXPECT_EQ(empty.Read("NI199505.VLM"), may1995 + "\r\n");
     EXPECT_EQ(empty.Read("NI202605.VLM"), diary.Read("NI202605.VLM"));
     // And back into the diary itself: everything is there.
-    const ImportReport again = velmarl::ImportJournalFile(ics, diary.Path() + "/", kToday);
+    const ImportReport again = velmarl::ImportJournalFile(ics, diary.Path() + "/", kToday).Value();
     EXPECT_EQ(again.Added + again.Merged, 0);
     EXPECT_EQ(again.Present, 6);
     EXPECT_EQ(diary.Read("NI202605.VLM"), empty.Read("NI202605.VLM"));
@@ -292,19 +293,21 @@ TEST(JournalImport, NothingIsWrittenWhenTheFileOrAMonthCannotBeRead) {
         std::filesystem::remove(path);
         if (!c.file.empty())
             data.Write("in.ics", c.file);
-        const ImportReport report = velmarl::ImportJournalFile(path, dataPath, kToday);
-        EXPECT_FALSE(report.Ok());
-        EXPECT_NE(velmarl::ImportSummary(report).find(c.told), std::string::npos);
-        EXPECT_NE(velmarl::ImportSummary(report).find("何も取り込んでいません"), std::string::npos);
+        const velmarl::ImportResult imported = velmarl::ImportJournalFile(path, dataPath, kToday);
+        EXPECT_FALSE(imported.Ok());
+        EXPECT_NE(imported.Message().find(c.told), std::string::npos);
+        EXPECT_NE(imported.Message().find("何も取り込んでいません"), std::string::npos);
     }
     std::filesystem::remove(data / "in.ics");
     // A month that cannot be read is left alone; the other months are written.
     ASSERT_EQ(::mkfifo((data / "NI202605.VLM").c_str(), 0600), 0);
-    const ImportReport report = velmarl::ImportJournals(
-        Calendar(Journal("DTSTART;VALUE=DATE:20260503", "DESCRIPTION:五月\r\n") +
-                 Journal("DTSTART;VALUE=DATE:20260603", "DESCRIPTION:六月\r\n")),
-        "in.ics", dataPath, kToday);
-    EXPECT_FALSE(report.Ok());
+    const ImportReport report =
+        velmarl::ImportJournals(
+            Calendar(Journal("DTSTART;VALUE=DATE:20260503", "DESCRIPTION:五月\r\n") +
+                     Journal("DTSTART;VALUE=DATE:20260603", "DESCRIPTION:六月\r\n")),
+            "in.ics", dataPath, kToday)
+            .Value();
+    EXPECT_FALSE(report.Complete());
     EXPECT_EQ(report.Added, 1);
     ASSERT_EQ(report.Problems.size(), 1u);
     EXPECT_NE(report.Problems[0].find("NI202605.VLM"), std::string::npos);

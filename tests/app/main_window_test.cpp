@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, ClosingWritesTheToDoFileAndTheSettings) {
     Start(At(1995, 5, 3));
     EXPECT_EQ(Form()("TxtToDo").Text("Text"), "買い物\r\n牛乳\r\n");
     Form()("TxtToDo").Set("Text", "買い物\r\n牛乳\r\nパン\r\n");
-    Form()("mnuStartTime").Set("Checked", true);
+    state.Options.TimeAtEntryStart = true;
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(program.Read("todo.txt"), Cp932("買い物\r\n牛乳\r\nパン\r\n"));
     EXPECT_EQ(program.Names(), (std::vector<std::string>{"todo.txt"})) << "no month file";

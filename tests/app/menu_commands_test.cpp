@@ -108,20 +108,12 @@ TEST_F(MenuCommands, DayChangeHourTakesAWholeNumberBelowTwentyFour) {
     }
 }
 
-TEST_F(MenuCommands, StartTimeOptionTogglesItsTickAndIsReadFromTheSettings) {
+TEST_F(MenuCommands, StartTimeOptionIsReadFromTheSettings) {
     EXPECT_FALSE(velmarl::ReadTimeIns()); // no settings file
     for (const char *value : {"True", "False", "true", ""}) {
         velmarl::WriteIni("COMMON", "TimeIns", value);
         EXPECT_EQ(velmarl::ReadTimeIns(), std::string(value) == "True") << value;
     }
-    auto main = Load("FrmMain");
-    ASSERT_TRUE(main);
-    forms::Control &item = (*main)("mnuStartTime");
-    item.Set("Checked", false);
-    EXPECT_TRUE(velmarl::ToggleStartTime(item));
-    EXPECT_TRUE(item.Bool("Checked"));
-    EXPECT_FALSE(velmarl::ToggleStartTime(item));
-    EXPECT_FALSE(item.Bool("Checked"));
 }
 
 TEST_F(MenuCommands, HelpContentsSaysWhyTheHelpFileIsNotShown) {

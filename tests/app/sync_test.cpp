@@ -3,11 +3,14 @@
 // writer or a server that goes away mid-sync.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -87,6 +90,8 @@ struct Machine {
     HookedTransport Http;
     SyncSettings Settings;
     std::string Password = RadicaleServer::kPassword;
+    std::function<void(const SyncProgress &)> Progress;
+    std::atomic<bool> Stop{false};
 
     std::string Path() const { return Dir.Path() + "/"; }
 
@@ -97,6 +102,8 @@ struct Machine {
         run.Password = Password;
         run.Http = &Http;
         run.Now = 1718000000; // 2024-06-10
+        run.Progress = Progress;
+        run.Stop = &Stop;
         return RunSync(run);
     }
 
@@ -260,12 +267,14 @@ TEST_F(SyncTest, ChangesAndDeletionsOnEachSideReachTheOther) {
 TEST_F(SyncTest, DaysBroughtInByAnImportAreSentByTheNextSync) {
     a_.WriteText(2024, 5, 1, "一日\r\n");
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
-    const ImportReport imported = ImportJournals(
-        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
-        "BEGIN:VJOURNAL\r\nUID:p1\r\nDTSTART;VALUE=DATE:20240501\r\nDESCRIPTION:夜\r\n"
-        "END:VJOURNAL\r\nBEGIN:VJOURNAL\r\nUID:p2\r\nDTSTART;VALUE=DATE:20240502\r\n"
-        "DESCRIPTION:二日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
-        "phone.ics", a_.Path(), {2024, 6, 1});
+    const ImportReport imported =
+        ImportJournals(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+            "BEGIN:VJOURNAL\r\nUID:p1\r\nDTSTART;VALUE=DATE:20240501\r\nDESCRIPTION:夜\r\n"
+            "END:VJOURNAL\r\nBEGIN:VJOURNAL\r\nUID:p2\r\nDTSTART;VALUE=DATE:20240502\r\n"
+            "DESCRIPTION:二日\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n",
+            "phone.ics", a_.Path(), {2024, 6, 1})
+            .Value();
     ASSERT_EQ(imported.Added, 1);
     ASSERT_EQ(imported.Merged, 1);
     const SyncReport sent = a_.Sync();
@@ -492,6 +501,59 @@ TEST_F(SyncTest, ASyncCutOffAfterAnyRequestLeavesATrueRecord) {
     EXPECT_TRUE(day.ends_with("B の文\r\n")) << day;
     EXPECT_EQ(Count(OnServer(20240920), "他の端末の内容"), 1) << OnServer(20240920);
     EXPECT_EQ(a_.Sync().Sent, 0);
+}
+
+// A first sync tells how far it is from its start, and a sync stopped
+// (the window closed) records what the server took: the next one sends only
+// the rest, and tells its own count.
+TEST_F(SyncTest, AStoppedFirstSyncGoesOnWhereItStoppedAndTellsItsProgress) {
+    for (int d = 1; d <= 30; ++d)
+        a_.WriteText(2024, 4, d, "四月 " + std::to_string(d) + "\r\n");
+    std::vector<SyncProgress> told;
+    a_.Progress = [&](const SyncProgress &p) {
+        told.push_back(p);
+        if (p.Step == SyncStep::Sending && p.Done == 12)
+            a_.Stop = true;
+    };
+    const SyncReport stopped = a_.Sync();
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_EQ(stopped.Outcome, SyncOutcome::Failed);
+    EXPECT_NE(SyncReportText(stopped).find("次の同期で送ります"), std::string::npos)
+        << SyncReportText(stopped);
+    EXPECT_EQ(stopped.Sent, 12);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().Step, SyncStep::Reading); // before the first request
+    std::vector<int> sending;
+    for (const SyncProgress &p : told)
+        if (p.Step == SyncStep::Sending) {
+            EXPECT_EQ(p.Total, 30);
+            sending.push_back(p.Done);
+        }
+    std::vector<int> upToTwelve(13);
+    std::iota(upToTwelve.begin(), upToTwelve.end(), 0);
+    EXPECT_EQ(sending, upToTwelve);
+    SyncState state;
+    std::string problem;
+    ASSERT_TRUE(LoadSyncState(a_.Path(), state, problem)) << problem;
+    EXPECT_EQ(state.Days.size(), 12u);
+    EXPECT_TRUE(state.Sending.empty());
+
+    a_.Stop = false;
+    told.clear();
+    a_.Progress = [&](const SyncProgress &p) { told.push_back(p); };
+    a_.Http.Requests.clear();
+    const SyncReport rest = a_.Sync();
+    ASSERT_EQ(rest.Outcome, SyncOutcome::InSync) << SyncReportText(rest);
+    EXPECT_EQ(rest.Sent, 18);
+    EXPECT_EQ(std::count_if(a_.Http.Requests.begin(), a_.Http.Requests.end(),
+                            [](const std::string &r) { return r.rfind("PUT ", 0) == 0; }),
+              18);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().Step, SyncStep::Sending);
+    EXPECT_EQ(told.back().Done, 18);
+    EXPECT_EQ(told.back().Total, 18);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 4)), a_.Dir.Read(MonthFileName(2024, 4)));
 }
 
 // One sync of a data directory at a time: a second one while another holds
@@ -1141,6 +1203,45 @@ TEST_F(SyncHostileTest, AFullQuotaOnPutIsToldAsSuchAndLosesNothing) {
     EXPECT_EQ(later.Sent, 1);
 }
 
+// Stopped while a request waits on a server that does not answer (the
+// window closes): the request ends at once instead of at its timeout, and
+// the day it carried goes with the next sync.
+TEST_F(SyncHostileTest, AStopEndsTheRequestOnItsWayAndTheNextSyncSendsTheRest) {
+    for (int d = 1; d <= 6; ++d)
+        a_.WriteText(2024, 6, d, "六月 " + std::to_string(d) + "\r\n");
+    int puts = 0;
+    std::thread stopper;
+    a_.Http.Before = [&](const HttpRequest &r) {
+        if (r.Method == "PUT" && ++puts == 4) {
+            relay_.Hang();
+            stopper = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                a_.Stop = true;
+            });
+        }
+    };
+    SyncRun run;
+    run.DataPath = a_.Path();
+    run.Settings = a_.Settings;
+    run.Password = a_.Password;
+    run.Http = &a_.Http;
+    run.TimeoutMs = 3600000; // only the stop can end the hung request
+    run.Stop = &a_.Stop;
+    const SyncReport stopped = RunSync(run);
+    stopper.join();
+    relay_.Heal();
+    a_.Http.Before = nullptr;
+    EXPECT_TRUE(stopped.Stopped) << SyncReportText(stopped);
+    EXPECT_EQ(stopped.Sent, 3);
+    EXPECT_EQ(OnServer(20240604), "");
+
+    a_.Stop = false;
+    const SyncReport rest = a_.Sync();
+    ASSERT_EQ(rest.Outcome, SyncOutcome::InSync) << SyncReportText(rest);
+    EXPECT_EQ(rest.Sent, 3);
+    EXPECT_NE(OnServer(20240604).find("六月 4"), std::string::npos);
+}
+
 // A sync report cut short (507 for the collection, RFC 6578 3.6) is asked
 // again from the token it gave until the server has told every change.
 TEST_F(SyncHostileTest, ATruncatedSyncReportIsAskedAgainUntilComplete) {
@@ -1752,6 +1853,56 @@ TEST_F(SyncCommandTest, ASyncThatStaysBusyIsToldAndExitsWithOne) {
     EXPECT_EQ(busy.Status, 1);
     EXPECT_NE(busy.Err.find(kSyncBusyMessage), std::string::npos) << busy.Err;
     EXPECT_EQ(OnServer(20240108), "");
+}
+
+// velmarl --sync of a year killed while it sends: the next run sends only
+// what the server does not hold yet, and says on stderr how far it is (a
+// line now and then, as stderr is no terminal here).
+TEST_F(SyncCommandTest, AKilledFirstSyncOfAYearSendsOnlyWhatTheServerLacks) {
+    constexpr int kDays = 365;
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= DaysOfMonth(2023, m); ++d)
+            a_.WriteText(2023, m, d, "二〇二三年 " + std::to_string(m * 100 + d) + "\r\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("VELMARL_WINDOWS_DIR", windows_.Path().c_str(), 1);
+        ::setenv("VELMARL_SYNC_PASSWORD_FILE", (windows_ / "pw").c_str(), 1);
+        const int out = ::open((windows_ / "killed").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execl(QMX_VELMARL, QMX_VELMARL, "--sync", "--data-dir", a_.Dir.Path().c_str(),
+                static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    for (SyncState state;; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+        std::string problem;
+        state = {};
+        if (LoadSyncState(a_.Path(), state, problem) && state.Days.size() >= 40)
+            break;
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << windows_.Read("killed");
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << windows_.Read("killed");
+
+    CalDavClient dav(http_, server_.CalendarUrl(), RadicaleServer::kUser, RadicaleServer::kPassword,
+                     "");
+    const DavListing there = dav.ListJournals();
+    ASSERT_TRUE(there.Result.Ok());
+    const int rest = kDays - static_cast<int>(there.Present.size());
+    ASSERT_GT(rest, 0);
+    const Run next = Velmarl(a_);
+    ASSERT_EQ(next.Status, 0) << next.Err;
+    EXPECT_NE(next.Out.find("送信 " + std::to_string(rest) + " 日"), std::string::npos) << next.Out;
+    EXPECT_NE(next.Err.find("同期中: 送信 "), std::string::npos) << next.Err;
+    EXPECT_NE(next.Err.find(" / " + std::to_string(rest) + " 日\n"), std::string::npos) << next.Err;
+    EXPECT_EQ(dav.ListJournals().Present.size(), static_cast<std::size_t>(kDays));
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(b_.Dir.Read(MonthFileName(2023, m)), a_.Dir.Read(MonthFileName(2023, m))) << m;
 }
 
 // velmarl --sync killed (SIGKILL) at random moments of its runs, with days

@@ -14,14 +14,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char *>(data), size);
-    const velmarl::JournalParse first = velmarl::ParseJournalCalendar(bytes);
-    if (first.Days.empty())
+    const velmarl::Result<velmarl::JournalParse> read = velmarl::ParseJournalCalendar(bytes);
+    if (!read.Ok() || read.Value().Days.empty())
         return 0;
-    const velmarl::JournalParse second =
+    const velmarl::JournalParse &first = read.Value();
+    const velmarl::Result<velmarl::JournalParse> again =
         velmarl::ParseJournalCalendar(velmarl::JournalCalendarText(first.Days, 0));
-    const velmarl::JournalParse third =
+    if (!again.Ok())
+        std::abort();
+    const velmarl::JournalParse &second = again.Value();
+    const velmarl::Result<velmarl::JournalParse> third =
         velmarl::ParseJournalCalendar(velmarl::JournalCalendarText(second.Days, 0));
-    if (!second.Ok() || second.Days != third.Days)
+    if (!third.Ok() || second.Days != third.Value().Days)
         std::abort();
     if (second.Days.size() != first.Days.size())
         std::abort();
@@ -41,14 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const velmarl::JournalExtra &target = first.Extras[size % first.Extras.size()];
     const std::string text = "編集 \t\r\n";
     const std::optional<std::string> edited =
-        velmarl::ParseJournalCalendar(bytes).Ok()
-            ? velmarl::JournalEditedText(bytes, {{target.Index, false, text, ""}}, 0)
-            : std::nullopt;
+        velmarl::JournalEditedText(bytes, {{target.Index, false, text, ""}}, 0);
     if (!edited)
         std::abort();
-    const velmarl::JournalParse after = velmarl::ParseJournalCalendar(*edited);
-    if (!after.Ok() || after.Days.size() != first.Days.size())
+    const velmarl::Result<velmarl::JournalParse> reread = velmarl::ParseJournalCalendar(*edited);
+    if (!reread.Ok() || reread.Value().Days.size() != first.Days.size())
         std::abort();
+    const velmarl::JournalParse &after = reread.Value();
     for (std::size_t i = 0; i < after.Days.size(); ++i)
         if (after.Extras[i].Index == target.Index && after.Days[i].Text != text)
             std::abort();

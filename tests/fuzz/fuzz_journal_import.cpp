@@ -37,11 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         std::filesystem::remove(entry.path());
     const std::string bytes(reinterpret_cast<const char *>(data), size);
     const velmarl::ImportDate today{2026, 6, 1};
-    const velmarl::ImportReport first = velmarl::ImportJournals(bytes, "f.ics", folder, today);
-    const velmarl::ImportReport second = velmarl::ImportJournals(bytes, "f.ics", folder, today);
-    if (!second.Problems.empty() && first.Problems.empty())
+    const velmarl::ImportResult first = velmarl::ImportJournals(bytes, "f.ics", folder, today);
+    const velmarl::ImportResult second = velmarl::ImportJournals(bytes, "f.ics", folder, today);
+    if (first.Ok() != second.Ok())
         std::abort();
-    if (second.Added + second.Merged != 0)
+    if (!second.Ok())
+        return 0;
+    if (!second.Value().Complete() && first.Value().Complete())
+        std::abort();
+    if (second.Value().Added + second.Value().Merged != 0)
         std::abort();
     return 0;
 }
