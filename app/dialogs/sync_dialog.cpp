@@ -44,8 +44,8 @@ std::string PasswordFor(forms::Form &d, const SyncSettings &s) {
     const std::string typed = d("TxtPassword").Text("Text");
     if (!typed.empty())
         return typed;
-    const PasswordLookup kept = LoadSyncPassword(s);
-    return kept.Found ? kept.Password : std::string();
+    const Result<PasswordLookup> kept = LoadSyncPassword(s);
+    return kept.Ok() && kept.Value().Found ? kept.Value().Password : std::string();
 }
 
 // The note beside the password box is as wide as its text, and the dialog
@@ -68,11 +68,11 @@ void Load(forms::Form &d) {
     d("TxtCaFile").Set("Text", s.CaFile);
     d("TxtMinutes").Set("Text", std::to_string(s.Minutes));
     d("TxtPassword").Set("Text", "");
-    const PasswordLookup kept = LoadSyncPassword(s);
+    const Result<PasswordLookup> kept = LoadSyncPassword(s);
     forms::Control &stored = d("LblStored");
-    stored.Set("Caption", kept.Found ? "(保存済み: 空欄なら変えません)" : "");
+    stored.Set("Caption", kept.Ok() && kept.Value().Found ? "(保存済み: 空欄なら変えません)" : "");
     FitStoredNote(d, stored);
-    d("LblResult").Set("Caption", kept.Problem);
+    d("LblResult").Set("Caption", kept.Message());
 }
 
 void Accept(forms::Form &d) {
@@ -85,16 +85,16 @@ void Accept(forms::Form &d) {
     }
     const SyncSettings s = Typed(d);
     if (!s.Url.empty()) {
-        if (const std::string problem = SyncUrlProblem(s.Url); !problem.empty()) {
-            forms::MsgBox(problem, forms::kExclamation);
+        if (const Status url = CheckSyncUrl(s.Url); !url.Ok()) {
+            forms::MsgBox(url.Message(), forms::kExclamation);
             d("TxtUrl").SetFocus();
             return;
         }
     }
     const std::string typed = d("TxtPassword").Text("Text");
     if (!typed.empty()) {
-        if (const std::string problem = StoreSyncPassword(s, typed); !problem.empty()) {
-            forms::MsgBox(problem, forms::kExclamation);
+        if (const Status stored = StoreSyncPassword(s, typed); !stored.Ok()) {
+            forms::MsgBox(stored.Message(), forms::kExclamation);
             return;
         }
     }
@@ -144,8 +144,8 @@ ConnectionTest TestConnection(const SyncSettings &s, const std::string &password
         out.Text = module.Message();
         return out;
     }
-    if (const std::string problem = SyncUrlProblem(s.Url); !problem.empty()) {
-        out.Text = problem;
+    if (const Status url = CheckSyncUrl(s.Url); !url.Ok()) {
+        out.Text = url.Message();
         return out;
     }
     CalDavClient dav(http, s.Url, s.User, password, s.CaFile);

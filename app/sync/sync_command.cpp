@@ -76,9 +76,10 @@ int SyncCommand(const std::string &dataPath) {
     if (!settings.Configured())
         return Failed("同期先が設定されていません。「同期の設定...」で URL を指定してください "
                       "(VELMAR.INI の [VELMARL] SyncUrl)。");
-    const PasswordLookup password = LoadSyncPassword(settings);
-    if (!password.Problem.empty())
-        return Failed(password.Problem);
+    const Result<PasswordLookup> found = LoadSyncPassword(settings);
+    if (!found.Ok())
+        return Failed(found.Message());
+    const PasswordLookup &password = found.Value();
     if (!password.Found && !settings.User.empty())
         return Failed("同期のパスワードが保存されていません。「同期の設定...」で入力するか、" +
                       std::string(kSyncPasswordFileVariable) + " でファイルを指定してください。");

@@ -15,7 +15,7 @@ std::string NetworkMessage(const DavResult &r) {
         return {};
     case HttpFailure::BadUrl:
     case HttpFailure::InsecureUrl:
-        return SyncUrlProblem(r.Detail.empty() ? std::string("?") : r.Detail);
+        return CheckSyncUrl(r.Detail.empty() ? std::string("?") : r.Detail).Message();
     case HttpFailure::CaFile:
         return "SyncCaFile に指定された証明書のファイルを読めないか、証明書が入っていません。";
     case HttpFailure::Unreachable:
@@ -44,20 +44,20 @@ std::string NetworkMessage(const DavResult &r) {
 
 } // namespace
 
-std::string SyncUrlProblem(const std::string &url) {
+Status CheckSyncUrl(const std::string &url) {
     // A URL holds no blank; one typed in a collection's name is written %20.
     if (url.find_first_of(" \t") != std::string::npos)
-        return "同期先の URL に空白が含まれています。名前の中の空白は %20 と書き、前後の空白は"
-               "消してください。";
+        return Fail("同期先の URL に空白が含まれています。名前の中の空白は %20 と書き、前後の空白は"
+                    "消してください。");
     switch (platform::net::CheckUrl(url)) {
     case HttpFailure::None:
         return {};
     case HttpFailure::InsecureUrl:
-        return "http:// はこのコンピューター自身 (127.0.0.1 または ::1) のサーバーにだけ使えます。"
-               "https:// の URL を指定してください。";
+        return Fail("http:// はこのコンピューター自身 (127.0.0.1 または ::1) "
+                    "のサーバーにだけ使えます。https:// の URL を指定してください。");
     default:
-        return "同期先の URL が正しくありません。https://サーバー/パス/ の形で、利用者名や"
-               "パスワードを含めずに指定してください。";
+        return Fail("同期先の URL が正しくありません。https://サーバー/パス/ の形で、利用者名や"
+                    "パスワードを含めずに指定してください。");
     }
 }
 

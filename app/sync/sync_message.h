@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/model/result.h"
 #include "app/sync/caldav_client.h"
 
 namespace velmarl {
@@ -10,7 +11,7 @@ namespace velmarl {
 // What a failed request means for the user; "" for success. Never holds the password.
 std::string SyncFaultMessage(const DavResult &result);
 
-// Why a URL cannot be used for sync; "" when it can.
-std::string SyncUrlProblem(const std::string &url);
+// Whether a URL can be used for sync; the failure says why.
+Status CheckSyncUrl(const std::string &url);
 
 } // namespace velmarl

@@ -25,55 +25,42 @@ constexpr std::size_t kMaxPasswordBytes = 4096;
 // The file's password, read only when it is a regular file of ours that no
 // one else may read or write. Opened without blocking: a FIFO or a device
 // named by mistake must not hold the program.
-PasswordLookup ReadPasswordFile(const std::string &path) {
-    PasswordLookup out;
-    out.Source = PasswordSource::File;
+Result<PasswordLookup> ReadPasswordFile(const std::string &path) {
     const std::string named = "パスワードのファイル " + path;
     const platform::UniqueFd file(
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     const int fd = file.Get();
     if (fd < 0) {
-        if (errno != ENOENT)
-            out.Problem = named + " を読めません (" + platform::FileErrorText(errno) + ")。";
-        return out;
+        if (const int error = errno; error != ENOENT)
+            return Fail(named + " を読めません (" + platform::FileErrorText(error) + ")。", error);
+        return PasswordLookup{};
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        out.Problem = named + " は通常のファイルではないため使いません。パスワードだけを書いた"
-                              "普通のファイルを指定してください。";
-        return out;
-    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return Fail(named + " は通常のファイルではないため使いません。パスワードだけを書いた"
+                            "普通のファイルを指定してください。");
     if (st.st_uid != ::geteuid()) {
         // chmod cannot help here: only its owner (or root) could change it.
-        out.Problem = named + " は他の利用者 (uid " + std::to_string(st.st_uid) +
-                      ") のファイルのため使いません。自分で作ったファイルに書き直してください。";
-        return out;
+        return Fail(named + " は他の利用者 (uid " + std::to_string(st.st_uid) +
+                    ") のファイルのため使いません。自分で作ったファイルに書き直してください。");
     }
-    if ((st.st_mode & 077) != 0) {
-        out.Problem = named + " は他の利用者も読み書きできるため使いません。chmod 600 で本人だけが"
-                              "読めるようにしてください。";
-        return out;
-    }
+    if ((st.st_mode & 077) != 0)
+        return Fail(named + " は他の利用者も読み書きできるため使いません。chmod 600 で本人だけが"
+                            "読めるようにしてください。");
     std::string bytes;
     char buf[512];
     ssize_t n = 0;
     while ((n = ::read(fd, buf, sizeof buf)) > 0 && bytes.size() <= kMaxPasswordBytes)
         bytes.append(buf, static_cast<std::size_t>(n));
-    if (n < 0 || bytes.size() > kMaxPasswordBytes) {
-        out.Problem = named + " を読めません。";
-        return out;
-    }
+    if (n < 0 || bytes.size() > kMaxPasswordBytes)
+        return Fail(named + " を読めません。");
     // One line: the line end an editor adds is not part of it.
     const std::size_t end = bytes.find_first_of("\r\n");
     if (end != std::string::npos)
         bytes.resize(end);
-    if (bytes.empty()) {
-        out.Problem = named + " は空です。1 行目にパスワードを書いてください。";
-        return out;
-    }
-    out.Found = true;
-    out.Password = bytes;
-    return out;
+    if (bytes.empty())
+        return Fail(named + " は空です。1 行目にパスワードを書いてください。");
+    return PasswordLookup{true, bytes, PasswordSource::File};
 }
 
 // A process that holds the password writes no core file: a crash (or a
@@ -87,8 +74,12 @@ void NoCoreFiles() {
 }
 
 // Written beside the file and renamed over it, owner-only from the start.
-bool WritePasswordFile(const std::string &path, const std::string &password, int &error) {
-    return platform::ReplacePrivateFile(path, password + "\n", &error);
+Status WritePasswordFile(const std::string &path, const std::string &password) {
+    if (int error = 0; !platform::ReplacePrivateFile(path, password + "\n", &error))
+        return Fail("パスワードを " + path + " に保存できませんでした (" +
+                        platform::FileErrorText(error) + ")。",
+                    error);
+    return {};
 }
 
 int ReadMinutes(const std::string &text) {
@@ -116,39 +107,34 @@ void WriteSyncSettings(const SyncSettings &s) {
 
 namespace {
 
-PasswordLookup LookUpSyncPassword(const SyncSettings &settings) {
+Result<PasswordLookup> LookUpSyncPassword(const SyncSettings &settings) {
     if (const char *named = std::getenv(kSyncPasswordFileVariable); named && *named) {
-        PasswordLookup found = ReadPasswordFile(named);
-        if (!found.Found && found.Problem.empty())
-            found.Problem = std::string("パスワードのファイル ") + named + " がありません。";
+        Result<PasswordLookup> found = ReadPasswordFile(named);
+        if (found.Ok() && !found.Value().Found)
+            return Fail(std::string("パスワードのファイル ") + named + " がありません。");
         return found;
     }
-    PasswordLookup out;
-    if (out.Problem = ExchangeLoaded().Message(); !out.Problem.empty())
-        return out; // the secret store is out of reach
+    if (const Status module = ExchangeLoaded(); !module.Ok())
+        return module.Error(); // the secret store is out of reach
     std::string password;
     if (platform::net::LookupSecret(settings.Url, settings.User, password) ==
-        platform::net::SecretResult::Found) {
-        out.Found = true;
-        out.Password = password;
-        out.Source = PasswordSource::SecretStore;
-        return out;
-    }
+        platform::net::SecretResult::Found)
+        return PasswordLookup{true, password, PasswordSource::SecretStore};
     return ReadPasswordFile(SyncPasswordFilePath());
 }
 
 } // namespace
 
-PasswordLookup LoadSyncPassword(const SyncSettings &settings) {
-    PasswordLookup found = LookUpSyncPassword(settings);
-    if (found.Found)
+Result<PasswordLookup> LoadSyncPassword(const SyncSettings &settings) {
+    Result<PasswordLookup> found = LookUpSyncPassword(settings);
+    if (found.Ok() && found.Value().Found)
         NoCoreFiles();
     return found;
 }
 
-std::string StoreSyncPassword(const SyncSettings &settings, const std::string &password) {
+Status StoreSyncPassword(const SyncSettings &settings, const std::string &password) {
     if (const Status module = ExchangeLoaded(); !module.Ok())
-        return module.Message();
+        return module;
     const std::string path = SyncPasswordFilePath();
     const bool named =
         std::getenv(kSyncPasswordFileVariable) && *std::getenv(kSyncPasswordFileVariable);
@@ -159,18 +145,14 @@ std::string StoreSyncPassword(const SyncSettings &settings, const std::string &p
         return {};
     }
     if (password.find_first_of("\r\n") != std::string::npos)
-        return "パスワードに改行は使えません。";
+        return Fail("パスワードに改行は使えません。");
     if (!named && platform::net::StoreSecret(settings.Url, settings.User, password)) {
         ::unlink(path.c_str()); // no copy left behind in a file
         return {};
     }
     if (!named)
         platform::MakeDirectories(platform::WindowsDirectory());
-    int error = 0;
-    if (!WritePasswordFile(path, password, error))
-        return "パスワードを " + path + " に保存できませんでした (" +
-               platform::FileErrorText(error) + ")。";
-    return {};
+    return WritePasswordFile(path, password);
 }
 
 } // namespace velmarl

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/model/own_files.h" // the password file's name and SyncPasswordFilePath
+#include "app/model/result.h"
 
 namespace velmarl {
 
@@ -27,18 +28,18 @@ void WriteSyncSettings(const SyncSettings &settings);
 enum class PasswordSource { SecretStore, File, None };
 
 struct PasswordLookup {
-    bool Found = false;
+    bool Found = false; // none kept is no failure: a server may take no password
     std::string Password;
     PasswordSource Source = PasswordSource::None;
-    std::string Problem; // Japanese, when a file was there but refused or unreadable
 };
 
-// Once a password is found the process writes no core file (RLIMIT_CORE 0):
-// a crash must not leave it on disk.
-PasswordLookup LoadSyncPassword(const SyncSettings &settings);
+// Fails when a file was there but refused or unreadable. Once a password is
+// found the process writes no core file (RLIMIT_CORE 0): a crash must not
+// leave it on disk.
+Result<PasswordLookup> LoadSyncPassword(const SyncSettings &settings);
 
-// Keeps the password (the secret store, else the owner-only file); "" or a
-// Japanese message. An empty password removes the one kept.
-std::string StoreSyncPassword(const SyncSettings &settings, const std::string &password);
+// Keeps the password (the secret store, else the owner-only file). An empty
+// password removes the one kept.
+Status StoreSyncPassword(const SyncSettings &settings, const std::string &password);
 
 } // namespace velmarl

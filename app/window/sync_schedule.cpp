@@ -80,14 +80,15 @@ void SyncSchedule::Now(bool automatic) {
     }
     if (!host_.SaveMonth())
         return; // the user was told; nothing is synced over unsaved text
-    const PasswordLookup password = LoadSyncPassword(settings);
-    if (!password.Problem.empty() || (!password.Found && !settings.User.empty())) {
-        Tell(password.Problem.empty()
+    const Result<PasswordLookup> found = LoadSyncPassword(settings);
+    if (!found.Ok() || (!found.Value().Found && !settings.User.empty())) {
+        Tell(found.Ok()
                  ? "同期のパスワードが保存されていません。「同期の設定...」で入力してください。"
-                 : password.Problem,
+                 : found.Message(),
              true, automatic);
         return;
     }
+    const PasswordLookup &password = found.Value();
     platform::net::QtHttpTransport http;
     SyncRun run;
     run.DataPath = state_.DataPath;
