@@ -101,7 +101,8 @@ Result<PrintDocument> DiaryPrintDocument(const std::string &dataPath, const Mont
         const MonthFile *m = &read;
         if (shown != nullptr && shown->Year == year && shown->Month == month) {
             m = shown;
-        } else if (const MonthFileStatus status = LoadMonthFile(read, dataPath, year, month);
+        } else if (const MonthFileStatus status =
+                       LoadMonthFile(read, dataPath, year, month, MonthUse::Reading);
                    !status.Ok()) {
             return Fail("日記ファイル " + dataPath + read.FileName + " を読み込めなかったため (" +
                             (status.Why() == MonthFileError::TooLarge
