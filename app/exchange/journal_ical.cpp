@@ -247,17 +247,22 @@ void AppendFolded(std::string &out, std::string_view line) {
 // between the CR and LF of a line end or inside a character.
 std::string CalendarString(icalcomponent *calendar) {
     char *text = icalcomponent_as_ical_string_r(calendar);
-    std::string written = text ? text : "";
-    std::free(text);
+    const std::string_view written = text ? text : "";
+    // Its folds ("\r\n" and a blank or a tab) taken out, a line at a time.
     std::string unfolded;
     unfolded.reserve(written.size());
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        if (written.compare(i, 3, "\r\n ") == 0 || written.compare(i, 3, "\r\n\t") == 0) {
-            i += 2;
-            continue;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = written.find("\r\n", from);
+        if (end == std::string_view::npos) {
+            unfolded.append(written.substr(from));
+            break;
         }
-        unfolded += written[i];
+        const bool fold =
+            end + 2 < written.size() && (written[end + 2] == ' ' || written[end + 2] == '\t');
+        unfolded.append(written.substr(from, end + (fold ? 0 : 2) - from));
+        from = end + (fold ? 3 : 2);
     }
+    std::free(text);
     std::string out;
     out.reserve(unfolded.size() + unfolded.size() / 64 * 3 + 2);
     for (std::size_t start = 0; start < unfolded.size();) {
@@ -837,6 +842,10 @@ std::string JournalSyncText(const JournalDay &day, std::string_view carriedBytes
 }
 
 std::string CarriedCp932(std::string_view dayBytes) {
+    // Most days: valid CP932 has control characters only as single bytes.
+    if (platform::Cp932ComesBack(dayBytes) &&
+        std::find_if(dayBytes.begin(), dayBytes.end(), IsTextControl) == dayBytes.end())
+        return {};
     const std::string text = platform::Cp932ToUtf8(dayBytes);
     if (ExternalText(text) == text && platform::Utf8ToCp932(text).Bytes == dayBytes &&
         std::find_if(text.begin(), text.end(), IsTextControl) == text.end())

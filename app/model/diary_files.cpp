@@ -93,7 +93,8 @@ VisitDiaryMonths(const std::string &dataPath, const MonthFile *shown,
             visit(*shown, MonthFileStatus{});
             continue;
         }
-        const MonthFileStatus status = LoadMonthFile(month, dataPath, m.Year, m.Month);
+        const MonthFileStatus status =
+            LoadMonthFile(month, dataPath, m.Year, m.Month, MonthUse::Reading);
         visit(month, status);
     }
     return {};

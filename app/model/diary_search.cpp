@@ -126,7 +126,8 @@ void SearchMonths(const std::string &dataPath, const DiarySearch &search,
             if (IsShownMonth(m, shown)) {
                 search.SearchMonth(*shown, found[i].Hits);
             } else {
-                const MonthFileStatus status = LoadMonthFile(month, dataPath, m.Year, m.Month);
+                const MonthFileStatus status =
+                    LoadMonthFile(month, dataPath, m.Year, m.Month, MonthUse::Reading);
                 if (!status.Ok())
                     found[i].Unreadable = dataPath + month.FileName;
                 else
@@ -143,8 +144,6 @@ void SearchMonths(const std::string &dataPath, const DiarySearch &search,
     work();
     for (std::thread &t : threads)
         t.join();
-    // The threads' own heaps hold what the months were read into.
-    ReleaseFreeMemory();
 }
 
 void Append(SearchResult &result, MonthHits &month) {
@@ -224,6 +223,9 @@ BackgroundSearch::BackgroundSearch(std::string dataPath, std::string_view text,
                 state->Finished[i] = true;
             },
             state->Stop);
+        // The threads' own heaps hold what the months were read into; a run
+        // of the command line, which ends after its search, keeps them.
+        ReleaseFreeMemory();
         const std::lock_guard<std::mutex> hold(state->Lock);
         state->Over = true;
     });

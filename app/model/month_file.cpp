@@ -250,7 +250,8 @@ MonthFileStatus ReadFailure(const std::string &path, int error) {
 
 } // namespace
 
-MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int year, int month) {
+MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int year, int month,
+                              MonthUse use) {
     ResetMonth(m, year, month, DaysOfMonth(year, month));
     const std::optional<std::string> found = platform::FindFileNoCase(dataPath, m.FileName);
     if (!found)
@@ -263,7 +264,8 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
         return ReadFailure(path, error);
     }
     ParseMonthFile(m, bytes);
-    m.DiskStamp = StampOfBytes(path, bytes);
+    if (use == MonthUse::Editing)
+        m.DiskStamp = StampOfBytes(path, bytes);
     MonthFileStatus status;
     for (int d = 1; d <= m.Days; ++d) {
         if (m.DayText[d].size() <= kMaxDayBytes)
@@ -278,7 +280,8 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
                 Fail(MonthFileError::TooLarge, "日記ファイル " + path + " の " + std::to_string(d) +
                                                    " 日の日記" + TooLargeText(kMaxDayBytes));
     }
-    m.DiskText = m.DayText;
+    if (use == MonthUse::Editing)
+        m.DiskText = m.DayText;
     return status;
 }
 

@@ -90,9 +90,15 @@ std::string MonthFileBytes(const MonthFile &month, std::u32string *unencodable =
 // not edited, else its text in CP932; ended by a line end unless empty.
 std::string MonthDayBytes(const MonthFile &month, int d);
 
+// What a month is read for. A month only read (a search, an export, a
+// print) needs no stamp of the file and no copy of its texts as on disk;
+// without a stamp, a save of it would be refused as of a file changed since.
+enum class MonthUse { Editing, Reading };
+
 // Resets the model for year/month (days in the month) and reads its file
 // from dataPath (a directory with a trailing separator) if there is one.
-MonthFileStatus LoadMonthFile(MonthFile &model, const std::string &dataPath, int year, int month);
+MonthFileStatus LoadMonthFile(MonthFile &model, const std::string &dataPath, int year, int month,
+                              MonthUse use = MonthUse::Editing);
 
 // Writes the month file: a temporary file renamed over the old one.
 MonthFileStatus SaveMonthFile(const MonthFile &month, const std::string &dataPath);

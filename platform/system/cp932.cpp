@@ -3,9 +3,14 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -143,13 +148,25 @@ void EncodeRun(std::string_view run, Cp932Text &result) {
 // and another.
 bool ReadAsPair(unsigned char lead, unsigned char trail);
 
+bool IsLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The lead bytes of the rows where characters of other rows repeat.
+bool LeadsSecondCodes(unsigned char lead) {
+    return lead == 0x87 || lead == 0xED || lead == 0xEE || lead >= 0xFA;
+}
+
 // Characters CP932 holds under two codes (the NEC row 13 and the IBM
 // extensions repeat some): the codes other than the one iconv writes, which
 // an old file may have used.
 const std::map<std::string, std::vector<std::string>> &OtherCodes() {
     static const std::map<std::string, std::vector<std::string>> codes = [] {
         std::map<std::string, std::vector<std::string>> found;
-        for (const unsigned lead : {0x87u, 0xEDu, 0xEEu, 0xFAu, 0xFBu, 0xFCu}) {
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead)) ||
+                !LeadsSecondCodes(static_cast<unsigned char>(lead)))
+                continue;
             for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
                 if (trail == 0x7F || !ReadAsPair(static_cast<unsigned char>(lead),
                                                  static_cast<unsigned char>(trail)))
@@ -272,6 +289,96 @@ Cp932Text Utf8ToCp932(std::string_view text) {
         text.remove_prefix(pos + rawLen);
     }
     return result;
+}
+
+namespace {
+
+// Whether a carried byte is in text (U+F780..U+F7FF: EF 9E or EF 9F and one more).
+bool HoldsRawByte(std::string_view text) {
+    for (std::size_t i = text.find('\xEF'); i != std::string_view::npos && i + 2 < text.size();
+         i = text.find('\xEF', i + 1)) {
+        unsigned char carried = 0;
+        if (RawByteAt(text.substr(i), carried) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Which codes read as characters: the single bytes of 0x80..0xFF that lead
+// nothing, and the pairs of each lead byte, each set found on first need by
+// decoding its codes, all at once and one at a time only when some do not.
+class ValidCodes {
+public:
+    const std::bitset<256> &Singles() {
+        std::call_once(singlesOnce_, [this] {
+            Mark(singles_, [](unsigned b) {
+                return IsLeadByte(static_cast<unsigned char>(b)) || b < 0x80
+                           ? std::string()
+                           : std::string(1, static_cast<char>(b));
+            });
+        });
+        return singles_;
+    }
+    const std::bitset<256> &PairsOf(unsigned char lead) {
+        if (!pairsReady_[lead].load(std::memory_order_acquire)) {
+            std::call_once(pairsOnce_[lead], [this, lead] {
+                Mark(pairs_[lead], [lead](unsigned trail) {
+                    return trail < 0x40 || trail > 0xFC
+                               ? std::string()
+                               : std::string{static_cast<char>(lead), static_cast<char>(trail)};
+                });
+            });
+            pairsReady_[lead].store(true, std::memory_order_release);
+        }
+        return pairs_[lead];
+    }
+
+private:
+    template <typename Code> static void Mark(std::bitset<256> &valid, Code code) {
+        std::string all;
+        for (unsigned i = 0; i < 256; ++i)
+            all += code(i);
+        if (!HoldsRawByte(Cp932ToUtf8(all))) {
+            for (unsigned i = 0; i < 256; ++i)
+                valid[i] = !code(i).empty();
+            return;
+        }
+        for (unsigned i = 0; i < 256; ++i)
+            if (const std::string c = code(i); !c.empty())
+                valid[i] = !HoldsRawByte(Cp932ToUtf8(c));
+    }
+
+    std::once_flag singlesOnce_;
+    std::bitset<256> singles_;
+    std::array<std::once_flag, 256> pairsOnce_;
+    std::array<std::atomic<bool>, 256> pairsReady_{};
+    std::array<std::bitset<256>, 256> pairs_;
+};
+
+ValidCodes &Valid() {
+    static ValidCodes valid;
+    return valid;
+}
+
+} // namespace
+
+bool Cp932ComesBack(std::string_view bytes) {
+    ValidCodes &valid = Valid();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80)
+            continue;
+        if (!IsLeadByte(b)) {
+            if (!valid.Singles()[b])
+                return false;
+            continue;
+        }
+        if (LeadsSecondCodes(b) || i + 1 == bytes.size() ||
+            !valid.PairsOf(b)[static_cast<unsigned char>(bytes[i + 1])])
+            return false;
+        ++i;
+    }
+    return true;
 }
 
 std::u32string Cp932CannotHold(std::string_view text) {

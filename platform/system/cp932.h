@@ -27,6 +27,12 @@ struct Cp932Text {
 
 PLATFORM_API Cp932Text Utf8ToCp932(std::string_view text);
 
+// True when bytes are CP932 characters, none of them a code that another
+// code repeats (the NEC row 13, the IBM extensions and their NEC-selected
+// copy): their text then holds no carried byte and encodes back to the same
+// bytes. A quick test without decoding, for which false says nothing.
+PLATFORM_API bool Cp932ComesBack(std::string_view bytes);
+
 // The characters of a UTF-8 text that CP932 cannot hold (as Utf8ToCp932 lists
 // them), so that the user can be told before the text is stored.
 PLATFORM_API std::u32string Cp932CannotHold(std::string_view text);

@@ -333,4 +333,20 @@ TEST_F(MonthFiles, UnreadableModelIsRefused) {
     EXPECT_TRUE(data.Names().empty());
 }
 
+// A month read only for reading (a search, an export) has the same texts and
+// bytes, but nothing to save over its file with: a save of it is refused.
+TEST_F(MonthFiles, AMonthReadForReadingOnlyIsNeverSavedOver) {
+    const std::string file = Header(1995, 5, 1) + "x\r\n";
+    data.Write("NI199505.VLM", file);
+    MonthFile edited;
+    ASSERT_TRUE(velmarl::LoadMonthFile(edited, dataPath, 1995, 5).Ok());
+    ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5, velmarl::MonthUse::Reading).Ok());
+    EXPECT_EQ(month.DayText, edited.DayText);
+    EXPECT_EQ(velmarl::MonthDayBytes(month, 1), velmarl::MonthDayBytes(edited, 1));
+    month.DayText[1] = "typed\r\n";
+    month.Dirty = true;
+    const velmarl::MonthFileStatus saved = velmarl::SaveMonthFile(month, dataPath);
+    EXPECT_EQ(saved.Why(), velmarl::MonthFileError::ChangedOnDisk);
+    EXPECT_EQ(data.Read("NI199505.VLM"), file);
+}
 } // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/model/month_file.h"
+#include "platform/system/cp932.h"
 
 namespace {
 
@@ -41,6 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     for (int d = 0; d <= days; ++d)
         if (again.DayText[d] != AsSaved(d, model.DayText[d]))
             std::abort();
+
+    // The quick test of bytes that come back never passes bytes that do not,
+    // nor any that hold a carried byte (U+F780..U+F7FF: EF 9E or EF 9F ..).
+    if (platform::Cp932ComesBack(input)) {
+        const std::string text = platform::Cp932ToUtf8(input);
+        if (platform::Utf8ToCp932(text).Bytes != input ||
+            text.find("\xEF\x9E") != std::string::npos ||
+            text.find("\xEF\x9F") != std::string::npos)
+            std::abort();
+    }
 
     model.DayText[3] = "edited 日記\r\n";
     velmarl::ResetMonth(again, year, month, days);

@@ -9,6 +9,11 @@ namespace {
 using platform::Cp932ToUtf8;
 using platform::Utf8ToCp932;
 
+// U+F780..U+F7FF, the carriers of bytes that are not CP932.
+bool HoldsCarrier(const std::string &text) {
+    return text.find("\xef\x9e") != std::string::npos || text.find("\xef\x9f") != std::string::npos;
+}
+
 TEST(Cp932, JapaneseTextBothWays) {
     const std::string bytes = "\x93\xfa\x8b\x4c\x81\x41\xb6\xc0\xb6\xc5 abc\r\n"; // 日記、ｶﾀｶﾅ
     const std::string text = Cp932ToUtf8(bytes);
@@ -21,15 +26,38 @@ TEST(Cp932, JapaneseTextBothWays) {
 TEST(Cp932, EverySingleByteComesBack) {
     for (int b = 0; b < 256; ++b) {
         const std::string bytes(1, static_cast<char>(b));
-        const platform::Cp932Text back = Utf8ToCp932(Cp932ToUtf8(bytes));
+        const std::string text = Cp932ToUtf8(bytes);
+        const platform::Cp932Text back = Utf8ToCp932(text);
         EXPECT_TRUE(back.Complete()) << b;
         EXPECT_EQ(back.Bytes, bytes) << b;
+        if (platform::Cp932ComesBack(bytes)) {
+            EXPECT_FALSE(HoldsCarrier(text)) << b;
+        }
     }
+}
+
+TEST(Cp932, ComesBackPassesPlainTextOnly) {
+    const struct {
+        std::string bytes;
+        bool comesBack;
+    } cases[] = {
+        {"\x93\xfa\x8b\x4c\x81\x41\xb6\xc0 abc\r\n", true}, // 日記、ｶﾀ abc
+        {"", true},
+        {"\x87\x90", false}, // ≒ of the NEC row 13, also 81 E0
+        {"\xed\x40", false}, // an NEC-selected IBM extension, also FA 5C
+        {"a\xff", false},    // never CP932
+        {"a\x82", false},    // a lead byte cut off
+        {"\x82\x20", false}, // a lead byte before a byte that cannot follow it
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::Cp932ComesBack(c.bytes), c.comesBack)
+            << testing::PrintToString(c.bytes);
 }
 
 // Every pair of bytes: either it comes back byte for byte, or it is a second
 // code of a character CP932 holds twice (the NEC and IBM rows), which comes
-// back as the same character.
+// back as the same character. Cp932ComesBack passes no pair that does not
+// come back as it was or holds a carried byte.
 TEST(Cp932, EveryPairOfBytesComesBackOrIsADuplicateCode) {
     int duplicates = 0;
     for (int lead = 0x80; lead < 0x100; ++lead) {
@@ -41,6 +69,10 @@ TEST(Cp932, EveryPairOfBytesComesBackOrIsADuplicateCode) {
             if (back.Bytes != bytes) {
                 ++duplicates;
                 ASSERT_EQ(Cp932ToUtf8(back.Bytes), text) << lead << " " << trail;
+            }
+            if (platform::Cp932ComesBack(bytes)) {
+                ASSERT_EQ(back.Bytes, bytes) << lead << " " << trail;
+                ASSERT_FALSE(HoldsCarrier(text)) << lead << " " << trail;
             }
         }
     }
