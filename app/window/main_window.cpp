@@ -11,7 +11,6 @@
 #include "app/model/rokuyo.h"
 #include "app/model/settings.h"
 #include "app/model/startup.h"
-#include "app/model/todo_file.h"
 #include "app/window/calendar_options.h"
 #include "app/window/frm_main.h"
 #include "calendar/dates.h"
@@ -124,9 +123,11 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 }
 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
-    : form_(std::move(form)), state_(state), entryEditor_(*form_, month_, curDay_, state),
-      syncs_(state, {[this] { return entryEditor_.Editing(); },
-                     [this] { return askingAboutChange_; }, [this] { return SaveMonth(); },
+    : form_(std::move(form)), state_(state),
+      todo_(*form_, state, question_, [this] { WatchFiles(); }),
+      entryEditor_(*form_, month_, curDay_, state),
+      syncs_(state, {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
+                     [this] { return SaveMonth(); },
                      [this](const SyncReport &report) { Synced(report); }}) {
     entryEditor_.Committed = [this] {
         UpdateEntryMarks();
@@ -193,7 +194,7 @@ void MainWindow::OnLoad() {
     curDay_ = today.Day;
     SetupCalendars(today.Year, today.Month);
     LoadMonth(today.Year, today.Month);
-    LoadTodo();
+    todo_.Load();
     Editor().Set("Visible", false);
     (*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
     form_->Show();
@@ -220,11 +221,7 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
     };
     // A save that fails tells why; one that returns false telling nothing was
     // the question about a change made elsewhere, cancelled: the window stays.
-    closingWindow_ = true;
-    struct Closing {
-        bool &flag;
-        ~Closing() { flag = false; }
-    } closing{closingWindow_};
+    const ChangeQuestion::WhileClosing closing(question_);
     if (!SaveMonth(collect) && failures.empty()) {
         event.cancel = true;
         return;
@@ -232,7 +229,7 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
     if (failures.empty())
         syncs_.AtClose();
     std::string todoFailure;
-    if (!SaveTodo(todoFailure)) {
+    if (!todo_.Save(todoFailure)) {
         if (todoFailure.empty()) {
             event.cancel = true;
             return;
@@ -302,21 +299,7 @@ void MainWindow::EndFromOutside() {
         }
     }
     SaveMonth(collect);
-    const std::string todo = (*form_)(frm_main::TxtToDo).Text("Text");
-    if (!todoUnreadable_ && todo != todoSaved_ && !platform::Cp932CannotHold(todo).empty()) {
-        if (todoPath_.empty())
-            todoPath_ = TodoFilePath(state_.AppDir);
-        std::string keptAs;
-        int error = 0;
-        if (platform::KeepRecoveryText(todoPath_, todo, &keptAs, &error)) {
-            todoSaved_ = todo;
-            collect("やることの欄を " + keptAs + " に残しました。");
-        } else {
-            collect("やることの欄を残せませんでした (" + platform::FileErrorText(error) + ")。");
-        }
-    } else if (std::string failure; !SaveTodo(failure)) {
-        collect(failure);
-    }
+    todo_.SaveForEnding(collect);
     WriteExitSettings(false);
     if (const Status ended = EndSettings(); !ended.Ok())
         collect(ended.Message());
@@ -779,6 +762,13 @@ void MainWindow::OnGridRowColChange() {
 }
 
 void MainWindow::OnGridSelChange() {
+    if (Editor().Visible()) {
+        // The grid selects a clicked row after the move was put back: the
+        // day being edited stays the one highlighted row.
+        if (!suppressGridEvents_)
+            PutGridRow(curDay_ - 1);
+        return;
+    }
     KeepRowInMonth();
     // The grid selects the cell it moved to after telling of the move; the
     // selection follows the row put back above.
@@ -788,42 +778,6 @@ void MainWindow::OnGridSelChange() {
         if (Grid().Int("SelStartRow") != row || Grid().Int("SelEndRow") != row)
             PutGridRow(row);
     }
-}
-
-// ---------------------------------------------------------------- the to-do box
-
-void MainWindow::LoadTodo() {
-    forms::Control &box = (*form_)(frm_main::TxtToDo);
-    box.Set("Text", "");
-    todoPath_ = TodoFilePath(state_.AppDir);
-    // Stamped before reading: a change in between shows as a change later.
-    todoStamp_ = StampOfFile(todoPath_);
-    const Result<std::string, TodoFileError> loaded = LoadTodoFile(todoPath_);
-    todoUnreadable_ = !loaded.Ok();
-    box.Set("Text", loaded.Ok() ? loaded.Value() : std::string());
-    // What the box gives back, which is what an unchanged box gives at exit.
-    todoSaved_ = box.Text("Text");
-    WatchFiles();
-    if (!loaded.Ok())
-        Tell(loaded.Message());
-}
-
-bool MainWindow::SaveTodo(std::string &message) {
-    if (todoPath_.empty())
-        todoPath_ = TodoFilePath(state_.AppDir);
-    const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
-    if (text == todoSaved_)
-        return true; // unchanged: the file keeps its bytes as read
-    if (ChangedOnDisk(todoStamp_, StampOfFile(todoPath_)))
-        return ResolveTodoChange(message);
-    const TodoFileStatus status = SaveTodoFile(todoPath_, text, todoUnreadable_);
-    if (status.Ok()) {
-        todoSaved_ = text;
-        todoStamp_ = StampOfFile(todoPath_);
-        return true;
-    }
-    message = status.Message();
-    return false;
 }
 
 } // namespace velmarl

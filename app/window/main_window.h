@@ -20,8 +20,10 @@
 #include "app/window/calendar_accessibility.h"
 #include "app/window/entry_editor.h"
 #include "app/window/frm_main.h"
+#include "app/window/outside_changes.h"
 #include "app/window/search_window.h"
 #include "app/window/sync_schedule.h"
+#include "app/window/todo_box.h"
 #include "control/qmxlndr.h"
 #include "platform/forms/file_watch.h"
 #include "platform/forms/forms.h"
@@ -173,9 +175,6 @@ private:
     void SetCalendarFonts();
     void NameForScreenReaders(); // calendar_accessibility.cpp
     void RestoreGeometry();
-    void LoadTodo();
-    // Writes the to-do box; false with the reason in message.
-    bool SaveTodo(std::string &message);
     bool SaveMonth(const std::function<void(const std::string &)> &tell);
     void PutGridRow(int row); // current and selected row, events suppressed
     void KeepRowInMonth();    // the cursor off the rows past the month's end
@@ -192,17 +191,14 @@ private:
     ProgramState &state_;
     std::unique_ptr<SearchWindow> searchWindow_;
     std::unique_ptr<forms::FileWatch> fileWatch_;
-    FileStamp todoStamp_;            // Todo.txt as last read or written here
-    bool askingAboutChange_ = false; // a question is open: later notices wait for its answer
-    bool closingWindow_ = false;     // the close saves: a change elsewhere is asked about so
+    ChangeQuestion question_; // about a change made elsewhere, to the month or Todo.txt
+    TodoBox todo_;
     void WatchFiles();
     std::string MonthPath() const { return state_.DataPath + month_.FileName; }
     // The shown month's file changed on disk under unsaved text: keep mine
     // (theirs kept beside as a .conflict file, mine saved), take theirs (mine
     // kept likewise, theirs shown) or cancel. True unless cancelled or failed.
     bool ResolveMonthChange(const std::function<void(const std::string &)> &tell);
-    // The same for Todo.txt; message gets what to tell on a failure.
-    bool ResolveTodoChange(std::string &message);
     MonthFile month_;
     int16_t curDay_ = 0; // the cursor day of the shown month
     RokuyoLabels rokuyoLabel_;
@@ -214,12 +210,7 @@ private:
     bool pendingFirstRow_ = false;
     bool pendingLastRow_ = false;
     bool reselect_ = false; // the selection must follow a row put back after a month switch
-    std::string todoPath_;
-    bool todoUnreadable_ = false;
     SyncSchedule syncs_;
-    // The box's text as read or last written: an unchanged box is not written,
-    // so the file keeps its bytes exactly.
-    std::string todoSaved_;
     void WriteExitSettings(bool askWindowSystem);
 };
 

@@ -1,9 +1,5 @@
-// Changes made elsewhere to the shown month's file and to Todo.txt: watched
-// while the window runs, checked again before every save (SaveMonthFile), and
-// never written over unseen. The other version is always kept beside the
-// file as NAME.<date-time>.conflict, and the user is told its name.
-#include "app/model/todo_file.h"
-#include "app/window/frm_main.h"
+#include "app/window/outside_changes.h"
+
 #include "app/window/main_window.h"
 #include "platform/forms/services.h"
 #include "platform/system/cp932.h"
@@ -12,27 +8,35 @@
 namespace velmarl {
 namespace {
 
-// The answers of the question, as the message box's buttons give them.
-constexpr int kKeepMine = forms::kYes, kTakeTheirs = forms::kNo;
+constexpr int kKeepMine = ChangeQuestion::kKeepMine, kTakeTheirs = ChangeQuestion::kTakeTheirs;
 
 void Tell(const std::string &message) {
     forms::MsgBox(message, forms::kExclamation);
 }
 
+// The text of the window as a file: CP932 when it can hold every character,
+// else UTF-8, so that keeping it beside loses nothing.
+std::string KeptBytes(const std::string &cp932, const std::u32string &unencodable,
+                      const std::string &utf8) {
+    return unencodable.empty() ? cp932 : utf8;
+}
+
+} // namespace
+
 // While the window closes the question says what each answer does to the
 // close too, and Cancel, which keeps the window open with nothing decided, is
 // the default: the answer is the one question of the close.
-int AskAboutChange(bool &asking, const std::string &what, const std::string &path, bool closing) {
-    asking = true;
+int ChangeQuestion::Ask(const std::string &what, const std::string &path) {
+    asking_ = true;
     struct Done {
         bool &flag;
         ~Done() { flag = false; }
-    } done{asking};
+    } done{asking_};
     const std::string changed =
         what + " " + path +
         " がほかのプログラムで変更されました。この画面にはまだ保存していない"
         "内容があります。\r\n\r\n";
-    if (closing)
+    if (closing_)
         return forms::MsgBox(changed +
                                  "はい: この画面の内容を保存して終了します (ディスク上の内容は"
                                  "「名前.日時.conflict」として残します)\r\n"
@@ -47,8 +51,6 @@ int AskAboutChange(bool &asking, const std::string &what, const std::string &pat
         forms::kYesNoCancel | forms::kExclamation);
 }
 
-// Writes bytes to a new conflict file beside path; its name, or "" with the
-// reason in failure.
 std::string KeepBeside(const std::string &path, const std::string &bytes, std::string &failure) {
     const std::string conflict = ConflictPath(path);
     int error = 0;
@@ -59,15 +61,6 @@ std::string KeepBeside(const std::string &path, const std::string &bytes, std::s
     return {};
 }
 
-// The text of the window as a file: CP932 when it can hold every character,
-// else UTF-8, so that keeping it beside loses nothing.
-std::string KeptBytes(const std::string &cp932, const std::u32string &unencodable,
-                      const std::string &utf8) {
-    return unencodable.empty() ? cp932 : utf8;
-}
-
-} // namespace
-
 void MainWindow::WatchFiles() {
     if (!fileWatch_)
         fileWatch_ = std::make_unique<forms::FileWatch>(
@@ -75,8 +68,8 @@ void MainWindow::WatchFiles() {
     std::vector<std::string> paths;
     if (!state_.DataPath.empty() && !month_.FileName.empty())
         paths.push_back(MonthPath());
-    if (!todoPath_.empty())
-        paths.push_back(todoPath_);
+    if (!todo_.Path().empty())
+        paths.push_back(todo_.Path());
     fileWatch_->Watch(paths);
 }
 
@@ -84,7 +77,7 @@ void MainWindow::OnDiskChange(const std::string &path) {
     // An entry being edited is not in the month yet: the check before the
     // save that follows its commit asks then. A question already open (its
     // message box runs events) is answered first.
-    if (entryEditor_.Editing() || askingAboutChange_)
+    if (entryEditor_.Editing() || question_.Open())
         return;
     if (path == MonthPath() && !month_.Unreadable) {
         const FileStamp now = StampOfFile(path);
@@ -105,22 +98,12 @@ void MainWindow::OnDiskChange(const std::string &path) {
         LoadMonth(CurYear(), CurMonth()); // keeps the cursor day; nothing to tell
         return;
     }
-    if (path == todoPath_ && !todoUnreadable_) {
-        if (!ChangedOnDisk(todoStamp_, StampOfFile(path)))
-            return;
-        if ((*form_)(frm_main::TxtToDo).Text("Text") == todoSaved_) {
-            LoadTodo();
-            return;
-        }
-        std::string failure;
-        if (!ResolveTodoChange(failure) && !failure.empty())
-            Tell(failure);
-    }
+    todo_.OnDiskChange(path);
 }
 
 bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &)> &tell) {
     const std::string path = MonthPath();
-    const int answer = AskAboutChange(askingAboutChange_, "日記ファイル", path, closingWindow_);
+    const int answer = question_.Ask("日記ファイル", path);
     if (answer != kKeepMine && answer != kTakeTheirs)
         return false; // the text stays here, unsaved; the next save asks again
     std::string failure, kept;
@@ -153,7 +136,7 @@ bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &
             if (d > 0)
                 days += (days.empty() ? "" : "、") + std::to_string(d) + " 日";
         LoadMonth(CurYear(), CurMonth()); // shows the file as it now is
-        if (!closingWindow_)              // closing, the question said what would be done
+        if (!question_.Closing())         // closing, the question said what would be done
             tell("この画面の内容を " + path + " に保存しました" +
                  (days.empty() ? std::string() : " (この画面で変更した " + days + ")") +
                  "。ほかの日はほかのプログラムが書いた内容のままです。保存する前のディスク上の内容"
@@ -174,61 +157,9 @@ bool MainWindow::ResolveMonthChange(const std::function<void(const std::string &
         return false;
     }
     LoadMonth(CurYear(), CurMonth());
-    if (!closingWindow_)
+    if (!question_.Closing())
         tell("ほかのプログラムが書いた内容を読み込みました。この画面にあった内容は " + kept +
              (unencodable.empty() ? "" : " (UTF-8)") + " に残しました。");
-    return true;
-}
-
-bool MainWindow::ResolveTodoChange(std::string &message) {
-    const int answer =
-        AskAboutChange(askingAboutChange_, "やることファイル", todoPath_, closingWindow_);
-    if (answer != kKeepMine && answer != kTakeTheirs) {
-        if (!closingWindow_) // closing, Cancel keeps the window open: nothing to tell
-            message = "やることファイル " + todoPath_ +
-                      " はほかのプログラムで変更されているため、保存していません。";
-        return false;
-    }
-    const std::string text = (*form_)(frm_main::TxtToDo).Text("Text");
-    std::string failure, kept;
-    if (answer == kKeepMine) {
-        // Theirs is kept before mine goes over it: unread, it cannot be.
-        std::string theirs;
-        int error = 0;
-        if (!platform::ReadWholeFile(todoPath_, theirs, &error)) {
-            message = "やることファイル " + todoPath_ +
-                      " のほかのプログラムが書いた内容を読み込めなかったため (" +
-                      platform::FileErrorText(error) +
-                      ")、別の名前で残せません。やることの欄は保存していません。";
-            return false;
-        }
-        kept = KeepBeside(todoPath_, theirs, failure);
-        if (kept.empty()) {
-            message = failure;
-            return false;
-        }
-        const TodoFileStatus status = SaveTodoFile(todoPath_, text, todoUnreadable_);
-        if (!status.Ok()) {
-            message = status.Message() + "\r\nディスク上にあった内容は " + kept + " に残しました。";
-            return false;
-        }
-        todoSaved_ = text;
-        todoStamp_ = StampOfFile(todoPath_);
-        if (!closingWindow_)
-            Tell("やることの欄を " + todoPath_ +
-                 " に保存しました。ほかのプログラムが書いた内容は " + kept + " に残しました。");
-        return true;
-    }
-    const platform::Cp932Text mine = platform::Utf8ToCp932(text);
-    kept = KeepBeside(todoPath_, mine.Complete() ? mine.Bytes : text, failure);
-    if (kept.empty()) {
-        message = failure;
-        return false;
-    }
-    LoadTodo();
-    if (!closingWindow_)
-        Tell("ほかのプログラムが書いたやることファイルを読み込みました。この画面にあった内容は " +
-             kept + " に残しました。");
     return true;
 }
 
