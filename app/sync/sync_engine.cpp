@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include "app/exchange/exchange_module.h"
 #include "app/exchange/journal_ical.h"
@@ -95,16 +97,30 @@ struct LocalDay {
     std::string Bytes;
 };
 
-struct RemoteDay {
+// One resource of the server's with an entry of a day.
+struct RemoteJournal {
     std::string Href, ETag;
     std::string Uid; // another program's UID for the day
     bool Fetched = false;
-    std::string Data; // the resource as the server has it, when fetched
-    int Index = 0;    // the day's entry among its VJOURNALs
-    std::string Bytes;
+    std::string Data;  // the resource as the server has it, when fetched
+    int Index = 0;     // the day's entry among its VJOURNALs
+    std::string Bytes; // the entry's text as the day's bytes ("" for none)
     std::time_t Modified = 0;
     std::u32string Unholdable; // characters of the server's text a month file cannot hold
     int Minutes = -1;          // the entry's time of day here; -1 for a whole day or not read
+    std::string Title;         // another program's title of the entry
+};
+
+// Every entry the server has for a day, in the order the day shows them.
+struct RemoteDay {
+    std::vector<RemoteJournal> Journals;
+    std::string Bytes; // the day's text: the entry's, or one block for each when several
+    bool Fetched() const {
+        for (const RemoteJournal &j : Journals)
+            if (!j.Fetched)
+                return false;
+        return true;
+    }
 };
 
 // A month file write the sync has to make, and what the state becomes on success.
@@ -151,6 +167,131 @@ bool StartsWithOwnMerge(const std::string &theirs, const std::string &mine) {
            theirs.compare(mine.size(), separator.size(), separator) == 0;
 }
 
+// A day with entries of several resources shows each as a block under a
+// line that names it ("◆ 09:30 title 〔j:1a2b3c4d〕"), but the diary's own
+// entry, which comes first and has no such line: so a day of one entry, the
+// diary's or another program's, reads as it always did. A line is a block's
+// only when it ends with the code of an entry the day has, which text a
+// user writes will not: the code is a hash of the entry's UID.
+
+// Which entry of a day a resource holds: "" for the diary's own, else its
+// UID, or its href when it has none.
+std::string Identity(int key, const std::string &href, const std::string &uid) {
+    if (!uid.empty())
+        return "uid:" + uid;
+    return KeyOfName(CalDavClient::NameOf(href)) == key ? std::string() : "href:" + href;
+}
+
+std::string BlockCode(const std::string &identity) {
+    return platform::net::Sha256Hex(identity).substr(0, 8);
+}
+
+const std::string &BlockMark() {
+    static const std::string mark = platform::Utf8ToCp932("◆ ").Bytes;
+    return mark;
+}
+
+std::string CodeEnd(const std::string &code) {
+    return platform::Utf8ToCp932(" 〔j:" + code + "〕").Bytes;
+}
+
+// The line above an entry's block, in CP932 with its line end.
+std::string BlockLine(const std::string &identity, int minutes, const std::string &title) {
+    std::string line = BlockMark();
+    if (minutes >= 0) {
+        char time[8];
+        std::snprintf(time, sizeof time, "%02d:%02d", minutes / 60 % 24, minutes % 60);
+        line += time;
+    }
+    std::string shown;
+    for (const char c : title) // one line, whatever the title holds
+        shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    if (!shown.empty())
+        line += (minutes >= 0 ? " " : "") + platform::Utf8ToCp932(shown).Bytes;
+    return line + CodeEnd(BlockCode(identity)) + kCrLfBytes;
+}
+
+// A day's bytes cut into the blocks of the entries named (identity by
+// code): what comes before the first block's line, and each block that has
+// its line. The first line naming an entry starts its block; any other
+// line is text.
+struct DayBlocks {
+    std::string Lead;
+    bool Marked = false;                       // some line started a block
+    std::map<std::string, std::string> Blocks; // identity → its text
+};
+
+DayBlocks SplitDay(const std::string &bytes, const std::map<std::string, std::string> &byCode) {
+    DayBlocks out;
+    std::string *into = &out.Lead;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        const std::string line = bytes.substr(at, end - at);
+        at = end;
+        std::string bare = line;
+        while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r'))
+            bare.pop_back();
+        const std::string probe = CodeEnd("00000000");
+        if (bare.size() >= BlockMark().size() + probe.size() &&
+            bare.compare(0, BlockMark().size(), BlockMark()) == 0) {
+            const std::string tail = bare.substr(bare.size() - probe.size());
+            const std::size_t codeAt = tail.find(":") + 1;
+            const auto named = byCode.find(tail.substr(codeAt, 8));
+            if (named != byCode.end() && tail == CodeEnd(named->first) &&
+                !out.Blocks.count(named->second)) {
+                out.Marked = true;
+                into = &out.Blocks[named->second];
+                continue;
+            }
+        }
+        *into += line;
+    }
+    return out;
+}
+
+// The diary's own entry first, then by time of day (whole days first), then by href.
+void OrderJournals(int key, std::vector<RemoteJournal> &journals) {
+    std::stable_sort(journals.begin(), journals.end(),
+                     [key](const RemoteJournal &a, const RemoteJournal &b) {
+                         const bool ownA = Identity(key, a.Href, a.Uid).empty();
+                         const bool ownB = Identity(key, b.Href, b.Uid).empty();
+                         if (ownA != ownB)
+                             return ownA;
+                         return std::tie(a.Minutes, a.Href) < std::tie(b.Minutes, b.Href);
+                     });
+}
+
+// Each entry's identity (ordered journals): "" for the diary's own, the
+// first only; another that would repeat one is known by its href.
+std::vector<std::string> IdentitiesOf(int key, const std::vector<RemoteJournal> &journals) {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (const RemoteJournal &j : journals) {
+        std::string identity = Identity(key, j.Href, j.Uid);
+        if (seen.count(identity))
+            identity = "href:" + j.Href;
+        seen.insert(identity);
+        out.push_back(identity);
+    }
+    return out;
+}
+
+// The day's text from its entries (ordered): one entry's text as it is;
+// several, as blocks.
+std::string ComposeDay(int key, const std::vector<RemoteJournal> &journals) {
+    if (journals.size() == 1)
+        return journals.front().Bytes;
+    const std::vector<std::string> identities = IdentitiesOf(key, journals);
+    std::string out;
+    for (std::size_t i = 0; i < journals.size(); ++i) {
+        if (!identities[i].empty())
+            out += BlockLine(identities[i], journals[i].Minutes, journals[i].Title);
+        out += journals[i].Bytes;
+    }
+    return out;
+}
+
 class Sync {
 public:
     explicit Sync(const SyncRun &run)
@@ -190,7 +331,6 @@ public:
             Tell({SyncStep::Writing, 0, 0});
         WriteLocal();
         ConfirmToken();
-        NoteHiddenEntries();
         if (!unreadable_.empty()) {
             for (const auto &[key, note] : unreadable_)
                 report_.Notes.push_back(note);
@@ -233,7 +373,8 @@ private:
             return false;
         }
         // A state of another collection or user says nothing about this one.
-        onDisk_ = !state_.Url.empty();
+        // A file of the first format is written anew in the second, never appended to.
+        onDisk_ = !state_.Url.empty() && !state_.OldHrefs;
         if (state_.Url != run_.Settings.Url || state_.User != run_.Settings.User) {
             onDisk_ = false;
             state_ = SyncState{};
@@ -302,7 +443,8 @@ private:
         std::map<std::string, std::string> present; // href → ETag
         std::string token = probe.SyncToken;
         bool listed = false;
-        if (!state_.SyncToken.empty() && probe.SyncCollection) {
+        // Hrefs recorded decoded are matched only against a whole listing.
+        if (!state_.SyncToken.empty() && probe.SyncCollection && !state_.OldHrefs) {
             const DavListing changes = dav_.ChangesSince(state_.SyncToken);
             if (!changes.TokenRefused && !changes.Result.Ok()) {
                 Stop(changes.Result, "");
@@ -311,8 +453,9 @@ private:
             if (!changes.TokenRefused) {
                 AdoptServerHrefs(changes.Present);
                 for (const auto &[key, day] : state_.Days)
-                    if (!day.Href.empty())
-                        present[day.Href] = day.ETag;
+                    for (const SyncedResource &r : day.Resources)
+                        if (!r.Href.empty())
+                            present[r.Href] = r.ETag;
                 for (const std::string &href : changes.Removed)
                     present.erase(href);
                 for (const auto &[href, etag] : changes.Present)
@@ -337,33 +480,86 @@ private:
         // Which day each resource is, and which ones must be read: a
         // resource is the day of its DTSTART whatever its name, so only one
         // read before and unchanged since is known without reading it.
-        std::map<std::string, int> known; // href → day, from the last sync
+        std::map<std::string, std::pair<int, const SyncedResource *>> known; // href → day, record
         for (const auto &[key, day] : state_.Days)
-            if (!day.Href.empty())
-                known[day.Href] = key;
+            for (const SyncedResource &r : day.Resources)
+                if (!r.Href.empty())
+                    known[r.Href] = {key, &r};
         std::vector<std::string> fetch;
         for (const auto &[href, etag] : present) {
             const auto was = known.find(href);
-            const int day = was != known.end() ? was->second : 0;
-            const auto synced = day ? state_.Days.find(day) : state_.Days.end();
-            const bool same = synced != state_.Days.end() && synced->second.Href == href &&
-                              !etag.empty() && synced->second.ETag == etag;
-            if (!same)
+            if (was == known.end() || etag.empty() || was->second.second->ETag != etag) {
                 fetch.push_back(href);
-            else
-                remote_[day] =
-                    RemoteDay{href, etag, synced->second.Uid, false, {}, 0, {}, 0, {}, -1};
+                continue;
+            }
+            RemoteJournal j;
+            j.Href = href;
+            j.ETag = etag;
+            j.Uid = was->second.second->Uid;
+            remote_[was->second.first].Journals.push_back(std::move(j));
         }
         if (!FetchAndTake(fetch))
             return false;
+        AdoptReadHrefs(present);
         // A day going to the server is written into the server's own text of
-        // its resource, so that what other programs keep there stays: those
-        // resources are read too.
-        std::vector<std::string> toSend;
-        for (const auto &[key, r] : remote_)
-            if (!r.Fetched && LocalChanged(key))
-                toSend.push_back(r.Href);
-        return FetchAndTake(toSend);
+        // its resources, so that what other programs keep there stays; a day
+        // of several entries shows them all, so all are read when one changed.
+        std::vector<std::string> more;
+        for (const auto &[key, r] : remote_) {
+            if (r.Fetched() || (!LocalChanged(key) && !RemoteChanged(key)))
+                continue;
+            for (const RemoteJournal &j : r.Journals)
+                if (!j.Fetched)
+                    more.push_back(j.Href);
+        }
+        if (!FetchAndTake(more))
+            return false;
+        for (auto &[key, r] : remote_) {
+            OrderJournals(key, r.Journals);
+            if (!r.Fetched())
+                continue;
+            r.Bytes = ComposeDay(key, r.Journals);
+            // A day the month file would not read back (nor search, export or
+            // print) is not written there.
+            const std::size_t size = platform::Cp932ToUtf8(r.Bytes).size();
+            if (size > kMaxDayBytes)
+                TooLarge(r.Journals.front().Href, key, size);
+        }
+        return true;
+    }
+
+    // What the server's entries of a day are now and were at the last sync,
+    // each href with its ETag.
+    static std::string Version(const RemoteDay *remote) {
+        std::set<std::string> parts;
+        if (remote)
+            for (const RemoteJournal &j : remote->Journals)
+                parts.insert(j.Href + '\n' + j.ETag + '\n');
+        std::string out;
+        for (const std::string &p : parts)
+            out += p;
+        return out;
+    }
+    static std::string Version(const SyncedDay *synced) {
+        std::set<std::string> parts;
+        if (synced)
+            for (const SyncedResource &r : synced->Resources)
+                if (!r.Href.empty())
+                    parts.insert(r.Href + '\n' + r.ETag + '\n');
+        std::string out;
+        for (const std::string &p : parts)
+            out += p;
+        return out;
+    }
+    bool RemoteChanged(int key) const {
+        const auto r = remote_.find(key);
+        const auto s = state_.Days.find(key);
+        const RemoteDay *remote = r != remote_.end() ? &r->second : nullptr;
+        if (remote)
+            for (const RemoteJournal &j : remote->Journals)
+                if (j.ETag.empty())
+                    return true;
+        return Version(remote) != Version(s != state_.Days.end() ? &s->second : nullptr);
     }
 
     bool FetchAndTake(const std::vector<std::string> &hrefs) {
@@ -436,8 +632,9 @@ private:
         bool own = after.Result.Ok() && !after.TokenRefused && !after.SyncToken.empty();
         std::map<std::string, std::string> recorded; // href → ETag
         for (const auto &[key, day] : state_.Days)
-            if (!day.Href.empty())
-                recorded[day.Href] = day.ETag;
+            for (const SyncedResource &r : day.Resources)
+                if (!r.Href.empty())
+                    recorded[r.Href] = r.ETag;
         for (const auto &[href, etag] : after.Present) {
             const auto found = recorded.find(href);
             own = own && found != recorded.end() && !etag.empty() && found->second == etag;
@@ -447,19 +644,53 @@ private:
         newToken_ = own ? after.SyncToken : std::string();
     }
 
-    // Hrefs were once recorded percent-decoded: a recorded href that the
-    // server now lists in its own spelling takes that spelling, so the day
-    // is not taken for a new resource.
+    // The oldest versions recorded hrefs percent-decoded, in files of the
+    // first format; later ones as the server wrote them. A recorded href the
+    // server does not list is matched the other way: the listed href that
+    // decodes to it. A name with a literal "%" is no danger then ("a%41.ics"
+    // is recorded so for "a%2541.ics", never taken for "aA.ics"); when
+    // several listed hrefs decode to it, the one with its ETag is it, else
+    // the one that turns out to hold its entry (AdoptReadHrefs).
     void AdoptServerHrefs(const std::map<std::string, std::string> &listed) {
-        std::map<std::string, std::string> byDecoded;
+        if (!state_.OldHrefs)
+            return;
+        std::map<std::string, std::vector<std::string>> byDecoded;
         for (const auto &[href, _] : listed)
-            byDecoded.emplace(CalDavClient::Decoded(href), href);
+            byDecoded[CalDavClient::Decoded(href)].push_back(href);
+        for (auto &[key, day] : state_.Days)
+            for (SyncedResource &r : day.Resources) {
+                if (r.Href.empty() || listed.count(r.Href))
+                    continue;
+                const auto found = byDecoded.find(r.Href);
+                if (found == byDecoded.end())
+                    continue;
+                std::vector<std::string> same;
+                for (const std::string &href : found->second)
+                    if (!r.ETag.empty() && listed.at(href) == r.ETag)
+                        same.push_back(href);
+                if (found->second.size() == 1)
+                    r.Href = found->second.front();
+                else if (same.size() == 1)
+                    r.Href = same.front();
+            }
+    }
+
+    // A recorded href still unmatched whose entry was read from a listed
+    // href that decodes to it, on its day and with its UID: that resource.
+    void AdoptReadHrefs(const std::map<std::string, std::string> &listed) {
+        if (!state_.OldHrefs)
+            return;
         for (auto &[key, day] : state_.Days) {
-            if (day.Href.empty() || listed.count(day.Href))
+            const auto there = remote_.find(key);
+            if (there == remote_.end())
                 continue;
-            const auto same = byDecoded.find(CalDavClient::Decoded(day.Href));
-            if (same != byDecoded.end())
-                day.Href = same->second;
+            for (SyncedResource &r : day.Resources) {
+                if (r.Href.empty() || listed.count(r.Href))
+                    continue;
+                for (const RemoteJournal &j : there->second.Journals)
+                    if (j.Fetched && j.Uid == r.Uid && CalDavClient::Decoded(j.Href) == r.Href)
+                        r.Href = j.Href;
+            }
         }
     }
 
@@ -484,27 +715,7 @@ private:
             return Unreadable(href, byName, f.Data, "");
         // The day is the entry's own (DTSTART), whatever the resource's name.
         const int key = DayKey(day.Year, day.Month, day.Day);
-        const bool named = byName == key;
-        const auto existing = remote_.find(key);
-        // Two resources for one day: the one named after the day wins, then
-        // the one synced before, then the earlier entry of the day (whatever
-        // order the server lists them in); the other is named to the user.
-        if (existing != remote_.end() && existing->second.Href != href) {
-            const bool existingNamed =
-                KeyOfName(CalDavClient::NameOf(existing->second.Href)) == key;
-            const auto synced = state_.Days.find(key);
-            const bool existingSynced =
-                synced != state_.Days.end() && synced->second.Href == existing->second.Href;
-            const bool newSynced = synced != state_.Days.end() && synced->second.Href == href;
-            bool keepExisting = existingNamed || (existingSynced && !named);
-            if (!keepExisting && !named && !newSynced && !existingSynced)
-                keepExisting = std::pair(existing->second.Minutes, existing->second.Href) <
-                               std::pair(extra.Minutes, href);
-            hidden_[key].insert(keepExisting ? href : existing->second.Href);
-            if (keepExisting)
-                return;
-        }
-        RemoteDay r;
+        RemoteJournal r;
         r.Href = href;
         r.ETag = f.ETag;
         r.Fetched = true;
@@ -512,6 +723,7 @@ private:
         r.Index = extra.Index;
         r.Minutes = extra.Minutes;
         r.Modified = extra.Modified;
+        r.Title = extra.Title;
         if (extra.Uid != JournalUid(day.Year, day.Month, day.Day))
             r.Uid = extra.Uid;
         std::u32string unholdable;
@@ -523,38 +735,35 @@ private:
             r.Unholdable = unholdable;
         }
         const std::string text = platform::Cp932ToUtf8(r.Bytes);
-        // A day the month file would not read back (nor search, export or
-        // print) is not written there.
         if (text.size() > kMaxDayBytes)
             return TooLarge(href, key, text.size());
         if (!HasEntry(text))
             r.Bytes.clear();
-        remote_[key] = std::move(r);
-    }
-
-    // A day shows one entry of the server's; the others of that day stay
-    // there untouched, and the user is told which they are.
-    void NoteHiddenEntries() {
-        for (const auto &[key, hrefs] : hidden_) {
-            const auto shown = remote_.find(key);
-            std::string names;
-            for (const std::string &href : hrefs)
-                if (shown == remote_.end() || shown->second.Href != href)
-                    names += (names.empty() ? "" : "、") + Shown(CalDavClient::NameOf(href));
-            if (!names.empty())
-                report_.Notes.push_back(
-                    DateText(key) + ": サーバーにはこの日の日記がほかにもあります (" + names +
-                    ")。この端末には一件だけを表示し、ほかは変えずに残しています。");
-        }
+        // Read now in place of what was known of it unread.
+        std::vector<RemoteJournal> &journals = remote_[key].Journals;
+        const auto same = std::find_if(journals.begin(), journals.end(),
+                                       [&](const RemoteJournal &j) { return j.Href == href; });
+        if (same != journals.end())
+            *same = std::move(r);
+        else
+            journals.push_back(std::move(r));
     }
 
     // The day a resource that cannot be taken stands for: the one it was
     // synced as, else the one it is named after when it holds a journal; 0.
     int KnownKey(const std::string &href, int byName, std::string_view data) const {
-        for (const auto &[k, day] : state_.Days)
-            if (day.Href == href)
-                return k;
+        if (const int key = StateKeyOf(href))
+            return key;
         return byName && HoldsJournal(data) ? byName : 0;
+    }
+
+    // The day a resource was synced as; 0 for none.
+    int StateKeyOf(const std::string &href) const {
+        for (const auto &[key, day] : state_.Days)
+            for (const SyncedResource &r : day.Resources)
+                if (r.Href == href)
+                    return key;
+        return 0;
     }
 
     // Told, and the day (when known) left as it is on both sides.
@@ -576,10 +785,7 @@ private:
     // is told. Anything else (an event, another program's entry) is left alone.
     void Unreadable(const std::string &href, int byName, std::string_view data,
                     const std::string &why) {
-        int key = 0;
-        for (const auto &[k, day] : state_.Days)
-            if (day.Href == href)
-                key = k;
+        int key = StateKeyOf(href);
         if (!key && byName && HoldsJournal(data))
             key = byName;
         if (!key)
@@ -594,13 +800,10 @@ private:
     void NotGiven(const std::string &href) {
         const std::string what = "サーバーの " + Shown(CalDavClient::NameOf(href)) +
                                  " は一覧にありますが、内容を求めても返されませんでした。";
-        int key = 0;
-        for (const auto &[k, day] : state_.Days)
-            if (day.Href == href)
-                key = k;
-        if (!key)
-            for (const auto &[k, r] : remote_)
-                if (r.Href == href)
+        int key = StateKeyOf(href);
+        for (const auto &[k, r] : remote_)
+            for (const RemoteJournal &j : r.Journals)
+                if (!key && j.Href == href)
                     key = k;
         if (key)
             unreadable_[key] =
@@ -624,10 +827,10 @@ private:
                 continue;
             }
             // Not read again (its ETag is the one on record): not taken.
-            if ((!there || there->Fetched) && hash == it->second) {
+            if ((!there || there->Fetched()) && hash == it->second) {
                 std::optional<SyncedDay> day;
                 if (there)
-                    day = SyncedDay{there->Href, there->ETag, hash, there->Uid};
+                    day = StateOf(*there, hash);
                 if (day)
                     state_.Days[it->first] = *day;
                 else
@@ -672,21 +875,39 @@ private:
     // What a PUT of the day's bytes sends: the server's text of its resource
     // with the day's entry changed, or a new resource of the day's own.
     std::string Body(int key, const std::string &bytes) const {
+        return JournalBody(key, FirstJournal(key), bytes);
+    }
+    std::string JournalBody(int key, const RemoteJournal *j, const std::string &bytes) const {
         const JournalDay day{Year(key), Month(key), Day(key), platform::Cp932ToUtf8(bytes), {}};
         const std::string carried = CarriedCp932(bytes);
-        const auto r = remote_.find(key);
-        if (r != remote_.end() && r->second.Fetched) {
-            const std::optional<std::string> edited = JournalEditedText(
-                r->second.Data, {{r->second.Index, false, day.Text, carried}}, now_);
+        if (j && j->Fetched) {
+            const std::optional<std::string> edited =
+                JournalEditedText(j->Data, {{j->Index, false, day.Text, carried}}, now_);
             if (edited && !edited->empty())
                 return *edited;
         }
-        return JournalSyncText(day, carried, now_,
-                               r != remote_.end() ? r->second.Uid : std::string());
+        return JournalSyncText(day, carried, now_, j ? j->Uid : std::string());
+    }
+    const RemoteJournal *FirstJournal(int key) const {
+        const auto r = remote_.find(key);
+        return r != remote_.end() && !r->second.Journals.empty() ? &r->second.Journals.front()
+                                                                 : nullptr;
     }
     std::string UidOf(int key) const {
-        const auto r = remote_.find(key);
-        return r != remote_.end() ? r->second.Uid : std::string();
+        const RemoteJournal *j = FirstJournal(key);
+        return j ? j->Uid : std::string();
+    }
+
+    static SyncedDay SingleState(const std::string &href, const std::string &etag,
+                                 const std::string &hash, const std::string &uid) {
+        return SyncedDay{hash, {{href, etag, hash, uid}}};
+    }
+    static SyncedDay StateOf(const RemoteDay &r, const std::string &hash) {
+        SyncedDay day{hash, {}};
+        for (const RemoteJournal &j : r.Journals)
+            day.Resources.push_back(
+                {j.Href, j.ETag, r.Journals.size() == 1 ? hash : Hash(j.Bytes), j.Uid});
+        return day;
     }
 
     // PUT of the day's bytes; true when the server took them (state then set).
@@ -702,7 +923,7 @@ private:
         }
         ++report_.Sent;
         serverWritten_ = true;
-        return Record(key, SyncedDay{href, newEtag, Hash(bytes), UidOf(key)});
+        return Record(key, SingleState(href, newEtag, Hash(bytes), UidOf(key)));
     }
 
     // The day's new state (nothing: it leaves the state), on disk at once: a
@@ -754,26 +975,28 @@ private:
         const auto s = state_.Days.find(key);
         const LocalDay *local = l != local_.end() ? &l->second : nullptr;
         const SyncedDay *synced = s != state_.Days.end() ? &s->second : nullptr;
-        RemoteDay *remote = r != remote_.end() ? &r->second : nullptr;
-        // An entry emptied on the server has no text, though its resource stays.
-        const bool remoteHasText = remote && (!remote->Fetched || !remote->Bytes.empty());
         const std::string localHash = local ? Hash(local->Bytes) : std::string();
         const bool localChanged = localHash != (synced ? synced->Hash : std::string());
-        const auto version = [](const std::string &href, const std::string &etag) {
-            return href.empty() ? std::string() : href + '\n' + etag;
-        };
-        bool remoteChanged = (remote ? version(remote->Href, remote->ETag) : std::string()) !=
-                                 (synced ? version(synced->Href, synced->ETag) : std::string()) ||
-                             (remote && remote->ETag.empty());
+        bool remoteChanged = RemoteChanged(key);
+        if (!localChanged && !remoteChanged)
+            return;
+        if ((r != remote_.end() && r->second.Journals.size() > 1) ||
+            (synced && synced->Resources.size() > 1))
+            return SyncBlocks(key, local, synced, r != remote_.end() ? &r->second : nullptr);
+        // A day of one entry, or none.
+        RemoteJournal *remote = r != remote_.end() ? &r->second.Journals.front() : nullptr;
+        // An entry emptied on the server has no text, though its resource stays.
+        const bool remoteHasText = remote && (!remote->Fetched || !remote->Bytes.empty());
         const std::string href = remote ? remote->Href : dav_.HrefOf(ResourceName(key));
         // The server's resource read back holds what was synced, under a new
         // ETag or the first one known (a server that gave none on PUT): only
         // the ETag is new; nothing to take, tell or put together.
-        if (remoteChanged && remote && remote->Fetched && synced && remote->Href == synced->Href &&
-            !synced->Hash.empty() && Hash(remote->Bytes) == synced->Hash) {
+        if (remoteChanged && remote && remote->Fetched && synced && synced->Resources.size() == 1 &&
+            remote->Href == synced->Resources.front().Href && !synced->Hash.empty() &&
+            Hash(remote->Bytes) == synced->Hash) {
             remoteChanged = false;
             if (!localChanged) {
-                Record(key, SyncedDay{remote->Href, remote->ETag, synced->Hash, remote->Uid});
+                Record(key, SingleState(remote->Href, remote->ETag, synced->Hash, remote->Uid));
                 return;
             }
         }
@@ -822,7 +1045,7 @@ private:
         const std::string localBytes = local ? local->Bytes : std::string();
         if (localBytes == remoteBytes) {
             if (remote)
-                Record(key, SyncedDay{remote->Href, remote->ETag, Hash(localBytes), remote->Uid});
+                Record(key, SingleState(remote->Href, remote->ETag, Hash(localBytes), remote->Uid));
             else
                 Record(key, std::nullopt);
             return;
@@ -878,11 +1101,11 @@ private:
         LocalWrite w;
         w.Key = key;
         w.Bytes = merged;
-        w.OnSuccess = {href, newEtag, Hash(merged), remote->Uid};
+        w.OnSuccess = SingleState(href, newEtag, Hash(merged), remote->Uid);
         // The server has the merged text; until the month file takes it (or
         // if it cannot), the next sync reads it back from there (an unknown
         // ETag) instead of putting the two texts together again.
-        w.OnFailure = SyncedDay{href, "", Hash(localBytes), remote->Uid};
+        w.OnFailure = SingleState(href, "", Hash(localBytes), remote->Uid);
         w.Theirs = remoteBytes;
         w.TheirTime = remote->Modified ? remote->Modified : now_;
         if (!Record(key, w.OnFailure))
@@ -893,16 +1116,294 @@ private:
             "両方の端末で変更されていたため、この端末の内容の後に他の端末の内容をつなげました。");
     }
 
+    // A block of a day of several entries: what each side has of its entry
+    // and what becomes of it.
+    struct Block {
+        std::string Identity;
+        const RemoteJournal *There = nullptr; // the server's entry
+        const SyncedResource *Was = nullptr;  // the entry as last synced
+        std::optional<std::string> Here;      // this side's text of it
+        enum Step { Keep, Take, Put, Remove } Do = Keep;
+        std::string Text;    // what its text becomes (Put)
+        std::string Told;    // what is told of it, when both sides changed it
+        RemoteJournal Now;   // the entry as it is after this sync
+        bool Gone = false;   // no entry after this sync
+        bool Merged = false; // Text holds both sides' texts
+        bool Sent = false;   // the server took its request
+    };
+
+    // A day of several entries, or that had several: each block of the
+    // day's text is synced with its own entry as a day of one would be, and
+    // the day's text is made again from them.
+    void SyncBlocks(int key, const LocalDay *local, const SyncedDay *synced,
+                    const RemoteDay *remote) {
+        if (remote && !remote->Fetched()) { // not read: nothing is decided on it
+            unreadable_[key] =
+                DateText(key) +
+                ": サーバーのこの日の日記を読み取れませんでした。この日はこの端末でも"
+                "サーバーでも変えていません。";
+            return;
+        }
+        std::vector<Block> blocks = BlocksOf(key, local, synced, remote);
+        for (Block &b : blocks)
+            Decide(key, b);
+        std::vector<RemoteJournal> after;
+        for (const Block &b : blocks)
+            if (!b.Gone)
+                after.push_back(b.Now);
+        OrderJournals(key, after);
+        const std::string composed = after.empty() ? std::string() : ComposeDay(key, after);
+        if (platform::Cp932ToUtf8(composed).size() > kMaxDayBytes) {
+            unreadable_[key] = DateText(key) +
+                               ": 両方の端末で変更されていますが、つなげると 1 日の上限 (" +
+                               std::to_string(kMaxDayBytes) +
+                               " バイト) を超えるため、どちらの内容も変えていません。どちらかを"
+                               "短くしてから同期してください。";
+            return;
+        }
+        bool sent = false, removed = false;
+        for (Block &b : blocks) {
+            if (b.Do != Block::Put && b.Do != Block::Remove)
+                continue;
+            if (!SendBlock(key, b)) {
+                Record(key, DoneState(synced, blocks));
+                return;
+            }
+            (b.Do == Block::Put ? sent : removed) = true;
+            if (!Record(key, DoneState(synced, blocks)))
+                return;
+        }
+        std::string told;
+        for (const Block &b : blocks) {
+            if (told.empty())
+                told = b.Told;
+            if (b.Do == Block::Take && b.There && !b.There->Unholdable.empty())
+                report_.Notes.push_back(
+                    DateText(key) +
+                    ": 日記のファイルに保存できない文字を [U+コード] の形で書きました。");
+        }
+        if (!told.empty())
+            Conflict(key, told);
+        std::optional<SyncedDay> final;
+        if (!after.empty()) {
+            RemoteDay day{after, composed};
+            final = StateOf(day, Hash(composed));
+        }
+        const std::string here = local ? local->Bytes : std::string();
+        if (removed && after.empty() && here.empty()) {
+            ++report_.Removed;
+            report_.DeletedDays.push_back(key);
+            report_.Notes.push_back(DateText(key) +
+                                    ": この端末で削除されたため、サーバーからも削除しました。");
+        } else if (sent || removed) {
+            ++report_.Sent;
+        }
+        if (composed == here) {
+            Record(key, final);
+            return;
+        }
+        LocalWrite w;
+        w.Key = key;
+        w.Bytes = composed;
+        w.Erase = !final;
+        if (final)
+            w.OnSuccess = *final;
+        // Until the month file takes the day, what the server took of this
+        // side's is on record, and the rest as it was.
+        w.OnFailure = DoneState(synced, blocks);
+        w.Theirs = composed;
+        w.TheirTime = now_;
+        for (const RemoteJournal &j : after)
+            w.TheirTime = std::max(w.TheirTime, j.Modified);
+        if (!Record(key, w.OnFailure))
+            return;
+        writes_.push_back(w);
+    }
+
+    // Every entry of the day from the server, from the last sync and from
+    // this side's text, each with what the others have of it.
+    std::vector<Block> BlocksOf(int key, const LocalDay *local, const SyncedDay *synced,
+                                const RemoteDay *remote) const {
+        std::vector<Block> blocks;
+        if (remote) {
+            const std::vector<std::string> identities = IdentitiesOf(key, remote->Journals);
+            for (std::size_t i = 0; i < identities.size(); ++i) {
+                Block b;
+                b.Identity = identities[i];
+                b.There = &remote->Journals[i];
+                blocks.push_back(b);
+            }
+        }
+        if (synced)
+            for (const SyncedResource &r : synced->Resources) {
+                std::string identity = Identity(key, r.Href, r.Uid);
+                auto same = std::find_if(blocks.begin(), blocks.end(), [&](const Block &b) {
+                    return (b.There && b.There->Href == r.Href) ||
+                           (b.Identity == identity && !b.Was);
+                });
+                if (same == blocks.end()) {
+                    Block b;
+                    b.Identity = identity;
+                    for (const Block &other : blocks)
+                        if (other.Identity == identity)
+                            b.Identity = "href:" + r.Href;
+                    blocks.push_back(b);
+                    same = blocks.end() - 1;
+                }
+                same->Was = &r;
+            }
+        std::map<std::string, std::string> byCode;
+        for (const Block &b : blocks)
+            if (!b.Identity.empty())
+                byCode[BlockCode(b.Identity)] = b.Identity;
+        const DayBlocks split = SplitDay(local ? local->Bytes : std::string(), byCode);
+        // Text before any block's line: the diary's own entry's, but where
+        // the day showed one entry without its line, that one's.
+        std::string leadOwner;
+        if (!split.Marked && synced && synced->Resources.size() == 1)
+            for (const Block &b : blocks)
+                if (b.Was == &synced->Resources.front())
+                    leadOwner = b.Identity;
+        const auto owner = std::find_if(blocks.begin(), blocks.end(),
+                                        [&](const Block &b) { return b.Identity == leadOwner; });
+        if (owner == blocks.end() && leadOwner.empty() &&
+            HasEntry(platform::Cp932ToUtf8(split.Lead))) {
+            Block b; // a new entry of the diary's own
+            blocks.insert(blocks.begin(), b);
+        }
+        for (Block &b : blocks) {
+            if (b.Identity == leadOwner) {
+                // No text there is no entry, unless there was one to empty.
+                if (HasEntry(platform::Cp932ToUtf8(split.Lead)) || b.Was)
+                    b.Here = split.Lead;
+            } else if (const auto found = split.Blocks.find(b.Identity);
+                       found != split.Blocks.end()) {
+                b.Here = found->second;
+            }
+        }
+        return blocks;
+    }
+
+    void Decide(int key, Block &b) const {
+        static const std::string kNone = std::string(1, '\0');
+        const auto hashOf = [](const std::optional<std::string> &text) {
+            return text ? Hash(*text) : kNone;
+        };
+        const std::optional<std::string> there =
+            b.There ? std::optional<std::string>(b.There->Bytes) : std::nullopt;
+        const std::string was = b.Was ? b.Was->Hash : kNone;
+        if (b.There)
+            b.Now = *b.There;
+        b.Gone = !b.There;
+        if (b.Here == there)
+            return; // Keep
+        const bool hereSame = hashOf(b.Here) == was;
+        const bool thereSame = hashOf(there) == was;
+        if (hereSame) {
+            b.Do = Block::Take;
+            return;
+        }
+        const bool emptied = !b.Here || !HasEntry(platform::Cp932ToUtf8(*b.Here));
+        if (emptied && !b.There)
+            return;       // nothing of it on either side
+        if (!thereSame) { // both sides changed
+            if (emptied) {
+                b.Do = Block::Take;
+                b.Told = "この端末では削除されましたが、他の端末で変更されていたため、その内容を"
+                         "戻しました。";
+                return;
+            }
+            if (!there)
+                b.Told = "他の端末では削除されましたが、この端末で変更されていたため残しました。";
+        }
+        if (emptied) {
+            b.Do = Block::Remove;
+            b.Gone = true;
+            return;
+        }
+        b.Do = Block::Put;
+        b.Text = *b.Here;
+        if (!thereSame && there && !StartsWithOwnMerge(*there, *b.Here)) {
+            b.Text += platform::Utf8ToCp932(
+                          ConflictSeparator(b.There->Modified ? b.There->Modified : now_))
+                          .Bytes +
+                      kCrLfBytes + *there;
+            b.Merged = true;
+            b.Told = "両方の端末で変更されていたため、この端末の内容の後に他の端末の内容をつなげ"
+                     "ました。";
+        } else if (!thereSame && there) {
+            b.Do = Block::Take; // this side's text put together with theirs already
+            b.Text.clear();
+            return;
+        }
+        if (!b.There) {
+            b.Now = RemoteJournal{};
+            b.Now.Href = b.Was ? b.Was->Href : dav_.HrefOf(ResourceName(key));
+            b.Now.Uid = b.Was ? b.Was->Uid : std::string();
+        }
+        b.Now.Bytes = b.Text;
+        b.Gone = false;
+    }
+
+    // The request a block's entry needs; true when the server took it.
+    bool SendBlock(int key, Block &b) {
+        if (!BeforeServerWrite())
+            return false;
+        requested_.insert(key);
+        std::string newEtag;
+        DavResult result;
+        if (b.Do == Block::Remove) {
+            const std::optional<std::string> rest =
+                JournalEditedText(b.There->Data, {{b.There->Index, true, {}, {}}}, now_);
+            result = rest && !rest->empty() ? dav_.Put(b.There->Href, *rest, b.There->ETag, newEtag)
+                                            : dav_.Delete(b.There->Href, b.There->ETag);
+        } else {
+            result = dav_.Put(b.Now.Href, JournalBody(key, b.There ? b.There : &b.Now, b.Text),
+                              b.There ? b.There->ETag : std::string(), newEtag);
+        }
+        if (!result.Ok()) {
+            DayFailed(key, result);
+            return false;
+        }
+        serverWritten_ = true;
+        b.Now.ETag = newEtag;
+        b.Sent = true;
+        return true;
+    }
+
+    // What is true of the day while this side's month file has not taken
+    // it: the entries the server took from this side as this side has them,
+    // the rest as last synced.
+    static std::optional<SyncedDay> DoneState(const SyncedDay *synced,
+                                              const std::vector<Block> &blocks) {
+        SyncedDay day{synced ? synced->Hash : std::string(), {}};
+        for (const Block &b : blocks) {
+            if (b.Sent && b.Do == Block::Put)
+                day.Resources.push_back(
+                    {b.Now.Href, b.Merged ? std::string() : b.Now.ETag, Hash(*b.Here), b.Now.Uid});
+            else if (b.Sent)
+                continue; // removed
+            else if (b.Do == Block::Keep && b.There)
+                day.Resources.push_back(
+                    {b.There->Href, b.There->ETag, Hash(b.There->Bytes), b.There->Uid});
+            else if (b.Was)
+                day.Resources.push_back(*b.Was);
+        }
+        if (day.Resources.empty() && !synced)
+            return std::nullopt;
+        return day;
+    }
+
     void Conflict(int key, const std::string &what) {
         report_.ConflictDays.push_back(key);
         report_.Notes.push_back(DateText(key) + ": " + what);
     }
 
-    void Pull(int key, const RemoteDay &remote) {
+    void Pull(int key, const RemoteJournal &remote) {
         LocalWrite w;
         w.Key = key;
         w.Bytes = remote.Bytes;
-        w.OnSuccess = {remote.Href, remote.ETag, Hash(remote.Bytes), remote.Uid};
+        w.OnSuccess = SingleState(remote.Href, remote.ETag, Hash(remote.Bytes), remote.Uid);
         w.Theirs = remote.Bytes;
         w.TheirTime = remote.Modified ? remote.Modified : now_;
         writes_.push_back(w);
@@ -912,12 +1413,12 @@ private:
                 ": 日記のファイルに保存できない文字を [U+コード] の形で書きました。");
     }
 
-    void Empty(int key, const RemoteDay *remote) {
+    void Empty(int key, const RemoteJournal *remote) {
         LocalWrite w;
         w.Key = key;
         w.Erase = remote == nullptr;
         if (remote) // an entry emptied on the server: its resource stays known
-            w.OnSuccess = {remote->Href, remote->ETag, std::string(), remote->Uid};
+            w.OnSuccess = SingleState(remote->Href, remote->ETag, std::string(), remote->Uid);
         writes_.push_back(w);
     }
 
@@ -1093,9 +1594,8 @@ private:
     std::map<int, LocalDay> local_;
     std::map<int, RemoteDay> remote_;
     std::vector<LocalWrite> writes_;
-    std::map<int, std::string> unreadable_;       // day → what is told about it
-    std::map<int, std::set<std::string>> hidden_; // day → its other resources, not shown
-    std::set<int> requested_;                     // days sent or deleted on the server
+    std::map<int, std::string> unreadable_; // day → what is told about it
+    std::set<int> requested_;               // days sent or deleted on the server
     SyncReport report_;
     bool stopped_ = false;
     bool onDisk_ = false;   // the state file holds state_ as it was loaded, so changes append

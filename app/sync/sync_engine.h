@@ -1,5 +1,6 @@
 // Two-way sync of the diary with a CalDAV calendar collection: one resource
-// per day with an entry ("YYYYMMDD.ics", one VJOURNAL), the state of the last
+// per day with an entry ("YYYYMMDD.ics", one VJOURNAL; other programs'
+// entries of a day are blocks of its text, each synced with its own), the state of the last
 // sync in the data directory (sync_state.h), month files written through the
 // program's own save. Nothing is lost: a day changed on both sides keeps its
 // text here, then a separator line, then the other side's text, and that goes

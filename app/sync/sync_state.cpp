@@ -8,7 +8,11 @@
 namespace velmarl {
 namespace {
 
-constexpr char kHeader[] = "velmarl-sync 1";
+// The first format had one resource a day: "day KEY ETAG HASH HREF UID".
+// The second has every resource of the day with its own hash:
+// "day KEY HASH" and then "HREF ETAG HASH UID" for each.
+constexpr char kHeader[] = "velmarl-sync 2";
+constexpr char kFirstHeader[] = "velmarl-sync 1";
 
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> out;
@@ -37,8 +41,32 @@ std::string SendingLine(int key, const std::string &hash) {
 }
 
 std::string DayLine(int key, const SyncedDay &day) {
-    return "day\t" + std::to_string(key) + "\t" + Field(day.ETag) + "\t" + Field(day.Hash) + "\t" +
-           Field(day.Href) + "\t" + Field(day.Uid) + "\n";
+    std::string line = "day\t" + std::to_string(key) + "\t" + Field(day.Hash);
+    for (const SyncedResource &r : day.Resources)
+        line += "\t" + Field(r.Href) + "\t" + Field(r.ETag) + "\t" + Field(r.Hash) + "\t" +
+                Field(r.Uid);
+    return line + "\n";
+}
+
+// A day's line of either format; false when it is none.
+bool ReadDay(const std::vector<std::string_view> &f, bool first, SyncedDay &day) {
+    day = SyncedDay{};
+    if (first) {
+        if (f.size() != 6)
+            return false;
+        day.Hash = f[3];
+        if (!f[4].empty())
+            day.Resources.push_back(
+                {std::string(f[4]), std::string(f[2]), std::string(f[3]), std::string(f[5])});
+        return true;
+    }
+    if (f.size() < 3 || (f.size() - 3) % 4 != 0)
+        return false;
+    day.Hash = f[2];
+    for (std::size_t i = 3; i < f.size(); i += 4)
+        day.Resources.push_back({std::string(f[i]), std::string(f[i + 1]), std::string(f[i + 2]),
+                                 std::string(f[i + 3])});
+    return true;
 }
 
 } // namespace
@@ -68,7 +96,8 @@ bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &p
         pos = end + 1;
         if (first) {
             first = false;
-            damaged = line != kHeader;
+            state.OldHrefs = line == kFirstHeader;
+            damaged = line != kHeader && !state.OldHrefs;
             continue;
         }
         const std::vector<std::string_view> f = Fields(line);
@@ -78,12 +107,12 @@ bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &p
             state.User = f[1];
         } else if (f[0] == "token" && f.size() == 2) {
             state.SyncToken = f[1];
-        } else if (f[0] == "day" && f.size() == 6) {
+        } else if (f[0] == "day" && f.size() >= 3) {
             int key = 0;
-            damaged = !DayKeyOf(f[1], key);
+            SyncedDay day;
+            damaged = !DayKeyOf(f[1], key) || !ReadDay(f, state.OldHrefs, day);
             if (!damaged)
-                state.Days[key] = {std::string(f[4]), std::string(f[2]), std::string(f[3]),
-                                   std::string(f[5])};
+                state.Days[key] = std::move(day);
             state.Sending.erase(key); // what became of the day is known
         } else if (f[0] == "sending" && f.size() == 3) {
             int key = 0;

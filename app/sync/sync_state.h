@@ -1,5 +1,5 @@
-// What the last sync left: for each day, the server resource it went to, that
-// resource's ETag and a hash of the day's bytes as synced. Kept in the file
+// What the last sync left: for each day, the server resources it went to,
+// their ETags and hashes of the day's bytes and of each entry's as synced. Kept in the file
 // "sync-state" in the data directory (UTF-8 text, a line a day), replaced
 // atomically at the end of a sync; while it runs, each day the server or the
 // month file has taken is appended to it at once (a later line of a day wins),
@@ -12,18 +12,28 @@
 #include <optional>
 #include <string>
 
-#include "app/model/own_files.h" // kSyncStateFile, kSyncLockFile
 #include <vector>
+
+#include "app/model/own_files.h" // kSyncStateFile, kSyncLockFile
 
 namespace velmarl {
 
 // Locked (flock) by the one sync of the data directory that runs.
 
-struct SyncedDay {
-    std::string Href; // the resource's path on the server
+// One server resource of a day, as last synced.
+struct SyncedResource {
+    std::string Href; // the resource's path on the server, as the server wrote it
     std::string ETag; // "" when not known: the server's copy is read again
-    std::string Hash; // SHA-256 of the day's bytes when last synced; "" for no text
+    std::string Hash; // SHA-256 of its entry's text (as the day's bytes) when synced; "" for none
     std::string Uid;  // the resource's UID when another program made it, else ""
+    friend bool operator==(const SyncedResource &, const SyncedResource &) = default;
+};
+
+// A day as last synced: its text and every resource that held an entry of
+// it, in the order the day shows them (one block each when there are several).
+struct SyncedDay {
+    std::string Hash; // SHA-256 of the day's bytes when last synced; "" for no text
+    std::vector<SyncedResource> Resources;
     friend bool operator==(const SyncedDay &, const SyncedDay &) = default;
 };
 
@@ -35,6 +45,9 @@ struct SyncState {
     // had no answer): the hash of the bytes it sent ("" for a DELETE). A
     // server holding exactly those bytes (or none) took them.
     std::map<int, std::string> Sending;
+    // Read from a file of the first format, whose oldest writers recorded
+    // hrefs percent-decoded (they are matched against the listing both ways).
+    bool OldHrefs = false;
     friend bool operator==(const SyncState &, const SyncState &) = default;
 };
 

@@ -205,6 +205,13 @@ void MonthCursor::OnGridRowColChange() {
 }
 
 void MonthCursor::OnGridSelChange() {
+    if (host_.Editing()) {
+        // The grid selects a clicked row after the move was put back: the
+        // day being edited stays the one highlighted row.
+        if (!suppressGridEvents_)
+            PutGridRow(day_ - 1);
+        return;
+    }
     KeepRowInMonth();
     // The grid selects the cell it moved to after telling of the move; the
     // selection follows the row put back above.

@@ -245,6 +245,34 @@ TEST_F(EntryEditorTest, TheEditorHoldsTheFocusAndTheDay) {
     EXPECT_EQ(CurMonth(), 6);
 }
 
+// A click on another row while an entry is open leaves the day being edited
+// the one highlighted row: the grid's own selection of the clicked cell is
+// put back.
+TEST_F(EntryEditorTest, AClickOnAnotherRowWhileEditingLeavesOneHighlightedRow) {
+    Start(At(1995, 5, 3));
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(Editor().Visible());
+    const auto selectedRows = [&] {
+        std::set<int> rows;
+        for (const QModelIndex &index : GridView()->selectionModel()->selectedIndexes())
+            rows.insert(index.row());
+        return rows;
+    };
+    for (int col : {0, 1}) {
+        SCOPED_TRACE(col);
+        const QRect cell = GridView()->visualRect(GridView()->model()->index(5, col));
+        ASSERT_TRUE(GridView()->viewport()->rect().contains(cell.center()));
+        QTest::mouseClick(GridView()->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        EXPECT_EQ(selectedRows(), std::set<int>{2});
+        EXPECT_EQ(Grid().Int("Row"), 2);
+        EXPECT_EQ(Grid().Int("SelStartRow"), 2);
+        EXPECT_EQ(Grid().Int("SelEndRow"), 2);
+        EXPECT_TRUE(Editor().Visible());
+        EXPECT_EQ(CurDay(), 3);
+    }
+}
+
 TEST_F(EntryEditorTest, InputMethodTextReachesTheEditorAndTheToDoBox) {
     Start(At(1995, 5, 3));
     for (QPlainTextEdit *view : {EditorView(), ToDoView()}) {

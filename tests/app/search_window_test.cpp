@@ -120,6 +120,38 @@ TEST_F(SearchWindowTest, TypedTextFindsLinesAndEnterGoesToTheDay) {
     EXPECT_EQ(Grid().Int("Row"), 2);
 }
 
+// A found line too long for its row shows its head on the row's one line and
+// nothing of a second line under it.
+TEST_F(SearchWindowTest, ALongLineShowsNothingOfASecondLine) {
+    std::string longLine = "長い行";
+    for (int i = 0; i < 40; ++i)
+        longLine += "、雨の日の記録が続く";
+    program.Write("NI199506.VLM", Cp932("<1995/06/01> (木)\r\n" + longLine + "\r\n"));
+    Start(At(1995, 5, 3));
+    window->SearchCommand();
+    Type("長い行");
+    ASSERT_EQ(Rows().size(), 1u);
+    QTableWidget *results = SearchWidget()->findChild<QTableWidget *>("GrdResults");
+    ASSERT_TRUE(results);
+    QApplication::processEvents();
+    const QRect cell = results->visualRect(results->model()->index(0, 1));
+    const QImage image = results->viewport()->grab(cell).toImage();
+    const QRgb back = results->palette().color(QPalette::Base).rgb();
+    const QRgb selected = results->palette().color(QPalette::Highlight).rgb();
+    // Rows of the cell with any text on them, from the top.
+    std::vector<int> inked;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QRgb p = image.pixel(x, y); p != back && p != selected) {
+                inked.push_back(y);
+                break;
+            }
+    ASSERT_FALSE(inked.empty());
+    const int lineHeight = qCeil(QFontMetricsF(results->font()).height());
+    EXPECT_LT(inked.back(), lineHeight)
+        << "ink below the first line, at row " << inked.back() << " of " << image.height();
+}
+
 TEST_F(SearchWindowTest, ClosedAndOpenedAgain) {
     Start(At(1995, 5, 3));
     window->SearchCommand();

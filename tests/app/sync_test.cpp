@@ -452,9 +452,10 @@ TEST_F(SyncTest, ASyncCutOffAfterAnyRequestLeavesATrueRecord) {
     a_.WriteText(2024, 9, 4, "九月 4 (書き直し)\r\n");
 
     for (const auto &[key, day] : state.Days) {
-        const HttpResponse there =
-            http_.Send(testsupport::AccountRequest("GET", server_.Origin() + day.Href));
-        EXPECT_EQ(there.Header("ETag"), day.ETag) << key;
+        ASSERT_EQ(day.Resources.size(), 1u) << key;
+        const HttpResponse there = http_.Send(
+            testsupport::AccountRequest("GET", server_.Origin() + day.Resources[0].Href));
+        EXPECT_EQ(there.Header("ETag"), day.Resources[0].ETag) << key;
         EXPECT_EQ(day.Hash, platform::net::Sha256Hex(a_.Read(2024, 9, key % 100))) << key;
     }
     const SyncReport rest = a_.Sync();
@@ -717,27 +718,144 @@ TEST_F(PhoneSyncTest, AnEditHereKeepsEverythingElseThePhoneWrote) {
         404);
 }
 
-// Two phone entries on one day: the earlier one is shown whatever order the
-// server lists them in, the other is named and never touched.
-TEST_F(PhoneSyncTest, OfTwoEntriesOfADayTheEarlierIsShownAndTheOtherNamedAndKept) {
+// Several entries of one day: each is a block under a line that names it,
+// in the order of their times, whatever order the server lists them in; an
+// edit of a block goes to its own entry, text before the first block is the
+// diary's own entry, a block emptied removes its entry alone, and a day left
+// with one entry reads as a day of one.
+TEST_F(PhoneSyncTest, SeveralEntriesOfADayAreBlocksAndEachGoesToItsOwnEntry) {
     const std::string evening = PhoneCalendar(
         "BEGIN:VJOURNAL\r\nUID:z-evening\r\nDTSTAMP:20230705T120000Z\r\n"
         "DTSTART;TZID=Asia/Tokyo:20230705T210000\r\nDESCRIPTION:夜の分\r\nEND:VJOURNAL\r\n");
     const std::string morning = PhoneCalendar(
         "BEGIN:VJOURNAL\r\nUID:a-morning\r\nDTSTAMP:20230705T000000Z\r\n"
-        "DTSTART;TZID=Asia/Tokyo:20230705T080000\r\nDESCRIPTION:朝の分\r\nEND:VJOURNAL\r\n");
+        "DTSTART;TZID=Asia/Tokyo:20230705T080000\r\nSUMMARY:朝活\r\nCATEGORIES:健康\r\n"
+        "DESCRIPTION:朝の分\r\nEND:VJOURNAL\r\n");
     PutOnServer("z-evening.ics", evening);
     PutOnServer("a-morning.ics", morning);
-    const std::string eveningBefore = Get("z-evening.ics");
+    const auto line = [](const std::string &shown, const std::string &uid) {
+        return "◆ " + shown + "〔j:" + platform::net::Sha256Hex("uid:" + uid).substr(0, 8) +
+               "〕\r\n";
+    };
+    const std::string morningLine = line("08:00 朝活 ", "a-morning");
+    const std::string eveningLine = line("21:00 ", "z-evening");
     const SyncReport r = a_.Sync();
     ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
-    EXPECT_EQ(a_.ReadText(2023, 7, 5), "朝の分\r\n");
-    EXPECT_NE(SyncReportText(r).find("z-evening.ics"), std::string::npos) << SyncReportText(r);
+    EXPECT_EQ(a_.ReadText(2023, 7, 5), morningLine + "朝の分\r\n" + eveningLine + "夜の分\r\n");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.ReadText(2023, 7, 5), a_.ReadText(2023, 7, 5));
 
-    a_.WriteText(2023, 7, 5, "朝の分\r\n書き足し\r\n");
-    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
-    EXPECT_NE(Get("a-morning.ics").find("書き足し"), std::string::npos);
+    // A line of the user's like a block's, but naming no entry of the day, is text.
+    const std::string eveningBefore = Get("z-evening.ics");
+    const std::string mine = "日記の本文\r\n" + morningLine +
+                             "朝の分\r\n◆ 12:00 昼 〔j:00000000〕\r\n" + eveningLine + "夜の分\r\n";
+    a_.WriteText(2023, 7, 5, mine);
+    const SyncReport edited = a_.Sync();
+    ASSERT_EQ(edited.Outcome, SyncOutcome::InSync) << SyncReportText(edited);
+    EXPECT_EQ(edited.Sent, 1);
+    EXPECT_EQ(a_.ReadText(2023, 7, 5), mine);
+    std::string morningNow = Get("a-morning.ics");
+    for (std::size_t at = morningNow.find("\r\n "); at != std::string::npos;
+         at = morningNow.find("\r\n ", at))
+        morningNow.erase(at, 3);
+    for (const char *kept : {"CATEGORIES:健康\r\n", "SUMMARY:朝活\r\n",
+                             "DESCRIPTION:朝の分\\n◆ 12:00 昼 〔j:00000000〕\r\n"})
+        EXPECT_NE(morningNow.find(kept), std::string::npos) << kept << "\n" << morningNow;
     EXPECT_EQ(Get("z-evening.ics"), eveningBefore);
+    EXPECT_NE(OnServer(20230705).find("DESCRIPTION:日記の本文\r\n"), std::string::npos);
+    const SyncReport emptied = b_.Sync();
+    ASSERT_EQ(emptied.Outcome, SyncOutcome::InSync) << SyncReportText(emptied);
+    EXPECT_EQ(b_.ReadText(2023, 7, 5), mine);
+
+    // The evening's block emptied on the other machine: that entry alone goes.
+    b_.WriteText(2023, 7, 5,
+                 "日記の本文\r\n" + morningLine + "朝の分\r\n◆ 12:00 昼 〔j:00000000〕\r\n" +
+                     eveningLine);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(
+        http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + "z-evening.ics"))
+            .Status,
+        404);
+    EXPECT_NE(Get("a-morning.ics").find("CATEGORIES:健康"), std::string::npos);
+    const std::string two =
+        "日記の本文\r\n" + morningLine + "朝の分\r\n◆ 12:00 昼 〔j:00000000〕\r\n";
+    EXPECT_EQ(b_.ReadText(2023, 7, 5), two);
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(a_.ReadText(2023, 7, 5), two);
+
+    // The phone removes its entry: the diary's own is left, as a day of one.
+    const int deleted =
+        http_.Send(testsupport::AccountRequest("DELETE", server_.CalendarUrl() + "a-morning.ics"))
+            .Status;
+    ASSERT_TRUE(deleted == 200 || deleted == 204) << deleted;
+    const SyncReport gone = a_.Sync();
+    ASSERT_EQ(gone.Outcome, SyncOutcome::InSync) << SyncReportText(gone);
+    EXPECT_EQ(a_.ReadText(2023, 7, 5), "日記の本文\r\n");
+    a_.WriteText(2023, 7, 5, "日記の本文 (一件だけ)\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.ReadText(2023, 7, 5), "日記の本文 (一件だけ)\r\n");
+}
+
+// Each block has its own last synced text: blocks changed on different
+// machines both go through; one block changed on both is put together alone;
+// a sync cut off between the entries' requests leaves nothing to put
+// together.
+TEST_F(PhoneSyncTest, BlocksChangedOnBothSidesOrCutOffAreKeptBlockByBlock) {
+    PutOnServer("m.ics", PhoneCalendar("BEGIN:VJOURNAL\r\nUID:m\r\nDTSTAMP:20230705T000000Z\r\n"
+                                       "DTSTART;TZID=Asia/Tokyo:20230705T080000\r\n"
+                                       "DESCRIPTION:朝\r\nEND:VJOURNAL\r\n"));
+    PutOnServer("e.ics", PhoneCalendar("BEGIN:VJOURNAL\r\nUID:e\r\nDTSTAMP:20230705T000000Z\r\n"
+                                       "DTSTART;TZID=Asia/Tokyo:20230705T210000\r\n"
+                                       "DESCRIPTION:夜\r\nEND:VJOURNAL\r\n"));
+    const auto line = [](const std::string &time, const std::string &uid) {
+        return "◆ " + time + " 〔j:" + platform::net::Sha256Hex("uid:" + uid).substr(0, 8) +
+               "〕\r\n";
+    };
+    const auto day = [&](const std::string &morning, const std::string &evening) {
+        return line("08:00", "m") + morning + line("21:00", "e") + evening;
+    };
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(a_.ReadText(2023, 7, 5), day("朝\r\n", "夜\r\n"));
+
+    a_.WriteText(2023, 7, 5, day("朝 A\r\n", "夜\r\n"));
+    b_.WriteText(2023, 7, 5, day("朝\r\n", "夜 B\r\n"));
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    const SyncReport apart = a_.Sync();
+    ASSERT_EQ(apart.Outcome, SyncOutcome::InSync) << SyncReportText(apart);
+    EXPECT_EQ(a_.ReadText(2023, 7, 5), day("朝 A\r\n", "夜 B\r\n"));
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.ReadText(2023, 7, 5), day("朝 A\r\n", "夜 B\r\n"));
+
+    a_.WriteText(2023, 7, 5, day("朝 A2\r\n", "夜 B\r\n"));
+    b_.WriteText(2023, 7, 5, day("朝 B2\r\n", "夜 B\r\n"));
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    const SyncReport both = a_.Sync();
+    EXPECT_EQ(both.Outcome, SyncOutcome::Conflicts) << SyncReportText(both);
+    const std::string merged = a_.ReadText(2023, 7, 5);
+    EXPECT_EQ(Count(merged, kSeparatorStart), 1) << merged;
+    EXPECT_EQ(merged.rfind(line("08:00", "m") + "朝 A2\r\n" + kSeparatorStart, 0), 0u) << merged;
+    EXPECT_TRUE(merged.ends_with("朝 B2\r\n" + line("21:00", "e") + "夜 B\r\n")) << merged;
+    EXPECT_NE(Get("m.ics").find("朝 A2"), std::string::npos);
+    EXPECT_NE(Get("m.ics").find("朝 B2"), std::string::npos);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(b_.ReadText(2023, 7, 5), merged);
+
+    // Cut off once the server took the first entry's new text.
+    b_.WriteText(2023, 7, 5, day("朝 3\r\n", "夜 3\r\n"));
+    b_.Http.After = [&](const HttpRequest &r, const HttpResponse &answer) {
+        if (r.Method == "PUT" && answer.Status / 100 == 2)
+            throw Interrupted{};
+    };
+    EXPECT_THROW(b_.Sync(), Interrupted);
+    b_.Http.After = nullptr;
+    const SyncReport rest = b_.Sync();
+    ASSERT_EQ(rest.Outcome, SyncOutcome::InSync) << SyncReportText(rest);
+    EXPECT_EQ(b_.ReadText(2023, 7, 5), day("朝 3\r\n", "夜 3\r\n"));
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    EXPECT_EQ(a_.ReadText(2023, 7, 5), day("朝 3\r\n", "夜 3\r\n"));
+    EXPECT_EQ(b_.Sync().Sent + a_.Sync().Sent, 0);
 }
 
 TEST_F(SyncTest, AWrongPasswordChangesNothingAndIsNotRepeated) {
@@ -912,10 +1030,11 @@ TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
                 continue;
             SCOPED_TRACE(key);
             EXPECT_EQ(day.Hash, platform::net::Sha256Hex(a.Read(2024, 6, key % 100)));
-            const HttpResponse there =
-                http_.Send(testsupport::AccountRequest("GET", server_.Origin() + day.Href));
+            ASSERT_EQ(day.Resources.size(), 1u);
+            const HttpResponse there = http_.Send(
+                testsupport::AccountRequest("GET", server_.Origin() + day.Resources[0].Href));
             EXPECT_EQ(there.Status, 200);
-            EXPECT_EQ(there.Header("ETag"), day.ETag);
+            EXPECT_EQ(there.Header("ETag"), day.Resources[0].ETag);
         }
         // A rewritten day the server did not take is not on the server.
         if (!c.AfterServer) {
@@ -1125,6 +1244,46 @@ TEST_F(SyncTest, EveryResourceIsTheDayOfItsDtstartWhateverItsName) {
 // A day larger than the month file takes (1 MiB), and a resource larger
 // than any day makes: neither is written here, both are named, and the day
 // synced before keeps its text on both sides; the month stays readable.
+// A state file of the first format, as the oldest versions wrote it: hrefs
+// percent-decoded. A name holding a literal "%" ("a%41b.ics", listed as
+// "a%2541b.ics") is matched to its own resource, never to "aAb.ics", and
+// the file is written anew with the hrefs as the server lists them.
+TEST_F(SyncTest, HrefsAnOldVersionRecordedDecodedAreMatchedDespiteALiteralPercent) {
+    PutOnServer("a%2541b.ics", Journal("pct-1", "20240601", "元の文"));
+    PutOnServer("aAb.ics", Journal("other-2", "20240602", "別の日"));
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(a_.ReadText(2024, 6, 1), "元の文\r\n");
+    SyncState now;
+    std::string problem;
+    ASSERT_TRUE(LoadSyncState(a_.Path(), now, problem)) << problem;
+    std::string old = "velmarl-sync 1\nurl\t" + now.Url + "\nuser\t" + now.User + "\ntoken\t" +
+                      now.SyncToken + "\n";
+    for (const auto &[key, day] : now.Days) {
+        ASSERT_EQ(day.Resources.size(), 1u);
+        const SyncedResource &r = day.Resources[0];
+        old += "day\t" + std::to_string(key) + "\t" + r.ETag + "\t" + r.Hash + "\t" +
+               CalDavClient::Decoded(r.Href) + "\t" + r.Uid + "\n";
+    }
+    ASSERT_NE(old.find("/a%41b.ics\t"), std::string::npos) << old;
+    a_.Dir.Write(kSyncStateFile, old);
+    const std::string otherBefore = GetOnServer("aAb.ics");
+
+    a_.WriteText(2024, 6, 1, "元の文 (ここで)\r\n");
+    const SyncReport r = a_.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(r.Sent, 1);
+    EXPECT_EQ(r.Received + r.Removed, 0) << SyncReportText(r);
+    EXPECT_NE(GetOnServer("a%2541b.ics").find("元の文 (ここで)"), std::string::npos);
+    EXPECT_EQ(GetOnServer("aAb.ics"), otherBefore);
+    EXPECT_EQ(a_.ReadText(2024, 6, 1), "元の文 (ここで)\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 6, 2), "別の日\r\n");
+    const std::string rewritten = a_.Dir.Read(kSyncStateFile);
+    EXPECT_EQ(rewritten.rfind("velmarl-sync 2\n", 0), 0u) << rewritten;
+    EXPECT_NE(rewritten.find("/a%2541b.ics\t"), std::string::npos) << rewritten;
+    const SyncReport again = a_.Sync();
+    EXPECT_EQ(again.Sent + again.Received + again.Removed, 0) << SyncReportText(again);
+}
+
 TEST_F(SyncTest, AHugeDayFromTheServerIsToldAndNeverWritten) {
     a_.WriteText(2024, 8, 1, "元の日\r\n");
     a_.WriteText(2024, 8, 3, "三日\r\n");
@@ -1698,16 +1857,26 @@ TEST_F(SyncPasswordTest, AFifoADirectoryAnotherOwnersFileAndAnEmptyFileAreEachTo
     EXPECT_NE(LoadSyncPassword(settings_).Message().find("空です"), std::string::npos);
 }
 
+SyncedDay OneResource(const std::string &href, const std::string &etag, const std::string &hash,
+                      const std::string &uid) {
+    return SyncedDay{hash, {{href, etag, hash, uid}}};
+}
+
 TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
     TempDir dir;
     SyncState s;
     s.Url = "https://h/c/";
     s.User = "u";
     s.SyncToken = "http://radicale.org/ns/sync/1";
-    s.Days[20240101] = {"/u/c/20240101.ics", "\"e1\"", "ab", ""};
-    s.Days[20240102] = {"/u/c/x.ics", "", "", "phone-uid"};
+    s.Days[20240101] = OneResource("/u/c/20240101.ics", "\"e1\"", "ab", "");
+    s.Days[20240102] = OneResource("/u/c/x.ics", "", "", "phone-uid");
+    // A day of two entries: the day's hash and each entry's.
+    s.Days[20240106] = {
+        "d6",
+        {{"/u/c/20240106.ics", "\"e6\"", "a6", ""}, {"/u/c/p.ics", "\"p6\"", "b6", "phone-6"}}};
     std::string problem;
     ASSERT_TRUE(SaveSyncState(dir.Path() + "/", s, problem)) << problem;
+    EXPECT_EQ(dir.Read(kSyncStateFile).rfind("velmarl-sync 2\n", 0), 0u);
     SyncState back;
     ASSERT_TRUE(LoadSyncState(dir.Path() + "/", back, problem)) << problem;
     EXPECT_EQ(back, s);
@@ -1717,29 +1886,64 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
     ASSERT_TRUE(AppendSyncState(
         dir.Path() + "/",
         {{20240101, std::nullopt, std::nullopt},
-         {20240102, SyncedDay{"/u/c/x.ics", "\"e2\"", "cd", "phone-uid"}, std::nullopt},
+         {20240102, OneResource("/u/c/x.ics", "\"e2\"", "cd", "phone-uid"), std::nullopt},
          {20240103, std::nullopt, "ef"},
-         {20240103, SyncedDay{"/u/c/20240103.ics", "\"e3\"", "ef", ""}, std::nullopt},
-         {20240105, std::nullopt, ""}},
+         {20240103, OneResource("/u/c/20240103.ics", "\"e3\"", "ef", ""), std::nullopt},
+         {20240105, std::nullopt, ""},
+         {20240106, SyncedDay{"b6", {{"/u/c/p.ics", "\"p7\"", "b6", "phone-6"}}}, std::nullopt}},
         true, problem))
         << problem;
     const std::string appended = dir.Read(kSyncStateFile);
-    dir.Write(kSyncStateFile, appended + "day\t20240104\t\"e4\"\tgh\t/u/c/2024");
+    dir.Write(kSyncStateFile, appended + "day\t20240104\tgh\t/u/c/2024");
     ASSERT_TRUE(LoadSyncState(dir.Path() + "/", back, problem)) << problem;
     SyncState expected = s;
     expected.Days.erase(20240101);
-    expected.Days[20240102] = {"/u/c/x.ics", "\"e2\"", "cd", "phone-uid"};
-    expected.Days[20240103] = {"/u/c/20240103.ics", "\"e3\"", "ef", ""};
+    expected.Days[20240102] = OneResource("/u/c/x.ics", "\"e2\"", "cd", "phone-uid");
+    expected.Days[20240103] = OneResource("/u/c/20240103.ics", "\"e3\"", "ef", "");
+    expected.Days[20240106] = {"b6", {{"/u/c/p.ics", "\"p7\"", "b6", "phone-6"}}};
     expected.Sending[20240105] = ""; // a DELETE on its way; the PUT of the 3rd was answered
     EXPECT_EQ(back, expected);
 
-    for (const char *bad : {"", "other 1\n", "velmarl-sync 1\nday\tx\t\t\t\n",
-                            "velmarl-sync 1\nwho\n", "velmarl-sync 1\ngone\tx\n"}) {
+    for (const char *bad :
+         {"", "other 1\n", "velmarl-sync 1\nday\tx\t\t\t\n", "velmarl-sync 1\nwho\n",
+          "velmarl-sync 1\ngone\tx\n", "velmarl-sync 2\nday\t20240101\th\t/u/c/a.ics\t\"e\"\n",
+          "velmarl-sync 1\nday\t20240101\th\t/u/c/a.ics\t\"e\"\th\t\n", "velmarl-sync 3\n"}) {
         dir.Write(kSyncStateFile, bad);
         problem.clear();
         EXPECT_FALSE(LoadSyncState(dir.Path() + "/", back, problem)) << bad;
         EXPECT_FALSE(problem.empty());
     }
+}
+
+// A file of the first format (one resource a day) is read without loss,
+// appended to in its own format by those versions, and written anew in the
+// second.
+TEST(SyncStateFile, TheFirstFormatIsReadWithoutLoss) {
+    TempDir dir;
+    dir.Write(kSyncStateFile, "velmarl-sync 1\nurl\thttps://h/c/\nuser\tu\ntoken\tt1\n"
+                              "day\t20240101\t\"e1\"\tab\t/u/c/20240101.ics\t\n"
+                              "day\t20240102\t\t\t/u/c/x%41.ics\tphone-uid\n"
+                              "sending\t20240103\tef\n"
+                              "day\t20240104\t\"e4\"\tgh\t/u/c/20240104.ics\t\n"
+                              "gone\t20240104\n");
+    SyncState back;
+    std::string problem;
+    ASSERT_TRUE(LoadSyncState(dir.Path() + "/", back, problem)) << problem;
+    SyncState expected;
+    expected.Url = "https://h/c/";
+    expected.User = "u";
+    expected.SyncToken = "t1";
+    expected.Days[20240101] = OneResource("/u/c/20240101.ics", "\"e1\"", "ab", "");
+    expected.Days[20240102] = OneResource("/u/c/x%41.ics", "", "", "phone-uid");
+    expected.Sending[20240103] = "ef";
+    expected.OldHrefs = true;
+    EXPECT_EQ(back, expected);
+
+    ASSERT_TRUE(SaveSyncState(dir.Path() + "/", back, problem)) << problem;
+    SyncState again;
+    ASSERT_TRUE(LoadSyncState(dir.Path() + "/", again, problem)) << problem;
+    expected.OldHrefs = false; // written as the server's hrefs are known now
+    EXPECT_EQ(again, expected);
 }
 
 } // namespace
