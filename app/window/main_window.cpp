@@ -442,8 +442,9 @@ std::string MainWindow::DateBoxText(int day) const {
     // The holiday the calendars colour is named beside its date.
     const std::string holiday =
         HolidayNameOn(CurYear(), CurMonth(), day, state_.Options.PresentHolidays);
-    return month_.LongDate[static_cast<std::size_t>(day)] +
-           (holiday.empty() ? std::string() : "  " + holiday) + "  " + ShortTimeNow();
+    const std::string date =
+        day >= 1 && day <= month_.Days ? LongDateText(CurYear(), CurMonth(), day) : std::string();
+    return date + (holiday.empty() ? std::string() : "  " + holiday) + "  " + ShortTimeNow();
 }
 
 // ---------------------------------------------------------------- calendars
