@@ -85,9 +85,8 @@ protected:
     }
     // Whether the last sync recorded the day as synced.
     bool Recorded(int key) {
-        velmarl::SyncState s;
-        std::string problem;
-        return velmarl::LoadSyncState(program.Path() + "/", s, problem) && s.Days.count(key);
+        const velmarl::Result<velmarl::SyncState> s = velmarl::LoadSyncState(program.Path() + "/");
+        return s.Ok() && s.Value().Days.count(key);
     }
 
     QPlainTextEdit *EditorView() {
@@ -156,10 +155,8 @@ TEST_F(MainSyncTest, AFirstSyncOfAYearLeavesTheWindowFreeAndAClosedOneGoesOnAtTh
         ASSERT_TRUE(velmarl::SaveMonthFile(month, program.Path() + "/").Ok());
     }
     const auto state = [&] {
-        velmarl::SyncState s;
-        std::string problem;
-        velmarl::LoadSyncState(program.Path() + "/", s, problem);
-        return s;
+        const velmarl::Result<velmarl::SyncState> s = velmarl::LoadSyncState(program.Path() + "/");
+        return s.Ok() ? s.Value() : velmarl::SyncState{};
     };
     MainWindowTest::Start(At(1995, 5, 3));
     ASSERT_TRUE(window->Syncs().Running());
