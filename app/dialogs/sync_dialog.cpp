@@ -39,15 +39,6 @@ SyncSettings Typed(forms::Form &d) {
     return s;
 }
 
-// The typed password, else the one kept for these settings.
-std::string PasswordFor(forms::Form &d, const SyncSettings &s) {
-    const std::string typed = d("TxtPassword").Text("Text");
-    if (!typed.empty())
-        return typed;
-    const Result<PasswordLookup> kept = LoadSyncPassword(s);
-    return kept.Ok() && kept.Value().Found ? kept.Value().Password : std::string();
-}
-
 // The note beside the password box is as wide as its text, and the dialog
 // wide enough for it: in a larger font it would be cut off.
 void FitStoredNote(forms::Form &d, forms::Control &stored) {
@@ -61,6 +52,25 @@ void FitStoredNote(forms::Form &d, forms::Control &stored) {
         (void)d.Set("Width", d.Width() + over);
 }
 
+void ShowStoredNote(forms::Form &d, bool kept) {
+    forms::Control &stored = d("LblStored");
+    (void)stored.Set("Caption", kept ? "(保存済み: 空欄なら変えません)" : ""); // any text
+    FitStoredNote(d, stored);
+}
+
+// The typed password, else the one kept for these settings: the secret store
+// is asked here, when the password is needed, and the note then says what it
+// found.
+std::string PasswordFor(forms::Form &d, const SyncSettings &s) {
+    const std::string typed = d("TxtPassword").Text("Text");
+    if (!typed.empty())
+        return typed;
+    const Result<PasswordLookup> kept = LoadSyncPassword(s);
+    const bool found = kept.Ok() && kept.Value().Found;
+    ShowStoredNote(d, found);
+    return found ? kept.Value().Password : std::string();
+}
+
 void Load(forms::Form &d) {
     const SyncSettings s = ReadSyncSettings();
     // A tag, a text box's text and a caption take any text.
@@ -70,11 +80,10 @@ void Load(forms::Form &d) {
     (void)d("TxtCaFile").Set("Text", s.CaFile);
     (void)d("TxtMinutes").Set("Text", std::to_string(s.Minutes));
     (void)d("TxtPassword").Set("Text", "");
-    const Result<PasswordLookup> kept = LoadSyncPassword(s);
-    forms::Control &stored = d("LblStored");
-    (void)stored.Set("Caption",
-                     kept.Ok() && kept.Value().Found ? "(保存済み: 空欄なら変えません)" : "");
-    FitStoredNote(d, stored);
+    // Known without the secret store, which is asked only when a password is
+    // needed (the connection test, a sync).
+    const Result<bool> kept = KeptSyncPassword(s);
+    ShowStoredNote(d, kept.Ok() && kept.Value());
     (void)d("LblResult").Set("Caption", kept.Message());
 }
 

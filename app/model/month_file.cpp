@@ -114,7 +114,6 @@ void ResetMonth(MonthFile &m, int year, int month, int days) {
         m.ReadBytes[d].clear();
         m.ReadText[d].clear();
         m.DiskText[d].clear();
-        m.LongDate[d] = d >= 1 && d <= m.Days ? LongDateText(year, month, d) : std::string();
     }
     m.FileName = MonthFileName(year, month);
     m.Unreadable = false;

@@ -52,7 +52,6 @@ struct MonthFile {
     // UTF-8, every line ended by CR LF. DayText[d] is day d; DayText[0] holds
     // the lines before the first header, which are not shown but written back.
     std::array<std::string, kMaxMonthDays + 1> DayText;
-    std::array<std::string, kMaxMonthDays + 1> LongDate; // 1..Days
     // The name the file has in the data directory (as found, whatever its case).
     std::string FileName;
     // The file exists but could not be read: the month must not be saved over it.

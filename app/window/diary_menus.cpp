@@ -117,8 +117,13 @@ void MainWindow::PrintCommand() {
     request.Initial.FromYear = request.Initial.ToYear = CurYear();
     request.Initial.FromMonth = request.Initial.ToMonth = CurMonth();
     request.Make = [this](const platform::print::PrintChoice &choice, std::string &problem) {
-        return DiaryPrintDocument(state_.DataPath, &month_, choice, StoredPrintOptions(),
-                                  platform::CurrentLocalTime(), problem);
+        Result<platform::print::PrintDocument> made = DiaryPrintDocument(
+            state_.DataPath, &month_, choice, StoredPrintOptions(), platform::CurrentLocalTime());
+        if (!made.Ok()) {
+            problem = made.Message();
+            return platform::print::PrintDocument{};
+        }
+        return std::move(made).Value();
     };
     const std::string problem = platform::print::RunPrintDialog(request);
     if (!problem.empty())

@@ -50,28 +50,6 @@ int Cell(int row, int col) {
     return row * kGridCols + col;
 }
 
-// The day of a date text, or nothing.
-std::optional<int> DayOf(const std::string &dateText) {
-    qmx::DateParts parts;
-    if (qmx::ParseDateText(dateText, parts) != 1 || parts.Day < 1)
-        return std::nullopt;
-    return parts.Day;
-}
-
-struct YearMonth {
-    int year, month;
-};
-
-// The month direction months away (-1 or +1) from year/month.
-YearMonth StepMonth(int year, int month, int direction) {
-    month += direction;
-    if (month < 1)
-        return {year - 1, 12};
-    if (month > 12)
-        return {year + 1, 1};
-    return {year, month};
-}
-
 void Tell(const std::string &message) {
     forms::MsgBox(message, forms::kExclamation);
 }
@@ -125,7 +103,15 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
     : form_(std::move(form)), state_(state),
       todo_(*form_, state, question_, [this] { WatchFiles(); }),
-      entryEditor_(*form_, month_, curDay_, state),
+      cursor_(*form_, month_,
+              {[this] { return entryEditor_.Editing(); }, [this] { return entryEditor_.Start(); },
+               [this] { return LeaveMonth(); },
+               [this](int year, int month) {
+                   SetupCalendars(year, month);
+                   LoadMonth(year, month);
+               },
+               [this] { (*form_)(frm_main::TxtDate).Set("Text", DateBoxText()); }}),
+      entryEditor_(*form_, month_, cursor_, state),
       syncs_(state, {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
                      [this] { return SaveMonth(); },
                      [this](const SyncReport &report) { Synced(report); }}) {
@@ -156,12 +142,14 @@ void MainWindow::Bind() {
     f.On("Form", frm_main::on::Resize, [this](forms::Event &) { OnResize(); });
     f.On(frm_main::Timer1, frm_main::on::Timer, [this](forms::Event &) { OnTimer(); });
     f.On(frm_main::QMXlndr, frm_main::on::Click,
-         [this](forms::Event &e) { OnCalendarClick(e.index); });
+         [this](forms::Event &e) { cursor_.OnCalendarClick(e.index); });
     f.On(frm_main::TxtDate, frm_main::on::GotFocus, [this](forms::Event &) { Grid().SetFocus(); });
-    f.On(frm_main::Grid1, frm_main::on::KeyDown, [this](forms::Event &e) { OnGridKeyDown(e); });
+    f.On(frm_main::Grid1, frm_main::on::KeyDown,
+         [this](forms::Event &e) { cursor_.OnGridKeyDown(e); });
     f.On(frm_main::Grid1, frm_main::on::RowColChange,
-         [this](forms::Event &) { OnGridRowColChange(); });
-    f.On(frm_main::Grid1, frm_main::on::SelChange, [this](forms::Event &) { OnGridSelChange(); });
+         [this](forms::Event &) { cursor_.OnGridRowColChange(); });
+    f.On(frm_main::Grid1, frm_main::on::SelChange,
+         [this](forms::Event &) { cursor_.OnGridSelChange(); });
     f.On(frm_main::Grid1, frm_main::on::MouseUp, [this](forms::Event &) { ApplyRowHeights(); });
     // The first click of the two put the cursor on the day.
     f.On(frm_main::Grid1, frm_main::on::DblClick, [this](forms::Event &) {
@@ -191,7 +179,7 @@ void MainWindow::OnLoad() {
     LoadOptionTicks(state_.Options); // before the calendars and the grid that show them
     ShowOptionTicks(*form_, state_.Options);
     const LocalDateTime today = AdjustedNow(state_.DayStart);
-    curDay_ = today.Day;
+    cursor_.SetDay(today.Day);
     SetupCalendars(today.Year, today.Month);
     LoadMonth(today.Year, today.Month);
     todo_.Load();
@@ -284,7 +272,7 @@ void MainWindow::EndFromOutside() {
             entryEditor_.CommitWithoutAsking();
         } else {
             std::string keptAs;
-            const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
+            const int day = std::clamp<int>(CurDay(), 1, kMaxMonthDays);
             const std::string kept = "<" + std::to_string(CurYear()) + "/" +
                                      std::to_string(CurMonth()) + "/" + std::to_string(day) +
                                      "> の編集中の日記 (日記のファイルに保存できない文字を"
@@ -434,7 +422,7 @@ std::string MainWindow::ShortTimeNow() const {
 }
 
 std::string MainWindow::DateBoxText() const {
-    return DateBoxText(curDay_);
+    return DateBoxText(CurDay());
 }
 
 std::string MainWindow::DateBoxText(int day) const {
@@ -442,20 +430,17 @@ std::string MainWindow::DateBoxText(int day) const {
     // The holiday the calendars colour is named beside its date.
     const std::string holiday =
         HolidayNameOn(CurYear(), CurMonth(), day, state_.Options.PresentHolidays);
-    return month_.LongDate[static_cast<std::size_t>(day)] +
-           (holiday.empty() ? std::string() : "  " + holiday) + "  " + ShortTimeNow();
+    const std::string date =
+        day >= 1 && day <= month_.Days ? LongDateText(CurYear(), CurMonth(), day) : std::string();
+    return date + (holiday.empty() ? std::string() : "  " + holiday) + "  " + ShortTimeNow();
 }
 
 // ---------------------------------------------------------------- calendars
 
-bool MainWindow::GoToDate(int year, int month, int day) {
+bool MainWindow::LeaveMonth() {
     if (!SaveMonth())
         return false; // the user was told; the month stays shown with its edits
     Editor().Set("Text", "");
-    curDay_ = static_cast<int16_t>(day);
-    SetupCalendars(year, month);
-    LoadMonth(year, month); // puts the cursor on the day and scrolls to it
-    Grid().SetFocus();
     return true;
 }
 
@@ -484,60 +469,9 @@ void MainWindow::SetupCalendars(int year, int month) {
     // The middle calendar shows the month that is loading, perhaps not yet
     // the model's.
     const std::string text =
-        std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(curDay_);
+        std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(CurDay());
     for (int i = 0; i < kCalendars; ++i)
         Calendar(i).Set("CursorPos", text);
-}
-
-void MainWindow::SyncCalendarCursor() {
-    const std::string text = std::to_string(CurYear()) + "/" + std::to_string(CurMonth()) + "/" +
-                             std::to_string(curDay_);
-    for (int i = 0; i < kCalendars; ++i)
-        Calendar(i).Set("CursorPos", text);
-}
-
-void MainWindow::OnCalendarClick(int index) {
-    if (index < 0 || index >= kCalendars)
-        return;
-    if (Editor().Visible()) {
-        SyncCalendarCursor(); // the calendars cannot leave the day being edited
-        return;
-    }
-    const std::optional<int> day = DayOf(Calendar(index).Text("CursorPos"));
-    if (index == 1) {
-        if (day && *day <= MonthDays())
-            Grid().Set("Row", *day - 1); // its cell-change handler takes the day
-        ScrollToDay();
-        Grid().SetFocus();
-        if (SecondClickOnDay(index))
-            entryEditor_.Start();
-        return;
-    }
-    const YearMonth to = StepMonth(CurYear(), CurMonth(), index == 0 ? -1 : 1);
-    if (!GoToDate(to.year, to.month, day ? *day : curDay_)) {
-        SyncCalendarCursor();
-        return;
-    }
-    // A click centres the day by whole rows.
-    Grid().Set("Row", curDay_ - 1);
-    const int64_t rowHeight = Grid().Get("RowHeight", curDay_ - 1).AsInt();
-    if (rowHeight > 0) {
-        const int64_t visible = Grid().Height() / rowHeight;
-        Grid().Set("TopRow", std::max<int64_t>(0, curDay_ - visible / 2));
-    }
-    Grid().SetFocus();
-}
-
-bool MainWindow::SecondClickOnDay(int index) {
-    const auto now = std::chrono::steady_clock::now();
-    const std::string day = Calendar(index).Text("CursorPos");
-    const bool second =
-        day == lastClickDay_ &&
-        now - lastClickAt_ <= std::chrono::milliseconds(forms::DoubleClickMilliseconds());
-    // A third click starts a new pair.
-    lastClickDay_ = second ? std::string() : day;
-    lastClickAt_ = now;
-    return second;
 }
 
 // ---------------------------------------------------------------- the month and the grid
@@ -547,7 +481,8 @@ void MainWindow::LoadMonth() {
 }
 
 void MainWindow::LoadMonth(int year, int month) {
-    suppressGridEvents_ = true;
+    std::optional<MonthCursor::GridEventsSuppressed> suppressed;
+    suppressed.emplace(cursor_);
     forms::Control &grid = Grid();
     // Cells are filled by position: the current cell moves once, at the end.
     for (int row = 0; row < kGridRows; ++row)
@@ -562,21 +497,16 @@ void MainWindow::LoadMonth(int year, int month) {
     const bool focused = grid.HasFocus();
     grid.Set("Visible", false);
     WriteDateCells();
-    // A day the month does not have becomes its last, and the calendars'
-    // cursor follows, which would otherwise stand on no day.
-    if (curDay_ > days || curDay_ < 1) {
-        curDay_ = curDay_ < 1 ? int16_t{1} : days;
-        SyncCalendarCursor();
-    }
+    cursor_.KeepInMonth();
     month_.Dirty = false;
     for (int d = 1; d <= days; ++d)
         grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
     grid.Set("Col", kEntryCol);
-    ScrollToDay();
+    cursor_.ScrollToDay();
     grid.Set("Visible", true);
     if (focused)
         grid.SetFocus();
-    suppressGridEvents_ = false;
+    suppressed.reset();
     ShowDay();
     UpdateEntryMarks();
     WatchFiles();
@@ -643,19 +573,6 @@ void MainWindow::ShowDay() {
     Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
 }
 
-void MainWindow::ScrollToDay() {
-    forms::Control &grid = Grid();
-    const int row = curDay_ - 1;
-    const int64_t rowHeight = std::max<int64_t>(1, grid.Get("RowHeight", row).AsInt());
-    const double visible = static_cast<double>(grid.Height()) / static_cast<double>(rowHeight);
-    const double top = std::max(0.0, std::nearbyint(curDay_ - visible / 2));
-    if (!grid.Set("TopRow", static_cast<int64_t>(top)))
-        grid.Set("TopRow", static_cast<int64_t>(std::nearbyint(MonthDays() - visible)));
-    grid.Set("Row", row);
-    grid.Set("SelStartRow", row);
-    grid.Set("SelEndRow", row);
-}
-
 void MainWindow::ApplyRowHeights() {
     const int16_t lines = state_.GridRowHeight;
     if (lines < 1 || lines > kMaxGridRowHeight)
@@ -668,58 +585,6 @@ void MainWindow::ApplyRowHeights() {
     FitEntryColumn(); // the rows' heights decide whether the grid needs its vertical bar
 }
 
-bool MainWindow::MoveMonth(int direction) {
-    const YearMonth to = StepMonth(CurYear(), CurMonth(), direction);
-    return GoToDate(to.year, to.month, curDay_);
-}
-
-void MainWindow::PutGridRow(int row) {
-    const bool was = suppressGridEvents_;
-    suppressGridEvents_ = true;
-    Grid().Set("Row", row);
-    Grid().Set("SelStartRow", row);
-    Grid().Set("SelEndRow", row);
-    suppressGridEvents_ = was;
-}
-
-void MainWindow::KeepRowInMonth() {
-    if (Grid().Int("Row") + 1 <= MonthDays())
-        return;
-    PutGridRow(MonthDays() - 1);
-    curDay_ = MonthDays();
-    SyncCalendarCursor();
-}
-
-void MainWindow::OnGridKeyDown(forms::Event &event) {
-    if (event.keyCode == forms::kKeyReturn) {
-        if (entryEditor_.Start())
-            event.keyCode = 0;
-        return;
-    }
-    // Home and End go to the first and last day, as Ctrl+Home and Ctrl+End
-    // do, not to the first and last column.
-    if ((event.keyCode == forms::kKeyHome || event.keyCode == forms::kKeyEnd) &&
-        (event.shift & (forms::kShiftMask | forms::kAltMask)) == 0) {
-        Grid().Set("Row", event.keyCode == forms::kKeyHome ? 0 : MonthDays() - 1);
-        Grid().Set("Col", kEntryCol);
-        ScrollToDay();
-        event.keyCode = 0;
-        return;
-    }
-    const int64_t row = Grid().Int("Row");
-    const bool up = event.keyCode == forms::kKeyUp || event.keyCode == forms::kKeyPageUp;
-    const bool down = event.keyCode == forms::kKeyDown || event.keyCode == forms::kKeyPageDown;
-    if (up && row == 0) {
-        const YearMonth to = StepMonth(CurYear(), CurMonth(), -1);
-        if (GoToDate(to.year, to.month, kMaxMonthDays)) // the month's last day
-            pendingLastRow_ = true;
-    } else if (down && row + 1 >= MonthDays()) {
-        const YearMonth to = StepMonth(CurYear(), CurMonth(), 1);
-        if (GoToDate(to.year, to.month, 1))
-            pendingFirstRow_ = true;
-    }
-}
-
 // Typing over a day starts its edit with the character typed.
 void MainWindow::OnGridKeyPress(forms::Event &event) {
     const int c = event.keyAscii;
@@ -728,55 +593,6 @@ void MainWindow::OnGridKeyPress(forms::Event &event) {
     Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
     month_.Dirty = true;
     event.keyAscii = 0;
-}
-
-void MainWindow::OnGridRowColChange() {
-    if (suppressGridEvents_)
-        return;
-    if (Editor().Visible()) {
-        PutGridRow(curDay_ - 1); // the cursor cannot leave the day being edited
-        return;
-    }
-    KeepRowInMonth();
-    // The grid's own move for the key that changed the month is undone, so
-    // that the cursor stands on the first or last day of the new month.
-    if (pendingFirstRow_ || pendingLastRow_)
-        reselect_ = true;
-    if (pendingFirstRow_) {
-        pendingFirstRow_ = false;
-        PutGridRow(0);
-        const bool was = suppressGridEvents_;
-        suppressGridEvents_ = true;
-        Grid().Set("TopRow", 0);
-        suppressGridEvents_ = was;
-    }
-    if (pendingLastRow_) {
-        pendingLastRow_ = false;
-        PutGridRow(MonthDays() - 1);
-        ScrollToDay();
-    }
-    curDay_ = static_cast<int16_t>(Grid().Int("Row") + 1);
-    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
-    SyncCalendarCursor();
-}
-
-void MainWindow::OnGridSelChange() {
-    if (Editor().Visible()) {
-        // The grid selects a clicked row after the move was put back: the
-        // day being edited stays the one highlighted row.
-        if (!suppressGridEvents_)
-            PutGridRow(curDay_ - 1);
-        return;
-    }
-    KeepRowInMonth();
-    // The grid selects the cell it moved to after telling of the move; the
-    // selection follows the row put back above.
-    if (reselect_) {
-        reselect_ = false;
-        const int row = static_cast<int>(Grid().Int("Row"));
-        if (Grid().Int("SelStartRow") != row || Grid().Int("SelEndRow") != row)
-            PutGridRow(row);
-    }
 }
 
 } // namespace velmarl

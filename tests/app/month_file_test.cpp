@@ -103,7 +103,7 @@ TEST(MonthFileFormat, TheEntryCellShowsTheFirst256CharactersAndSaysWhenCut) {
 TEST_F(MonthFiles, SaveOfAMonthWithAbcOnDay3) {
     ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5).Ok());
     EXPECT_EQ(month.Days, 31);
-    EXPECT_EQ(month.LongDate[3], "1995年5月3日");
+    EXPECT_EQ(velmarl::LongDateText(1995, 5, 3), "1995年5月3日");
     month.DayText[3] = "abc";
     month.Dirty = true;
     ASSERT_TRUE(Save());
