@@ -27,24 +27,6 @@ constexpr int kGridCols = 2;
 constexpr int kDateCol = 0;
 constexpr int kEntryCol = 1;
 constexpr int kMinimised = 1;
-constexpr int kMaximised = 2;
-constexpr int kMaxGridRowHeight = 8;
-// Layout in base units (the size of "W" in the label's font).
-constexpr int kLeftColumnWidth = 24;
-constexpr int kCalendarHeight = 11;
-constexpr int kDateColumnWidth = 14;
-// Three lines of the to-do box with its border and horizontal scroll bar.
-constexpr int kToDoLeastHeight = 5;
-constexpr int32_t kRuntimeLimit = 10000000; // the largest geometry the runtime takes
-
-int32_t Twips(double value) {
-    if (!(value > -kRuntimeLimit))
-        return -kRuntimeLimit;
-    if (!(value < kRuntimeLimit))
-        return kRuntimeLimit;
-    return static_cast<int32_t>(std::nearbyint(value));
-}
-
 // The grid's index of a cell for TextArray.
 int Cell(int row, int col) {
     return row * kGridCols + col;
@@ -111,7 +93,11 @@ MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
                    LoadMonth(year, month);
                },
                [this] { (*form_)(frm_main::TxtDate).Set("Text", DateBoxText()); }}),
-      entryEditor_(*form_, month_, cursor_, state),
+      entryEditor_(*form_, month_, cursor_, state), geometry_(*form_, state,
+                                                              [this] {
+                                                                  if (entryEditor_.Editing())
+                                                                      entryEditor_.Place();
+                                                              }),
       syncs_(state, {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
                      [this] { return SaveMonth(); },
                      [this](const SyncReport &report) { Synced(report); }}) {
@@ -174,8 +160,8 @@ void MainWindow::OnLoad() {
         form_->LoadElement(frm_main::QMXlndr, i);
     NameForScreenReaders();
     SetCalendarFonts();
-    RestoreGeometry();
-    LayoutMain();
+    geometry_.Restore();
+    geometry_.Layout();
     LoadOptionTicks(state_.Options); // before the calendars and the grid that show them
     ShowOptionTicks(*form_, state_.Options);
     const LocalDateTime today = AdjustedNow(state_.DayStart);
@@ -233,31 +219,11 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
 }
 
 void MainWindow::OnUnload() {
-    WriteExitSettings(true);
+    geometry_.WriteExitSettings(true);
     if (const Status ended = EndSettings(); !ended.Ok())
         Tell(ended.Message());
     if (searchWindow_ && searchWindow_->Form().IsLoaded())
         searchWindow_->Form().Unload(); // the program ends with its main window
-}
-
-void MainWindow::WriteExitSettings(bool askWindowSystem) {
-    // Ending from outside nothing may be asked of the window system: the
-    // window stays as it is, and its normal geometry is what the runtime
-    // keeps of it.
-    const bool maximised = form_->Int("WindowState") == kMaximised;
-    if (askWindowSystem && form_->Int("WindowState") != 0) {
-        form_->Set("WindowState", 0);
-        forms::DoEvents(); // the normal geometry comes back from the window system
-    }
-    const auto twips = [this](const char *p) { return static_cast<int32_t>(form_->Int(p)); };
-    const WindowGeometry geometry{twips("NormalTop"), twips("NormalLeft"), twips("NormalWidth"),
-                                  twips("NormalHeight")};
-    WriteShutdownSettings(state_, geometry, state_.Options.TimeAtEntryStart);
-    WriteCalendarOptions(state_.Options);
-    // A window closed maximised opens maximised, over its normal geometry;
-    // the key is written only once a window was closed so.
-    if (maximised || !ReadIni("VELMARL", "WindowState").empty())
-        WriteIni("VELMARL", "WindowState", NumberText(maximised ? kMaximised : 0));
 }
 
 void MainWindow::EndFromOutside() {
@@ -288,7 +254,7 @@ void MainWindow::EndFromOutside() {
     }
     SaveMonth(collect);
     todo_.SaveForEnding(collect);
-    WriteExitSettings(false);
+    geometry_.WriteExitSettings(false);
     if (const Status ended = EndSettings(); !ended.Ok())
         collect(ended.Message());
     BeginSettings(); // the program may go on (a logout the user cancels)
@@ -309,88 +275,7 @@ void MainWindow::SetCalendarFonts() {
             Calendar(i).Set(property, "ＭＳ 明朝");
 }
 
-void MainWindow::RestoreGeometry() {
-    forms::Control &base = (*form_)(frm_main::LblBaseSize);
-    baseW_ = std::max<int32_t>(1, base.Width());
-    baseH_ = std::max<int32_t>(1, base.Height());
-
-    if (!ReadIni("VELMARL", "Top").empty()) {
-        form_->Set("Top", Twips(LeadingNumber(ReadIni("VELMARL", "Top"))));
-        form_->Set("Left", Twips(LeadingNumber(ReadIni("VELMARL", "Left"))));
-        form_->Set("Width", Twips(LeadingNumber(ReadIni("VELMARL", "Width"))));
-        form_->Set("Height", Twips(LeadingNumber(ReadIni("VELMARL", "Height"))));
-        if (LeadingNumber(ReadIni("VELMARL", "WindowState")) == kMaximised)
-            form_->Set("WindowState", kMaximised); // shown so, the normal geometry kept
-    } else {
-        const int32_t screenW = forms::ScreenWidth(), screenH = forms::ScreenHeight();
-        const int32_t width = Twips(0.8 * screenW), height = Twips(0.8 * screenH);
-        form_->Set("Width", width);
-        form_->Set("Height", height);
-        form_->Set("Left", (screenW - width) / 2);
-        form_->Set("Top", (screenH - height) / 2);
-    }
-
-    for (int i = 0; i < kCalendars; ++i) {
-        Calendar(i).Move(0, baseH_ * kCalendarHeight * i, baseW_ * kLeftColumnWidth,
-                         baseH_ * kCalendarHeight);
-        Calendar(i).Set("Visible", true);
-    }
-    forms::Control &date = (*form_)(frm_main::TxtDate);
-    date.Set("Top", 0);
-    date.Set("Left", baseW_ * kLeftColumnWidth);
-    date.Set("Height", Twips(1.5 * form_->TextHeight("A")));
-    Grid().Set("Top", date.Height());
-    Grid().Set("Left", baseW_ * kLeftColumnWidth);
-    forms::Control &todo = (*form_)(frm_main::TxtToDo);
-    todo.Set("Top", baseH_ * kCalendarHeight * kCalendars);
-    todo.Set("Left", 0);
-    todo.Set("Width", baseW_ * kLeftColumnWidth);
-}
-
 // ---------------------------------------------------------------- layout, title, clock
-
-void MainWindow::LayoutMain() {
-    const int32_t leftColumn = baseW_ * kLeftColumnWidth;
-    const int32_t calendars = baseH_ * kCalendarHeight * kCalendars;
-    // The calendars always fit; below them the to-do box keeps at least
-    // three lines as far as the screen has room (with the calendars' height
-    // alone as the least, the box was left no pixel on a small screen).
-    const int64_t clientNow = form_->Int("ScaleHeight");
-    const int64_t wanted = calendars + baseH_ * kToDoLeastHeight;
-    if (clientNow < wanted) {
-        const int64_t frame = form_->Height() - clientNow;
-        const int64_t screenRoom = forms::ScreenHeight() - frame;
-        const int64_t client = std::max<int64_t>(calendars, std::min(wanted, screenRoom));
-        if (clientNow < client) {
-            form_->Set("Height", Twips(static_cast<double>(client + frame)));
-            // Grown, the window keeps its bottom on the screen.
-            const int64_t over = form_->Top() + form_->Height() - forms::ScreenHeight();
-            if (over > 0)
-                form_->Set("Top",
-                           Twips(static_cast<double>(std::max<int64_t>(0, form_->Top() - over))));
-        }
-    }
-    const int64_t clientW = form_->Int("ScaleWidth"), clientH = form_->Int("ScaleHeight");
-    forms::Control &date = (*form_)(frm_main::TxtDate);
-    date.Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
-    (*form_)(frm_main::TxtToDo).Set("Height", Twips(static_cast<double>(clientH - calendars)));
-    Grid().Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
-    Grid().Set("Height", Twips(static_cast<double>(clientH - date.Height())));
-    Grid().Set("ColWidth", 0, baseW_ * kDateColumnWidth);
-    ApplyRowHeights(); // and the entry column after them
-    if (entryEditor_.Editing())
-        entryEditor_.Place();
-}
-
-void MainWindow::FitEntryColumn() {
-    // The entry column fills the grid up to its vertical scroll bar: as wide
-    // as the grid itself it would lie under the bar and bring a horizontal
-    // scroll bar that shows nothing.
-    forms::Control &grid = Grid();
-    const int64_t lines = grid.Bool("GridLines") ? 2 * forms::TwipsPerPixelX() : 0;
-    const int64_t width = grid.Int("ClientWidth") - grid.Get("ColWidth", 0).AsInt() - lines;
-    grid.Set("ColWidth", 1, std::max<int64_t>(0, width));
-}
 
 void MainWindow::UpdateTitle() {
     form_->Set("Caption", form_->Int("WindowState") == kMinimised
@@ -399,7 +284,7 @@ void MainWindow::UpdateTitle() {
 }
 
 void MainWindow::OnResize() {
-    LayoutMain();
+    geometry_.Layout();
     UpdateTitle();
 }
 
@@ -571,18 +456,6 @@ void MainWindow::ShowDay() {
     Editor().Set("Text", shown);
     (*form_)(frm_main::TxtDate).Set("Text", DateBoxText(day));
     Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
-}
-
-void MainWindow::ApplyRowHeights() {
-    const int16_t lines = state_.GridRowHeight;
-    if (lines < 1 || lines > kMaxGridRowHeight)
-        return;
-    const int32_t height =
-        Twips(static_cast<double>(form_->TextHeight("A")) * lines + forms::TwipsPerPixelY());
-    const int64_t rows = Grid().Int("Rows");
-    for (int64_t r = 0; r < rows; ++r)
-        Grid().Set("RowHeight", static_cast<int>(r), height);
-    FitEntryColumn(); // the rows' heights decide whether the grid needs its vertical bar
 }
 
 // Typing over a day starts its edit with the character typed.

@@ -19,6 +19,7 @@
 #include "app/window/calendar_accessibility.h"
 #include "app/window/entry_editor.h"
 #include "app/window/frm_main.h"
+#include "app/window/main_geometry.h"
 #include "app/window/month_cursor.h"
 #include "app/window/outside_changes.h"
 #include "app/window/search_window.h"
@@ -90,9 +91,7 @@ public:
     void LoadMonth(); // the shown month again from its file
     bool SaveMonth(); // false when the month could not be saved (the user was told)
     void ShowDay();
-    void ApplyRowHeights();
-    void FitEntryColumn();
-    void LayoutMain();
+    void ApplyRowHeights() { geometry_.ApplyRowHeights(); }
     // -1 back, +1 forward; false when nothing moved
     bool MoveMonth(int direction) { return cursor_.MoveMonth(direction); }
     // The date cells again with the six-day labels as the options now give
@@ -162,7 +161,6 @@ private:
     void WriteDateColors(); // the date column's Sundays, Saturdays and holidays
     void SetCalendarFonts();
     void NameForScreenReaders(); // calendar_accessibility.cpp
-    void RestoreGeometry();
     bool SaveMonth(const std::function<void(const std::string &)> &tell);
     void UpdateTitle();
     std::string DateBoxText() const; // of the cursor day
@@ -191,9 +189,8 @@ private:
     std::array<CalendarMarks, kCalendars> marks_; // as last sent to each calendar
     EntryEditor entryEditor_;
     EquinoxDays equinox_;
-    int32_t baseW_ = 0, baseH_ = 0; // twips
+    MainGeometry geometry_;
     SyncSchedule syncs_;
-    void WriteExitSettings(bool askWindowSystem);
 };
 
 } // namespace velmarl
