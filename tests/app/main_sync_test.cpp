@@ -89,12 +89,6 @@ protected:
         return s.Ok() && s.Value().Days.count(key);
     }
 
-    QPlainTextEdit *EditorView() {
-        for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
-            if (e->objectName() == "TxtEditor")
-                return e;
-        return nullptr;
-    }
     // The cursor day's entry typed as an input method commits it; committed
     // with Shift+Enter unless left open.
     void Write(const char *text, bool commit = true) {
