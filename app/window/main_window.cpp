@@ -109,7 +109,7 @@ MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
              {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
               [this] { return SaveMonth(); }, [this](const SyncReport &report) { Synced(report); },
               [this](bool running) {
-                  (*form_)(frm_main::TmrSync).Set("Enabled", running);
+                  (void)(*form_)(frm_main::TmrSync).Set("Enabled", running);
                   UpdateTitle();
               }}) {
     entryEditor_.Committed = [this] {
