@@ -47,7 +47,7 @@ declare -A allowed=(
     [libqmxlndr1]="^\./($lib/libqmxlndr\.so\.1(\.[0-9]+)*|$lib/velmarl/libqmx(platform|system)\.so|usr/share/doc/libqmxlndr1/(copyright|changelog\.gz)|usr/share/lintian/overrides/libqmxlndr1)$"
     [libqmxdate1]="^\./($lib/libqmxdate\.so\.1(\.[0-9]+)*|usr/share/doc/libqmxdate1/(copyright|changelog\.gz))$"
     [libqmxlndr-dev]="^\./($lib/libqmx(lndr|date)\.so|$lib/pkgconfig/qmx(lndr|date)\.pc|usr/include/qmx(date|lndr)\.h|usr/share/doc/libqmxlndr-dev/(copyright|changelog\.gz))$"
-    [velmarl]="^\./(usr/bin/(velmarl|qmxdate|control-host)|$lib/velmarl/lib(qmxforms|velmarl_(exchange|window|sync|print|pdf))\.so|usr/share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/|doc-base/velmarl\.velmarl$|lintian/overrides/velmarl$).*)$"
+    [velmarl]="^\./(usr/bin/(velmarl|qmxdate|control-host)|$lib/velmarl/lib(qmxforms|velmarl_(ical|exchange|window|sync|print|pdf))\.so|usr/share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/|doc-base/velmarl\.velmarl$|lintian/overrides/velmarl$).*)$"
 )
 declare -A required=(
     [libqmxlndr1]="$lib/libqmxlndr.so.1 $lib/libqmxlndr.so.$libversion $lib/velmarl/libqmxplatform.so $lib/velmarl/libqmxsystem.so usr/share/doc/libqmxlndr1/copyright"
