@@ -367,11 +367,12 @@ private:
     }
 
     bool LoadState() {
-        std::string problem;
-        if (!LoadSyncState(run_.DataPath, state_, problem)) {
-            Fail(problem);
+        Result<SyncState> loaded = LoadSyncState(run_.DataPath);
+        if (!loaded.Ok()) {
+            Fail(loaded.Message());
             return false;
         }
+        state_ = std::move(loaded).Value();
         // A state of another collection or user says nothing about this one.
         // A file of the first format is written anew in the second, never appended to.
         onDisk_ = !state_.Url.empty() && !state_.OldHrefs;
@@ -607,9 +608,8 @@ private:
         if (state_.SyncToken.empty() || !syncReports_)
             return true;
         state_.SyncToken.clear();
-        std::string problem;
-        if (!SaveSyncState(run_.DataPath, state_, problem)) {
-            Fail(problem);
+        if (const Status saved = SaveSyncState(run_.DataPath, state_); !saved.Ok()) {
+            Fail(saved.Message());
             stopped_ = true;
             return false;
         }
@@ -941,14 +941,13 @@ private:
     // is about to be sent is flushed to disk too (durable), so that even a
     // crash of the system leaves the next sync to find what the server took.
     bool Persist(const std::vector<SyncedDayChange> &changes, bool durable = false) {
-        std::string problem;
         // The first record of a run whose state is not on disk yet (a first
         // sync, another collection) writes the whole state; the rest append.
-        const bool ok = onDisk_ ? AppendSyncState(run_.DataPath, changes, durable, problem)
-                                : SaveSyncState(run_.DataPath, state_, problem);
+        const Status written = onDisk_ ? AppendSyncState(run_.DataPath, changes, durable)
+                                       : SaveSyncState(run_.DataPath, state_);
         recorded_ = true;
-        if (!ok) {
-            Fail(problem);
+        if (!written.Ok()) {
+            Fail(written.Message());
             stopped_ = true; // what is not recorded would be taken again as changed
             return false;
         }
@@ -1573,9 +1572,8 @@ private:
         // Nothing is written when nothing was learnt (a refused login, a server
         // away); what was appended while the sync ran is written as one state.
         if (stateLoaded() && (!(state_ == loaded_) || recorded_)) {
-            std::string problem;
-            if (!SaveSyncState(run_.DataPath, state_, problem))
-                Fail(problem);
+            if (const Status saved = SaveSyncState(run_.DataPath, state_); !saved.Ok())
+                Fail(saved.Message());
         }
         if (report_.Outcome != SyncOutcome::Failed && !report_.ConflictDays.empty())
             report_.Outcome = SyncOutcome::Conflicts;

@@ -16,9 +16,9 @@ constexpr int kEntryColumn = 1;
 
 } // namespace
 
-EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay,
+EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const MonthCursor &cursor,
                          const ProgramState &state)
-    : form_(form), month_(month), curDay_(cursorDay), state_(state) {}
+    : form_(form), month_(month), cursor_(cursor), state_(state) {}
 
 void EntryEditor::Bind() {
     form_.On(frm_main::TxtEditor, frm_main::on::KeyDown, [this](forms::Event &e) { OnKeyDown(e); });
@@ -118,7 +118,7 @@ void EntryEditor::CommitWithoutAsking() {
 }
 
 void EntryEditor::Store(const std::string &text) {
-    const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
+    const int day = std::clamp<int>(cursor_.Day(), 1, kMaxMonthDays);
     month_.DayText[static_cast<std::size_t>(day)] = text;
     forms::Control &grid = Grid();
     grid.Set("Row", day - 1);

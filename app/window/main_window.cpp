@@ -27,49 +27,9 @@ constexpr int kGridCols = 2;
 constexpr int kDateCol = 0;
 constexpr int kEntryCol = 1;
 constexpr int kMinimised = 1;
-constexpr int kMaximised = 2;
-constexpr int kMaxGridRowHeight = 8;
-// Layout in base units (the size of "W" in the label's font).
-constexpr int kLeftColumnWidth = 24;
-constexpr int kCalendarHeight = 11;
-constexpr int kDateColumnWidth = 14;
-// Three lines of the to-do box with its border and horizontal scroll bar.
-constexpr int kToDoLeastHeight = 5;
-constexpr int32_t kRuntimeLimit = 10000000; // the largest geometry the runtime takes
-
-int32_t Twips(double value) {
-    if (!(value > -kRuntimeLimit))
-        return -kRuntimeLimit;
-    if (!(value < kRuntimeLimit))
-        return kRuntimeLimit;
-    return static_cast<int32_t>(std::nearbyint(value));
-}
-
 // The grid's index of a cell for TextArray.
 int Cell(int row, int col) {
     return row * kGridCols + col;
-}
-
-// The day of a date text, or nothing.
-std::optional<int> DayOf(const std::string &dateText) {
-    qmx::DateParts parts;
-    if (qmx::ParseDateText(dateText, parts) != 1 || parts.Day < 1)
-        return std::nullopt;
-    return parts.Day;
-}
-
-struct YearMonth {
-    int year, month;
-};
-
-// The month direction months away (-1 or +1) from year/month.
-YearMonth StepMonth(int year, int month, int direction) {
-    month += direction;
-    if (month < 1)
-        return {year - 1, 12};
-    if (month > 12)
-        return {year + 1, 1};
-    return {year, month};
 }
 
 void Tell(const std::string &message) {
@@ -125,7 +85,19 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
     : form_(std::move(form)), state_(state),
       todo_(*form_, state, question_, [this] { WatchFiles(); }),
-      entryEditor_(*form_, month_, curDay_, state),
+      cursor_(*form_, month_,
+              {[this] { return entryEditor_.Editing(); }, [this] { return entryEditor_.Start(); },
+               [this] { return LeaveMonth(); },
+               [this](int year, int month) {
+                   SetupCalendars(year, month);
+                   LoadMonth(year, month);
+               },
+               [this] { (*form_)(frm_main::TxtDate).Set("Text", DateBoxText()); }}),
+      entryEditor_(*form_, month_, cursor_, state), geometry_(*form_, state,
+                                                              [this] {
+                                                                  if (entryEditor_.Editing())
+                                                                      entryEditor_.Place();
+                                                              }),
       syncs_(state, {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
                      [this] { return SaveMonth(); },
                      [this](const SyncReport &report) { Synced(report); }}) {
@@ -156,12 +128,14 @@ void MainWindow::Bind() {
     f.On("Form", frm_main::on::Resize, [this](forms::Event &) { OnResize(); });
     f.On(frm_main::Timer1, frm_main::on::Timer, [this](forms::Event &) { OnTimer(); });
     f.On(frm_main::QMXlndr, frm_main::on::Click,
-         [this](forms::Event &e) { OnCalendarClick(e.index); });
+         [this](forms::Event &e) { cursor_.OnCalendarClick(e.index); });
     f.On(frm_main::TxtDate, frm_main::on::GotFocus, [this](forms::Event &) { Grid().SetFocus(); });
-    f.On(frm_main::Grid1, frm_main::on::KeyDown, [this](forms::Event &e) { OnGridKeyDown(e); });
+    f.On(frm_main::Grid1, frm_main::on::KeyDown,
+         [this](forms::Event &e) { cursor_.OnGridKeyDown(e); });
     f.On(frm_main::Grid1, frm_main::on::RowColChange,
-         [this](forms::Event &) { OnGridRowColChange(); });
-    f.On(frm_main::Grid1, frm_main::on::SelChange, [this](forms::Event &) { OnGridSelChange(); });
+         [this](forms::Event &) { cursor_.OnGridRowColChange(); });
+    f.On(frm_main::Grid1, frm_main::on::SelChange,
+         [this](forms::Event &) { cursor_.OnGridSelChange(); });
     f.On(frm_main::Grid1, frm_main::on::MouseUp, [this](forms::Event &) { ApplyRowHeights(); });
     // The first click of the two put the cursor on the day.
     f.On(frm_main::Grid1, frm_main::on::DblClick, [this](forms::Event &) {
@@ -186,12 +160,12 @@ void MainWindow::OnLoad() {
         form_->LoadElement(frm_main::QMXlndr, i);
     NameForScreenReaders();
     SetCalendarFonts();
-    RestoreGeometry();
-    LayoutMain();
+    geometry_.Restore();
+    geometry_.Layout();
     LoadOptionTicks(state_.Options); // before the calendars and the grid that show them
     ShowOptionTicks(*form_, state_.Options);
     const LocalDateTime today = AdjustedNow(state_.DayStart);
-    curDay_ = today.Day;
+    cursor_.SetDay(today.Day);
     SetupCalendars(today.Year, today.Month);
     LoadMonth(today.Year, today.Month);
     todo_.Load();
@@ -245,31 +219,11 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
 }
 
 void MainWindow::OnUnload() {
-    WriteExitSettings(true);
+    geometry_.WriteExitSettings(true);
     if (const Status ended = EndSettings(); !ended.Ok())
         Tell(ended.Message());
     if (searchWindow_ && searchWindow_->Form().IsLoaded())
         searchWindow_->Form().Unload(); // the program ends with its main window
-}
-
-void MainWindow::WriteExitSettings(bool askWindowSystem) {
-    // Ending from outside nothing may be asked of the window system: the
-    // window stays as it is, and its normal geometry is what the runtime
-    // keeps of it.
-    const bool maximised = form_->Int("WindowState") == kMaximised;
-    if (askWindowSystem && form_->Int("WindowState") != 0) {
-        form_->Set("WindowState", 0);
-        forms::DoEvents(); // the normal geometry comes back from the window system
-    }
-    const auto twips = [this](const char *p) { return static_cast<int32_t>(form_->Int(p)); };
-    const WindowGeometry geometry{twips("NormalTop"), twips("NormalLeft"), twips("NormalWidth"),
-                                  twips("NormalHeight")};
-    WriteShutdownSettings(state_, geometry, state_.Options.TimeAtEntryStart);
-    WriteCalendarOptions(state_.Options);
-    // A window closed maximised opens maximised, over its normal geometry;
-    // the key is written only once a window was closed so.
-    if (maximised || !ReadIni("VELMARL", "WindowState").empty())
-        WriteIni("VELMARL", "WindowState", NumberText(maximised ? kMaximised : 0));
 }
 
 void MainWindow::EndFromOutside() {
@@ -284,7 +238,7 @@ void MainWindow::EndFromOutside() {
             entryEditor_.CommitWithoutAsking();
         } else {
             std::string keptAs;
-            const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
+            const int day = std::clamp<int>(CurDay(), 1, kMaxMonthDays);
             const std::string kept = "<" + std::to_string(CurYear()) + "/" +
                                      std::to_string(CurMonth()) + "/" + std::to_string(day) +
                                      "> の編集中の日記 (日記のファイルに保存できない文字を"
@@ -300,7 +254,7 @@ void MainWindow::EndFromOutside() {
     }
     SaveMonth(collect);
     todo_.SaveForEnding(collect);
-    WriteExitSettings(false);
+    geometry_.WriteExitSettings(false);
     if (const Status ended = EndSettings(); !ended.Ok())
         collect(ended.Message());
     BeginSettings(); // the program may go on (a logout the user cancels)
@@ -321,88 +275,7 @@ void MainWindow::SetCalendarFonts() {
             Calendar(i).Set(property, "ＭＳ 明朝");
 }
 
-void MainWindow::RestoreGeometry() {
-    forms::Control &base = (*form_)(frm_main::LblBaseSize);
-    baseW_ = std::max<int32_t>(1, base.Width());
-    baseH_ = std::max<int32_t>(1, base.Height());
-
-    if (!ReadIni("VELMARL", "Top").empty()) {
-        form_->Set("Top", Twips(LeadingNumber(ReadIni("VELMARL", "Top"))));
-        form_->Set("Left", Twips(LeadingNumber(ReadIni("VELMARL", "Left"))));
-        form_->Set("Width", Twips(LeadingNumber(ReadIni("VELMARL", "Width"))));
-        form_->Set("Height", Twips(LeadingNumber(ReadIni("VELMARL", "Height"))));
-        if (LeadingNumber(ReadIni("VELMARL", "WindowState")) == kMaximised)
-            form_->Set("WindowState", kMaximised); // shown so, the normal geometry kept
-    } else {
-        const int32_t screenW = forms::ScreenWidth(), screenH = forms::ScreenHeight();
-        const int32_t width = Twips(0.8 * screenW), height = Twips(0.8 * screenH);
-        form_->Set("Width", width);
-        form_->Set("Height", height);
-        form_->Set("Left", (screenW - width) / 2);
-        form_->Set("Top", (screenH - height) / 2);
-    }
-
-    for (int i = 0; i < kCalendars; ++i) {
-        Calendar(i).Move(0, baseH_ * kCalendarHeight * i, baseW_ * kLeftColumnWidth,
-                         baseH_ * kCalendarHeight);
-        Calendar(i).Set("Visible", true);
-    }
-    forms::Control &date = (*form_)(frm_main::TxtDate);
-    date.Set("Top", 0);
-    date.Set("Left", baseW_ * kLeftColumnWidth);
-    date.Set("Height", Twips(1.5 * form_->TextHeight("A")));
-    Grid().Set("Top", date.Height());
-    Grid().Set("Left", baseW_ * kLeftColumnWidth);
-    forms::Control &todo = (*form_)(frm_main::TxtToDo);
-    todo.Set("Top", baseH_ * kCalendarHeight * kCalendars);
-    todo.Set("Left", 0);
-    todo.Set("Width", baseW_ * kLeftColumnWidth);
-}
-
 // ---------------------------------------------------------------- layout, title, clock
-
-void MainWindow::LayoutMain() {
-    const int32_t leftColumn = baseW_ * kLeftColumnWidth;
-    const int32_t calendars = baseH_ * kCalendarHeight * kCalendars;
-    // The calendars always fit; below them the to-do box keeps at least
-    // three lines as far as the screen has room (with the calendars' height
-    // alone as the least, the box was left no pixel on a small screen).
-    const int64_t clientNow = form_->Int("ScaleHeight");
-    const int64_t wanted = calendars + baseH_ * kToDoLeastHeight;
-    if (clientNow < wanted) {
-        const int64_t frame = form_->Height() - clientNow;
-        const int64_t screenRoom = forms::ScreenHeight() - frame;
-        const int64_t client = std::max<int64_t>(calendars, std::min(wanted, screenRoom));
-        if (clientNow < client) {
-            form_->Set("Height", Twips(static_cast<double>(client + frame)));
-            // Grown, the window keeps its bottom on the screen.
-            const int64_t over = form_->Top() + form_->Height() - forms::ScreenHeight();
-            if (over > 0)
-                form_->Set("Top",
-                           Twips(static_cast<double>(std::max<int64_t>(0, form_->Top() - over))));
-        }
-    }
-    const int64_t clientW = form_->Int("ScaleWidth"), clientH = form_->Int("ScaleHeight");
-    forms::Control &date = (*form_)(frm_main::TxtDate);
-    date.Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
-    (*form_)(frm_main::TxtToDo).Set("Height", Twips(static_cast<double>(clientH - calendars)));
-    Grid().Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
-    Grid().Set("Height", Twips(static_cast<double>(clientH - date.Height())));
-    Grid().Set("ColWidth", 0, baseW_ * kDateColumnWidth);
-    ApplyRowHeights(); // and the entry column after them
-    if (entryEditor_.Editing())
-        entryEditor_.Place();
-}
-
-void MainWindow::FitEntryColumn() {
-    // The entry column fills the grid up to its vertical scroll bar: as wide
-    // as the grid itself it would lie under the bar and bring a horizontal
-    // scroll bar that shows nothing.
-    forms::Control &grid = Grid();
-    const int64_t lines = grid.Bool("GridLines") ? 2 * forms::TwipsPerPixelX() : 0;
-    const int64_t width = grid.Int("ClientWidth") - grid.Get("ColWidth", 0).AsInt() - lines;
-    grid.Set("ColWidth", 1, std::max<int64_t>(0, width));
-}
 
 void MainWindow::UpdateTitle() {
     form_->Set("Caption", form_->Int("WindowState") == kMinimised
@@ -411,7 +284,7 @@ void MainWindow::UpdateTitle() {
 }
 
 void MainWindow::OnResize() {
-    LayoutMain();
+    geometry_.Layout();
     UpdateTitle();
 }
 
@@ -434,7 +307,7 @@ std::string MainWindow::ShortTimeNow() const {
 }
 
 std::string MainWindow::DateBoxText() const {
-    return DateBoxText(curDay_);
+    return DateBoxText(CurDay());
 }
 
 std::string MainWindow::DateBoxText(int day) const {
@@ -449,14 +322,10 @@ std::string MainWindow::DateBoxText(int day) const {
 
 // ---------------------------------------------------------------- calendars
 
-bool MainWindow::GoToDate(int year, int month, int day) {
+bool MainWindow::LeaveMonth() {
     if (!SaveMonth())
         return false; // the user was told; the month stays shown with its edits
     Editor().Set("Text", "");
-    curDay_ = static_cast<int16_t>(day);
-    SetupCalendars(year, month);
-    LoadMonth(year, month); // puts the cursor on the day and scrolls to it
-    Grid().SetFocus();
     return true;
 }
 
@@ -485,60 +354,9 @@ void MainWindow::SetupCalendars(int year, int month) {
     // The middle calendar shows the month that is loading, perhaps not yet
     // the model's.
     const std::string text =
-        std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(curDay_);
+        std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(CurDay());
     for (int i = 0; i < kCalendars; ++i)
         Calendar(i).Set("CursorPos", text);
-}
-
-void MainWindow::SyncCalendarCursor() {
-    const std::string text = std::to_string(CurYear()) + "/" + std::to_string(CurMonth()) + "/" +
-                             std::to_string(curDay_);
-    for (int i = 0; i < kCalendars; ++i)
-        Calendar(i).Set("CursorPos", text);
-}
-
-void MainWindow::OnCalendarClick(int index) {
-    if (index < 0 || index >= kCalendars)
-        return;
-    if (Editor().Visible()) {
-        SyncCalendarCursor(); // the calendars cannot leave the day being edited
-        return;
-    }
-    const std::optional<int> day = DayOf(Calendar(index).Text("CursorPos"));
-    if (index == 1) {
-        if (day && *day <= MonthDays())
-            Grid().Set("Row", *day - 1); // its cell-change handler takes the day
-        ScrollToDay();
-        Grid().SetFocus();
-        if (SecondClickOnDay(index))
-            entryEditor_.Start();
-        return;
-    }
-    const YearMonth to = StepMonth(CurYear(), CurMonth(), index == 0 ? -1 : 1);
-    if (!GoToDate(to.year, to.month, day ? *day : curDay_)) {
-        SyncCalendarCursor();
-        return;
-    }
-    // A click centres the day by whole rows.
-    Grid().Set("Row", curDay_ - 1);
-    const int64_t rowHeight = Grid().Get("RowHeight", curDay_ - 1).AsInt();
-    if (rowHeight > 0) {
-        const int64_t visible = Grid().Height() / rowHeight;
-        Grid().Set("TopRow", std::max<int64_t>(0, curDay_ - visible / 2));
-    }
-    Grid().SetFocus();
-}
-
-bool MainWindow::SecondClickOnDay(int index) {
-    const auto now = std::chrono::steady_clock::now();
-    const std::string day = Calendar(index).Text("CursorPos");
-    const bool second =
-        day == lastClickDay_ &&
-        now - lastClickAt_ <= std::chrono::milliseconds(forms::DoubleClickMilliseconds());
-    // A third click starts a new pair.
-    lastClickDay_ = second ? std::string() : day;
-    lastClickAt_ = now;
-    return second;
 }
 
 // ---------------------------------------------------------------- the month and the grid
@@ -548,7 +366,8 @@ void MainWindow::LoadMonth() {
 }
 
 void MainWindow::LoadMonth(int year, int month) {
-    suppressGridEvents_ = true;
+    std::optional<MonthCursor::GridEventsSuppressed> suppressed;
+    suppressed.emplace(cursor_);
     forms::Control &grid = Grid();
     // Cells are filled by position: the current cell moves once, at the end.
     for (int row = 0; row < kGridRows; ++row)
@@ -563,21 +382,16 @@ void MainWindow::LoadMonth(int year, int month) {
     const bool focused = grid.HasFocus();
     grid.Set("Visible", false);
     WriteDateCells();
-    // A day the month does not have becomes its last, and the calendars'
-    // cursor follows, which would otherwise stand on no day.
-    if (curDay_ > days || curDay_ < 1) {
-        curDay_ = curDay_ < 1 ? int16_t{1} : days;
-        SyncCalendarCursor();
-    }
+    cursor_.KeepInMonth();
     month_.Dirty = false;
     for (int d = 1; d <= days; ++d)
         grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
     grid.Set("Col", kEntryCol);
-    ScrollToDay();
+    cursor_.ScrollToDay();
     grid.Set("Visible", true);
     if (focused)
         grid.SetFocus();
-    suppressGridEvents_ = false;
+    suppressed.reset();
     ShowDay();
     UpdateEntryMarks();
     WatchFiles();
@@ -644,83 +458,6 @@ void MainWindow::ShowDay() {
     Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
 }
 
-void MainWindow::ScrollToDay() {
-    forms::Control &grid = Grid();
-    const int row = curDay_ - 1;
-    const int64_t rowHeight = std::max<int64_t>(1, grid.Get("RowHeight", row).AsInt());
-    const double visible = static_cast<double>(grid.Height()) / static_cast<double>(rowHeight);
-    const double top = std::max(0.0, std::nearbyint(curDay_ - visible / 2));
-    if (!grid.Set("TopRow", static_cast<int64_t>(top)))
-        grid.Set("TopRow", static_cast<int64_t>(std::nearbyint(MonthDays() - visible)));
-    grid.Set("Row", row);
-    grid.Set("SelStartRow", row);
-    grid.Set("SelEndRow", row);
-}
-
-void MainWindow::ApplyRowHeights() {
-    const int16_t lines = state_.GridRowHeight;
-    if (lines < 1 || lines > kMaxGridRowHeight)
-        return;
-    const int32_t height =
-        Twips(static_cast<double>(form_->TextHeight("A")) * lines + forms::TwipsPerPixelY());
-    const int64_t rows = Grid().Int("Rows");
-    for (int64_t r = 0; r < rows; ++r)
-        Grid().Set("RowHeight", static_cast<int>(r), height);
-    FitEntryColumn(); // the rows' heights decide whether the grid needs its vertical bar
-}
-
-bool MainWindow::MoveMonth(int direction) {
-    const YearMonth to = StepMonth(CurYear(), CurMonth(), direction);
-    return GoToDate(to.year, to.month, curDay_);
-}
-
-void MainWindow::PutGridRow(int row) {
-    const bool was = suppressGridEvents_;
-    suppressGridEvents_ = true;
-    Grid().Set("Row", row);
-    Grid().Set("SelStartRow", row);
-    Grid().Set("SelEndRow", row);
-    suppressGridEvents_ = was;
-}
-
-void MainWindow::KeepRowInMonth() {
-    if (Grid().Int("Row") + 1 <= MonthDays())
-        return;
-    PutGridRow(MonthDays() - 1);
-    curDay_ = MonthDays();
-    SyncCalendarCursor();
-}
-
-void MainWindow::OnGridKeyDown(forms::Event &event) {
-    if (event.keyCode == forms::kKeyReturn) {
-        if (entryEditor_.Start())
-            event.keyCode = 0;
-        return;
-    }
-    // Home and End go to the first and last day, as Ctrl+Home and Ctrl+End
-    // do, not to the first and last column.
-    if ((event.keyCode == forms::kKeyHome || event.keyCode == forms::kKeyEnd) &&
-        (event.shift & (forms::kShiftMask | forms::kAltMask)) == 0) {
-        Grid().Set("Row", event.keyCode == forms::kKeyHome ? 0 : MonthDays() - 1);
-        Grid().Set("Col", kEntryCol);
-        ScrollToDay();
-        event.keyCode = 0;
-        return;
-    }
-    const int64_t row = Grid().Int("Row");
-    const bool up = event.keyCode == forms::kKeyUp || event.keyCode == forms::kKeyPageUp;
-    const bool down = event.keyCode == forms::kKeyDown || event.keyCode == forms::kKeyPageDown;
-    if (up && row == 0) {
-        const YearMonth to = StepMonth(CurYear(), CurMonth(), -1);
-        if (GoToDate(to.year, to.month, kMaxMonthDays)) // the month's last day
-            pendingLastRow_ = true;
-    } else if (down && row + 1 >= MonthDays()) {
-        const YearMonth to = StepMonth(CurYear(), CurMonth(), 1);
-        if (GoToDate(to.year, to.month, 1))
-            pendingFirstRow_ = true;
-    }
-}
-
 // Typing over a day starts its edit with the character typed.
 void MainWindow::OnGridKeyPress(forms::Event &event) {
     const int c = event.keyAscii;
@@ -729,55 +466,6 @@ void MainWindow::OnGridKeyPress(forms::Event &event) {
     Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
     month_.Dirty = true;
     event.keyAscii = 0;
-}
-
-void MainWindow::OnGridRowColChange() {
-    if (suppressGridEvents_)
-        return;
-    if (Editor().Visible()) {
-        PutGridRow(curDay_ - 1); // the cursor cannot leave the day being edited
-        return;
-    }
-    KeepRowInMonth();
-    // The grid's own move for the key that changed the month is undone, so
-    // that the cursor stands on the first or last day of the new month.
-    if (pendingFirstRow_ || pendingLastRow_)
-        reselect_ = true;
-    if (pendingFirstRow_) {
-        pendingFirstRow_ = false;
-        PutGridRow(0);
-        const bool was = suppressGridEvents_;
-        suppressGridEvents_ = true;
-        Grid().Set("TopRow", 0);
-        suppressGridEvents_ = was;
-    }
-    if (pendingLastRow_) {
-        pendingLastRow_ = false;
-        PutGridRow(MonthDays() - 1);
-        ScrollToDay();
-    }
-    curDay_ = static_cast<int16_t>(Grid().Int("Row") + 1);
-    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
-    SyncCalendarCursor();
-}
-
-void MainWindow::OnGridSelChange() {
-    if (Editor().Visible()) {
-        // The grid selects a clicked row after the move was put back: the
-        // day being edited stays the one highlighted row.
-        if (!suppressGridEvents_)
-            PutGridRow(curDay_ - 1);
-        return;
-    }
-    KeepRowInMonth();
-    // The grid selects the cell it moved to after telling of the move; the
-    // selection follows the row put back above.
-    if (reselect_) {
-        reselect_ = false;
-        const int row = static_cast<int>(Grid().Int("Row"));
-        if (Grid().Int("SelStartRow") != row || Grid().Int("SelEndRow") != row)
-            PutGridRow(row);
-    }
 }
 
 } // namespace velmarl

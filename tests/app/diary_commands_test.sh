@@ -47,7 +47,7 @@ grep -q '^DESCRIPTION:abc\\n日記' "$work/diary.ics" || fail "ics: DESCRIPTION"
 # without it says so and writes nothing (the text export needs none).
 bindir=$(dirname "$velmarl")
 mkdir "$work/bare"
-cp "$velmarl" "$bindir"/libqmxsystem.so "$work/bare/"
+cp "$velmarl" "$bindir"/libqmxsystem.so.* "$work/bare/"
 echo old >"$work/old.ics"
 status=0; "$work/bare/velmarl" --export-ics "$work/old.ics" --data-dir "$work/data" 2>"$work/err" || status=$?
 [ $status -eq 1 ] && grep -q 'libvelmarl_ical.so' "$work/err" || fail "no module: status $status, $(cat "$work/err")"

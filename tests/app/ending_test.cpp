@@ -146,7 +146,7 @@ TEST_F(EndingTest, TheSessionsEndStoresTheNormalGeometryOfAMaximisedWindow) {
     velmarl::WriteIni("VELMARL", "Height", " 8400");
     Start(At(1995, 5, 3));
     forms::OnEndFromOutside([this](forms::EndReason) { window->EndFromOutside(); });
-    Form().Set("WindowState", 2);
+    EXPECT_TRUE(Form().Set("WindowState", 2));
     QApplication::processEvents();
     forms::EndSessionForTest();
     EXPECT_EQ(Form().Int("WindowState"), 2);

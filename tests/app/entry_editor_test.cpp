@@ -66,9 +66,9 @@ protected:
         const int keepRow = static_cast<int>(Grid().Int("Row"));
         const int keepCol = static_cast<int>(Grid().Int("Col"));
         EXPECT_EQ(keepRow, row);
-        Grid().Set("Col", 1);
+        EXPECT_TRUE(Grid().Set("Col", 1));
         const std::string text = Grid().Text("Text");
-        Grid().Set("Col", keepCol);
+        EXPECT_TRUE(Grid().Set("Col", keepCol));
         return text;
     }
 };
@@ -221,7 +221,7 @@ TEST_F(EntryEditorTest, ALineThatWouldReadAsADayHeaderKeepsTheEditorOpen) {
     EXPECT_EQ(boxes.size(), 1u);
     // A header of another month is ordinary text.
     Key(Qt::Key_Return);
-    Editor().Set("Text", "<1995/06/10> dentist");
+    EXPECT_TRUE(Editor().Set("Text", "<1995/06/10> dentist"));
     EditorKey(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_FALSE(Editor().Visible());
     EXPECT_EQ(boxes.size(), 1u);
@@ -233,7 +233,7 @@ TEST_F(EntryEditorTest, TheEditorHoldsTheFocusAndTheDay) {
     QTest::mouseClick(ToDoView()->viewport(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(Editor().HasFocus());
-    Grid().Set("Row", 9);
+    EXPECT_TRUE(Grid().Set("Row", 9));
     EXPECT_EQ(Grid().Int("Row"), 2);
     // Ctrl+F (next month) does nothing: the File menu is disabled.
     EditorKey(Qt::Key_F, Qt::ControlModifier);
@@ -285,8 +285,8 @@ TEST_F(EntryEditorTest, InputMethodTextReachesTheEditorAndTheToDoBox) {
     EXPECT_EQ(Editor().Text("Text"), "日記");
     EXPECT_TRUE(Dirty());
     EditorKey(Qt::Key_Escape);
-    Form()("TxtToDo").SetFocus();
-    Form()("TxtToDo").Set("Text", "");
+    EXPECT_TRUE(Form()("TxtToDo").SetFocus());
+    EXPECT_TRUE(Form()("TxtToDo").Set("Text", ""));
     Commit(ToDoView(), "買い物");
     EXPECT_EQ(Form()("TxtToDo").Text("Text"), "買い物");
 }
@@ -314,8 +314,8 @@ TEST_F(EntryEditorTest, EditMenuStatesAndCommands) {
     forms::ClipboardClear();
     EXPECT_EQ(opened(), (State{false, false, false}));
 
-    Editor().Set("SelStart", 1);
-    Editor().Set("SelLength", 2); // "bc"
+    EXPECT_TRUE(Editor().Set("SelStart", 1));
+    EXPECT_TRUE(Editor().Set("SelLength", 2)); // "bc"
     EXPECT_EQ(opened(), (State{true, true, false}));
     // Through the shortcuts, as the user presses them.
     EditorKey(Qt::Key_C, Qt::ControlModifier);
@@ -325,17 +325,17 @@ TEST_F(EntryEditorTest, EditMenuStatesAndCommands) {
     EditorKey(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(forms::ClipboardGetText(), "bc");
     EXPECT_EQ(Editor().Text("Text"), "ad");
-    Editor().Set("SelStart", 1);
+    EXPECT_TRUE(Editor().Set("SelStart", 1));
     EditorKey(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Editor().Text("Text"), "abcd");
     EditorKey(Qt::Key_Escape);
 
     // Not editing, the to-do box keeps its own Ctrl+C.
     forms::Control &todo = Form()("TxtToDo");
-    todo.Set("Text", "牛乳");
+    EXPECT_TRUE(todo.Set("Text", "牛乳"));
     ASSERT_TRUE(todo.SetFocus());
-    todo.Set("SelStart", 0);
-    todo.Set("SelLength", 2);
+    EXPECT_TRUE(todo.Set("SelStart", 0));
+    EXPECT_TRUE(todo.Set("SelLength", 2));
     QTest::keyClick(ToDoView(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(forms::ClipboardGetText(), "牛乳");
 }

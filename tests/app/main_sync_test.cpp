@@ -73,9 +73,8 @@ protected:
     }
     // Whether the last sync recorded the day as synced.
     bool Recorded(int key) {
-        velmarl::SyncState s;
-        std::string problem;
-        return velmarl::LoadSyncState(program.Path() + "/", s, problem) && s.Days.count(key);
+        const velmarl::Result<velmarl::SyncState> s = velmarl::LoadSyncState(program.Path() + "/");
+        return s.Ok() && s.Value().Days.count(key);
     }
 
     QPlainTextEdit *EditorView() {

@@ -145,7 +145,7 @@ protected:
 
     std::string CursorPos(int i) { return Calendar(i).Text("CursorPos"); }
     std::string DateCell(int row) {
-        Grid().Set("Col", 0);
+        EXPECT_TRUE(Grid().Set("Col", 0));
         const int keep = static_cast<int>(Grid().Int("Row"));
         return keep == row ? Grid().Text("Text") : std::string();
     }

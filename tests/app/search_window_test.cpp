@@ -252,7 +252,7 @@ TEST_F(SearchWindowTest, AnOpenEntryLetsTheSearchWindowHaveTheKeyboard) {
 TEST_F(SearchWindowTest, OpensOverTheMainWindowAndClosesWithEscape) {
     Start(At(1995, 5, 3));
     // Off the screen's centre, and wider than the dialogs.
-    Form().Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight() * 2 / 3);
+    EXPECT_TRUE(Form().Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight() * 2 / 3));
     QApplication::processEvents();
     for (const char *closeBy : {"button", "Escape"}) {
         window->SearchCommand();
@@ -267,7 +267,7 @@ TEST_F(SearchWindowTest, OpensOverTheMainWindowAndClosesWithEscape) {
         // The off-screen platform activates a window only the first time it shows.
         if (std::string(closeBy) == "button") {
             ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
-            Search().Form()("GrdResults").SetFocus();
+            EXPECT_TRUE(Search().Form()("GrdResults").SetFocus());
             QApplication::processEvents();
             ASSERT_TRUE(QApplication::focusWidget());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
@@ -290,7 +290,7 @@ TEST_F(SearchWindowTest, OpensOverTheMainWindowAndClosesWithEscape) {
 TEST_F(SearchWindowTest, SyncSettingsTakeEnterAndEscape) {
     Start(At(1995, 5, 3));
     // Off the screen's centre, and wider than the dialogs.
-    Form().Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight() * 2 / 3);
+    EXPECT_TRUE(Form().Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight() * 2 / 3));
     QApplication::processEvents();
     struct Case {
         Qt::Key key;
@@ -448,7 +448,7 @@ TEST_F(EntryMarksTest, TickedMarksFollowTheFilesAndCommits) {
 
     // An entry committed on 5/20 is marked at once, before any save.
     Key(Qt::Key_Down);
-    Grid().Set("Row", 19);
+    EXPECT_TRUE(Grid().Set("Row", 19));
     QApplication::processEvents();
     QTest::keyClick(GridView(), Qt::Key_Return);
     QPlainTextEdit *editor = Window()->findChild<QPlainTextEdit *>("TxtEditor");

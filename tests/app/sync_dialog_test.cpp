@@ -56,23 +56,23 @@ TEST_F(SyncDialog, TheConnectionTestSaysWhatItFoundAndOkKeepsThePasswordOutOfThe
     ASSERT_TRUE(dialog);
     forms::Form &d = *dialog;
     EXPECT_EQ(d("TxtPassword").Text("PasswordChar"), "*");
-    d("TxtUrl").Set("Text", server.CalendarUrl());
-    d("TxtUser").Set("Text", RadicaleServer::kUser);
-    d("TxtPassword").Set("Text", "wrong");
+    EXPECT_TRUE(d("TxtUrl").Set("Text", server.CalendarUrl()));
+    EXPECT_TRUE(d("TxtUser").Set("Text", RadicaleServer::kUser));
+    EXPECT_TRUE(d("TxtPassword").Set("Text", "wrong"));
     Click("接続テスト");
     EXPECT_NE(d("LblResult").Text("Caption").find("パスワード"), std::string::npos)
         << d("LblResult").Text("Caption");
 
     // The account's principal: its one calendar for journals is found and taken.
-    d("TxtPassword").Set("Text", RadicaleServer::kPassword);
-    d("TxtUrl").Set("Text", server.Origin() + "/" + RadicaleServer::kUser + "/");
+    EXPECT_TRUE(d("TxtPassword").Set("Text", RadicaleServer::kPassword));
+    EXPECT_TRUE(d("TxtUrl").Set("Text", server.Origin() + "/" + RadicaleServer::kUser + "/"));
     Click("接続テスト");
     EXPECT_NE(d("LblResult").Text("Caption").find("見つかった"), std::string::npos)
         << d("LblResult").Text("Caption");
     EXPECT_EQ(d("TxtUrl").Text("Text"), server.CalendarUrl());
     EXPECT_FALSE(d("LstCalendars").Visible());
 
-    d("TxtMinutes").Set("Text", "15");
+    EXPECT_TRUE(d("TxtMinutes").Set("Text", "15"));
     Click("接続テスト");
     const std::string found = d("LblResult").Text("Caption");
     EXPECT_NE(found.find("接続できました"), std::string::npos) << found;
@@ -114,9 +114,9 @@ TEST_F(SyncDialog, TheServersCalendarsAreListedOrOneIsMade) {
     auto dialog = Open();
     ASSERT_TRUE(dialog);
     forms::Form &d = *dialog;
-    d("TxtUrl").Set("Text", server.Origin() + "/.well-known/caldav");
-    d("TxtUser").Set("Text", RadicaleServer::kUser);
-    d("TxtPassword").Set("Text", RadicaleServer::kPassword);
+    EXPECT_TRUE(d("TxtUrl").Set("Text", server.Origin() + "/.well-known/caldav"));
+    EXPECT_TRUE(d("TxtUser").Set("Text", RadicaleServer::kUser));
+    EXPECT_TRUE(d("TxtPassword").Set("Text", RadicaleServer::kPassword));
     Click("接続テスト");
     EXPECT_NE(d("LblResult").Text("Caption").find("どれも日記 (VJOURNAL) を保存できません"),
               std::string::npos)
@@ -130,7 +130,7 @@ TEST_F(SyncDialog, TheServersCalendarsAreListedOrOneIsMade) {
     EXPECT_FALSE(d("CmdMake").Visible());
 
     ASSERT_EQ(make("work", "仕事の日記", "VJOURNAL"), 201);
-    d("TxtUrl").Set("Text", server.Origin());
+    EXPECT_TRUE(d("TxtUrl").Set("Text", server.Origin()));
     Click("接続テスト");
     forms::Control &list = d("LstCalendars");
     ASSERT_TRUE(list.Visible());
@@ -138,7 +138,7 @@ TEST_F(SyncDialog, TheServersCalendarsAreListedOrOneIsMade) {
     EXPECT_NE(d("LblResult").Text("Caption").find("2 個見つかりました"), std::string::npos);
     Screenshot("frmSync", "frmSync-calendars.png");
     int work = list.Get("List", 0).AsString().find("仕事の日記") != std::string::npos ? 0 : 1;
-    list.Set("ListIndex", work);
+    EXPECT_TRUE(list.Set("ListIndex", work));
     EXPECT_EQ(d("TxtUrl").Text("Text"), server.CalendarUrl("work"));
     Click("OK");
     EXPECT_NE(windows.Read(velmarl::kSettingsFile).find("SyncUrl=" + server.CalendarUrl("work")),
@@ -159,7 +159,7 @@ TEST_F(SyncDialog, MinutesThatCannotBeTakenAreTold) {
         velmarl::WriteIni("VELMARL", "SyncMinutes", " 7");
         auto dialog = Open();
         ASSERT_TRUE(dialog);
-        (*dialog)("TxtMinutes").Set("Text", c.typed);
+        EXPECT_TRUE((*dialog)("TxtMinutes").Set("Text", c.typed));
         Click("OK");
         const std::vector<std::string> told = TakeMessages();
         if (c.stored) {

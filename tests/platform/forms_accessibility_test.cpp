@@ -208,8 +208,8 @@ TEST_F(FormsAccessibility, FramesDialogsMenusAndLockedText) {
                                          "  BorderStyle = 3\n"
                                          "End\n");
     ASSERT_TRUE(main && about);
-    (*main)("mnuTick").Set("Checked", false);
-    (*main)("TxtDate").Set("Text", "1995年5月3日");
+    EXPECT_TRUE((*main)("mnuTick").Set("Checked", false));
+    EXPECT_TRUE((*main)("TxtDate").Set("Text", "1995年5月3日"));
     (*main)("TxtDate").SetAccessibleName("日付");
     main->Show();
     about->Show();
@@ -245,7 +245,7 @@ TEST_F(FormsAccessibility, FramesDialogsMenusAndLockedText) {
     tick->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(tick->state().checked);
     EXPECT_FALSE((*main)("mnuTick").Bool("Checked"));
-    (*main)("mnuTick").Set("Checked", true);
+    EXPECT_TRUE((*main)("mnuTick").Set("Checked", true));
     EXPECT_TRUE(tick->state().checked);
 
     QAccessibleInterface *date =
