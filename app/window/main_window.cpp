@@ -70,9 +70,9 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
     std::unique_ptr<forms::Form> form = forms::LoadForm("FrmMain", error);
     if (!form)
         return nullptr;
-    for (const char *name :
-         {frm_main::QMXlndr, frm_main::Grid1, frm_main::TxtEditor, frm_main::TxtDate,
-          frm_main::TxtToDo, frm_main::LblBaseSize, frm_main::Timer1, frm_main::mnuStartTime}) {
+    for (const char *name : {frm_main::QMXlndr, frm_main::Grid1, frm_main::TxtEditor,
+                             frm_main::TxtDate, frm_main::TxtToDo, frm_main::LblBaseSize,
+                             frm_main::Timer1, frm_main::TmrSync, frm_main::mnuStartTime}) {
         if (!form->Find(name, std::string_view(name) == frm_main::QMXlndr ? 0 : -1)) {
             if (error)
                 *error = std::string("FrmMain に ") + name + " がありません";
@@ -98,9 +98,13 @@ MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
                                                                   if (entryEditor_.Editing())
                                                                       entryEditor_.Place();
                                                               }),
-      syncs_(state, {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
-                     [this] { return SaveMonth(); },
-                     [this](const SyncReport &report) { Synced(report); }}) {
+      syncs_(state,
+             {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
+              [this] { return SaveMonth(); }, [this](const SyncReport &report) { Synced(report); },
+              [this](bool running) {
+                  (*form_)(frm_main::TmrSync).Set("Enabled", running);
+                  UpdateTitle();
+              }}) {
     entryEditor_.Committed = [this] {
         UpdateEntryMarks();
         RefreshSearch();
@@ -127,6 +131,10 @@ void MainWindow::Bind() {
     f.On("Form", frm_main::on::Unload, [this](forms::Event &) { OnUnload(); });
     f.On("Form", frm_main::on::Resize, [this](forms::Event &) { OnResize(); });
     f.On(frm_main::Timer1, frm_main::on::Timer, [this](forms::Event &) { OnTimer(); });
+    f.On(frm_main::TmrSync, frm_main::on::Timer, [this](forms::Event &) {
+        syncs_.Poll();
+        UpdateTitle();
+    });
     f.On(frm_main::QMXlndr, frm_main::on::Click,
          [this](forms::Event &e) { cursor_.OnCalendarClick(e.index); });
     f.On(frm_main::TxtDate, frm_main::on::GotFocus, [this](forms::Event &) { Grid().SetFocus(); });
@@ -278,9 +286,12 @@ void MainWindow::SetCalendarFonts() {
 // ---------------------------------------------------------------- layout, title, clock
 
 void MainWindow::UpdateTitle() {
-    form_->Set("Caption", form_->Int("WindowState") == kMinimised
-                              ? ShortTimeNow()
-                              : MainWindowTitle(state_.DayStart));
+    // A sync that runs says how far it is, in the task bar too.
+    const std::string syncing = syncs_.Status();
+    form_->Set("Caption",
+               (form_->Int("WindowState") == kMinimised ? ShortTimeNow()
+                                                        : MainWindowTitle(state_.DayStart)) +
+                   (syncing.empty() ? "" : "  " + syncing));
 }
 
 void MainWindow::OnResize() {
@@ -296,8 +307,12 @@ void MainWindow::OnTimer() {
 }
 
 void MainWindow::Synced(const SyncReport &report) {
-    if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
-        LoadMonth(); // saved just before, so nothing unsaved is dropped
+    // The sync ran while the window went on: a month changed here meanwhile
+    // is left to the check of changes made elsewhere (at the file's notice
+    // or the next save), which keeps what was typed.
+    if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0 && !month_.Dirty &&
+        !entryEditor_.Editing())
+        LoadMonth();
     RefreshSearch();
 }
 

@@ -27,6 +27,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
 #include "platform/windows/message_box.h"
+#include "tests/support/form_widgets.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,12 +42,7 @@ std::unique_ptr<forms::Form> Build(const std::string &text) {
     return form;
 }
 
-QWidget *WindowOf(const std::string &name) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QString::fromStdString(name))
-            return w;
-    return nullptr;
-}
+using testsupport::WindowOf;
 
 // The toolkit widget of a control: found by its place in the window.
 template <class W> W *Child(const std::string &form, int n = 0) {
