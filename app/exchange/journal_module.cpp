@@ -12,8 +12,8 @@ std::string CalendarText(const std::vector<JournalDay> &days, std::time_t stamp)
 }
 
 const JournalFunctions kFunctions = {
-    kJournalVersion,     &JournalDateWritable,  &CalendarText,      &JournalSyncText,
-    &CarriedCp932,       &JournalDayBytes,      &ParseJournalCalendar, &JournalEditedText,
+    kJournalVersion, &JournalDateWritable, &CalendarText,         &JournalSyncText,
+    &CarriedCp932,   &JournalDayBytes,     &ParseJournalCalendar, &JournalEditedText,
 };
 
 } // namespace
