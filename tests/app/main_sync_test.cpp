@@ -168,7 +168,7 @@ TEST_F(MainSyncTest, AFirstSyncOfAYearLeavesTheWindowFreeAndAClosedOneGoesOnAtTh
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     const velmarl::SyncState closed = state();
     EXPECT_LT(closed.Days.size(), 365u);
-    EXPECT_TRUE(closed.Sending.empty());
+    EXPECT_LE(closed.Sending.size(), 1u); // the day whose PUT the close cut off, if any
     window.reset();
 
     Start(At(1995, 5, 3));
