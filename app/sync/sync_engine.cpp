@@ -312,6 +312,9 @@ public:
         Tell({SyncStep::Reading, 0, 0});
         if (!LoadState() || !ReadLocal() || !ReadRemote() || !SettleSending() || !DeclareSending())
             return Finish();
+        // One request at a time: the servers measured (Radicale, Xandikos)
+        // take writes to a collection one after another, so parallel PUTs
+        // gained nothing, and each day's record follows its answer in order.
         const int toSend = static_cast<int>(state_.Sending.size());
         int sent = 0;
         Tell({SyncStep::Sending, 0, toSend});

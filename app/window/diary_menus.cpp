@@ -11,6 +11,9 @@
 #include "platform/system/clock.h"
 
 namespace velmarl {
+
+// A refused focus (the grid hidden or disabled) leaves the focus where it is:
+// its result is dropped with (void).
 namespace {
 
 const std::vector<std::string> kExportFilters = {"iCalendar (*.ics)", "テキスト (*.txt)"};
@@ -79,7 +82,7 @@ void MainWindow::ExportCommand() {
     if (!report.LeftOut.empty())
         message += "\r\n" + report.LeftOut;
     forms::MsgBox(message, report.LeftOut.empty() ? forms::kInformation : forms::kExclamation);
-    Grid().SetFocus();
+    (void)Grid().SetFocus();
 }
 
 void MainWindow::ImportCommand() {
@@ -131,7 +134,7 @@ void MainWindow::PrintCommand() {
     const std::string problem = platform::print::RunPrintDialog(request);
     if (!problem.empty())
         forms::MsgBox(problem, forms::kExclamation);
-    Grid().SetFocus();
+    (void)Grid().SetFocus();
 }
 
 } // namespace velmarl

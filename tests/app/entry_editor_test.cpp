@@ -26,18 +26,7 @@ protected:
         MainWindowTest::TearDown();
     }
     forms::Control &Editor() { return Form()("TxtEditor"); }
-    QPlainTextEdit *EditorView() {
-        for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
-            if (e->objectName() == "TxtEditor")
-                return e;
-        return nullptr;
-    }
-    QPlainTextEdit *ToDoView() {
-        for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
-            if (e->objectName() == "TxtToDo")
-                return e;
-        return nullptr;
-    }
+    QPlainTextEdit *ToDoView() { return testsupport::TextBoxView(Window(), "TxtToDo"); }
     void EditorKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(EditorView(), key, modifiers);
         QApplication::processEvents();
@@ -366,13 +355,12 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
     std::string dialogSeen;
     const auto answerDialog = [&](const char *form, const char *button) {
         QTimer::singleShot(0, [&, form, button] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == form && w->isVisible())
-                    for (QPushButton *b : w->findChildren<QPushButton *>())
-                        if (b->text() == QString::fromUtf8(button)) {
-                            dialogSeen = form;
-                            b->click();
-                        }
+            if (QWidget *w = testsupport::WindowOf(form, testsupport::Shown::Only))
+                for (QPushButton *b : w->findChildren<QPushButton *>())
+                    if (b->text() == QString::fromUtf8(button)) {
+                        dialogSeen = form;
+                        b->click();
+                    }
         });
     };
     struct Case {

@@ -37,12 +37,6 @@ protected:
         Start(now);
         QApplication::processEvents();
     }
-    QPlainTextEdit *EditorView() {
-        for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
-            if (e->objectName() == "TxtEditor")
-                return e;
-        return nullptr;
-    }
     void Enter() {
         Key(Qt::Key_Return);
         ASSERT_TRUE(Form()("TxtEditor").Visible());

@@ -41,12 +41,7 @@ protected:
         EXPECT_TRUE(s);
         return *s;
     }
-    QWidget *SearchWidget() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmSearch")
-                return w;
-        return nullptr;
-    }
+    QWidget *SearchWidget() { return testsupport::WindowOf("frmSearch"); }
     // Types into the text box and waits out the pause.
     void Type(const QString &text) {
         QLineEdit *box = SearchWidget()->findChild<QLineEdit *>("TxtFind");
@@ -299,10 +294,7 @@ TEST_F(SearchWindowTest, SyncSettingsTakeEnterAndEscape) {
     for (const Case &c : cases) {
         bool seen = false;
         QTimer::singleShot(0, [&] {
-            QWidget *dialog = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == "frmSync" && w->isVisible())
-                    dialog = w;
+            QWidget *dialog = testsupport::WindowOf("frmSync", testsupport::Shown::Only);
             if (!dialog)
                 return;
             seen = true;

@@ -5,15 +5,15 @@
 #include "app/model/program_state.h"
 #include "platform/system/clock.h"
 #include "tests/app/dialog_fixture.h"
+#include "tests/support/local_time.h"
 
 namespace {
 
 using velmarl::AppendTimeText;
 
-LocalDateTime At(int16_t hour, int16_t minute) {
-    LocalDateTime t;
-    t.Year = 1995, t.Month = 5, t.Day = 3, t.Hour = hour, t.Minute = minute;
-    return t;
+// The time of day on the test's one day.
+LocalDateTime At(int hour, int minute) {
+    return testsupport::At(1995, 5, 3, hour, minute);
 }
 
 TEST(InsertTimeText, AppendsOnALineOfItsOwnOnce) {

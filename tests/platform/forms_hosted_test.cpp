@@ -10,6 +10,7 @@
 #include "platform/forms/forms.h"
 #include "platform/host/host_runtime.h"
 #include "platform/windows/windows.h"
+#include "tests/support/form_widgets.h"
 
 namespace {
 
@@ -105,10 +106,7 @@ TEST(FormsHosted, HostedControlInAForm) {
     EXPECT_EQ(paged, (std::vector<int>{5, 107}));
 
     form->Show();
-    QWidget *window = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "FrmMain")
-            window = w;
+    QWidget *window = testsupport::WindowOf("FrmMain");
     ASSERT_TRUE(window);
     QWidget *hosted = nullptr;
     for (QWidget *w : window->findChildren<QWidget *>())

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/forms/forms.h"
+#include "tests/support/form_widgets.h"
 
 namespace {
 
@@ -53,10 +54,8 @@ protected:
     }
 
     QTableWidget *FindView() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "FrmMain")
-                return w->findChild<QTableWidget *>();
-        return nullptr;
+        QWidget *w = testsupport::WindowOf("FrmMain");
+        return w ? w->findChild<QTableWidget *>() : nullptr;
     }
 
     void ShowFocused() {
