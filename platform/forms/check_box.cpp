@@ -11,10 +11,7 @@ public:
     CheckBoxControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
         : ControlBase(form, d.type, d.name, d.index) {
         box_ = new QCheckBox(parent);
-        QObject::connect(box_, &QCheckBox::stateChanged, Context(), [this] {
-            Event e = MakeEvent("Click");
-            Raise(e);
-        });
+        RaiseOn(box_, &QCheckBox::stateChanged, "Click");
         SetWidget(box_);
     }
 

@@ -12,10 +12,7 @@ public:
         : ControlBase(form, d.type, d.name, d.index) {
         button_ = new QPushButton(parent);
         button_->setAutoDefault(false);
-        QObject::connect(button_, &QPushButton::clicked, Context(), [this] {
-            Event e = MakeEvent("Click");
-            Raise(e);
-        });
+        RaiseOn(button_, &QPushButton::clicked, "Click");
         SetWidget(button_);
         button_->setFocusPolicy(Qt::StrongFocus);
     }
