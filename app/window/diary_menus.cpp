@@ -120,8 +120,11 @@ void MainWindow::PrintCommand() {
     request.Initial.FromYear = request.Initial.ToYear = CurYear();
     request.Initial.FromMonth = request.Initial.ToMonth = CurMonth();
     request.Make = [this](const platform::print::PrintChoice &choice, std::string &problem) {
+        // The ticks as the calendars show them now: the settings file has them
+        // only from the last close.
+        const PrintOptions options{state_.Options.PresentHolidays, state_.Options.RokuyoAllYears};
         Result<platform::print::PrintDocument> made = DiaryPrintDocument(
-            state_.DataPath, &month_, choice, StoredPrintOptions(), platform::CurrentLocalTime());
+            state_.DataPath, &month_, choice, options, platform::CurrentLocalTime());
         if (!made.Ok()) {
             problem = made.Message();
             return platform::print::PrintDocument{};
