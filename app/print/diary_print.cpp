@@ -102,7 +102,7 @@ Result<PrintDocument> DiaryPrintDocument(const std::string &dataPath, const Mont
         if (shown != nullptr && shown->Year == year && shown->Month == month) {
             m = shown;
         } else if (const MonthFileStatus status =
-                       LoadMonthFile(read, dataPath, year, month, MonthUse::Reading);
+                       LoadMonthFile(read, dataPath, year, month, MonthUse::TextsOnly);
                    !status.Ok()) {
             return Fail("日記ファイル " + dataPath + read.FileName + " を読み込めなかったため (" +
                             (status.Why() == MonthFileError::TooLarge

@@ -13,6 +13,12 @@
 #include "platform/forms/services.h"
 
 namespace velmarl {
+
+// The geometry's Move and Set results are dropped with (void): the runtime
+// refuses a negative size or one past its limit (Twips keeps within it), and a
+// refused one leaves the control or window as it was, the layout's next pass
+// (a resize) trying again. A stored rectangle the runtime refuses leaves the
+// designed one.
 namespace {
 
 constexpr int kMaximised = 2;
@@ -45,37 +51,37 @@ void MainGeometry::Restore() {
     baseH_ = std::max<int32_t>(1, base.Height());
 
     if (!ReadIni("VELMARL", "Top").empty()) {
-        form_.Set("Top", Twips(LeadingNumber(ReadIni("VELMARL", "Top"))));
-        form_.Set("Left", Twips(LeadingNumber(ReadIni("VELMARL", "Left"))));
-        form_.Set("Width", Twips(LeadingNumber(ReadIni("VELMARL", "Width"))));
-        form_.Set("Height", Twips(LeadingNumber(ReadIni("VELMARL", "Height"))));
+        (void)form_.Set("Top", Twips(LeadingNumber(ReadIni("VELMARL", "Top"))));
+        (void)form_.Set("Left", Twips(LeadingNumber(ReadIni("VELMARL", "Left"))));
+        (void)form_.Set("Width", Twips(LeadingNumber(ReadIni("VELMARL", "Width"))));
+        (void)form_.Set("Height", Twips(LeadingNumber(ReadIni("VELMARL", "Height"))));
         if (LeadingNumber(ReadIni("VELMARL", "WindowState")) == kMaximised)
-            form_.Set("WindowState", kMaximised); // shown so, the normal geometry kept
+            (void)form_.Set("WindowState", kMaximised); // shown so, the normal geometry kept
     } else {
         const int32_t screenW = forms::ScreenWidth(), screenH = forms::ScreenHeight();
         const int32_t width = Twips(0.8 * screenW), height = Twips(0.8 * screenH);
-        form_.Set("Width", width);
-        form_.Set("Height", height);
-        form_.Set("Left", (screenW - width) / 2);
-        form_.Set("Top", (screenH - height) / 2);
+        (void)form_.Set("Width", width);
+        (void)form_.Set("Height", height);
+        (void)form_.Set("Left", (screenW - width) / 2);
+        (void)form_.Set("Top", (screenH - height) / 2);
     }
 
     for (int i = 0; i < kCalendars; ++i) {
-        form_(frm_main::QMXlndr, i)
+        (void)form_(frm_main::QMXlndr, i)
             .Move(0, baseH_ * kCalendarHeight * i, baseW_ * kLeftColumnWidth,
                   baseH_ * kCalendarHeight);
-        form_(frm_main::QMXlndr, i).Set("Visible", true);
+        (void)form_(frm_main::QMXlndr, i).Set("Visible", true);
     }
     forms::Control &date = form_(frm_main::TxtDate);
-    date.Set("Top", 0);
-    date.Set("Left", baseW_ * kLeftColumnWidth);
-    date.Set("Height", Twips(1.5 * form_.TextHeight("A")));
-    form_(frm_main::Grid1).Set("Top", date.Height());
-    form_(frm_main::Grid1).Set("Left", baseW_ * kLeftColumnWidth);
+    (void)date.Set("Top", 0);
+    (void)date.Set("Left", baseW_ * kLeftColumnWidth);
+    (void)date.Set("Height", Twips(1.5 * form_.TextHeight("A")));
+    (void)form_(frm_main::Grid1).Set("Top", date.Height());
+    (void)form_(frm_main::Grid1).Set("Left", baseW_ * kLeftColumnWidth);
     forms::Control &todo = form_(frm_main::TxtToDo);
-    todo.Set("Top", baseH_ * kCalendarHeight * kCalendars);
-    todo.Set("Left", 0);
-    todo.Set("Width", baseW_ * kLeftColumnWidth);
+    (void)todo.Set("Top", baseH_ * kCalendarHeight * kCalendars);
+    (void)todo.Set("Left", 0);
+    (void)todo.Set("Width", baseW_ * kLeftColumnWidth);
 }
 
 void MainGeometry::Layout() {
@@ -91,21 +97,21 @@ void MainGeometry::Layout() {
         const int64_t screenRoom = forms::ScreenHeight() - frame;
         const int64_t client = std::max<int64_t>(calendars, std::min(wanted, screenRoom));
         if (clientNow < client) {
-            form_.Set("Height", Twips(static_cast<double>(client + frame)));
+            (void)form_.Set("Height", Twips(static_cast<double>(client + frame)));
             // Grown, the window keeps its bottom on the screen.
             const int64_t over = form_.Top() + form_.Height() - forms::ScreenHeight();
             if (over > 0)
-                form_.Set("Top",
-                          Twips(static_cast<double>(std::max<int64_t>(0, form_.Top() - over))));
+                (void)form_.Set(
+                    "Top", Twips(static_cast<double>(std::max<int64_t>(0, form_.Top() - over))));
         }
     }
     const int64_t clientW = form_.Int("ScaleWidth"), clientH = form_.Int("ScaleHeight");
     forms::Control &date = form_(frm_main::TxtDate);
-    date.Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
-    form_(frm_main::TxtToDo).Set("Height", Twips(static_cast<double>(clientH - calendars)));
-    form_(frm_main::Grid1).Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
-    form_(frm_main::Grid1).Set("Height", Twips(static_cast<double>(clientH - date.Height())));
-    form_(frm_main::Grid1).Set("ColWidth", 0, baseW_ * kDateColumnWidth);
+    (void)date.Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
+    (void)form_(frm_main::TxtToDo).Set("Height", Twips(static_cast<double>(clientH - calendars)));
+    (void)form_(frm_main::Grid1).Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
+    (void)form_(frm_main::Grid1).Set("Height", Twips(static_cast<double>(clientH - date.Height())));
+    (void)form_(frm_main::Grid1).Set("ColWidth", 0, baseW_ * kDateColumnWidth);
     ApplyRowHeights(); // and the entry column after them
     if (laidOut_)
         laidOut_();
@@ -118,7 +124,7 @@ void MainGeometry::FitEntryColumn() {
     forms::Control &grid = form_(frm_main::Grid1);
     const int64_t lines = grid.Bool("GridLines") ? 2 * forms::TwipsPerPixelX() : 0;
     const int64_t width = grid.Int("ClientWidth") - grid.Get("ColWidth", 0).AsInt() - lines;
-    grid.Set("ColWidth", 1, std::max<int64_t>(0, width));
+    (void)grid.Set("ColWidth", 1, std::max<int64_t>(0, width));
 }
 
 void MainGeometry::ApplyRowHeights() {
@@ -129,7 +135,7 @@ void MainGeometry::ApplyRowHeights() {
         Twips(static_cast<double>(form_.TextHeight("A")) * lines + forms::TwipsPerPixelY());
     const int64_t rows = form_(frm_main::Grid1).Int("Rows");
     for (int64_t r = 0; r < rows; ++r)
-        form_(frm_main::Grid1).Set("RowHeight", static_cast<int>(r), height);
+        (void)form_(frm_main::Grid1).Set("RowHeight", static_cast<int>(r), height);
     FitEntryColumn(); // the rows' heights decide whether the grid needs its vertical bar
 }
 
@@ -139,7 +145,7 @@ void MainGeometry::WriteExitSettings(bool askWindowSystem) {
     // keeps of it.
     const bool maximised = form_.Int("WindowState") == kMaximised;
     if (askWindowSystem && form_.Int("WindowState") != 0) {
-        form_.Set("WindowState", 0);
+        (void)form_.Set("WindowState", 0);
         forms::DoEvents(); // the normal geometry comes back from the window system
     }
     const auto twips = [this](const char *p) { return static_cast<int32_t>(form_.Int(p)); };

@@ -20,6 +20,13 @@
 #include "platform/system/files.h"
 
 namespace velmarl {
+
+// The window's settings of FrmMain's own controls drop their forms::Result
+// with (void): each names a control and property the form has (Create checks
+// the controls; the runtime reports an unknown property on stderr, and a test
+// fails on it) with a value of the property's type and range, so none is
+// refused. A refused focus (a hidden or disabled control) leaves the focus
+// where it is, which is all the window could do about it.
 namespace {
 
 constexpr int kGridRows = 31;
@@ -37,29 +44,6 @@ void Tell(const std::string &message) {
 }
 
 } // namespace
-
-std::optional<EquinoxDays> ComputeEquinoxDays(int year) {
-    const double years = year - 1980;
-    if (year >= 1900 && year <= 1979) {
-        const int q = (year - 1983) / 4; // negative here; cut towards zero
-        return EquinoxDays{static_cast<int16_t>(20.8357 + 0.242194 * years - q),
-                           static_cast<int16_t>(23.2588 + 0.242194 * years - q)};
-    }
-    if (year >= 1980 && year <= 2078) {
-        const int q = (year - 1980) / 4;
-        return EquinoxDays{static_cast<int16_t>(20.8431 + 0.242194 * years - q),
-                           static_cast<int16_t>(23.2488 + 0.242194 * years - q)};
-    }
-    return std::nullopt;
-}
-
-std::string CalendarSpecialDays(const EquinoxDays &equinox) {
-    std::string text = kFixedSpecialDays;
-    if (equinox.Spring > 0 && equinox.Autumn > 0)
-        text +=
-            ",3/" + std::to_string(equinox.Spring) + "M,9/" + std::to_string(equinox.Autumn) + "M";
-    return text;
-}
 
 std::string MainWindowTitle(std::string_view dayStart) {
     const LocalDateTime now = AdjustedNow(dayStart);
@@ -89,24 +73,25 @@ MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
               {[this] { return entryEditor_.Editing(); }, [this] { return entryEditor_.Start(); },
                [this] { return LeaveMonth(); },
                [this](int year, int month) {
-                   SetupCalendars(year, month);
+                   calendars_.Setup(year, month, CurDay());
                    LoadMonth(year, month);
                },
-               [this] { (*form_)(frm_main::TxtDate).Set("Text", DateBoxText()); }}),
-      entryEditor_(*form_, month_, cursor_, state), geometry_(*form_, state,
-                                                              [this] {
-                                                                  if (entryEditor_.Editing())
-                                                                      entryEditor_.Place();
-                                                              }),
+               [this] { (void)(*form_)(frm_main::TxtDate).Set("Text", DateBoxText()); }}),
+      calendars_(*form_, state, month_, rokuyoLabel_), entryEditor_(*form_, month_, cursor_, state),
+      geometry_(*form_, state,
+                [this] {
+                    if (entryEditor_.Editing())
+                        entryEditor_.Place();
+                }),
       syncs_(state,
              {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
               [this] { return SaveMonth(); }, [this](const SyncReport &report) { Synced(report); },
               [this](bool running) {
-                  (*form_)(frm_main::TmrSync).Set("Enabled", running);
+                  (void)(*form_)(frm_main::TmrSync).Set("Enabled", running);
                   UpdateTitle();
               }}) {
     entryEditor_.Committed = [this] {
-        UpdateEntryMarks();
+        calendars_.UpdateEntryMarks();
         RefreshSearch();
     };
     Bind();
@@ -137,7 +122,8 @@ void MainWindow::Bind() {
     });
     f.On(frm_main::QMXlndr, frm_main::on::Click,
          [this](forms::Event &e) { cursor_.OnCalendarClick(e.index); });
-    f.On(frm_main::TxtDate, frm_main::on::GotFocus, [this](forms::Event &) { Grid().SetFocus(); });
+    f.On(frm_main::TxtDate, frm_main::on::GotFocus,
+         [this](forms::Event &) { (void)Grid().SetFocus(); });
     f.On(frm_main::Grid1, frm_main::on::KeyDown,
          [this](forms::Event &e) { cursor_.OnGridKeyDown(e); });
     f.On(frm_main::Grid1, frm_main::on::RowColChange,
@@ -156,31 +142,33 @@ void MainWindow::Bind() {
                          SetupCalendars();
                          RefreshDateCells(); // the date column's holiday colours
                      },
-                     [this] { UpdateEntryMarks(); }});
+                     [this] { calendars_.UpdateEntryMarks(); }});
 }
 
 // ---------------------------------------------------------------- load and unload
 
 void MainWindow::OnLoad() {
     state_.AppDir = ProgramDir();
-    form_->Set("Caption", MainWindowTitle(state_.DayStart));
+    (void)form_->Set("Caption", MainWindowTitle(state_.DayStart));
+    // QMXlndr(0) is an element of an array (Create checked), so the others
+    // are refused only when already loaded, which this first load is not.
     for (int i = 1; i < kCalendars; ++i)
-        form_->LoadElement(frm_main::QMXlndr, i);
-    NameForScreenReaders();
-    SetCalendarFonts();
+        (void)form_->LoadElement(frm_main::QMXlndr, i);
+    calendars_.NameForScreenReaders();
+    calendars_.SetFonts();
     geometry_.Restore();
     geometry_.Layout();
     LoadOptionTicks(state_.Options); // before the calendars and the grid that show them
     ShowOptionTicks(*form_, state_.Options);
     const LocalDateTime today = AdjustedNow(state_.DayStart);
     cursor_.SetDay(today.Day);
-    SetupCalendars(today.Year, today.Month);
+    calendars_.Setup(today.Year, today.Month, CurDay());
     LoadMonth(today.Year, today.Month);
     todo_.Load();
-    Editor().Set("Visible", false);
-    (*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
+    (void)Editor().Set("Visible", false);
+    (void)(*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
     form_->Show();
-    Grid().SetFocus();
+    (void)Grid().SetFocus();
     syncs_.WhenDue();
 }
 
@@ -270,28 +258,15 @@ void MainWindow::EndFromOutside() {
         std::fprintf(stderr, "velmarl: %s\n", failures.c_str());
 }
 
-void MainWindow::SetCalendarFonts() {
-    bool refused = false;
-    for (int i = 0; i < kCalendars && !refused; ++i)
-        for (const char *property : {"MonthFontName", "DayFontName"})
-            if (!Calendar(i).Set(property, "Times New Roman"))
-                refused = true;
-    if (!refused)
-        return;
-    for (int i = 0; i < kCalendars; ++i)
-        for (const char *property : {"MonthFontName", "DayFontName"})
-            Calendar(i).Set(property, "ＭＳ 明朝");
-}
-
 // ---------------------------------------------------------------- layout, title, clock
 
 void MainWindow::UpdateTitle() {
     // A sync that runs says how far it is, in the task bar too.
     const std::string syncing = syncs_.Status();
-    form_->Set("Caption",
-               (form_->Int("WindowState") == kMinimised ? ShortTimeNow()
-                                                        : MainWindowTitle(state_.DayStart)) +
-                   (syncing.empty() ? "" : "  " + syncing));
+    (void)form_->Set("Caption",
+                     (form_->Int("WindowState") == kMinimised ? ShortTimeNow()
+                                                              : MainWindowTitle(state_.DayStart)) +
+                         (syncing.empty() ? "" : "  " + syncing));
 }
 
 void MainWindow::OnResize() {
@@ -302,7 +277,7 @@ void MainWindow::OnResize() {
 void MainWindow::OnTimer() {
     // The title's date too: it passes the day-change hour while the program runs.
     UpdateTitle();
-    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
+    (void)(*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
     syncs_.WhenDue();
 }
 
@@ -340,38 +315,12 @@ std::string MainWindow::DateBoxText(int day) const {
 bool MainWindow::LeaveMonth() {
     if (!SaveMonth())
         return false; // the user was told; the month stays shown with its edits
-    Editor().Set("Text", "");
+    (void)Editor().Set("Text", "");
     return true;
 }
 
 void MainWindow::SetupCalendars() {
-    SetupCalendars(CurYear(), CurMonth());
-}
-
-void MainWindow::SetupCalendars(int year, int month) {
-    if (const std::optional<EquinoxDays> days = ComputeEquinoxDays(year))
-        equinox_ = *days; // other years keep the days last computed
-    int years[kCalendars], months[kCalendars];
-    for (int i = 0; i < kCalendars; ++i) {
-        const YearMonth shown = StepMonth(year, month, i - 1);
-        years[i] = shown.year;
-        months[i] = shown.month;
-    }
-    const std::string special = CalendarSpecialDays(equinox_);
-    const bool present = state_.Options.PresentHolidays;
-    for (int i = 0; i < kCalendars; ++i)
-        Calendar(i).Set("SpecialDays",
-                        CalendarSpecialDaysOf(years[i], months[i], special, present));
-    for (int i = 0; i < kCalendars; ++i) {
-        Calendar(i).Set("Year", years[i]);
-        Calendar(i).Set("Month", months[i]);
-    }
-    // The middle calendar shows the month that is loading, perhaps not yet
-    // the model's.
-    const std::string text =
-        std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(CurDay());
-    for (int i = 0; i < kCalendars; ++i)
-        Calendar(i).Set("CursorPos", text);
+    calendars_.Setup(CurYear(), CurMonth(), CurDay());
 }
 
 // ---------------------------------------------------------------- the month and the grid
@@ -387,7 +336,7 @@ void MainWindow::LoadMonth(int year, int month) {
     // Cells are filled by position: the current cell moves once, at the end.
     for (int row = 0; row < kGridRows; ++row)
         for (int col = 0; col < kGridCols; ++col)
-            grid.Set("TextArray", Cell(row, col), "");
+            (void)grid.Set("TextArray", Cell(row, col), "");
     // The middle calendar shows this month, so its MDays is the model's day count.
     const MonthFileStatus status = LoadMonthFile(month_, state_.DataPath, year, month);
     const int16_t days = month_.Days;
@@ -395,20 +344,20 @@ void MainWindow::LoadMonth(int year, int month) {
     // Hidden while filled, the grid would pass the focus on to the to-do box
     // and not take it back: the next keys would land there.
     const bool focused = grid.HasFocus();
-    grid.Set("Visible", false);
+    (void)grid.Set("Visible", false);
     WriteDateCells();
     cursor_.KeepInMonth();
     month_.Dirty = false;
     for (int d = 1; d <= days; ++d)
-        grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
-    grid.Set("Col", kEntryCol);
+        (void)grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
+    (void)grid.Set("Col", kEntryCol);
     cursor_.ScrollToDay();
-    grid.Set("Visible", true);
+    (void)grid.Set("Visible", true);
     if (focused)
-        grid.SetFocus();
+        (void)grid.SetFocus();
     suppressed.reset();
     ShowDay();
-    UpdateEntryMarks();
+    calendars_.UpdateEntryMarks();
     WatchFiles();
     if (!status.Ok())
         Tell(status.Message());
@@ -419,8 +368,8 @@ void MainWindow::WriteDateCells() {
                     rokuyoLabel_);
     forms::Control &grid = Grid();
     for (int d = 1; d <= MonthDays(); ++d)
-        grid.Set("TextArray", Cell(d - 1, kDateCol),
-                 DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
+        (void)grid.Set("TextArray", Cell(d - 1, kDateCol),
+                       DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
     WriteDateColors();
 }
 
@@ -435,10 +384,10 @@ void MainWindow::WriteDateColors() {
                     static_cast<uint32_t>(middle.Int("HolidayColor")));
     forms::Control &grid = Grid();
     for (int d = 1; d <= MonthDays() && d < static_cast<int>(colors.size()); ++d)
-        grid.Set("ForeColorArray", Cell(d - 1, kDateCol),
-                 colors[static_cast<std::size_t>(d)] == dayColor
-                     ? int64_t{-1}
-                     : int64_t{colors[static_cast<std::size_t>(d)]});
+        (void)grid.Set("ForeColorArray", Cell(d - 1, kDateCol),
+                       colors[static_cast<std::size_t>(d)] == dayColor
+                           ? int64_t{-1}
+                           : int64_t{colors[static_cast<std::size_t>(d)]});
 }
 
 void MainWindow::RefreshDateCells() {
@@ -468,9 +417,9 @@ void MainWindow::ShowDay() {
     const int day = std::clamp<int>(static_cast<int>(Grid().Int("Row")) + 1, 1, kMaxMonthDays);
     const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
     const std::string shown = text == CrLf ? std::string() : text;
-    Editor().Set("Text", shown);
-    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText(day));
-    Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
+    (void)Editor().Set("Text", shown);
+    (void)(*form_)(frm_main::TxtDate).Set("Text", DateBoxText(day));
+    (void)Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
 }
 
 // Typing over a day starts its edit with the character typed.
@@ -478,7 +427,7 @@ void MainWindow::OnGridKeyPress(forms::Event &event) {
     const int c = event.keyAscii;
     if (c < ' ' || c == 0x7F || entryEditor_.Editing() || !entryEditor_.Start())
         return;
-    Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
+    (void)Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
     month_.Dirty = true;
     event.keyAscii = 0;
 }

@@ -10,6 +10,13 @@
 #include "platform/forms/services.h"
 
 namespace velmarl {
+
+// The cursor's settings of the grid and the calendars drop their forms::Result
+// with (void): rows are kept within the shown month before they are set (the
+// month's days are the grid's rows), the calendars' cursor text names a day
+// of the month they show, and a refused focus (a hidden grid) leaves the
+// focus where it is. Where a refusal means something (the top row past the
+// last page), the result is read.
 namespace {
 
 constexpr int kEntryCol = 1;
@@ -49,7 +56,7 @@ bool MonthCursor::GoToDate(int year, int month, int day) {
         return false; // the user was told; the month stays shown with its edits
     day_ = static_cast<int16_t>(day);
     host_.Show(year, month); // puts the cursor on the day and scrolls to it
-    Grid().SetFocus();
+    (void)Grid().SetFocus();
     return true;
 }
 
@@ -71,7 +78,7 @@ void MonthCursor::SyncCalendarCursor() {
     const std::string text = std::to_string(month_.Year) + "/" + std::to_string(month_.Month) +
                              "/" + std::to_string(day_);
     for (int i = 0; i < kCalendars; ++i)
-        Calendar(i).Set("CursorPos", text);
+        (void)Calendar(i).Set("CursorPos", text);
 }
 
 void MonthCursor::ScrollToDay() {
@@ -81,10 +88,11 @@ void MonthCursor::ScrollToDay() {
     const double visible = static_cast<double>(grid.Height()) / static_cast<double>(rowHeight);
     const double top = std::max(0.0, std::nearbyint(day_ - visible / 2));
     if (!grid.Set("TopRow", static_cast<int64_t>(top)))
-        grid.Set("TopRow", static_cast<int64_t>(std::nearbyint(month_.Days - visible)));
-    grid.Set("Row", row);
-    grid.Set("SelStartRow", row);
-    grid.Set("SelEndRow", row);
+        (void)grid.Set("TopRow", // the last page; refused too, the view stays where it is
+                       static_cast<int64_t>(std::nearbyint(month_.Days - visible)));
+    (void)grid.Set("Row", row);
+    (void)grid.Set("SelStartRow", row);
+    (void)grid.Set("SelEndRow", row);
 }
 
 void MonthCursor::OnCalendarClick(int index) {
@@ -97,9 +105,9 @@ void MonthCursor::OnCalendarClick(int index) {
     const std::optional<int> day = DayOf(Calendar(index).Text("CursorPos"));
     if (index == 1) {
         if (day && *day <= month_.Days)
-            Grid().Set("Row", *day - 1); // its cell-change handler takes the day
+            (void)Grid().Set("Row", *day - 1); // its cell-change handler takes the day
         ScrollToDay();
-        Grid().SetFocus();
+        (void)Grid().SetFocus();
         if (SecondClickOnDay(index))
             host_.StartEdit();
         return;
@@ -110,13 +118,13 @@ void MonthCursor::OnCalendarClick(int index) {
         return;
     }
     // A click centres the day by whole rows.
-    Grid().Set("Row", day_ - 1);
+    (void)Grid().Set("Row", day_ - 1);
     const int64_t rowHeight = Grid().Get("RowHeight", day_ - 1).AsInt();
     if (rowHeight > 0) {
         const int64_t visible = Grid().Height() / rowHeight;
-        Grid().Set("TopRow", std::max<int64_t>(0, day_ - visible / 2));
+        (void)Grid().Set("TopRow", std::max<int64_t>(0, day_ - visible / 2));
     }
-    Grid().SetFocus();
+    (void)Grid().SetFocus();
 }
 
 bool MonthCursor::SecondClickOnDay(int index) {
@@ -133,9 +141,9 @@ bool MonthCursor::SecondClickOnDay(int index) {
 
 void MonthCursor::PutGridRow(int row) {
     const GridEventsSuppressed suppressed(*this);
-    Grid().Set("Row", row);
-    Grid().Set("SelStartRow", row);
-    Grid().Set("SelEndRow", row);
+    (void)Grid().Set("Row", row);
+    (void)Grid().Set("SelStartRow", row);
+    (void)Grid().Set("SelEndRow", row);
 }
 
 void MonthCursor::KeepRowInMonth() {
@@ -156,8 +164,8 @@ void MonthCursor::OnGridKeyDown(forms::Event &event) {
     // do, not to the first and last column.
     if ((event.keyCode == forms::kKeyHome || event.keyCode == forms::kKeyEnd) &&
         (event.shift & (forms::kShiftMask | forms::kAltMask)) == 0) {
-        Grid().Set("Row", event.keyCode == forms::kKeyHome ? 0 : month_.Days - 1);
-        Grid().Set("Col", kEntryCol);
+        (void)Grid().Set("Row", event.keyCode == forms::kKeyHome ? 0 : month_.Days - 1);
+        (void)Grid().Set("Col", kEntryCol);
         ScrollToDay();
         event.keyCode = 0;
         return;
@@ -192,7 +200,7 @@ void MonthCursor::OnGridRowColChange() {
         pendingFirstRow_ = false;
         PutGridRow(0);
         const GridEventsSuppressed suppressed(*this);
-        Grid().Set("TopRow", 0);
+        (void)Grid().Set("TopRow", 0);
     }
     if (pendingLastRow_) {
         pendingLastRow_ = false;

@@ -30,13 +30,13 @@ int FromProgramPosition(const QString &text, int64_t position) {
     return i;
 }
 
-class TextBoxControl : public ControlBase {
+class TextBoxControl : public TableControl<TextBoxControl> {
 public:
     bool RaisesEvent(std::string_view e) const override {
         return e == "Change" || ControlBase::RaisesEvent(e);
     }
     TextBoxControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
-        : ControlBase(form, d.type, d.name, d.index) {
+        : TableControl(form, d.type, d.name, d.index) {
         int scrollBars = 0;
         for (const PropertySetting &s : d.properties) {
             if (s.name == "MultiLine")
@@ -96,13 +96,6 @@ protected:
         }
     }
 
-    Result SetOwn(std::string_view p, int index, const Value &v) override {
-        return SetFromTable(Properties(), *this, p, index, v);
-    }
-    Result GetOwn(std::string_view p, int index, Value &out) const override {
-        return GetFromTable(Properties(), *this, p, index, out);
-    }
-
     void SetText(const std::string &value) {
         QString text = FromCrLf(value);
         if (line_ && line_->maxLength() < text.size())
@@ -160,6 +153,7 @@ protected:
                                                  : Qt::AlignLeft);
     }
 
+public:
     // MultiLine and ScrollBars are fixed when the form is made.
     static PropertyTable<TextBoxControl> Properties() {
         using B = TextBoxControl;

@@ -47,13 +47,13 @@ declare -A allowed=(
     [libqmxlndr1]="^\./($lib/libqmxlndr\.so\.1(\.[0-9]+)*|$lib/velmarl/libqmx(platform|system)\.so\.$private|usr/share/doc/libqmxlndr1/(copyright|changelog\.gz)|usr/share/lintian/overrides/libqmxlndr1)$"
     [libqmxdate1]="^\./($lib/libqmxdate\.so\.1(\.[0-9]+)*|usr/share/doc/libqmxdate1/(copyright|changelog\.gz))$"
     [libqmxlndr-dev]="^\./($lib/libqmx(lndr|date)\.so|$lib/pkgconfig/qmx(lndr|date)\.pc|usr/include/qmx(date|lndr)\.h|usr/share/doc/libqmxlndr-dev/(copyright|changelog\.gz))$"
-    [velmarl]="^\./(usr/bin/(velmarl|qmxdate|control-host)|$lib/velmarl/libqmxforms\.so\.$private|$lib/velmarl/libvelmarl_(exchange|window|sync|print|pdf)\.so|usr/share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/|doc-base/velmarl\.velmarl$|lintian/overrides/velmarl$).*)$"
+    [velmarl]="^\./(usr/bin/(velmarl|qmxdate|control-host)|$lib/velmarl/libqmxforms\.so\.$private|$lib/velmarl/libvelmarl_(ical|exchange|window|sync|print|pdf)\.so|usr/share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/|doc-base/velmarl\.velmarl$|lintian/overrides/velmarl$).*)$"
 )
 declare -A required=(
     [libqmxlndr1]="$lib/libqmxlndr.so.1 $lib/libqmxlndr.so.$libversion $lib/velmarl/libqmxplatform.so.$private $lib/velmarl/libqmxsystem.so.$private usr/share/doc/libqmxlndr1/copyright"
     [libqmxdate1]="$lib/libqmxdate.so.1 $lib/libqmxdate.so.$libversion usr/share/doc/libqmxdate1/copyright"
     [libqmxlndr-dev]="$lib/libqmxlndr.so $lib/libqmxdate.so $lib/pkgconfig/qmxlndr.pc $lib/pkgconfig/qmxdate.pc usr/include/qmxdate.h usr/include/qmxlndr.h"
-    [velmarl]="usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host $lib/velmarl/libqmxforms.so.$private $lib/velmarl/libvelmarl_exchange.so $lib/velmarl/libvelmarl_window.so $lib/velmarl/libvelmarl_sync.so $lib/velmarl/libvelmarl_print.so $lib/velmarl/libvelmarl_pdf.so usr/share/velmarl/forms/FrmMain.frm usr/share/applications/io.github.velmarl.Velmarl.desktop usr/share/man/man1/velmarl.1.gz usr/share/doc/velmarl/copyright usr/share/doc/velmarl/changelog.gz usr/share/doc/velmarl/html/index.html usr/share/doc-base/velmarl.velmarl"
+    [velmarl]="usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host $lib/velmarl/libqmxforms.so.$private $lib/velmarl/libvelmarl_ical.so $lib/velmarl/libvelmarl_exchange.so $lib/velmarl/libvelmarl_window.so $lib/velmarl/libvelmarl_sync.so $lib/velmarl/libvelmarl_print.so $lib/velmarl/libvelmarl_pdf.so usr/share/velmarl/forms/FrmMain.frm usr/share/applications/io.github.velmarl.Velmarl.desktop usr/share/man/man1/velmarl.1.gz usr/share/doc/velmarl/copyright usr/share/doc/velmarl/changelog.gz usr/share/doc/velmarl/html/index.html usr/share/doc-base/velmarl.velmarl"
 )
 for p in "${packages[@]}"; do
     listing=$(dpkg-deb -c "$(deb "$p")") || fail "dpkg-deb -c $p"

@@ -609,6 +609,12 @@ TEST(FormsRuntime, DirectoryAndDriveLists) {
     EXPECT_EQ(dir.Get("List", 0).AsString(), data + "/a");
     EXPECT_EQ(dir.Get("List", -1).AsString(), data);
     EXPECT_EQ(dir.Get("List", -2).AsString(), temp.path().toStdString());
+    // The root is the last folder above; below it and past the last folder in it there is none.
+    const int depth = static_cast<int>(std::count(data.begin(), data.end(), '/')) + 1;
+    EXPECT_EQ(dir.Get("List", -depth).AsString(), "/");
+    forms::Value none;
+    EXPECT_EQ(dir.Get("List", -depth - 1, none).number, forms::kErrInvalidValue);
+    EXPECT_EQ(dir.Get("List", 2, none).number, forms::kErrInvalidValue);
     EXPECT_EQ(dir.Int("ListIndex"), -1);
     EXPECT_TRUE(dir.Set("ListIndex", 1));
     EXPECT_TRUE(dir.Set("Path", dir.Get("List", dir.Int("ListIndex"))));
@@ -619,6 +625,44 @@ TEST(FormsRuntime, DirectoryAndDriveLists) {
     forms::Control &drive = (*form)("Drive1");
     EXPECT_TRUE(drive.Set("Drive", data));
     EXPECT_EQ(drive.Text("Drive").substr(0, 1), "/");
+    EXPECT_EQ(drive.Get("List", drive.Int("ListIndex")).AsString(), drive.Text("Drive"));
+    // The drives are the system's: the program reads them, it lists none.
+    EXPECT_EQ(drive.Set("List", 0, "/elsewhere").number, forms::kErrReadOnly);
+    EXPECT_EQ(drive.Set("ListCount", 0).number, forms::kErrReadOnly);
+    forms::Value past;
+    EXPECT_EQ(drive.Get("List", static_cast<int>(drive.Int("ListCount")), past).number,
+              forms::kErrInvalidValue);
+}
+
+// Items are added at the end as List(ListCount), changed in place, dropped by
+// a smaller ListCount; choosing one raises Click, dropping items does not.
+TEST(FormsRuntime, ListBoxItemsAndTheChosenOne) {
+    auto form = Build("Form frmSync\n  Control ListBox LstCalendars\n  End\nEnd\n");
+    forms::Control &list = (*form)("LstCalendars");
+    int clicks = 0;
+    form->On("LstCalendars", "Click", [&](Event &) { ++clicks; });
+    for (const char *name : {"仕事", "日記", "家族"})
+        EXPECT_TRUE(list.Set("List", static_cast<int>(list.Int("ListCount")), name));
+    EXPECT_TRUE(list.Set("List", 1, "日記 (個人)"));
+    EXPECT_EQ(list.Set("List", 4, "past the end").number, forms::kErrInvalidValue);
+    EXPECT_EQ(list.Int("ListCount"), 3);
+    EXPECT_EQ(list.Get("List", 1).AsString(), "日記 (個人)");
+    forms::Value out;
+    EXPECT_EQ(list.Get("List", 3, out).number, forms::kErrInvalidValue);
+
+    EXPECT_EQ(list.Int("ListIndex"), -1);
+    EXPECT_EQ(list.Text("Text"), "");
+    EXPECT_TRUE(list.Set("ListIndex", 2));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(list.Text("Text"), "家族");
+    EXPECT_EQ(list.Set("ListIndex", 3).number, forms::kErrInvalidValue);
+    EXPECT_EQ(list.Set("Text", "仕事").number, forms::kErrReadOnly);
+
+    EXPECT_EQ(list.Set("ListCount", 4).number, forms::kErrInvalidValue);
+    EXPECT_TRUE(list.Set("ListCount", 1));
+    EXPECT_EQ(list.Int("ListCount"), 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(forms::TakeUnknownProperties().empty());
 }
 
 TEST(FormsRuntime, MessageAndInputBoxHooks) {
