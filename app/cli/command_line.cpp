@@ -44,16 +44,14 @@ std::string ModesTaking(const std::vector<CommandLineMode> &modes, std::string_v
     return names;
 }
 
-CommandLine Wrong(std::string problem) {
-    CommandLine line;
-    line.Problem = std::move(problem);
-    return line;
+Failure<> Wrong(std::string problem) {
+    return Fail(std::move(problem));
 }
 
 } // namespace
 
-CommandLine ReadCommandLine(std::span<const std::string_view> arguments,
-                            const std::vector<CommandLineMode> &modes) {
+Result<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments,
+                                    const std::vector<CommandLineMode> &modes) {
     CommandLine line;
     // Further options as given, checked against the mode once it is known.
     std::map<std::string, std::string, std::less<>> options;
@@ -89,26 +87,19 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments,
     return line;
 }
 
-YearMonthValue ReadYearMonthValue(std::string_view text) {
-    YearMonthValue value;
+Result<YearMonth, YearMonthFault> ReadYearMonthValue(std::string_view text) {
     const std::size_t slash = text.find('/');
     const std::optional<int> year = ReadInt(text.substr(0, slash));
     const std::optional<int> month =
         slash == std::string_view::npos ? std::nullopt : ReadInt(text.substr(slash + 1));
-    if (!year || !month) {
-        value.Problem = "年/月 の形で指定してください: " + std::string(text);
-        value.Malformed = true;
-        return value;
-    }
-    if (*year < kFirstYear || *year > kLastYear || *month < 1 || *month > 12) {
-        value.Problem = "年は " + std::to_string(kFirstYear) + " から " +
-                        std::to_string(kLastYear) +
-                        "、月は 1 から 12 で指定してください: " + std::string(text);
-        return value;
-    }
-    value.Year = *year;
-    value.Month = *month;
-    return value;
+    if (!year || !month)
+        return Fail(YearMonthFault::Malformed,
+                    "年/月 の形で指定してください: " + std::string(text));
+    if (*year < kFirstYear || *year > kLastYear || *month < 1 || *month > 12)
+        return Fail(YearMonthFault::OutOfRange,
+                    "年は " + std::to_string(kFirstYear) + " から " + std::to_string(kLastYear) +
+                        "、月は 1 から 12 で指定してください: " + std::string(text));
+    return YearMonth{*year, *month};
 }
 
 } // namespace velmarl

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cli/command_line_names.h"
+#include "app/model/result.h"
 #include "platform/system/clock.h"
 
 namespace velmarl {
@@ -18,20 +19,19 @@ struct CommandLine {
     const CommandLineMode *Mode = nullptr; // none: the main window opens
     ModeArguments Arguments;
     std::optional<LocalDateTime> Now; // --now, the last one given
-    std::string Problem;              // not empty: the command line is wrong, and why
 };
 
-// Reads the arguments after the program's name against the modes.
-CommandLine ReadCommandLine(std::span<const std::string_view> arguments,
-                            const std::vector<CommandLineMode> &modes);
+// Reads the arguments after the program's name against the modes; fails,
+// saying why, when the command line is wrong.
+Result<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments,
+                                    const std::vector<CommandLineMode> &modes);
 
-// A YEAR/MONTH value (--print-month). Problem set when it is none (Malformed)
-// or out of 1..9999 / 1..12.
-struct YearMonthValue {
+// A YEAR/MONTH value (--print-month, --from, --to): it fails when it is none
+// (Malformed: the usage text helps) or out of 1..9999 / 1..12.
+struct YearMonth {
     int Year = 0, Month = 0;
-    std::string Problem;
-    bool Malformed = false;
 };
-YearMonthValue ReadYearMonthValue(std::string_view text);
+enum class YearMonthFault { None, Malformed, OutOfRange };
+Result<YearMonth, YearMonthFault> ReadYearMonthValue(std::string_view text);
 
 } // namespace velmarl

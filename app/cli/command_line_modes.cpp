@@ -98,13 +98,14 @@ int RunMode(const CommandLineMode &mode, const ModeArguments &a) {
 }
 
 int PrintMonth(const ModeArguments &arguments) {
-    const YearMonthValue value = ReadYearMonthValue(arguments.Value);
-    if (value.Malformed)
-        return Usage(value.Problem);
-    if (!value.Problem.empty()) {
-        std::fprintf(stderr, "velmarl: %s\n", value.Problem.c_str());
+    const Result<YearMonth, YearMonthFault> read = ReadYearMonthValue(arguments.Value);
+    if (read.Why() == YearMonthFault::Malformed)
+        return Usage(read.Message());
+    if (!read.Ok()) {
+        std::fprintf(stderr, "velmarl: %s\n", read.Message().c_str());
         return kUsageExit;
     }
+    const YearMonth value = read.Value();
     MonthFile model;
     const MonthFileStatus status =
         LoadMonthFile(model, ModeDataPath(arguments), value.Year, value.Month);
@@ -137,9 +138,10 @@ int PrintPdf(const ModeArguments &arguments) {
     for (const std::string *given : {from, to}) {
         if (given == nullptr)
             continue;
-        const YearMonthValue value = ReadYearMonthValue(*given);
-        if (!value.Problem.empty())
-            return Usage(value.Problem);
+        const Result<YearMonth, YearMonthFault> read = ReadYearMonthValue(*given);
+        if (!read.Ok())
+            return Usage(read.Message());
+        const YearMonth value = read.Value();
         // One end given: a range of that month alone.
         if (given == from || from == nullptr)
             choice.FromYear = value.Year, choice.FromMonth = value.Month;
@@ -154,15 +156,15 @@ int PrintPdf(const ModeArguments &arguments) {
         else
             return Usage("用紙は a4 か b5 で指定してください: " + *paper);
     }
-    std::string problem;
-    const platform::print::PrintDocument document = DiaryPrintDocument(
-        ModeDataPath(arguments), nullptr, choice, StoredPrintOptions(), now, problem);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "velmarl: %s\n", problem.c_str());
+    const Result<platform::print::PrintDocument> document =
+        DiaryPrintDocument(ModeDataPath(arguments), nullptr, choice, StoredPrintOptions(), now);
+    if (!document.Ok()) {
+        std::fprintf(stderr, "velmarl: %s\n", document.Message().c_str());
         return kUsageExit;
     }
-    problem = platform::print::WritePdf(document, arguments.Value);
-    if (!problem.empty()) {
+    // The platform's own convention: "" when written.
+    if (const std::string problem = platform::print::WritePdf(document.Value(), arguments.Value);
+        !problem.empty()) {
         std::fprintf(stderr, "velmarl: %s\n", problem.c_str());
         return 1;
     }
@@ -171,9 +173,10 @@ int PrintPdf(const ModeArguments &arguments) {
 
 std::optional<int> RunCommandLine(int argc, const char *const *argv) {
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-    const CommandLine line = ReadCommandLine(arguments, CommandLineModes());
-    if (!line.Problem.empty())
-        return Usage(line.Problem);
+    const Result<CommandLine> read = ReadCommandLine(arguments, CommandLineModes());
+    if (!read.Ok())
+        return Usage(read.Message());
+    const CommandLine &line = read.Value();
     if (line.Now)
         platform::SetClock(*line.Now, true);
     if (!line.Mode)

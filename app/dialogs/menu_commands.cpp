@@ -41,16 +41,18 @@ void LayOutAbout(forms::Form &about) {
     const int32_t textWidth =
         std::max(about.TextWidth(name.Text("Caption")), about.TextWidth(version.Text("Caption"))) +
         w;
-    icon.Move(w, h, icon.Width(), icon.Height());
-    name.Move(textLeft, h, textWidth, Scaled(1.4, h));
-    version.Move(textLeft, Scaled(2.6, h), textWidth, Scaled(1.4, h));
+    // A move fails only for a negative size, and every size here is a
+    // positive measure of the form's own font.
+    (void)icon.Move(w, h, icon.Width(), icon.Height());
+    (void)name.Move(textLeft, h, textWidth, Scaled(1.4, h));
+    (void)version.Move(textLeft, Scaled(2.6, h), textWidth, Scaled(1.4, h));
     const int32_t clientWidth = std::max(textLeft + textWidth + w, 16 * w);
     const int32_t buttonWidth = 5 * w;
-    about("Command1")
+    (void)about("Command1")
         .Move((clientWidth - buttonWidth) / 2, Scaled(4.6, h), buttonWidth, Scaled(1.6, h));
     const int32_t clientHeight = Scaled(7.0, h);
     // Width and Height are the outer size: the frame comes on top of the client area.
-    about.Move(0, 0, clientWidth, clientHeight);
+    (void)about.Move(0, 0, clientWidth, clientHeight);
     const int32_t frameWidth = about.Width() - static_cast<int32_t>(about.Int("ScaleWidth"));
     const int32_t frameHeight = about.Height() - static_cast<int32_t>(about.Int("ScaleHeight"));
     const int32_t width = clientWidth + frameWidth, height = clientHeight + frameHeight;
@@ -61,7 +63,7 @@ void LayOutAbout(forms::Form &about) {
         centreX = shownX;
         centreY = shownY;
     }
-    about.Move(centreX - width / 2, centreY - height / 2, width, height);
+    (void)about.Move(centreX - width / 2, centreY - height / 2, width, height);
 }
 
 } // namespace
@@ -134,8 +136,9 @@ void HelpContentsCommand() {
 
 void BindAbout(forms::Form &about) {
     about.On("Form", "Load", [&about](forms::Event &) {
-        about("Label1").Set("Caption", kAboutName);
-        about("Label2").Set("Caption", kAboutVersion);
+        // A caption takes any text.
+        (void)about("Label1").Set("Caption", kAboutName);
+        (void)about("Label2").Set("Caption", kAboutVersion);
         LayOutAbout(about);
     });
     // Again once shown: only then is the frame known that the outer size includes.

@@ -20,21 +20,24 @@ void LayOut(forms::Form &dialog, const forms::Control *owner) {
         left = owner->Left() + (owner->Width() - width) / 2;
         top = owner->Top() + (owner->Height() - height) / 2;
     }
-    dialog.Move(left, top, width, height);
+    // A move fails only for a negative size: one refused in a window too
+    // small for its controls leaves the control where it was.
+    (void)dialog.Move(left, top, width, height);
 
     const auto clientWidth = static_cast<int32_t>(dialog.Int("ScaleWidth"));
     const auto clientHeight = static_cast<int32_t>(dialog.Int("ScaleHeight"));
     const int32_t boxWidth = clientWidth - Scaled(5.5, w);
     const int32_t rowHeight = Scaled(1.4, h);
-    dialog("Text1").Move(Scaled(0.5, w), h, boxWidth, rowHeight);
+    (void)dialog("Text1").Move(Scaled(0.5, w), h, boxWidth, rowHeight);
     const int32_t buttonLeft = clientWidth - Scaled(4.5, w);
-    dialog("CmdOk").Move(buttonLeft, Scaled(1.5, h), 4 * w, rowHeight);
-    dialog("CmdCancel").Move(buttonLeft, Scaled(3.2, h), 4 * w, rowHeight);
+    (void)dialog("CmdOk").Move(buttonLeft, Scaled(1.5, h), 4 * w, rowHeight);
+    (void)dialog("CmdCancel").Move(buttonLeft, Scaled(3.2, h), 4 * w, rowHeight);
     forms::Control &dirs = dialog("Dir1");
-    dirs.Move(Scaled(0.5, w), Scaled(2.9, h), boxWidth,
-              std::max(h, clientHeight - rowHeight - Scaled(3.5, h)));
+    (void)dirs.Move(Scaled(0.5, w), Scaled(2.9, h), boxWidth,
+                    std::max(h, clientHeight - rowHeight - Scaled(3.5, h)));
     forms::Control &drives = dialog("Drive1");
-    drives.Move(Scaled(0.5, w), dirs.Top() + dirs.Height() + Scaled(0.5, h), boxWidth, rowHeight);
+    (void)drives.Move(Scaled(0.5, w), dirs.Top() + dirs.Height() + Scaled(0.5, h), boxWidth,
+                      rowHeight);
 }
 
 // The drive of dir, then dir itself, into the lists; Text1 follows the list.
@@ -43,7 +46,7 @@ bool OpenOn(forms::Form &dialog, const std::string &dir) {
         return false;
     if (!dialog("Dir1").Set("Path", dir))
         return false;
-    dialog("Text1").Set("Text", dialog("Dir1").Text("Path"));
+    (void)dialog("Text1").Set("Text", dialog("Dir1").Text("Path")); // a text box takes any text
     return true;
 }
 
@@ -63,7 +66,8 @@ void DriveChanged(forms::Form &dialog) {
     forms::Control &dirs = dialog("Dir1");
     forms::Control &drives = dialog("Drive1");
     if (!dirs.Set("Path", drives.Text("Drive")))
-        drives.Set("Drive", dirs.Text("Path")); // not ready: back to the list's drive
+        // Not ready: back to the drive of the folder the list shows, which was read.
+        (void)drives.Set("Drive", dirs.Text("Path"));
 }
 
 // A typed relative path means one below the directory the list shows.
@@ -76,11 +80,11 @@ void Accept(forms::Form &dialog, ProgramState &state) {
     const DataDirectoryCheck check = CheckDataDirectory(chosen);
     if (!check.Ok()) {
         forms::MsgBox(check.Message(), forms::kExclamation);
-        dialog("Text1").SetFocus();
+        (void)dialog("Text1").SetFocus(); // fails only while the dialog is hidden
         return;
     }
     state.DataPath = platform::WithTrailingSeparator(chosen);
-    dialog.Set("Tag", "Ok");
+    (void)dialog.Set("Tag", "Ok"); // a tag takes any text
     dialog.Unload();
 }
 
@@ -88,20 +92,22 @@ void Accept(forms::Form &dialog, ProgramState &state) {
 
 void BindPathSet(forms::Form &dialog, const forms::Control *owner, ProgramState &state) {
     dialog.On("Form", "Load", [&dialog, owner, &state](forms::Event &) {
-        dialog.Set("Tag", "");
+        (void)dialog.Set("Tag", ""); // a tag takes any text
         LayOut(dialog, owner);
         Open(dialog, state);
     });
     // Again once shown: only then is the frame known that the outer size includes.
     dialog.On("Form", "Activate", [&dialog, owner](forms::Event &) { LayOut(dialog, owner); });
     dialog.On("Dir1", "Change", [&dialog](forms::Event &) {
-        dialog("Text1").Set("Text", dialog("Dir1").Text("Path"));
+        (void)dialog("Text1").Set("Text", dialog("Dir1").Text("Path")); // a text box takes any text
     });
     dialog.On("Dir1", "KeyPress", [&dialog](forms::Event &e) {
         if (e.keyAscii != forms::kKeyReturn)
             return;
         forms::Control &dirs = dialog("Dir1");
-        dirs.Set("Path", dirs.Get("List", static_cast<int>(dirs.Int("ListIndex"))));
+        // A folder that cannot be read is not entered: the list stays where it is,
+        // as it does for a double click.
+        (void)dirs.Set("Path", dirs.Get("List", static_cast<int>(dirs.Int("ListIndex"))));
         e.keyAscii = 0;
     });
     dialog.On("Drive1", "Change", [&dialog](forms::Event &) { DriveChanged(dialog); });
@@ -109,8 +115,9 @@ void BindPathSet(forms::Form &dialog, const forms::Control *owner, ProgramState 
         if (e.keyAscii != forms::kKeyReturn)
             return;
         forms::Control &drives = dialog("Drive1");
+        // A drive not ready: back to the drive of the folder the list shows, which was read.
         if (!drives.Set("ListIndex", drives.Int("ListIndex")))
-            drives.Set("Drive", dialog("Dir1").Text("Path"));
+            (void)drives.Set("Drive", dialog("Dir1").Text("Path"));
         DriveChanged(dialog);
         e.keyAscii = 0;
     });

@@ -9,12 +9,13 @@
 #include "platform/system/cp932.h"
 
 namespace velmarl {
-std::string UnholdableMessage(const std::u32string &characters, std::string_view where) {
-    if (characters.empty())
+Status CheckHoldable(std::string_view text, std::string_view where) {
+    const std::u32string unholdable = platform::Cp932CannotHold(text);
+    if (unholdable.empty())
         return {};
-    return std::string("次の文字は") + std::string(where) + "に保存できません。" + CrLf +
-           ListedCharacters(characters) + CrLf + CrLf +
-           "別の文字に書き換えてから、もう一度確定してください。";
+    return Fail(std::string("次の文字は") + std::string(where) + "に保存できません。" + CrLf +
+                ListedCharacters(unholdable) + CrLf + CrLf +
+                "別の文字に書き換えてから、もう一度確定してください。");
 }
 
 bool EntryStorable(std::string_view text, int year, int month, int monthDays) {
@@ -22,11 +23,10 @@ bool EntryStorable(std::string_view text, int year, int month, int monthDays) {
 }
 
 bool ConfirmStorableEntry(std::string_view text) {
-    const std::u32string unholdable = platform::Cp932CannotHold(text);
-    if (unholdable.empty())
-        return true;
-    forms::MsgBox(UnholdableMessage(unholdable, "日記のファイル"), forms::kExclamation);
-    return false;
+    const Status holdable = CheckHoldable(text, "日記のファイル");
+    if (!holdable.Ok())
+        forms::MsgBox(holdable.Message(), forms::kExclamation);
+    return holdable.Ok();
 }
 
 bool ConfirmNoDayHeader(std::string_view text, int year, int month, int monthDays) {

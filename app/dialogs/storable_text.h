@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/model/result.h"
+
 namespace velmarl {
 
-// The message naming the characters (each with its code point, so that an
-// invisible one can be found); "" when there are none.
-std::string UnholdableMessage(const std::u32string &characters, std::string_view where);
+// Whether the CP932 files (where: which one, for the message) can hold every
+// character of text; the failure names those they cannot, each with its code
+// point, so that an invisible one can be found.
+Status CheckHoldable(std::string_view text, std::string_view where);
 
 // For the editor's commit (Shift+Enter): true when the month file can hold
 // every character of text. Otherwise the user is told which ones (a message

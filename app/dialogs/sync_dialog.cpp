@@ -39,40 +39,52 @@ SyncSettings Typed(forms::Form &d) {
     return s;
 }
 
-// The typed password, else the one kept for these settings.
-std::string PasswordFor(forms::Form &d, const SyncSettings &s) {
-    const std::string typed = d("TxtPassword").Text("Text");
-    if (!typed.empty())
-        return typed;
-    const Result<PasswordLookup> kept = LoadSyncPassword(s);
-    return kept.Ok() && kept.Value().Found ? kept.Value().Password : std::string();
-}
-
 // The note beside the password box is as wide as its text, and the dialog
 // wide enough for it: in a larger font it would be cut off.
 void FitStoredNote(forms::Form &d, forms::Control &stored) {
     constexpr int32_t kMargin = 240; // twips, as the designed right margin
     const int32_t width = d.TextWidth(stored.Text("Caption")) + kMargin / 2;
+    // Both widths are positive, and a width fails only when negative.
     if (width > stored.Width())
-        stored.Set("Width", width);
+        (void)stored.Set("Width", width);
     const int64_t over = stored.Left() + stored.Width() + kMargin - d.Int("ScaleWidth");
     if (over > 0)
-        d.Set("Width", d.Width() + over);
+        (void)d.Set("Width", d.Width() + over);
+}
+
+void ShowStoredNote(forms::Form &d, bool kept) {
+    forms::Control &stored = d("LblStored");
+    (void)stored.Set("Caption", kept ? "(保存済み: 空欄なら変えません)" : ""); // any text
+    FitStoredNote(d, stored);
+}
+
+// The typed password, else the one kept for these settings: the secret store
+// is asked here, when the password is needed, and the note then says what it
+// found.
+std::string PasswordFor(forms::Form &d, const SyncSettings &s) {
+    const std::string typed = d("TxtPassword").Text("Text");
+    if (!typed.empty())
+        return typed;
+    const Result<PasswordLookup> kept = LoadSyncPassword(s);
+    const bool found = kept.Ok() && kept.Value().Found;
+    ShowStoredNote(d, found);
+    return found ? kept.Value().Password : std::string();
 }
 
 void Load(forms::Form &d) {
     const SyncSettings s = ReadSyncSettings();
-    d.Set("Tag", "");
-    d("TxtUrl").Set("Text", s.Url);
-    d("TxtUser").Set("Text", s.User);
-    d("TxtCaFile").Set("Text", s.CaFile);
-    d("TxtMinutes").Set("Text", std::to_string(s.Minutes));
-    d("TxtPassword").Set("Text", "");
-    const Result<PasswordLookup> kept = LoadSyncPassword(s);
-    forms::Control &stored = d("LblStored");
-    stored.Set("Caption", kept.Ok() && kept.Value().Found ? "(保存済み: 空欄なら変えません)" : "");
-    FitStoredNote(d, stored);
-    d("LblResult").Set("Caption", kept.Message());
+    // A tag, a text box's text and a caption take any text.
+    (void)d.Set("Tag", "");
+    (void)d("TxtUrl").Set("Text", s.Url);
+    (void)d("TxtUser").Set("Text", s.User);
+    (void)d("TxtCaFile").Set("Text", s.CaFile);
+    (void)d("TxtMinutes").Set("Text", std::to_string(s.Minutes));
+    (void)d("TxtPassword").Set("Text", "");
+    // Known without the secret store, which is asked only when a password is
+    // needed (the connection test, a sync).
+    const Result<bool> kept = KeptSyncPassword(s);
+    ShowStoredNote(d, kept.Ok() && kept.Value());
+    (void)d("LblResult").Set("Caption", kept.Message());
 }
 
 void Accept(forms::Form &d) {
@@ -80,14 +92,14 @@ void Accept(forms::Form &d) {
         forms::MsgBox("自動同期 (分) には 0 から " + std::to_string(kMostMinutes) +
                           " までの整数を入力してください (0 なら自動では同期しません)。",
                       forms::kExclamation);
-        d("TxtMinutes").SetFocus();
+        (void)d("TxtMinutes").SetFocus(); // fails only while the dialog is hidden
         return;
     }
     const SyncSettings s = Typed(d);
     if (!s.Url.empty()) {
         if (const Status url = CheckSyncUrl(s.Url); !url.Ok()) {
             forms::MsgBox(url.Message(), forms::kExclamation);
-            d("TxtUrl").SetFocus();
+            (void)d("TxtUrl").SetFocus(); // fails only while the dialog is hidden
             return;
         }
     }
@@ -99,7 +111,7 @@ void Accept(forms::Form &d) {
         }
     }
     WriteSyncSettings(s);
-    d.Set("Tag", "Ok");
+    (void)d.Set("Tag", "Ok"); // a tag takes any text
     d.Unload();
 }
 
@@ -207,20 +219,22 @@ void BindSyncSettings(forms::Form &dialog, platform::net::HttpTransport &http) {
     auto found = std::make_shared<ConnectionTest>();
     const auto show = [&dialog, found](const ConnectionTest &t) {
         *found = t;
-        dialog("LblResult").Set("Caption", t.Text);
+        // A caption and a text take any text; the list is emptied, then
+        // filled from its end, which List(ListCount) always takes.
+        (void)dialog("LblResult").Set("Caption", t.Text);
         if (!t.Url.empty())
-            dialog("TxtUrl").Set("Text", t.Url);
+            (void)dialog("TxtUrl").Set("Text", t.Url);
         forms::Control &list = dialog("LstCalendars");
-        list.Set("ListCount", 0);
+        (void)list.Set("ListCount", 0);
         for (std::size_t i = 0; i < t.Calendars.size(); ++i)
-            list.Set("List", static_cast<int>(i), CalendarName(t.Calendars[i]));
-        list.Set("Visible", !t.Calendars.empty());
-        dialog("CmdMake").Set("Visible", !t.Home.empty());
+            (void)list.Set("List", static_cast<int>(i), CalendarName(t.Calendars[i]));
+        (void)list.Set("Visible", !t.Calendars.empty());
+        (void)dialog("CmdMake").Set("Visible", !t.Home.empty());
     };
     dialog.On("Form", "Load", [&dialog](forms::Event &) { Load(dialog); });
     dialog.On("CmdTest", "Click", [&dialog, &http, show](forms::Event &) {
         const SyncSettings s = Typed(dialog);
-        dialog("LblResult").Set("Caption", "接続しています...");
+        (void)dialog("LblResult").Set("Caption", "接続しています..."); // a caption takes any text
         forms::DoEvents();
         show(TestConnection(s, PasswordFor(dialog, s), http));
     });
@@ -229,8 +243,9 @@ void BindSyncSettings(forms::Form &dialog, platform::net::HttpTransport &http) {
         if (i < 0 || i >= static_cast<int64_t>(found->Calendars.size()))
             return;
         const DavCalendar &c = found->Calendars[static_cast<std::size_t>(i)];
-        dialog("TxtUrl").Set("Text", c.Url);
-        dialog("LblResult")
+        // A text and a caption take any text.
+        (void)dialog("TxtUrl").Set("Text", c.Url);
+        (void)dialog("LblResult")
             .Set("Caption",
                  "カレンダー「" + CalendarName(c) + "」を同期先にします。OK で保存します。");
     });
@@ -244,7 +259,8 @@ void BindSyncSettings(forms::Form &dialog, platform::net::HttpTransport &http) {
         CalDavClient dav(http, url, s.User, password, s.CaFile);
         const DavResult made = dav.MakeCalendar(url, "日記");
         if (!made.Ok()) {
-            dialog("LblResult")
+            // A caption takes any text.
+            (void)dialog("LblResult")
                 .Set("Caption", "カレンダーを作れませんでした。" + SyncFaultMessage(made));
             return;
         }

@@ -19,8 +19,9 @@ int LabelNumber(const forms::Control &label) {
     return static_cast<int>(LeadingNumber(label.Text("Caption")));
 }
 
+// A caption takes any text.
 void SetTwoDigits(forms::Control &label, int value) {
-    label.Set("Caption", forms::Format(int64_t{value}, "00"));
+    (void)label.Set("Caption", forms::Format(int64_t{value}, "00"));
 }
 
 // Length of a UTF-8 text in the editor's positions (UTF-16 units).
@@ -44,25 +45,27 @@ void LayOut(forms::Form &dialog, const forms::Control *owner) {
         left = owner->Left() + (static_cast<int32_t>(owner->Int("ScaleWidth")) - width) / 2;
         top = owner->Top() + (static_cast<int32_t>(owner->Int("ScaleHeight")) - height) / 2;
     }
-    dialog.Move(left, top, width, height);
+    // A move fails only for a negative size, and every size here is a
+    // positive measure of the dialog's own font.
+    (void)dialog.Move(left, top, width, height);
 
     const int32_t digitsWidth = dialog.TextWidth("000");
     const int32_t labelHeight = Scaled(1.4, h);
     forms::Control &hour = dialog("LblHour");
     forms::Control &hourUnit = dialog("Label1", 0);
     forms::Control &minute = dialog("LblMin");
-    hour.Move(w, h, digitsWidth, labelHeight);
-    hourUnit.Move(w + digitsWidth, h, w, h);
-    minute.Move(hourUnit.Left() + Scaled(1.4, w), h, digitsWidth, labelHeight);
-    dialog("Label1", 1).Move(minute.Left() + digitsWidth, h, w, h);
+    (void)hour.Move(w, h, digitsWidth, labelHeight);
+    (void)hourUnit.Move(w + digitsWidth, h, w, h);
+    (void)minute.Move(hourUnit.Left() + Scaled(1.4, w), h, digitsWidth, labelHeight);
+    (void)dialog("Label1", 1).Move(minute.Left() + digitsWidth, h, w, h);
 
     const int32_t buttonWidth = 5 * w;
-    dialog("CmdOk").Move(10 * w, Scaled(0.6, h), buttonWidth, labelHeight);
-    dialog("Command1").Move(10 * w, Scaled(2.2, h), buttonWidth, labelHeight);
-    dialog("CmdCancel").Move(10 * w, Scaled(3.8, h), buttonWidth, labelHeight);
+    (void)dialog("CmdOk").Move(10 * w, Scaled(0.6, h), buttonWidth, labelHeight);
+    (void)dialog("Command1").Move(10 * w, Scaled(2.2, h), buttonWidth, labelHeight);
+    (void)dialog("CmdCancel").Move(10 * w, Scaled(3.8, h), buttonWidth, labelHeight);
     const int32_t hintLeft = Scaled(1.6, w), hintTop = Scaled(2.6, h);
-    dialog("Label4").Move(hintLeft, hintTop, 10 * w, labelHeight);
-    dialog("Label5").Move(hintLeft, hintTop + Scaled(1.1, h), 10 * w, labelHeight);
+    (void)dialog("Label4").Move(hintLeft, hintTop, 10 * w, labelHeight);
+    (void)dialog("Label5").Move(hintLeft, hintTop + Scaled(1.1, h), 10 * w, labelHeight);
 }
 
 void TimeInsKeyDown(forms::Form &dialog, forms::Event &e) {
@@ -108,8 +111,10 @@ void InsertTimeText(forms::Control &editor, std::string_view t) {
     std::string text = editor.Text("Text");
     if (!AppendTimeText(text, t))
         return;
-    editor.Set("Text", text);
-    editor.Set("SelStart", EditorLength(text));
+    // A text box takes any text (cut at its MaxLength), and any caret
+    // position (kept inside the text).
+    (void)editor.Set("Text", text);
+    (void)editor.Set("SelStart", EditorLength(text));
 }
 
 void BindTimeIns(forms::Form &dialog, const forms::Control *owner, std::string &TimeResult) {
@@ -118,7 +123,7 @@ void BindTimeIns(forms::Form &dialog, const forms::Control *owner, std::string &
         TimeResult.clear();
         LayOut(dialog, owner);
         const forms::DateTime now = forms::Now();
-        dialog("LblHour").Set("Caption", forms::Format(now, "hh"));
+        (void)dialog("LblHour").Set("Caption", forms::Format(now, "hh")); // any text
         SetTwoDigits(dialog("LblMin"), now.minute / kMinuteStep * kMinuteStep);
     });
     // Again once shown: only then is the frame known that the outer size includes.
@@ -158,7 +163,7 @@ void TimeInsertCommand(forms::Form &main, forms::Control &editor) {
     const std::string t = ShowTimeIns(&main);
     if (!t.empty())
         InsertTimeText(editor, t);
-    editor.SetFocus();
+    (void)editor.SetFocus(); // fails only when the window itself is hidden
 }
 
 } // namespace velmarl

@@ -102,7 +102,7 @@ ExportResult ExportCalendarFile(const std::string &dataPath, const MonthFile *sh
                                 std::time_t stamp) {
     if (const Status refused = NotOwnFile(file, own); !refused.Ok())
         return refused.Error();
-    if (const Status module = ExchangeLoaded(); !module.Ok())
+    if (const Status module = JournalFunctionsLoaded(); !module.Ok())
         return module.Error();
     const Result<std::vector<JournalDay>> days = CollectDiaryDays(dataPath, shown);
     if (!days.Ok())

@@ -3,6 +3,10 @@
 
 namespace velmarl {
 
+Status JournalFunctionsLoaded() {
+    return {};
+}
+
 Status ExchangeLoaded() {
     return {};
 }

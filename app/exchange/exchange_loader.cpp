@@ -1,8 +1,8 @@
-// velmarl's side of the exchange module (exchange_module.h): the module is
+// velmarl's side of the exchange modules (exchange_module.h): each module is
 // loaded by name on the first call that needs it, and every function below
-// hands its call on. When the module cannot be loaded, ExchangeLoaded says
-// why; the callers check it before an export or a sync, and these answer as
-// with nothing to read or nowhere to send.
+// hands its call on. When a module cannot be loaded, JournalFunctionsLoaded
+// or ExchangeLoaded says why; the callers check it before an export or a
+// sync, and these answer as with nothing to read or nowhere to send.
 #include <dlfcn.h>
 
 #include "app/exchange/exchange_module.h"
@@ -12,51 +12,72 @@
 namespace velmarl {
 namespace {
 
-struct Module {
-    const ExchangeFunctions *Functions = nullptr;
+template <class Functions> struct Module {
+    const Functions *Table = nullptr;
     Status Outcome;
 };
 
-const Module &Loaded() {
-    static const Module module = [] {
-        Module m;
-        const auto fail = [&m](const char *why) {
-            m.Outcome =
-                Fail(std::string("書き出しと同期の部品 (") + kExchangeModuleFile +
-                     ") を読み込めません。" + (why != nullptr ? std::string("\n") + why : ""));
-            return m;
-        };
-        // Never closed: the transports it makes live on in the program.
-        void *handle = platform::OpenSharedLibrary(kExchangeModuleFile, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
-            return fail(dlerror());
-        const auto entry = reinterpret_cast<ExchangeEntry>(dlsym(handle, kExchangeEntryName));
-        const ExchangeFunctions *functions = entry != nullptr ? entry() : nullptr;
-        if (functions == nullptr || functions->Version != kExchangeVersion)
-            return fail("この版の velmarl のものではありません。");
-        m.Functions = functions;
+// The table of a module whose entry gives one of version.
+template <class Functions>
+Module<Functions> Load(const char *file, const char *entryName, int version) {
+    Module<Functions> m;
+    const auto fail = [&m, file](const char *why) {
+        m.Outcome = Fail(std::string("書き出しと同期の部品 (") + file + ") を読み込めません。" +
+                         (why != nullptr ? std::string("\n") + why : ""));
         return m;
-    }();
+    };
+    // Never closed: the transports it makes live on in the program.
+    void *handle = platform::OpenSharedLibrary(file, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return fail(dlerror());
+    using Entry = const Functions *(*)();
+    const auto entry = reinterpret_cast<Entry>(dlsym(handle, entryName));
+    const Functions *functions = entry != nullptr ? entry() : nullptr;
+    if (functions == nullptr || functions->Version != version)
+        return fail("この版の velmarl のものではありません。");
+    m.Table = functions;
+    return m;
+}
+
+const Module<JournalFunctions> &JournalModule() {
+    static const Module<JournalFunctions> module =
+        Load<JournalFunctions>(kJournalModuleFile, kJournalEntryName, kJournalVersion);
     return module;
 }
 
+const Module<ExchangeFunctions> &ExchangeModule() {
+    static const Module<ExchangeFunctions> module =
+        Load<ExchangeFunctions>(kExchangeModuleFile, kExchangeEntryName, kExchangeVersion);
+    return module;
+}
+
+const JournalFunctions *Journals() {
+    return JournalModule().Table;
+}
+
 const ExchangeFunctions *Functions() {
-    return Loaded().Functions;
+    return ExchangeModule().Table;
 }
 
 } // namespace
 
+Status JournalFunctionsLoaded() {
+    return JournalModule().Outcome;
+}
+
 Status ExchangeLoaded() {
-    return Loaded().Outcome;
+    if (const Status &journals = JournalModule().Outcome; !journals.Ok())
+        return journals;
+    return ExchangeModule().Outcome;
 }
 
 bool JournalDateWritable(int year, int month, int day) {
-    const ExchangeFunctions *f = Functions();
+    const JournalFunctions *f = Journals();
     return f != nullptr && f->JournalDateWritable(year, month, day);
 }
 
 std::string JournalCalendarText(const std::vector<JournalDay> &days, std::time_t stamp) {
-    const ExchangeFunctions *f = Functions();
+    const JournalFunctions *f = Journals();
     return f != nullptr ? f->JournalCalendarText(days, stamp) : std::string();
 }
 
@@ -66,18 +87,18 @@ std::string JournalCalendarText(const JournalDay &day, std::time_t stamp) {
 
 std::string JournalSyncText(const JournalDay &day, std::string_view carriedBytes, std::time_t stamp,
                             const std::string &uid) {
-    const ExchangeFunctions *f = Functions();
+    const JournalFunctions *f = Journals();
     return f != nullptr ? f->JournalSyncText(day, carriedBytes, stamp, uid) : std::string();
 }
 
 std::string CarriedCp932(std::string_view dayBytes) {
-    const ExchangeFunctions *f = Functions();
+    const JournalFunctions *f = Journals();
     return f != nullptr ? f->CarriedCp932(dayBytes) : std::string(dayBytes);
 }
 
 std::string JournalDayBytes(const JournalDay &day, const JournalExtra &extra,
                             std::u32string *unholdable) {
-    if (const ExchangeFunctions *f = Functions())
+    if (const JournalFunctions *f = Journals())
         return f->JournalDayBytes(day, extra, unholdable);
     platform::Cp932Text encoded = platform::Utf8ToCp932(day.Text);
     if (unholdable)
@@ -86,14 +107,14 @@ std::string JournalDayBytes(const JournalDay &day, const JournalExtra &extra,
 }
 
 Result<JournalParse> ParseJournalCalendar(std::string_view text) {
-    if (const ExchangeFunctions *f = Functions())
+    if (const JournalFunctions *f = Journals())
         return f->ParseJournalCalendar(text);
-    return ExchangeLoaded().Error();
+    return JournalFunctionsLoaded().Error();
 }
 
 std::optional<std::string>
 JournalEditedText(std::string_view text, const std::vector<JournalEdit> &edits, std::time_t stamp) {
-    const ExchangeFunctions *f = Functions();
+    const JournalFunctions *f = Journals();
     return f != nullptr ? f->JournalEditedText(text, edits, stamp) : std::nullopt;
 }
 

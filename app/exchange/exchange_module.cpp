@@ -1,14 +1,10 @@
-// libvelmarl_exchange.so: the table of the functions over libical, Qt Network
-// and libsecret that velmarl loads on first use (exchange_module.h). Only the
+// libvelmarl_exchange.so: the table of the functions over Qt Network and
+// libsecret that velmarl loads on first use (exchange_module.h). Only the
 // entry is exported; everything linked in stays the module's own.
 #include "app/exchange/exchange_module.h"
 
 namespace velmarl {
 namespace {
-
-std::string CalendarText(const std::vector<JournalDay> &days, std::time_t stamp) {
-    return JournalCalendarText(days, stamp);
-}
 
 std::unique_ptr<platform::net::HttpTransport> NewHttpTransport() {
     return std::make_unique<platform::net::QtHttpTransport>();
@@ -16,13 +12,6 @@ std::unique_ptr<platform::net::HttpTransport> NewHttpTransport() {
 
 const ExchangeFunctions kFunctions = {
     kExchangeVersion,
-    &JournalDateWritable,
-    &CalendarText,
-    &JournalSyncText,
-    &CarriedCp932,
-    &JournalDayBytes,
-    &ParseJournalCalendar,
-    &JournalEditedText,
     &platform::net::CheckUrl,
     &NewHttpTransport,
     &platform::net::LookupSecret,

@@ -1,11 +1,14 @@
-// What velmarl exchanges with other programs over outside libraries (the
-// iCalendar writer and reader over libical, HTTP over Qt Network, the
-// desktop's secret store over libsecret) lives in a module of its own,
-// libvelmarl_exchange.so, loaded the first time an export or a sync needs it:
-// a start of the program loads none of those libraries. In velmarl the
-// functions of journal_ical.h, platform/net/http.h and secret_store.h that
-// need them are forwarded to the module (exchange_loader.cpp); the tests and
-// the tools link them directly (exchange_linked.cpp).
+// What velmarl exchanges with other programs over outside libraries lives in
+// two modules of their own, each loaded the first time it is needed, so that
+// a start of the program loads none of those libraries:
+// - libvelmarl_ical.so, the iCalendar writer and reader over libical, for an
+//   export, an import and a sync;
+// - libvelmarl_exchange.so, HTTP over Qt Network and the desktop's secret
+//   store over libsecret, for a sync alone.
+// In velmarl the functions of journal_ical.h, platform/net/http.h and
+// secret_store.h that need them are forwarded to the modules
+// (exchange_loader.cpp); the tests and the tools link them directly
+// (exchange_linked.cpp).
 #pragma once
 
 #include <memory>
@@ -20,18 +23,24 @@
 
 namespace velmarl {
 
-// Whether the exchange functions can be used; the failure says why, with what
-// the loader said. Checked before an export or a sync starts, so that neither
-// writes anything half done.
+// Whether the iCalendar functions can be used; the failure says why, with
+// what the loader said. Checked before an export or an import starts, so that
+// neither writes anything half done.
+Status JournalFunctionsLoaded();
+// Whether those and the network and secret functions can be used, as above;
+// checked before a sync starts.
 Status ExchangeLoaded();
 
-// The module's file, found as the program's libraries are (its RUNPATH).
+// The modules' files, found as the program's libraries are (its RUNPATH).
+inline constexpr char kJournalModuleFile[] = "libvelmarl_ical.so";
+inline constexpr char kJournalEntryName[] = "velmarl_journal_functions";
 inline constexpr char kExchangeModuleFile[] = "libvelmarl_exchange.so";
 inline constexpr char kExchangeEntryName[] = "velmarl_exchange_functions";
-// Raised whenever the table below changes: a module of another build is refused.
-inline constexpr int kExchangeVersion = 3;
+// Raised whenever a table below changes: a module of another build is refused.
+inline constexpr int kJournalVersion = 1;
+inline constexpr int kExchangeVersion = 4;
 
-struct ExchangeFunctions {
+struct JournalFunctions {
     int Version;
     bool (*JournalDateWritable)(int year, int month, int day);
     std::string (*JournalCalendarText)(const std::vector<JournalDay> &days, std::time_t stamp);
@@ -44,6 +53,10 @@ struct ExchangeFunctions {
     std::optional<std::string> (*JournalEditedText)(std::string_view text,
                                                     const std::vector<JournalEdit> &edits,
                                                     std::time_t stamp);
+};
+
+struct ExchangeFunctions {
+    int Version;
     platform::net::HttpFailure (*CheckUrl)(std::string_view url);
     std::unique_ptr<platform::net::HttpTransport> (*NewHttpTransport)();
     platform::net::SecretResult (*LookupSecret)(std::string_view url, std::string_view user,
@@ -52,6 +65,7 @@ struct ExchangeFunctions {
     bool (*ClearSecret)(std::string_view url, std::string_view user);
 };
 
+using JournalEntry = const JournalFunctions *(*)();
 using ExchangeEntry = const ExchangeFunctions *(*)();
 
 } // namespace velmarl

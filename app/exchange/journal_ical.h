@@ -1,7 +1,7 @@
 // A diary day as an iCalendar journal entry (RFC 5545 VJOURNAL), both ways,
 // written and read with libical; the rest of the program sees only this plain
 // interface (no libical types), so exports and calendar-server sync share one
-// mapping (in velmarl, the functions over libical come from its exchange
+// mapping (in velmarl, the functions over libical come from its iCalendar
 // module, exchange_module.h; journal_text.cpp holds the rest):
 //   DTSTART;VALUE=DATE  the day
 //   SUMMARY             the first line that holds more than blanks

@@ -192,7 +192,7 @@ Failure<> ReadFailure(const std::string &file, int error) {
 
 ImportResult ImportJournals(std::string_view calendarText, std::string_view fileName,
                             const std::string &dataPath, ImportDate today) {
-    if (const Status module = ExchangeLoaded(); !module.Ok())
+    if (const Status module = JournalFunctionsLoaded(); !module.Ok())
         return module.Error();
     const Result<JournalParse> read = ParseJournalCalendar(calendarText);
     if (!read.Ok())

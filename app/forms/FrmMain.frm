@@ -97,6 +97,10 @@ Form FrmMain
   Control Timer Timer1
     Interval = 3000
   End
+  Control Timer TmrSync
+    Interval = 250
+    Enabled = False
+  End
   Menu mnuFile
     Caption = "ﾌｧｲﾙ(&F)"
     Menu mnuMinas

@@ -1,6 +1,7 @@
 ' The search window: the text to find, the count found, the matching lines.
 ' The program lays the controls out when the window loads and on every resize;
-' Escape, like the close button, closes it.
+' Escape, like the close button, closes it. A found line too long for its row
+' shows on one line, cut with "…".
 Form frmSearch
   Caption = "検索"
   Width = 7200
@@ -22,6 +23,7 @@ Form frmSearch
     FixedRows = 0
     FixedCols = 0
     ScrollBars = 2
+    WordWrap = False
   End
   Control CommandButton CmdClose
     Caption = "閉じる"

@@ -127,7 +127,7 @@ void SearchMonths(const std::string &dataPath, const DiarySearch &search,
                 search.SearchMonth(*shown, found[i].Hits);
             } else {
                 const MonthFileStatus status =
-                    LoadMonthFile(month, dataPath, m.Year, m.Month, MonthUse::Reading);
+                    LoadMonthFile(month, dataPath, m.Year, m.Month, MonthUse::TextsOnly);
                 if (!status.Ok())
                     found[i].Unreadable = dataPath + month.FileName;
                 else

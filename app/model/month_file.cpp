@@ -114,14 +114,13 @@ void ResetMonth(MonthFile &m, int year, int month, int days) {
         m.ReadBytes[d].clear();
         m.ReadText[d].clear();
         m.DiskText[d].clear();
-        m.LongDate[d] = d >= 1 && d <= m.Days ? LongDateText(year, month, d) : std::string();
     }
     m.FileName = MonthFileName(year, month);
     m.Unreadable = false;
     m.Dirty = false;
 }
 
-void ParseMonthFile(MonthFile &m, std::string_view bytes) {
+void ParseMonthFile(MonthFile &m, std::string_view bytes, MonthUse use) {
     // The day a line belongs to; 0 until the first header.
     int day = 0;
     // Text lines of the current day not yet decoded, all ended by CR LF: they
@@ -131,7 +130,10 @@ void ParseMonthFile(MonthFile &m, std::string_view bytes) {
     // Days whose bytes, put together from two places of the file, would read
     // back differently: a lone CR before the header in between and an LF after it.
     std::array<bool, kMaxMonthDays + 1> joinedLineEnd{};
+    const bool keep = use != MonthUse::TextsOnly;
     auto keepBytes = [&](std::string_view piece) {
+        if (!keep)
+            return;
         std::string &kept = m.ReadBytes[day];
         if (!kept.empty() && kept.back() == '\r' && !piece.empty() && piece.front() == '\n')
             joinedLineEnd[day] = true;
@@ -178,7 +180,8 @@ void ParseMonthFile(MonthFile &m, std::string_view bytes) {
         pos = next;
     }
     flush();
-    m.ReadText = m.DayText;
+    if (keep)
+        m.ReadText = m.DayText;
     for (int d = 0; d <= kMaxMonthDays; ++d)
         if (joinedLineEnd[d])
             m.ReadBytes[d].clear(); // written from its text instead
@@ -263,7 +266,7 @@ MonthFileStatus LoadMonthFile(MonthFile &m, const std::string &dataPath, int yea
         m.Unreadable = true;
         return ReadFailure(path, error);
     }
-    ParseMonthFile(m, bytes);
+    ParseMonthFile(m, bytes, use);
     if (use == MonthUse::Editing)
         m.DiskStamp = StampOfBytes(path, bytes);
     MonthFileStatus status;

@@ -52,7 +52,6 @@ struct MonthFile {
     // UTF-8, every line ended by CR LF. DayText[d] is day d; DayText[0] holds
     // the lines before the first header, which are not shown but written back.
     std::array<std::string, kMaxMonthDays + 1> DayText;
-    std::array<std::string, kMaxMonthDays + 1> LongDate; // 1..Days
     // The name the file has in the data directory (as found, whatever its case).
     std::string FileName;
     // The file exists but could not be read: the month must not be saved over it.
@@ -76,11 +75,17 @@ struct MonthFile {
 using MonthFileError = TextFileError;
 using MonthFileStatus = TextFileStatus;
 
-// Empties the model for a month (dates, long dates; no text; not Dirty).
+// Empties the model for a month (dates; no text; not Dirty).
 void ResetMonth(MonthFile &model, int year, int month, int days);
 
+// What a month is read for. A month only read (an export) needs no stamp of
+// the file and no copy of its texts as on disk; without a stamp, a save of it
+// would be refused as of a file changed since. A search or a print needs only
+// the days' texts, not also their bytes and texts as read.
+enum class MonthUse { Editing, Reading, TextsOnly };
+
 // Reads a month file's bytes into a model set up by ResetMonth.
-void ParseMonthFile(MonthFile &model, std::string_view bytes);
+void ParseMonthFile(MonthFile &model, std::string_view bytes, MonthUse use = MonthUse::Editing);
 
 // The bytes of the month file. Characters CP932 cannot hold go to unencodable
 // (the bytes then hold "?" for them).
@@ -89,11 +94,6 @@ std::string MonthFileBytes(const MonthFile &month, std::u32string *unencodable =
 // The bytes day d has in the month file MonthFileBytes writes: as read when
 // not edited, else its text in CP932; ended by a line end unless empty.
 std::string MonthDayBytes(const MonthFile &month, int d);
-
-// What a month is read for. A month only read (a search, an export, a
-// print) needs no stamp of the file and no copy of its texts as on disk;
-// without a stamp, a save of it would be refused as of a file changed since.
-enum class MonthUse { Editing, Reading };
 
 // Resets the model for year/month (days in the month) and reads its file
 // from dataPath (a directory with a trailing separator) if there is one.

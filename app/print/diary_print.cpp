@@ -62,17 +62,18 @@ PrintedDay DayOf(const MonthFile &m, int d, const RokuyoLabels &labels,
     return day;
 }
 
-std::string RangeProblem(const PrintChoice &c) {
+Status CheckRange(const PrintChoice &c) {
     const auto valid = [](int year, int month) {
         return year >= 1 && year <= 9999 && month >= 1 && month <= 12;
     };
     if (!valid(c.FromYear, c.FromMonth) || !valid(c.ToYear, c.ToMonth))
-        return "印刷する月は 1 年 1 月から 9999 年 12 月までで指定してください。";
+        return Fail("印刷する月は 1 年 1 月から 9999 年 12 月までで指定してください。");
     const int months = (c.ToYear - c.FromYear) * 12 + (c.ToMonth - c.FromMonth) + 1;
     if (months < 1)
-        return "印刷する範囲の終わりの月が始めの月より前です。";
+        return Fail("印刷する範囲の終わりの月が始めの月より前です。");
     if (months > kMaxPrintMonths)
-        return "一度に印刷できるのは " + std::to_string(kMaxPrintMonths / 12) + " 年分までです。";
+        return Fail("一度に印刷できるのは " + std::to_string(kMaxPrintMonths / 12) +
+                    " 年分までです。");
     return {};
 }
 
@@ -82,14 +83,13 @@ PrintOptions StoredPrintOptions() {
     return {ReadPresentHolidays(), ReadRokuyoAllYears()};
 }
 
-PrintDocument DiaryPrintDocument(const std::string &dataPath, const MonthFile *shown,
-                                 const PrintChoice &choice, const PrintOptions &options,
-                                 const LocalDateTime &now, std::string &problem) {
+Result<PrintDocument> DiaryPrintDocument(const std::string &dataPath, const MonthFile *shown,
+                                         const PrintChoice &choice, const PrintOptions &options,
+                                         const LocalDateTime &now) {
+    if (const Status range = CheckRange(choice); !range.Ok())
+        return range.Error();
     PrintDocument document;
     document.PaperSize = choice.PaperSize;
-    problem = RangeProblem(choice);
-    if (!problem.empty())
-        return document;
     document.Title = "日記 " + MonthHeading(choice.FromYear, choice.FromMonth);
     if (choice.FromYear != choice.ToYear || choice.FromMonth != choice.ToMonth)
         document.Title += "〜" + MonthHeading(choice.ToYear, choice.ToMonth);
@@ -102,14 +102,14 @@ PrintDocument DiaryPrintDocument(const std::string &dataPath, const MonthFile *s
         if (shown != nullptr && shown->Year == year && shown->Month == month) {
             m = shown;
         } else if (const MonthFileStatus status =
-                       LoadMonthFile(read, dataPath, year, month, MonthUse::Reading);
+                       LoadMonthFile(read, dataPath, year, month, MonthUse::TextsOnly);
                    !status.Ok()) {
-            problem = "日記ファイル " + dataPath + read.FileName + " を読み込めなかったため (" +
-                      (status.Why() == MonthFileError::TooLarge
-                           ? "大きすぎます"
-                           : platform::FileErrorText(status.Errno())) +
-                      ")、印刷しませんでした。";
-            return PrintDocument{};
+            return Fail("日記ファイル " + dataPath + read.FileName + " を読み込めなかったため (" +
+                            (status.Why() == MonthFileError::TooLarge
+                                 ? "大きすぎます"
+                                 : platform::FileErrorText(status.Errno())) +
+                            ")、印刷しませんでした。",
+                        status.Errno());
         }
         RokuyoLabels labels;
         FillShownRokuyo(year, month, m->Days, options.RokuyoAllYears, labels);

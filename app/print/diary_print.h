@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/model/month_file.h"
+#include "app/model/result.h"
 #include "platform/print/print.h"
 #include "platform/system/clock.h"
 
@@ -22,14 +23,12 @@ struct PrintOptions {
 };
 
 // The document of choice's months from the files of dataPath (shown: the
-// month the window shows, as edited; nullptr for none), printed at now.
-// problem (Japanese) is set, and the document is empty, when the range is
-// wrong or a month file cannot be read (named).
-platform::print::PrintDocument DiaryPrintDocument(const std::string &dataPath,
-                                                  const MonthFile *shown,
-                                                  const platform::print::PrintChoice &choice,
-                                                  const PrintOptions &options,
-                                                  const LocalDateTime &now, std::string &problem);
+// month the window shows, as edited; nullptr for none), printed at now. It
+// fails when the range is wrong or a month file cannot be read (named).
+Result<platform::print::PrintDocument>
+DiaryPrintDocument(const std::string &dataPath, const MonthFile *shown,
+                   const platform::print::PrintChoice &choice, const PrintOptions &options,
+                   const LocalDateTime &now);
 
 // The same options as the program's settings give them.
 PrintOptions StoredPrintOptions();

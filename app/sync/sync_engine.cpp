@@ -313,6 +313,9 @@ public:
         if (!LoadState() || !ReadLocal() || !SettleTaking() || !ReadRemote() || !SettleSending() ||
             !DeclareSending())
             return Finish();
+        // One request at a time: the servers measured (Radicale, Xandikos)
+        // take writes to a collection one after another, so parallel PUTs
+        // gained nothing, and each day's record follows its answer in order.
         const int toSend = static_cast<int>(state_.Sending.size());
         int sent = 0;
         Tell({SyncStep::Sending, 0, toSend});
@@ -368,11 +371,12 @@ private:
     }
 
     bool LoadState() {
-        std::string problem;
-        if (!LoadSyncState(run_.DataPath, state_, problem)) {
-            Fail(problem);
+        Result<SyncState> loaded = LoadSyncState(run_.DataPath);
+        if (!loaded.Ok()) {
+            Fail(loaded.Message());
             return false;
         }
+        state_ = std::move(loaded).Value();
         // A state of another collection or user says nothing about this one.
         // A file of the first format is written anew in the second, and one
         // whose last line was cut off anew without it, never appended to.
@@ -610,9 +614,8 @@ private:
         if (state_.SyncToken.empty() || !syncReports_)
             return true;
         state_.SyncToken.clear();
-        std::string problem;
-        if (!SaveSyncState(run_.DataPath, state_, problem)) {
-            Fail(problem);
+        if (const Status saved = SaveSyncState(run_.DataPath, state_); !saved.Ok()) {
+            Fail(saved.Message());
             stopped_ = true;
             return false;
         }
@@ -1012,14 +1015,13 @@ private:
     // is about to be sent is flushed to disk too (durable), so that even a
     // crash of the system leaves the next sync to find what the server took.
     bool Persist(const std::vector<SyncedDayChange> &changes, bool durable = false) {
-        std::string problem;
         // The first record of a run whose state is not on disk yet (a first
         // sync, another collection) writes the whole state; the rest append.
-        const bool ok = onDisk_ ? AppendSyncState(run_.DataPath, changes, durable, problem)
-                                : SaveSyncState(run_.DataPath, state_, problem);
+        const Status written = onDisk_ ? AppendSyncState(run_.DataPath, changes, durable)
+                                       : SaveSyncState(run_.DataPath, state_);
         recorded_ = true;
-        if (!ok) {
-            Fail(problem);
+        if (!written.Ok()) {
+            Fail(written.Message());
             stopped_ = true; // what is not recorded would be taken again as changed
             return false;
         }
@@ -1679,9 +1681,8 @@ private:
         // Nothing is written when nothing was learnt (a refused login, a server
         // away); what was appended while the sync ran is written as one state.
         if (stateLoaded() && (!(state_ == loaded_) || recorded_)) {
-            std::string problem;
-            if (!SaveSyncState(run_.DataPath, state_, problem))
-                Fail(problem);
+            if (const Status saved = SaveSyncState(run_.DataPath, state_); !saved.Ok())
+                Fail(saved.Message());
         }
         if (report_.Outcome != SyncOutcome::Failed && !report_.ConflictDays.empty())
             report_.Outcome = SyncOutcome::Conflicts;

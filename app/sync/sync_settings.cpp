@@ -21,6 +21,13 @@ namespace {
 
 constexpr char kSection[] = "VELMARL";
 constexpr std::size_t kMaxPasswordBytes = 4096;
+// The user and URL the secret store took a password for, so that the sync
+// settings can say one is kept without asking the store. No secret.
+constexpr char kStoredForKey[] = "SyncPasswordStoredFor";
+
+std::string StoredFor(const SyncSettings &settings) {
+    return settings.User + "@" + settings.Url;
+}
 
 // The file's password, read only when it is a regular file of ours that no
 // one else may read or write. Opened without blocking: a FIFO or a device
@@ -132,6 +139,22 @@ Result<PasswordLookup> LoadSyncPassword(const SyncSettings &settings) {
     return found;
 }
 
+Result<bool> KeptSyncPassword(const SyncSettings &settings) {
+    const char *named = std::getenv(kSyncPasswordFileVariable);
+    if (!(named && *named) && !settings.Url.empty() &&
+        ReadIni(kSection, kStoredForKey) == StoredFor(settings))
+        return true;
+    Result<PasswordLookup> file =
+        ReadPasswordFile(named && *named ? std::string(named) : SyncPasswordFilePath());
+    if (!file.Ok())
+        return file.Error();
+    if (named && *named && !file.Value().Found)
+        return Fail(std::string("パスワードのファイル ") + named + " がありません。");
+    if (file.Value().Found)
+        NoCoreFiles(); // it was read, if only to see that it is there
+    return file.Value().Found;
+}
+
 Status StoreSyncPassword(const SyncSettings &settings, const std::string &password) {
     if (const Status module = ExchangeLoaded(); !module.Ok())
         return module;
@@ -140,6 +163,7 @@ Status StoreSyncPassword(const SyncSettings &settings, const std::string &passwo
         std::getenv(kSyncPasswordFileVariable) && *std::getenv(kSyncPasswordFileVariable);
     if (password.empty()) {
         platform::net::ClearSecret(settings.Url, settings.User);
+        WriteIni(kSection, kStoredForKey, "");
         if (!named)
             ::unlink(path.c_str());
         return {};
@@ -148,8 +172,10 @@ Status StoreSyncPassword(const SyncSettings &settings, const std::string &passwo
         return Fail("パスワードに改行は使えません。");
     if (!named && platform::net::StoreSecret(settings.Url, settings.User, password)) {
         ::unlink(path.c_str()); // no copy left behind in a file
+        WriteIni(kSection, kStoredForKey, StoredFor(settings));
         return {};
     }
+    WriteIni(kSection, kStoredForKey, "");
     if (!named)
         platform::MakeDirectories(platform::WindowsDirectory());
     return WritePasswordFile(path, password);

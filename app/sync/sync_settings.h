@@ -38,6 +38,13 @@ struct PasswordLookup {
 // leave it on disk.
 Result<PasswordLookup> LoadSyncPassword(const SyncSettings &settings);
 
+// Whether a password is kept for these settings, known without asking the
+// secret store (asking may start a keyring or its prompt, so it is asked only
+// when a password is needed): the password file holds one, or the store took
+// one for this user and URL here. Fails as LoadSyncPassword does for a
+// password file that is refused or unreadable.
+Result<bool> KeptSyncPassword(const SyncSettings &settings);
+
 // Keeps the password (the secret store, else the owner-only file). An empty
 // password removes the one kept.
 Status StoreSyncPassword(const SyncSettings &settings, const std::string &password);

@@ -89,16 +89,16 @@ bool ReadDay(const std::vector<std::string_view> &f, bool first, SyncedDay &day)
 
 } // namespace
 
-bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &problem) {
-    state = SyncState{};
+Result<SyncState> LoadSyncState(const std::string &dataPath) {
+    SyncState state;
     const std::string path = dataPath + kSyncStateFile;
     std::string bytes;
-    int error = 0;
-    if (!platform::ReadWholeFile(path, bytes, &error)) {
+    if (int error = 0; !platform::ReadWholeFile(path, bytes, &error)) {
         if (error == ENOENT)
-            return true;
-        problem = "同期の記録 " + path + " を読めません (" + platform::FileErrorText(error) + ")。";
-        return false;
+            return state;
+        return Fail("同期の記録 " + path + " を読めません (" + platform::FileErrorText(error) +
+                        ")。",
+                    error);
     }
     std::size_t pos = 0;
     bool first = true, damaged = false;
@@ -170,17 +170,14 @@ bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &p
             damaged = !line.empty(); // a line of no kind
         }
     }
-    if (first || damaged) {
-        state = SyncState{};
-        problem =
+    if (first || damaged)
+        return Fail(
             "同期の記録 " + path +
-            " が壊れています。このファイルを削除すると、次の同期で両方の内容が突き合わされます。";
-        return false;
-    }
-    return true;
+            " が壊れています。このファイルを削除すると、次の同期で両方の内容が突き合わされます。");
+    return state;
 }
 
-bool SaveSyncState(const std::string &dataPath, const SyncState &state, std::string &problem) {
+Status SaveSyncState(const std::string &dataPath, const SyncState &state) {
     std::string out = std::string(kHeader) + "\n";
     out += "url\t" + Field(state.Url) + "\n";
     out += "user\t" + Field(state.User) + "\n";
@@ -195,16 +192,15 @@ bool SaveSyncState(const std::string &dataPath, const SyncState &state, std::str
         for (const auto &[href, hash] : entries)
             out += EntryLine(key, href, hash);
     const std::string path = dataPath + kSyncStateFile;
-    int error = 0;
-    if (platform::ReplaceFileAtomically(path, out, &error))
-        return true;
-    problem =
-        "同期の記録 " + path + " を保存できませんでした (" + platform::FileErrorText(error) + ")。";
-    return false;
+    if (int error = 0; !platform::ReplaceFileAtomically(path, out, &error))
+        return Fail("同期の記録 " + path + " を保存できませんでした (" +
+                        platform::FileErrorText(error) + ")。",
+                    error);
+    return {};
 }
 
-bool AppendSyncState(const std::string &dataPath, const std::vector<SyncedDayChange> &changes,
-                     bool durable, std::string &problem) {
+Status AppendSyncState(const std::string &dataPath, const std::vector<SyncedDayChange> &changes,
+                       bool durable) {
     std::string out;
     for (const SyncedDayChange &c : changes)
         out += c.Entry     ? EntryLine(c.Key, c.Entry->first, c.Entry->second)
@@ -213,12 +209,11 @@ bool AppendSyncState(const std::string &dataPath, const std::vector<SyncedDayCha
                : c.Day     ? DayLine(c.Key, *c.Day)
                            : "gone\t" + std::to_string(c.Key) + "\n";
     const std::string path = dataPath + kSyncStateFile;
-    int error = 0;
-    if (out.empty() || platform::AppendToFile(path, out, durable, &error))
-        return true;
-    problem =
-        "同期の記録 " + path + " に書き込めませんでした (" + platform::FileErrorText(error) + ")。";
-    return false;
+    if (int error = 0; !out.empty() && !platform::AppendToFile(path, out, durable, &error))
+        return Fail("同期の記録 " + path + " に書き込めませんでした (" +
+                        platform::FileErrorText(error) + ")。",
+                    error);
+    return {};
 }
 
 } // namespace velmarl

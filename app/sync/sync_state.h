@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/model/own_files.h" // kSyncStateFile, kSyncLockFile
+#include "app/model/result.h"
 
 namespace velmarl {
 
@@ -69,11 +70,11 @@ struct SyncState {
 };
 
 // The state in dataPath (a directory with a trailing separator). A missing
-// file is an empty state; an unreadable or damaged one gives false and a
-// Japanese message (nothing is decided on a state that could not be read).
-bool LoadSyncState(const std::string &dataPath, SyncState &state, std::string &problem);
+// file is an empty state; an unreadable or damaged one fails (nothing is
+// decided on a state that could not be read).
+Result<SyncState> LoadSyncState(const std::string &dataPath);
 
-bool SaveSyncState(const std::string &dataPath, const SyncState &state, std::string &problem);
+Status SaveSyncState(const std::string &dataPath, const SyncState &state);
 
 // A day's new state (nothing: the day left the state), as one change; or,
 // with Sending, the hash of bytes about to be sent for the day ("" when the
@@ -90,9 +91,9 @@ struct SyncedDayChange {
 };
 
 // Appends changes to the state file that SaveSyncState wrote; with durable,
-// flushed to disk before it returns. False with a Japanese message when it could not.
-bool AppendSyncState(const std::string &dataPath, const std::vector<SyncedDayChange> &changes,
-                     bool durable, std::string &problem);
+// flushed to disk before it returns.
+Status AppendSyncState(const std::string &dataPath, const std::vector<SyncedDayChange> &changes,
+                       bool durable);
 
 inline int DayKey(int year, int month, int day) {
     return year * 10000 + month * 100 + day;

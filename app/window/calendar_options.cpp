@@ -7,11 +7,13 @@
 #include "app/window/frm_main.h"
 
 namespace velmarl {
+
+// A menu item's Checked takes any bool: the result is dropped with (void).
 namespace {
 
 void SetTick(forms::Form &form, const char *item, bool ticked) {
     if (forms::Control *menu = form.Find(item))
-        menu->Set("Checked", ticked);
+        (void)menu->Set("Checked", ticked);
 }
 
 const char *Stored(bool ticked) {

@@ -11,6 +11,9 @@
 #include "platform/system/clock.h"
 
 namespace velmarl {
+
+// A refused focus (the grid hidden or disabled) leaves the focus where it is:
+// its result is dropped with (void).
 namespace {
 
 const std::vector<std::string> kExportFilters = {"iCalendar (*.ics)", "テキスト (*.txt)"};
@@ -79,7 +82,7 @@ void MainWindow::ExportCommand() {
     if (!report.LeftOut.empty())
         message += "\r\n" + report.LeftOut;
     forms::MsgBox(message, report.LeftOut.empty() ? forms::kInformation : forms::kExclamation);
-    Grid().SetFocus();
+    (void)Grid().SetFocus();
 }
 
 void MainWindow::ImportCommand() {
@@ -117,13 +120,21 @@ void MainWindow::PrintCommand() {
     request.Initial.FromYear = request.Initial.ToYear = CurYear();
     request.Initial.FromMonth = request.Initial.ToMonth = CurMonth();
     request.Make = [this](const platform::print::PrintChoice &choice, std::string &problem) {
-        return DiaryPrintDocument(state_.DataPath, &month_, choice, StoredPrintOptions(),
-                                  platform::CurrentLocalTime(), problem);
+        // The ticks as the calendars show them now: the settings file has them
+        // only from the last close.
+        const PrintOptions options{state_.Options.PresentHolidays, state_.Options.RokuyoAllYears};
+        Result<platform::print::PrintDocument> made = DiaryPrintDocument(
+            state_.DataPath, &month_, choice, options, platform::CurrentLocalTime());
+        if (!made.Ok()) {
+            problem = made.Message();
+            return platform::print::PrintDocument{};
+        }
+        return std::move(made).Value();
     };
     const std::string problem = platform::print::RunPrintDialog(request);
     if (!problem.empty())
         forms::MsgBox(problem, forms::kExclamation);
-    Grid().SetFocus();
+    (void)Grid().SetFocus();
 }
 
 } // namespace velmarl

@@ -10,15 +10,21 @@
 #include "platform/forms/services.h"
 
 namespace velmarl {
+
+// The editor's settings of FrmMain's own controls drop their forms::Result
+// with (void): each names a control and property the form has (the runtime
+// reports an unknown one, and a test fails on it) with a value the property
+// takes: the grid's row is the current one, texts take any text, and a
+// refused focus (a hidden or disabled control) leaves it where it is.
 namespace {
 
 constexpr int kEntryColumn = 1;
 
 } // namespace
 
-EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay,
+EntryEditor::EntryEditor(forms::Form &form, MonthFile &month, const MonthCursor &cursor,
                          const ProgramState &state)
-    : form_(form), month_(month), curDay_(cursorDay), state_(state) {}
+    : form_(form), month_(month), cursor_(cursor), state_(state) {}
 
 void EntryEditor::Bind() {
     form_.On(frm_main::TxtEditor, frm_main::on::KeyDown, [this](forms::Event &e) { OnKeyDown(e); });
@@ -40,11 +46,11 @@ bool EntryEditor::Editing() const {
 }
 
 void EntryEditor::SetFileAndViewMenus(bool enabled) {
-    form_(frm_main::mnuFile).Set("Enabled", enabled);
-    form_(frm_main::MnuView).Set("Enabled", enabled);
+    (void)form_(frm_main::mnuFile).Set("Enabled", enabled);
+    (void)form_(frm_main::MnuView).Set("Enabled", enabled);
     // The time goes into an open entry only: greyed while none is.
     if (forms::Control *time = form_.Find(frm_main::mnuTime))
-        time->Set("Enabled", !enabled);
+        (void)time->Set("Enabled", !enabled);
 }
 
 bool EntryEditor::Start() {
@@ -54,26 +60,27 @@ bool EntryEditor::Start() {
     forms::Control &editor = Editor();
     SetFileAndViewMenus(false);
     const int row = static_cast<int>(grid.Int("Row"));
-    grid.Set("SelStartRow", row);
-    grid.Set("SelEndRow", row);
-    grid.Set("Col", kEntryColumn); // the editor lies over the entry, whichever cell was current
+    (void)grid.Set("SelStartRow", row);
+    (void)grid.Set("SelEndRow", row);
+    (void)grid.Set("Col",
+                   kEntryColumn); // the editor lies over the entry, whichever cell was current
     // The day is brought into view first (the wheel may have scrolled it
     // away), so that the user sees the day the text will be committed to.
     if (!grid.Get("RowIsVisible", row).AsBool()) {
         const int64_t step = grid.Get("RowHeight", row).AsInt() + forms::TwipsPerPixelY();
         const int64_t visible = std::max<int64_t>(1, grid.Height() / std::max<int64_t>(1, step));
-        grid.Set("TopRow", std::max<int64_t>(0, row - (visible - 1) / 2));
+        (void)grid.Set("TopRow", std::max<int64_t>(0, row - (visible - 1) / 2));
     }
     Place();
 
     const int day = std::clamp(row + 1, 1, kMaxMonthDays);
     const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
-    editor.Set("Text", text == CrLf ? std::string() : text);
-    editor.Set("SelStart", static_cast<int64_t>(editor.Text("Text").size()));
-    editor.Set("Visible", true);
+    (void)editor.Set("Text", text == CrLf ? std::string() : text);
+    (void)editor.Set("SelStart", static_cast<int64_t>(editor.Text("Text").size()));
+    (void)editor.Set("Visible", true);
     if (state_.Options.TimeAtEntryStart)
         InsertTimeText(editor, CurrentShortTime());
-    editor.SetFocus();
+    (void)editor.SetFocus();
     return true;
 }
 
@@ -82,17 +89,17 @@ void EntryEditor::Place() {
     // would put it: rounding of row heights to pixels and a top row the
     // view has moved leave no drift.
     forms::Control &grid = Grid();
-    Editor().Move(grid.Left() + static_cast<int32_t>(grid.Int("CellLeft")),
-                  grid.Top() + static_cast<int32_t>(grid.Int("CellTop")),
-                  static_cast<int32_t>(grid.Int("CellWidth")),
-                  static_cast<int32_t>(grid.Int("CellHeight")));
+    (void)Editor().Move(grid.Left() + static_cast<int32_t>(grid.Int("CellLeft")),
+                        grid.Top() + static_cast<int32_t>(grid.Int("CellTop")),
+                        static_cast<int32_t>(grid.Int("CellWidth")),
+                        static_cast<int32_t>(grid.Int("CellHeight")));
 }
 
 void EntryEditor::Close() {
     SetFileAndViewMenus(true);
-    Editor().Set("Visible", false);
-    Editor().Set("Text", "");
-    Grid().SetFocus();
+    (void)Editor().Set("Visible", false);
+    (void)Editor().Set("Text", "");
+    (void)Grid().SetFocus();
 }
 
 void EntryEditor::Cancel() {
@@ -103,7 +110,7 @@ bool EntryEditor::Commit(bool saveNow) {
     const std::string text = Editor().Text("Text");
     if (!ConfirmStorableEntry(text) ||
         !ConfirmNoDayHeader(text, month_.Year, month_.Month, month_.Days)) {
-        Editor().SetFocus();
+        (void)Editor().SetFocus();
         return false;
     }
     Store(text);
@@ -118,12 +125,12 @@ void EntryEditor::CommitWithoutAsking() {
 }
 
 void EntryEditor::Store(const std::string &text) {
-    const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
+    const int day = std::clamp<int>(cursor_.Day(), 1, kMaxMonthDays);
     month_.DayText[static_cast<std::size_t>(day)] = text;
     forms::Control &grid = Grid();
-    grid.Set("Row", day - 1);
-    grid.Set("Col", kEntryColumn); // the cell of the entry, whichever was current
-    grid.Set("Text", EntryCellText(text));
+    (void)grid.Set("Row", day - 1);
+    (void)grid.Set("Col", kEntryColumn); // the cell of the entry, whichever was current
+    (void)grid.Set("Text", EntryCellText(text));
     Close();
     if (Committed)
         Committed();
@@ -147,17 +154,17 @@ void EntryEditor::OnLostFocus() {
     // window (the search window, a dialog) keeps it: the window system gives
     // the editor its focus back when this window is active again.
     if (form_.HasFocus())
-        Editor().SetFocus();
+        (void)Editor().SetFocus();
 }
 
 void EntryEditor::EditMenuOpened() {
     forms::Control &editor = Editor();
     const bool selection = editor.Int("SelLength") > 0;
-    form_(frm_main::mnuEditItem, kEditCut).Set("Enabled", selection);
-    form_(frm_main::mnuEditItem, kEditCopy).Set("Enabled", selection);
-    form_(frm_main::mnuEditItem, kEditPaste)
+    (void)form_(frm_main::mnuEditItem, kEditCut).Set("Enabled", selection);
+    (void)form_(frm_main::mnuEditItem, kEditCopy).Set("Enabled", selection);
+    (void)form_(frm_main::mnuEditItem, kEditPaste)
         .Set("Enabled", forms::ClipboardHasText() && editor.Visible());
-    form_(frm_main::mnuTime).Set("Enabled", editor.Visible());
+    (void)form_(frm_main::mnuTime).Set("Enabled", editor.Visible());
 }
 
 void EntryEditor::EditCommand(int index) {
@@ -166,14 +173,14 @@ void EntryEditor::EditCommand(int index) {
     case kEditCut:
         forms::ClipboardClear();
         forms::ClipboardSetText(editor.Text("SelText"));
-        editor.Set("SelText", "");
+        (void)editor.Set("SelText", "");
         break;
     case kEditCopy:
         forms::ClipboardClear();
         forms::ClipboardSetText(editor.Text("SelText"));
         break;
     case kEditPaste:
-        editor.Set("SelText", forms::ClipboardGetText());
+        (void)editor.Set("SelText", forms::ClipboardGetText());
         break;
     default:
         return;

@@ -9,6 +9,7 @@
 #include "app/model/month_file.h"
 #include "app/model/program_state.h"
 #include "app/window/frm_main.h"
+#include "app/window/month_cursor.h"
 #include "platform/forms/forms.h"
 
 namespace velmarl {
@@ -21,8 +22,8 @@ public:
     std::function<void()> Committed;
 
     // month is the shown month, whose DayText the editor commits into, on
-    // the day cursorDay (the main window's) names; state gives EditLock.
-    EntryEditor(forms::Form &form, MonthFile &month, const int16_t &cursorDay,
+    // the cursor's day; state gives EditLock.
+    EntryEditor(forms::Form &form, MonthFile &month, const MonthCursor &cursor,
                 const ProgramState &state);
 
     // Binds TxtEditor's events, the Edit menu and the time insertion item.
@@ -68,7 +69,7 @@ private:
 
     forms::Form &form_;
     MonthFile &month_;
-    const int16_t &curDay_;
+    const MonthCursor &cursor_;
     const ProgramState &state_;
     std::function<void()> saveMonth_;
 };

@@ -13,6 +13,7 @@ inline constexpr char Grid1[] = "Grid1";
 inline constexpr char TxtEditor[] = "TxtEditor";
 inline constexpr char TxtToDo[] = "TxtToDo";
 inline constexpr char Timer1[] = "Timer1";
+inline constexpr char TmrSync[] = "TmrSync"; // on while a sync runs
 
 // Menu items.
 inline constexpr char mnuFile[] = "mnuFile";

@@ -9,6 +9,9 @@
 
 namespace velmarl {
 
+// A refused focus (the grid hidden or disabled) leaves the focus where it is:
+// its result is dropped with (void).
+
 void MainWindow::BindMenus() {
     forms::Form &f = *form_;
     f.On(frm_main::mnuMinas, frm_main::on::Click, [this](forms::Event &) { MoveMonth(-1); });
@@ -45,7 +48,7 @@ void MainWindow::PathSetCommand() {
     // to be saved with the month into the directory now chosen.
     if (saved)
         LoadMonth();
-    Grid().SetFocus();
+    (void)Grid().SetFocus();
 }
 
 void MainWindow::SyncSettingsCommand() {

@@ -20,6 +20,13 @@
 #include "platform/system/files.h"
 
 namespace velmarl {
+
+// The window's settings of FrmMain's own controls drop their forms::Result
+// with (void): each names a control and property the form has (Create checks
+// the controls; the runtime reports an unknown property on stderr, and a test
+// fails on it) with a value of the property's type and range, so none is
+// refused. A refused focus (a hidden or disabled control) leaves the focus
+// where it is, which is all the window could do about it.
 namespace {
 
 constexpr int kGridRows = 31;
@@ -27,49 +34,9 @@ constexpr int kGridCols = 2;
 constexpr int kDateCol = 0;
 constexpr int kEntryCol = 1;
 constexpr int kMinimised = 1;
-constexpr int kMaximised = 2;
-constexpr int kMaxGridRowHeight = 8;
-// Layout in base units (the size of "W" in the label's font).
-constexpr int kLeftColumnWidth = 24;
-constexpr int kCalendarHeight = 11;
-constexpr int kDateColumnWidth = 14;
-// Three lines of the to-do box with its border and horizontal scroll bar.
-constexpr int kToDoLeastHeight = 5;
-constexpr int32_t kRuntimeLimit = 10000000; // the largest geometry the runtime takes
-
-int32_t Twips(double value) {
-    if (!(value > -kRuntimeLimit))
-        return -kRuntimeLimit;
-    if (!(value < kRuntimeLimit))
-        return kRuntimeLimit;
-    return static_cast<int32_t>(std::nearbyint(value));
-}
-
 // The grid's index of a cell for TextArray.
 int Cell(int row, int col) {
     return row * kGridCols + col;
-}
-
-// The day of a date text, or nothing.
-std::optional<int> DayOf(const std::string &dateText) {
-    qmx::DateParts parts;
-    if (qmx::ParseDateText(dateText, parts) != 1 || parts.Day < 1)
-        return std::nullopt;
-    return parts.Day;
-}
-
-struct YearMonth {
-    int year, month;
-};
-
-// The month direction months away (-1 or +1) from year/month.
-YearMonth StepMonth(int year, int month, int direction) {
-    month += direction;
-    if (month < 1)
-        return {year - 1, 12};
-    if (month > 12)
-        return {year + 1, 1};
-    return {year, month};
 }
 
 void Tell(const std::string &message) {
@@ -77,29 +44,6 @@ void Tell(const std::string &message) {
 }
 
 } // namespace
-
-std::optional<EquinoxDays> ComputeEquinoxDays(int year) {
-    const double years = year - 1980;
-    if (year >= 1900 && year <= 1979) {
-        const int q = (year - 1983) / 4; // negative here; cut towards zero
-        return EquinoxDays{static_cast<int16_t>(20.8357 + 0.242194 * years - q),
-                           static_cast<int16_t>(23.2588 + 0.242194 * years - q)};
-    }
-    if (year >= 1980 && year <= 2078) {
-        const int q = (year - 1980) / 4;
-        return EquinoxDays{static_cast<int16_t>(20.8431 + 0.242194 * years - q),
-                           static_cast<int16_t>(23.2488 + 0.242194 * years - q)};
-    }
-    return std::nullopt;
-}
-
-std::string CalendarSpecialDays(const EquinoxDays &equinox) {
-    std::string text = kFixedSpecialDays;
-    if (equinox.Spring > 0 && equinox.Autumn > 0)
-        text +=
-            ",3/" + std::to_string(equinox.Spring) + "M,9/" + std::to_string(equinox.Autumn) + "M";
-    return text;
-}
 
 std::string MainWindowTitle(std::string_view dayStart) {
     const LocalDateTime now = AdjustedNow(dayStart);
@@ -110,9 +54,9 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
     std::unique_ptr<forms::Form> form = forms::LoadForm("FrmMain", error);
     if (!form)
         return nullptr;
-    for (const char *name :
-         {frm_main::QMXlndr, frm_main::Grid1, frm_main::TxtEditor, frm_main::TxtDate,
-          frm_main::TxtToDo, frm_main::LblBaseSize, frm_main::Timer1, frm_main::mnuStartTime}) {
+    for (const char *name : {frm_main::QMXlndr, frm_main::Grid1, frm_main::TxtEditor,
+                             frm_main::TxtDate, frm_main::TxtToDo, frm_main::LblBaseSize,
+                             frm_main::Timer1, frm_main::TmrSync, frm_main::mnuStartTime}) {
         if (!form->Find(name, std::string_view(name) == frm_main::QMXlndr ? 0 : -1)) {
             if (error)
                 *error = std::string("FrmMain に ") + name + " がありません";
@@ -125,12 +69,29 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
     : form_(std::move(form)), state_(state),
       todo_(*form_, state, question_, [this] { WatchFiles(); }),
-      entryEditor_(*form_, month_, curDay_, state),
-      syncs_(state, {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
-                     [this] { return SaveMonth(); },
-                     [this](const SyncReport &report) { Synced(report); }}) {
+      cursor_(*form_, month_,
+              {[this] { return entryEditor_.Editing(); }, [this] { return entryEditor_.Start(); },
+               [this] { return LeaveMonth(); },
+               [this](int year, int month) {
+                   calendars_.Setup(year, month, CurDay());
+                   LoadMonth(year, month);
+               },
+               [this] { (void)(*form_)(frm_main::TxtDate).Set("Text", DateBoxText()); }}),
+      calendars_(*form_, state, month_, rokuyoLabel_), entryEditor_(*form_, month_, cursor_, state),
+      geometry_(*form_, state,
+                [this] {
+                    if (entryEditor_.Editing())
+                        entryEditor_.Place();
+                }),
+      syncs_(state,
+             {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
+              [this] { return SaveMonth(); }, [this](const SyncReport &report) { Synced(report); },
+              [this](bool running) {
+                  (void)(*form_)(frm_main::TmrSync).Set("Enabled", running);
+                  UpdateTitle();
+              }}) {
     entryEditor_.Committed = [this] {
-        UpdateEntryMarks();
+        calendars_.UpdateEntryMarks();
         RefreshSearch();
     };
     Bind();
@@ -155,13 +116,20 @@ void MainWindow::Bind() {
     f.On("Form", frm_main::on::Unload, [this](forms::Event &) { OnUnload(); });
     f.On("Form", frm_main::on::Resize, [this](forms::Event &) { OnResize(); });
     f.On(frm_main::Timer1, frm_main::on::Timer, [this](forms::Event &) { OnTimer(); });
+    f.On(frm_main::TmrSync, frm_main::on::Timer, [this](forms::Event &) {
+        syncs_.Poll();
+        UpdateTitle();
+    });
     f.On(frm_main::QMXlndr, frm_main::on::Click,
-         [this](forms::Event &e) { OnCalendarClick(e.index); });
-    f.On(frm_main::TxtDate, frm_main::on::GotFocus, [this](forms::Event &) { Grid().SetFocus(); });
-    f.On(frm_main::Grid1, frm_main::on::KeyDown, [this](forms::Event &e) { OnGridKeyDown(e); });
+         [this](forms::Event &e) { cursor_.OnCalendarClick(e.index); });
+    f.On(frm_main::TxtDate, frm_main::on::GotFocus,
+         [this](forms::Event &) { (void)Grid().SetFocus(); });
+    f.On(frm_main::Grid1, frm_main::on::KeyDown,
+         [this](forms::Event &e) { cursor_.OnGridKeyDown(e); });
     f.On(frm_main::Grid1, frm_main::on::RowColChange,
-         [this](forms::Event &) { OnGridRowColChange(); });
-    f.On(frm_main::Grid1, frm_main::on::SelChange, [this](forms::Event &) { OnGridSelChange(); });
+         [this](forms::Event &) { cursor_.OnGridRowColChange(); });
+    f.On(frm_main::Grid1, frm_main::on::SelChange,
+         [this](forms::Event &) { cursor_.OnGridSelChange(); });
     f.On(frm_main::Grid1, frm_main::on::MouseUp, [this](forms::Event &) { ApplyRowHeights(); });
     // The first click of the two put the cursor on the day.
     f.On(frm_main::Grid1, frm_main::on::DblClick, [this](forms::Event &) {
@@ -174,31 +142,33 @@ void MainWindow::Bind() {
                          SetupCalendars();
                          RefreshDateCells(); // the date column's holiday colours
                      },
-                     [this] { UpdateEntryMarks(); }});
+                     [this] { calendars_.UpdateEntryMarks(); }});
 }
 
 // ---------------------------------------------------------------- load and unload
 
 void MainWindow::OnLoad() {
     state_.AppDir = ProgramDir();
-    form_->Set("Caption", MainWindowTitle(state_.DayStart));
+    (void)form_->Set("Caption", MainWindowTitle(state_.DayStart));
+    // QMXlndr(0) is an element of an array (Create checked), so the others
+    // are refused only when already loaded, which this first load is not.
     for (int i = 1; i < kCalendars; ++i)
-        form_->LoadElement(frm_main::QMXlndr, i);
-    NameForScreenReaders();
-    SetCalendarFonts();
-    RestoreGeometry();
-    LayoutMain();
+        (void)form_->LoadElement(frm_main::QMXlndr, i);
+    calendars_.NameForScreenReaders();
+    calendars_.SetFonts();
+    geometry_.Restore();
+    geometry_.Layout();
     LoadOptionTicks(state_.Options); // before the calendars and the grid that show them
     ShowOptionTicks(*form_, state_.Options);
     const LocalDateTime today = AdjustedNow(state_.DayStart);
-    curDay_ = today.Day;
-    SetupCalendars(today.Year, today.Month);
+    cursor_.SetDay(today.Day);
+    calendars_.Setup(today.Year, today.Month, CurDay());
     LoadMonth(today.Year, today.Month);
     todo_.Load();
-    Editor().Set("Visible", false);
-    (*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
+    (void)Editor().Set("Visible", false);
+    (void)(*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
     form_->Show();
-    Grid().SetFocus();
+    (void)Grid().SetFocus();
     syncs_.WhenDue();
 }
 
@@ -245,31 +215,11 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
 }
 
 void MainWindow::OnUnload() {
-    WriteExitSettings(true);
+    geometry_.WriteExitSettings(true);
     if (const Status ended = EndSettings(); !ended.Ok())
         Tell(ended.Message());
     if (searchWindow_ && searchWindow_->Form().IsLoaded())
         searchWindow_->Form().Unload(); // the program ends with its main window
-}
-
-void MainWindow::WriteExitSettings(bool askWindowSystem) {
-    // Ending from outside nothing may be asked of the window system: the
-    // window stays as it is, and its normal geometry is what the runtime
-    // keeps of it.
-    const bool maximised = form_->Int("WindowState") == kMaximised;
-    if (askWindowSystem && form_->Int("WindowState") != 0) {
-        form_->Set("WindowState", 0);
-        forms::DoEvents(); // the normal geometry comes back from the window system
-    }
-    const auto twips = [this](const char *p) { return static_cast<int32_t>(form_->Int(p)); };
-    const WindowGeometry geometry{twips("NormalTop"), twips("NormalLeft"), twips("NormalWidth"),
-                                  twips("NormalHeight")};
-    WriteShutdownSettings(state_, geometry, state_.Options.TimeAtEntryStart);
-    WriteCalendarOptions(state_.Options);
-    // A window closed maximised opens maximised, over its normal geometry;
-    // the key is written only once a window was closed so.
-    if (maximised || !ReadIni("VELMARL", "WindowState").empty())
-        WriteIni("VELMARL", "WindowState", NumberText(maximised ? kMaximised : 0));
 }
 
 void MainWindow::EndFromOutside() {
@@ -284,7 +234,7 @@ void MainWindow::EndFromOutside() {
             entryEditor_.CommitWithoutAsking();
         } else {
             std::string keptAs;
-            const int day = std::clamp<int>(curDay_, 1, kMaxMonthDays);
+            const int day = std::clamp<int>(CurDay(), 1, kMaxMonthDays);
             const std::string kept = "<" + std::to_string(CurYear()) + "/" +
                                      std::to_string(CurMonth()) + "/" + std::to_string(day) +
                                      "> の編集中の日記 (日記のファイルに保存できない文字を"
@@ -300,7 +250,7 @@ void MainWindow::EndFromOutside() {
     }
     SaveMonth(collect);
     todo_.SaveForEnding(collect);
-    WriteExitSettings(false);
+    geometry_.WriteExitSettings(false);
     if (const Status ended = EndSettings(); !ended.Ok())
         collect(ended.Message());
     BeginSettings(); // the program may go on (a logout the user cancels)
@@ -308,123 +258,36 @@ void MainWindow::EndFromOutside() {
         std::fprintf(stderr, "velmarl: %s\n", failures.c_str());
 }
 
-void MainWindow::SetCalendarFonts() {
-    bool refused = false;
-    for (int i = 0; i < kCalendars && !refused; ++i)
-        for (const char *property : {"MonthFontName", "DayFontName"})
-            if (!Calendar(i).Set(property, "Times New Roman"))
-                refused = true;
-    if (!refused)
-        return;
-    for (int i = 0; i < kCalendars; ++i)
-        for (const char *property : {"MonthFontName", "DayFontName"})
-            Calendar(i).Set(property, "ＭＳ 明朝");
-}
-
-void MainWindow::RestoreGeometry() {
-    forms::Control &base = (*form_)(frm_main::LblBaseSize);
-    baseW_ = std::max<int32_t>(1, base.Width());
-    baseH_ = std::max<int32_t>(1, base.Height());
-
-    if (!ReadIni("VELMARL", "Top").empty()) {
-        form_->Set("Top", Twips(LeadingNumber(ReadIni("VELMARL", "Top"))));
-        form_->Set("Left", Twips(LeadingNumber(ReadIni("VELMARL", "Left"))));
-        form_->Set("Width", Twips(LeadingNumber(ReadIni("VELMARL", "Width"))));
-        form_->Set("Height", Twips(LeadingNumber(ReadIni("VELMARL", "Height"))));
-        if (LeadingNumber(ReadIni("VELMARL", "WindowState")) == kMaximised)
-            form_->Set("WindowState", kMaximised); // shown so, the normal geometry kept
-    } else {
-        const int32_t screenW = forms::ScreenWidth(), screenH = forms::ScreenHeight();
-        const int32_t width = Twips(0.8 * screenW), height = Twips(0.8 * screenH);
-        form_->Set("Width", width);
-        form_->Set("Height", height);
-        form_->Set("Left", (screenW - width) / 2);
-        form_->Set("Top", (screenH - height) / 2);
-    }
-
-    for (int i = 0; i < kCalendars; ++i) {
-        Calendar(i).Move(0, baseH_ * kCalendarHeight * i, baseW_ * kLeftColumnWidth,
-                         baseH_ * kCalendarHeight);
-        Calendar(i).Set("Visible", true);
-    }
-    forms::Control &date = (*form_)(frm_main::TxtDate);
-    date.Set("Top", 0);
-    date.Set("Left", baseW_ * kLeftColumnWidth);
-    date.Set("Height", Twips(1.5 * form_->TextHeight("A")));
-    Grid().Set("Top", date.Height());
-    Grid().Set("Left", baseW_ * kLeftColumnWidth);
-    forms::Control &todo = (*form_)(frm_main::TxtToDo);
-    todo.Set("Top", baseH_ * kCalendarHeight * kCalendars);
-    todo.Set("Left", 0);
-    todo.Set("Width", baseW_ * kLeftColumnWidth);
-}
-
 // ---------------------------------------------------------------- layout, title, clock
 
-void MainWindow::LayoutMain() {
-    const int32_t leftColumn = baseW_ * kLeftColumnWidth;
-    const int32_t calendars = baseH_ * kCalendarHeight * kCalendars;
-    // The calendars always fit; below them the to-do box keeps at least
-    // three lines as far as the screen has room (with the calendars' height
-    // alone as the least, the box was left no pixel on a small screen).
-    const int64_t clientNow = form_->Int("ScaleHeight");
-    const int64_t wanted = calendars + baseH_ * kToDoLeastHeight;
-    if (clientNow < wanted) {
-        const int64_t frame = form_->Height() - clientNow;
-        const int64_t screenRoom = forms::ScreenHeight() - frame;
-        const int64_t client = std::max<int64_t>(calendars, std::min(wanted, screenRoom));
-        if (clientNow < client) {
-            form_->Set("Height", Twips(static_cast<double>(client + frame)));
-            // Grown, the window keeps its bottom on the screen.
-            const int64_t over = form_->Top() + form_->Height() - forms::ScreenHeight();
-            if (over > 0)
-                form_->Set("Top",
-                           Twips(static_cast<double>(std::max<int64_t>(0, form_->Top() - over))));
-        }
-    }
-    const int64_t clientW = form_->Int("ScaleWidth"), clientH = form_->Int("ScaleHeight");
-    forms::Control &date = (*form_)(frm_main::TxtDate);
-    date.Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
-    (*form_)(frm_main::TxtToDo).Set("Height", Twips(static_cast<double>(clientH - calendars)));
-    Grid().Set("Width", Twips(static_cast<double>(clientW - leftColumn)));
-    Grid().Set("Height", Twips(static_cast<double>(clientH - date.Height())));
-    Grid().Set("ColWidth", 0, baseW_ * kDateColumnWidth);
-    ApplyRowHeights(); // and the entry column after them
-    if (entryEditor_.Editing())
-        entryEditor_.Place();
-}
-
-void MainWindow::FitEntryColumn() {
-    // The entry column fills the grid up to its vertical scroll bar: as wide
-    // as the grid itself it would lie under the bar and bring a horizontal
-    // scroll bar that shows nothing.
-    forms::Control &grid = Grid();
-    const int64_t lines = grid.Bool("GridLines") ? 2 * forms::TwipsPerPixelX() : 0;
-    const int64_t width = grid.Int("ClientWidth") - grid.Get("ColWidth", 0).AsInt() - lines;
-    grid.Set("ColWidth", 1, std::max<int64_t>(0, width));
-}
-
 void MainWindow::UpdateTitle() {
-    form_->Set("Caption", form_->Int("WindowState") == kMinimised
-                              ? ShortTimeNow()
-                              : MainWindowTitle(state_.DayStart));
+    // A sync that runs says how far it is, in the task bar too.
+    const std::string syncing = syncs_.Status();
+    (void)form_->Set("Caption",
+                     (form_->Int("WindowState") == kMinimised ? ShortTimeNow()
+                                                              : MainWindowTitle(state_.DayStart)) +
+                         (syncing.empty() ? "" : "  " + syncing));
 }
 
 void MainWindow::OnResize() {
-    LayoutMain();
+    geometry_.Layout();
     UpdateTitle();
 }
 
 void MainWindow::OnTimer() {
     // The title's date too: it passes the day-change hour while the program runs.
     UpdateTitle();
-    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
+    (void)(*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
     syncs_.WhenDue();
 }
 
 void MainWindow::Synced(const SyncReport &report) {
-    if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
-        LoadMonth(); // saved just before, so nothing unsaved is dropped
+    // The sync ran while the window went on: a month changed here meanwhile
+    // is left to the check of changes made elsewhere (at the file's notice
+    // or the next save), which keeps what was typed.
+    if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0 && !month_.Dirty &&
+        !entryEditor_.Editing())
+        LoadMonth();
     RefreshSearch();
 }
 
@@ -434,7 +297,7 @@ std::string MainWindow::ShortTimeNow() const {
 }
 
 std::string MainWindow::DateBoxText() const {
-    return DateBoxText(curDay_);
+    return DateBoxText(CurDay());
 }
 
 std::string MainWindow::DateBoxText(int day) const {
@@ -442,102 +305,22 @@ std::string MainWindow::DateBoxText(int day) const {
     // The holiday the calendars colour is named beside its date.
     const std::string holiday =
         HolidayNameOn(CurYear(), CurMonth(), day, state_.Options.PresentHolidays);
-    return month_.LongDate[static_cast<std::size_t>(day)] +
-           (holiday.empty() ? std::string() : "  " + holiday) + "  " + ShortTimeNow();
+    const std::string date =
+        day >= 1 && day <= month_.Days ? LongDateText(CurYear(), CurMonth(), day) : std::string();
+    return date + (holiday.empty() ? std::string() : "  " + holiday) + "  " + ShortTimeNow();
 }
 
 // ---------------------------------------------------------------- calendars
 
-bool MainWindow::GoToDate(int year, int month, int day) {
+bool MainWindow::LeaveMonth() {
     if (!SaveMonth())
         return false; // the user was told; the month stays shown with its edits
-    Editor().Set("Text", "");
-    curDay_ = static_cast<int16_t>(day);
-    SetupCalendars(year, month);
-    LoadMonth(year, month); // puts the cursor on the day and scrolls to it
-    Grid().SetFocus();
+    (void)Editor().Set("Text", "");
     return true;
 }
 
 void MainWindow::SetupCalendars() {
-    SetupCalendars(CurYear(), CurMonth());
-}
-
-void MainWindow::SetupCalendars(int year, int month) {
-    if (const std::optional<EquinoxDays> days = ComputeEquinoxDays(year))
-        equinox_ = *days; // other years keep the days last computed
-    int years[kCalendars], months[kCalendars];
-    for (int i = 0; i < kCalendars; ++i) {
-        const YearMonth shown = StepMonth(year, month, i - 1);
-        years[i] = shown.year;
-        months[i] = shown.month;
-    }
-    const std::string special = CalendarSpecialDays(equinox_);
-    const bool present = state_.Options.PresentHolidays;
-    for (int i = 0; i < kCalendars; ++i)
-        Calendar(i).Set("SpecialDays",
-                        CalendarSpecialDaysOf(years[i], months[i], special, present));
-    for (int i = 0; i < kCalendars; ++i) {
-        Calendar(i).Set("Year", years[i]);
-        Calendar(i).Set("Month", months[i]);
-    }
-    // The middle calendar shows the month that is loading, perhaps not yet
-    // the model's.
-    const std::string text =
-        std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(curDay_);
-    for (int i = 0; i < kCalendars; ++i)
-        Calendar(i).Set("CursorPos", text);
-}
-
-void MainWindow::SyncCalendarCursor() {
-    const std::string text = std::to_string(CurYear()) + "/" + std::to_string(CurMonth()) + "/" +
-                             std::to_string(curDay_);
-    for (int i = 0; i < kCalendars; ++i)
-        Calendar(i).Set("CursorPos", text);
-}
-
-void MainWindow::OnCalendarClick(int index) {
-    if (index < 0 || index >= kCalendars)
-        return;
-    if (Editor().Visible()) {
-        SyncCalendarCursor(); // the calendars cannot leave the day being edited
-        return;
-    }
-    const std::optional<int> day = DayOf(Calendar(index).Text("CursorPos"));
-    if (index == 1) {
-        if (day && *day <= MonthDays())
-            Grid().Set("Row", *day - 1); // its cell-change handler takes the day
-        ScrollToDay();
-        Grid().SetFocus();
-        if (SecondClickOnDay(index))
-            entryEditor_.Start();
-        return;
-    }
-    const YearMonth to = StepMonth(CurYear(), CurMonth(), index == 0 ? -1 : 1);
-    if (!GoToDate(to.year, to.month, day ? *day : curDay_)) {
-        SyncCalendarCursor();
-        return;
-    }
-    // A click centres the day by whole rows.
-    Grid().Set("Row", curDay_ - 1);
-    const int64_t rowHeight = Grid().Get("RowHeight", curDay_ - 1).AsInt();
-    if (rowHeight > 0) {
-        const int64_t visible = Grid().Height() / rowHeight;
-        Grid().Set("TopRow", std::max<int64_t>(0, curDay_ - visible / 2));
-    }
-    Grid().SetFocus();
-}
-
-bool MainWindow::SecondClickOnDay(int index) {
-    const auto now = std::chrono::steady_clock::now();
-    const std::string day = Calendar(index).Text("CursorPos");
-    const bool second =
-        day == lastClickDay_ &&
-        now - lastClickAt_ <= std::chrono::milliseconds(forms::DoubleClickMilliseconds());
-    // A third click starts a new pair.
-    lastClickDay_ = second ? std::string() : day;
-    lastClickAt_ = now;
-    return second;
+    calendars_.Setup(CurYear(), CurMonth(), CurDay());
 }
 
 // ---------------------------------------------------------------- the month and the grid
@@ -547,12 +330,13 @@ void MainWindow::LoadMonth() {
 }
 
 void MainWindow::LoadMonth(int year, int month) {
-    suppressGridEvents_ = true;
+    std::optional<MonthCursor::GridEventsSuppressed> suppressed;
+    suppressed.emplace(cursor_);
     forms::Control &grid = Grid();
     // Cells are filled by position: the current cell moves once, at the end.
     for (int row = 0; row < kGridRows; ++row)
         for (int col = 0; col < kGridCols; ++col)
-            grid.Set("TextArray", Cell(row, col), "");
+            (void)grid.Set("TextArray", Cell(row, col), "");
     // The middle calendar shows this month, so its MDays is the model's day count.
     const MonthFileStatus status = LoadMonthFile(month_, state_.DataPath, year, month);
     const int16_t days = month_.Days;
@@ -560,25 +344,20 @@ void MainWindow::LoadMonth(int year, int month) {
     // Hidden while filled, the grid would pass the focus on to the to-do box
     // and not take it back: the next keys would land there.
     const bool focused = grid.HasFocus();
-    grid.Set("Visible", false);
+    (void)grid.Set("Visible", false);
     WriteDateCells();
-    // A day the month does not have becomes its last, and the calendars'
-    // cursor follows, which would otherwise stand on no day.
-    if (curDay_ > days || curDay_ < 1) {
-        curDay_ = curDay_ < 1 ? int16_t{1} : days;
-        SyncCalendarCursor();
-    }
+    cursor_.KeepInMonth();
     month_.Dirty = false;
     for (int d = 1; d <= days; ++d)
-        grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
-    grid.Set("Col", kEntryCol);
-    ScrollToDay();
-    grid.Set("Visible", true);
+        (void)grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
+    (void)grid.Set("Col", kEntryCol);
+    cursor_.ScrollToDay();
+    (void)grid.Set("Visible", true);
     if (focused)
-        grid.SetFocus();
-    suppressGridEvents_ = false;
+        (void)grid.SetFocus();
+    suppressed.reset();
     ShowDay();
-    UpdateEntryMarks();
+    calendars_.UpdateEntryMarks();
     WatchFiles();
     if (!status.Ok())
         Tell(status.Message());
@@ -589,8 +368,8 @@ void MainWindow::WriteDateCells() {
                     rokuyoLabel_);
     forms::Control &grid = Grid();
     for (int d = 1; d <= MonthDays(); ++d)
-        grid.Set("TextArray", Cell(d - 1, kDateCol),
-                 DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
+        (void)grid.Set("TextArray", Cell(d - 1, kDateCol),
+                       DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
     WriteDateColors();
 }
 
@@ -605,10 +384,10 @@ void MainWindow::WriteDateColors() {
                     static_cast<uint32_t>(middle.Int("HolidayColor")));
     forms::Control &grid = Grid();
     for (int d = 1; d <= MonthDays() && d < static_cast<int>(colors.size()); ++d)
-        grid.Set("ForeColorArray", Cell(d - 1, kDateCol),
-                 colors[static_cast<std::size_t>(d)] == dayColor
-                     ? int64_t{-1}
-                     : int64_t{colors[static_cast<std::size_t>(d)]});
+        (void)grid.Set("ForeColorArray", Cell(d - 1, kDateCol),
+                       colors[static_cast<std::size_t>(d)] == dayColor
+                           ? int64_t{-1}
+                           : int64_t{colors[static_cast<std::size_t>(d)]});
 }
 
 void MainWindow::RefreshDateCells() {
@@ -638,86 +417,9 @@ void MainWindow::ShowDay() {
     const int day = std::clamp<int>(static_cast<int>(Grid().Int("Row")) + 1, 1, kMaxMonthDays);
     const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
     const std::string shown = text == CrLf ? std::string() : text;
-    Editor().Set("Text", shown);
-    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText(day));
-    Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
-}
-
-void MainWindow::ScrollToDay() {
-    forms::Control &grid = Grid();
-    const int row = curDay_ - 1;
-    const int64_t rowHeight = std::max<int64_t>(1, grid.Get("RowHeight", row).AsInt());
-    const double visible = static_cast<double>(grid.Height()) / static_cast<double>(rowHeight);
-    const double top = std::max(0.0, std::nearbyint(curDay_ - visible / 2));
-    if (!grid.Set("TopRow", static_cast<int64_t>(top)))
-        grid.Set("TopRow", static_cast<int64_t>(std::nearbyint(MonthDays() - visible)));
-    grid.Set("Row", row);
-    grid.Set("SelStartRow", row);
-    grid.Set("SelEndRow", row);
-}
-
-void MainWindow::ApplyRowHeights() {
-    const int16_t lines = state_.GridRowHeight;
-    if (lines < 1 || lines > kMaxGridRowHeight)
-        return;
-    const int32_t height =
-        Twips(static_cast<double>(form_->TextHeight("A")) * lines + forms::TwipsPerPixelY());
-    const int64_t rows = Grid().Int("Rows");
-    for (int64_t r = 0; r < rows; ++r)
-        Grid().Set("RowHeight", static_cast<int>(r), height);
-    FitEntryColumn(); // the rows' heights decide whether the grid needs its vertical bar
-}
-
-bool MainWindow::MoveMonth(int direction) {
-    const YearMonth to = StepMonth(CurYear(), CurMonth(), direction);
-    return GoToDate(to.year, to.month, curDay_);
-}
-
-void MainWindow::PutGridRow(int row) {
-    const bool was = suppressGridEvents_;
-    suppressGridEvents_ = true;
-    Grid().Set("Row", row);
-    Grid().Set("SelStartRow", row);
-    Grid().Set("SelEndRow", row);
-    suppressGridEvents_ = was;
-}
-
-void MainWindow::KeepRowInMonth() {
-    if (Grid().Int("Row") + 1 <= MonthDays())
-        return;
-    PutGridRow(MonthDays() - 1);
-    curDay_ = MonthDays();
-    SyncCalendarCursor();
-}
-
-void MainWindow::OnGridKeyDown(forms::Event &event) {
-    if (event.keyCode == forms::kKeyReturn) {
-        if (entryEditor_.Start())
-            event.keyCode = 0;
-        return;
-    }
-    // Home and End go to the first and last day, as Ctrl+Home and Ctrl+End
-    // do, not to the first and last column.
-    if ((event.keyCode == forms::kKeyHome || event.keyCode == forms::kKeyEnd) &&
-        (event.shift & (forms::kShiftMask | forms::kAltMask)) == 0) {
-        Grid().Set("Row", event.keyCode == forms::kKeyHome ? 0 : MonthDays() - 1);
-        Grid().Set("Col", kEntryCol);
-        ScrollToDay();
-        event.keyCode = 0;
-        return;
-    }
-    const int64_t row = Grid().Int("Row");
-    const bool up = event.keyCode == forms::kKeyUp || event.keyCode == forms::kKeyPageUp;
-    const bool down = event.keyCode == forms::kKeyDown || event.keyCode == forms::kKeyPageDown;
-    if (up && row == 0) {
-        const YearMonth to = StepMonth(CurYear(), CurMonth(), -1);
-        if (GoToDate(to.year, to.month, kMaxMonthDays)) // the month's last day
-            pendingLastRow_ = true;
-    } else if (down && row + 1 >= MonthDays()) {
-        const YearMonth to = StepMonth(CurYear(), CurMonth(), 1);
-        if (GoToDate(to.year, to.month, 1))
-            pendingFirstRow_ = true;
-    }
+    (void)Editor().Set("Text", shown);
+    (void)(*form_)(frm_main::TxtDate).Set("Text", DateBoxText(day));
+    (void)Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
 }
 
 // Typing over a day starts its edit with the character typed.
@@ -725,51 +427,9 @@ void MainWindow::OnGridKeyPress(forms::Event &event) {
     const int c = event.keyAscii;
     if (c < ' ' || c == 0x7F || entryEditor_.Editing() || !entryEditor_.Start())
         return;
-    Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
+    (void)Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
     month_.Dirty = true;
     event.keyAscii = 0;
-}
-
-void MainWindow::OnGridRowColChange() {
-    if (suppressGridEvents_)
-        return;
-    if (Editor().Visible()) {
-        PutGridRow(curDay_ - 1); // the cursor cannot leave the day being edited
-        return;
-    }
-    KeepRowInMonth();
-    // The grid's own move for the key that changed the month is undone, so
-    // that the cursor stands on the first or last day of the new month.
-    if (pendingFirstRow_ || pendingLastRow_)
-        reselect_ = true;
-    if (pendingFirstRow_) {
-        pendingFirstRow_ = false;
-        PutGridRow(0);
-        const bool was = suppressGridEvents_;
-        suppressGridEvents_ = true;
-        Grid().Set("TopRow", 0);
-        suppressGridEvents_ = was;
-    }
-    if (pendingLastRow_) {
-        pendingLastRow_ = false;
-        PutGridRow(MonthDays() - 1);
-        ScrollToDay();
-    }
-    curDay_ = static_cast<int16_t>(Grid().Int("Row") + 1);
-    (*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
-    SyncCalendarCursor();
-}
-
-void MainWindow::OnGridSelChange() {
-    KeepRowInMonth();
-    // The grid selects the cell it moved to after telling of the move; the
-    // selection follows the row put back above.
-    if (reselect_) {
-        reselect_ = false;
-        const int row = static_cast<int>(Grid().Int("Row"));
-        if (Grid().Int("SelStartRow") != row || Grid().Int("SelEndRow") != row)
-            PutGridRow(row);
-    }
 }
 
 } // namespace velmarl

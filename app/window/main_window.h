@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +19,9 @@
 #include "app/window/calendar_accessibility.h"
 #include "app/window/entry_editor.h"
 #include "app/window/frm_main.h"
+#include "app/window/main_geometry.h"
+#include "app/window/month_calendars.h"
+#include "app/window/month_cursor.h"
 #include "app/window/outside_changes.h"
 #include "app/window/search_window.h"
 #include "app/window/sync_schedule.h"
@@ -29,27 +31,6 @@
 #include "platform/forms/forms.h"
 
 namespace velmarl {
-
-// The previous, this and the next month, QMXlndr(0) to QMXlndr(2).
-inline constexpr int kCalendars = 3;
-
-// Saturdays in blue, the fixed national holidays in magenta.
-inline constexpr char kFixedSpecialDays[] = QMX_FIXED_SPECIAL_DAYS;
-
-// Days of March and September; 0 while not known.
-struct EquinoxDays {
-    int16_t Spring = 0;
-    int16_t Autumn = 0;
-    bool operator==(const EquinoxDays &) const = default;
-};
-
-// The equinox days of a year of 1900..2078, by the almanac's approximation;
-// nothing for any other year.
-std::optional<EquinoxDays> ComputeEquinoxDays(int year);
-
-// The SpecialDays text of the three calendars. Without known equinox days the
-// two equinox rules are left out: "3/0M" would match every day of March.
-std::string CalendarSpecialDays(const EquinoxDays &equinox);
 
 // The title while the window is not minimised: today's date as the cursor,
 // the date box and Today count it, after the day-change hour dayStart.
@@ -74,31 +55,28 @@ public:
     int16_t CurYear() const { return month_.Year; }
     int16_t CurMonth() const { return month_.Month; }
     int16_t MonthDays() const { return month_.Days; }
-    int16_t CurDay() const { return curDay_; }
+    int16_t CurDay() const { return cursor_.Day(); }
     // The six-day labels of the shown month, element d for day d.
     const RokuyoLabels &RokuyoLabel() const { return rokuyoLabel_; }
-    EquinoxDays Equinox() const { return equinox_; }
-    bool PendingFirstRow() const { return pendingFirstRow_; }
-    bool PendingLastRow() const { return pendingLastRow_; }
+    EquinoxDays Equinox() const { return calendars_.Equinox(); }
+    bool PendingFirstRow() const { return cursor_.PendingFirstRow(); }
+    bool PendingLastRow() const { return cursor_.PendingLastRow(); }
 
     // Shows another day: the shown month saved (when edited), the editor
     // cleared, the calendars set up for year/month, the month loaded and the
     // cursor placed on day (a day the month lacks becomes its last; the
     // calendars follow). False, with nothing moved, when the save failed (the
     // user was told).
-    bool GoToDate(int year, int month, int day);
+    bool GoToDate(int year, int month, int day) { return cursor_.GoToDate(year, month, day); }
 
     // The operations other parts of the program call.
     void SetupCalendars();
-    void SyncCalendarCursor();
     void LoadMonth(); // the shown month again from its file
     bool SaveMonth(); // false when the month could not be saved (the user was told)
     void ShowDay();
-    void ScrollToDay();
-    void ApplyRowHeights();
-    void FitEntryColumn();
-    void LayoutMain();
-    bool MoveMonth(int direction); // -1 back, +1 forward; false when nothing moved
+    void ApplyRowHeights() { geometry_.ApplyRowHeights(); }
+    // -1 back, +1 forward; false when nothing moved
+    bool MoveMonth(int direction) { return cursor_.MoveMonth(direction); }
     // The date cells again with the six-day labels as the options now give
     // them; the cursor, the selection and the month as edited stay.
     void RefreshDateCells();
@@ -116,10 +94,8 @@ public:
     void EndFromOutside();
     // mnuSearch: the search window (made at the first use), shown and focused.
     void SearchCommand();
-    // The three calendars' marks of the days with an entry (calendar_marks.cpp):
-    // the shown month as edited, the other two from their files; cleared
-    // while the option is unticked.
-    void UpdateEntryMarks();
+    // The three calendars' marks of the days with an entry.
+    void UpdateEntryMarks() { calendars_.UpdateEntryMarks(); }
     // Changes made elsewhere (outside_changes.cpp): the shown month's file or
     // Todo.txt changed, appeared or went away on disk. Nothing unsaved here:
     // the new content is shown; unsaved text here: the user chooses.
@@ -157,27 +133,13 @@ private:
     void OnResize();
     void OnTimer();
     void Synced(const SyncReport &report);
-    void OnCalendarClick(int index);
-    // Two clicks on one day of the middle calendar within the desktop's
-    // double-click time open its entry, as a double click in the grid does.
-    bool SecondClickOnDay(int index);
-    std::string lastClickDay_;
-    std::chrono::steady_clock::time_point lastClickAt_;
-    void OnGridKeyDown(forms::Event &event);
-    void OnGridRowColChange();
-    void OnGridSelChange();
+    bool LeaveMonth(); // before another month: saved, the editor cleared
     void OnGridKeyPress(forms::Event &event);
 
-    void SetupCalendars(int year, int month);
     void LoadMonth(int year, int month);
     void WriteDateCells();  // the six-day labels and the date column of the shown month
     void WriteDateColors(); // the date column's Sundays, Saturdays and holidays
-    void SetCalendarFonts();
-    void NameForScreenReaders(); // calendar_accessibility.cpp
-    void RestoreGeometry();
     bool SaveMonth(const std::function<void(const std::string &)> &tell);
-    void PutGridRow(int row); // current and selected row, events suppressed
-    void KeepRowInMonth();    // the cursor off the rows past the month's end
     void UpdateTitle();
     std::string DateBoxText() const; // of the cursor day
     std::string DateBoxText(int day) const;
@@ -200,18 +162,12 @@ private:
     // kept likewise, theirs shown) or cancel. True unless cancelled or failed.
     bool ResolveMonthChange(const std::function<void(const std::string &)> &tell);
     MonthFile month_;
-    int16_t curDay_ = 0; // the cursor day of the shown month
+    MonthCursor cursor_;
     RokuyoLabels rokuyoLabel_;
-    std::array<CalendarMarks, kCalendars> marks_; // as last sent to each calendar
+    MonthCalendars calendars_;
     EntryEditor entryEditor_;
-    EquinoxDays equinox_;
-    int32_t baseW_ = 0, baseH_ = 0; // twips
-    bool suppressGridEvents_ = false;
-    bool pendingFirstRow_ = false;
-    bool pendingLastRow_ = false;
-    bool reselect_ = false; // the selection must follow a row put back after a month switch
+    MainGeometry geometry_;
     SyncSchedule syncs_;
-    void WriteExitSettings(bool askWindowSystem);
 };
 
 } // namespace velmarl

@@ -5,6 +5,11 @@
 #include "app/model/date_text.h"
 
 namespace velmarl {
+
+// The search window's settings of its own controls drop their forms::Result
+// with (void): its layout's sizes are kept positive, its grid's rows and
+// cells are within the rows it has just set, its timer's interval is a
+// constant, and a refused focus leaves the focus where it is.
 namespace {
 
 constexpr int32_t kMargin = 120; // twips
@@ -62,7 +67,7 @@ void SearchWindow::Bind() {
                 focusWhenFound_ = search_ != nullptr;
         } else if (e.keyCode == forms::kKeyDown && !hits_.empty()) {
             e.keyCode = 0;
-            (*form_)("GrdResults").SetFocus();
+            (void)(*form_)("GrdResults").SetFocus();
         }
     });
     f.On("GrdResults", "KeyDown", [this](forms::Event &e) {
@@ -79,7 +84,7 @@ void SearchWindow::Bind() {
 
 void SearchWindow::Show() {
     form_->Show();
-    (*form_)("TxtFind").SetFocus();
+    (void)(*form_)("TxtFind").SetFocus();
 }
 
 void SearchWindow::Layout() {
@@ -88,22 +93,23 @@ void SearchWindow::Layout() {
     const int32_t height = std::max<int32_t>(f.Int("ScaleHeight"), 2400);
     const int32_t line = f.TextHeight("あ") + 120;
     forms::Control &label = f("LblFind");
-    label.Move(kMargin, kMargin + 60, label.Width(), line);
+    (void)label.Move(kMargin, kMargin + 60, label.Width(), line);
     const int32_t boxLeft = kMargin * 2 + label.Width();
-    f("TxtFind").Move(boxLeft, kMargin, std::max<int32_t>(width - boxLeft - kMargin, 600), line);
-    f("LblCount").Move(kMargin, kMargin * 2 + line, width - kMargin * 2, line);
+    (void)f("TxtFind").Move(boxLeft, kMargin, std::max<int32_t>(width - boxLeft - kMargin, 600),
+                            line);
+    (void)f("LblCount").Move(kMargin, kMargin * 2 + line, width - kMargin * 2, line);
     const int32_t gridTop = kMargin * 3 + line * 2;
     // The close button in the bottom right corner, under the results.
     forms::Control &close = f("CmdClose");
     const int32_t buttonWidth = std::max<int32_t>(f.TextWidth("閉じる") + 480, 1200);
     const int32_t buttonHeight = line + 60;
     const int32_t buttonTop = std::max<int32_t>(height - kMargin - buttonHeight, gridTop + 600);
-    close.Move(width - kMargin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    (void)close.Move(width - kMargin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     forms::Control &grid = f("GrdResults");
-    grid.Move(kMargin, gridTop, width - kMargin * 2,
-              std::max<int32_t>(buttonTop - gridTop - kMargin, 600));
-    grid.Set("ColWidth", 0, kDateColumn);
-    grid.Set("ColWidth", 1, std::max<int32_t>(width - kMargin * 2 - kDateColumn - 400, 600));
+    (void)grid.Move(kMargin, gridTop, width - kMargin * 2,
+                    std::max<int32_t>(buttonTop - gridTop - kMargin, 600));
+    (void)grid.Set("ColWidth", 0, kDateColumn);
+    (void)grid.Set("ColWidth", 1, std::max<int32_t>(width - kMargin * 2 - kDateColumn - 400, 600));
 }
 
 void SearchWindow::OnTextChange() {
@@ -112,9 +118,9 @@ void SearchWindow::OnTextChange() {
     search_.reset();
     focusWhenFound_ = false;
     forms::Control &timer = (*form_)("TmrSearch");
-    timer.Set("Enabled", false);
-    timer.Set("Interval", kSearchPauseMs);
-    timer.Set("Enabled", true);
+    (void)timer.Set("Enabled", false);
+    (void)timer.Set("Interval", kSearchPauseMs);
+    (void)timer.Set("Enabled", true);
 }
 
 void SearchWindow::OnTimer() {
@@ -127,22 +133,22 @@ void SearchWindow::OnTimer() {
 void SearchWindow::SearchNow() {
     forms::Form &f = *form_;
     forms::Control &timer = f("TmrSearch");
-    timer.Set("Enabled", false);
+    (void)timer.Set("Enabled", false);
     search_.reset();
     hits_.clear();
     unreadable_.clear();
     found_ = rowsShown_ = 0;
     directoryUnreadable_ = false;
     searched_ = f("TxtFind").Text("Text");
-    f("GrdResults").Set("Rows", 0);
+    (void)f("GrdResults").Set("Rows", 0);
     if (searched_.empty()) {
-        f("LblCount").Set("Caption", "");
+        (void)f("LblCount").Set("Caption", "");
         return;
     }
     search_ = std::make_unique<BackgroundSearch>(host_.DataPath(), searched_, host_.ShownMonth());
     // The timer now looks at the search until it is over (and is off then).
-    timer.Set("Interval", kPollMs);
-    timer.Set("Enabled", true);
+    (void)timer.Set("Interval", kPollMs);
+    (void)timer.Set("Enabled", true);
     Poll();
 }
 
@@ -171,19 +177,19 @@ void SearchWindow::ShowRows() {
     const std::size_t rows = std::min(hits_.size(), first + kRowsPerPoll);
     if (rows == first)
         return;
-    grid.Set("Rows", static_cast<int64_t>(rows));
+    (void)grid.Set("Rows", static_cast<int64_t>(rows));
     for (std::size_t r = first; r < rows; ++r) {
         const SearchHit &hit = hits_[r];
-        grid.Set("TextArray", static_cast<int64_t>(r * 2),
-                 SearchResultDate(hit.Year, hit.Month, hit.Day));
-        grid.Set("TextArray", static_cast<int64_t>(r * 2 + 1), hit.Line);
+        (void)grid.Set("TextArray", static_cast<int64_t>(r * 2),
+                       SearchResultDate(hit.Year, hit.Month, hit.Day));
+        (void)grid.Set("TextArray", static_cast<int64_t>(r * 2 + 1), hit.Line);
     }
     rowsShown_ = rows;
     if (first == 0) {
-        grid.Set("Row", 0);
-        grid.Set("SelStartRow", 0);
-        grid.Set("SelEndRow", 0);
-        grid.Set("TopRow", 0);
+        (void)grid.Set("Row", 0);
+        (void)grid.Set("SelStartRow", 0);
+        (void)grid.Set("SelEndRow", 0);
+        (void)grid.Set("TopRow", 0);
         if (focusWhenFound_)
             FocusResults();
     }
@@ -198,7 +204,7 @@ void SearchWindow::ShowCount(bool over) {
         count += "（最初の " + std::to_string(hits_.size()) + " 件を表示）";
     if (!unreadable_.empty())
         count += "（読み込めなかったファイル " + std::to_string(unreadable_.size()) + " 個）";
-    (*form_)("LblCount").Set("Caption", count);
+    (void)(*form_)("LblCount").Set("Caption", count);
 }
 
 // The search is over: the files it could not read after its hits, the count
@@ -206,20 +212,20 @@ void SearchWindow::ShowCount(bool over) {
 void SearchWindow::Finish() {
     search_.reset();
     focusWhenFound_ = false;
-    (*form_)("TmrSearch").Set("Enabled", false);
+    (void)(*form_)("TmrSearch").Set("Enabled", false);
     forms::Control &grid = (*form_)("GrdResults");
     const std::size_t rows = std::min(hits_.size() + unreadable_.size(), kMaxRows);
-    grid.Set("Rows", static_cast<int64_t>(rows));
+    (void)grid.Set("Rows", static_cast<int64_t>(rows));
     for (std::size_t r = hits_.size(); r < rows; ++r) {
-        grid.Set("TextArray", static_cast<int64_t>(r * 2), "読込不可");
-        grid.Set("TextArray", static_cast<int64_t>(r * 2 + 1),
-                 unreadable_[r - hits_.size()] + " を読み込めませんでした");
+        (void)grid.Set("TextArray", static_cast<int64_t>(r * 2), "読込不可");
+        (void)grid.Set("TextArray", static_cast<int64_t>(r * 2 + 1),
+                       unreadable_[r - hits_.size()] + " を読み込めませんでした");
     }
     if (hits_.empty() && rows > 0) {
-        grid.Set("Row", 0);
-        grid.Set("SelStartRow", 0);
-        grid.Set("SelEndRow", 0);
-        grid.Set("TopRow", 0);
+        (void)grid.Set("Row", 0);
+        (void)grid.Set("SelStartRow", 0);
+        (void)grid.Set("SelEndRow", 0);
+        (void)grid.Set("TopRow", 0);
     }
     ShowCount(true);
 }
@@ -227,18 +233,18 @@ void SearchWindow::Finish() {
 // A closed window keeps no search and no results: what they held goes back.
 void SearchWindow::Clear() {
     search_.reset();
-    (*form_)("TmrSearch").Set("Enabled", false);
+    (void)(*form_)("TmrSearch").Set("Enabled", false);
     std::vector<SearchHit>().swap(hits_);
     std::vector<std::string>().swap(unreadable_);
     found_ = rowsShown_ = 0;
     searched_.clear();
-    (*form_)("GrdResults").Set("Rows", 0);
+    (void)(*form_)("GrdResults").Set("Rows", 0);
     ReleaseFreeMemory();
 }
 
 void SearchWindow::FocusResults() {
     focusWhenFound_ = false;
-    (*form_)("GrdResults").SetFocus();
+    (void)(*form_)("GrdResults").SetFocus();
 }
 
 void SearchWindow::GoToRow(int row) {

@@ -1,6 +1,10 @@
 #include "app/window/sync_schedule.h"
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "app/sync/caldav_client.h"
@@ -9,8 +13,81 @@
 
 namespace velmarl {
 
+// A sync on its thread: what it tells, taken in by the window's thread at each Poll.
+struct SyncSchedule::Background {
+    bool Automatic = false;
+    std::atomic<bool> Stop{false};
+    std::mutex Mutex;
+    SyncProgress Progress;            // under Mutex
+    std::optional<SyncReport> Report; // under Mutex: set when the sync has ended
+    std::thread Thread;
+};
+
 SyncSchedule::SyncSchedule(const ProgramState &state, SyncScheduleHost host)
     : state_(state), host_(std::move(host)) {}
+
+SyncSchedule::~SyncSchedule() {
+    if (!running_)
+        return;
+    // The window is gone: nothing of it is told.
+    running_->Stop = true;
+    running_->Thread.join();
+}
+
+void SyncSchedule::StopRunning() {
+    if (!running_)
+        return;
+    // The request on its way ends at once; what the server took is recorded.
+    running_->Stop = true;
+    running_->Thread.join();
+    running_.reset();
+    status_.clear();
+    host_.Polling(false);
+}
+
+std::string SyncSchedule::Status() const {
+    return status_;
+}
+
+void SyncSchedule::Start(SyncRun run, bool automatic) {
+    running_ = std::make_unique<Background>();
+    running_->Automatic = automatic;
+    Background *b = running_.get();
+    run.Stop = &b->Stop;
+    run.Progress = [b](const SyncProgress &p) {
+        const std::lock_guard<std::mutex> lock(b->Mutex);
+        b->Progress = p;
+    };
+    status_ = SyncProgressText({});
+    b->Thread = std::thread([b, run]() mutable {
+        // The connections belong to the thread that uses them.
+        platform::net::QtHttpTransport http;
+        run.Http = &http;
+        SyncReport report = RunSync(run);
+        const std::lock_guard<std::mutex> lock(b->Mutex);
+        b->Report = std::move(report);
+    });
+    host_.Polling(true);
+}
+
+void SyncSchedule::Poll() {
+    if (!running_)
+        return;
+    std::optional<SyncReport> report;
+    {
+        const std::lock_guard<std::mutex> lock(running_->Mutex);
+        status_ = SyncProgressText(running_->Progress);
+        report = std::move(running_->Report);
+    }
+    if (!report)
+        return;
+    const bool automatic = running_->Automatic;
+    running_->Thread.join();
+    running_.reset();
+    status_.clear();
+    host_.Polling(false);
+    Ended(*report, automatic);
+}
 
 int64_t SyncSchedule::Seconds() const {
     if (timing_.Seconds)
@@ -38,6 +115,12 @@ void SyncSchedule::AtClose() {
     const SyncSettings settings = ReadSyncSettings();
     if (!settings.Configured() || settings.Minutes <= 0)
         return;
+    if (running_) {
+        // The user closes the window during a long sync: it ends now, and
+        // the next one goes on from where it stopped.
+        StopRunning();
+        return;
+    }
     closing_ = true;
     Now(true);
     closing_ = false;
@@ -60,7 +143,7 @@ void SyncSchedule::Tell(const std::string &message, bool failure, bool automatic
 }
 
 void SyncSchedule::Now(bool automatic) {
-    if (syncing_)
+    if (syncing_ || running_)
         return;
     if (automatic)
         lastSync_ = Seconds();
@@ -89,21 +172,25 @@ void SyncSchedule::Now(bool automatic) {
         return;
     }
     const PasswordLookup &password = found.Value();
-    platform::net::QtHttpTransport http;
     SyncRun run;
     run.DataPath = state_.DataPath;
     run.Settings = settings;
     run.Password = password.Password;
-    run.Http = &http;
+    if (!closing_)
+        return Start(std::move(run), automatic);
     // The user is leaving: a server that does not answer, or answers a
     // byte at a time, keeps the window up for a short while at most.
-    if (closing_) {
-        run.TimeoutMs = timing_.ClosingLimitMs;
-        run.DeadlineMs = timing_.ClosingLimitMs;
-    }
+    run.TimeoutMs = timing_.ClosingLimitMs;
+    run.DeadlineMs = timing_.ClosingLimitMs;
+    platform::net::QtHttpTransport http;
+    run.Http = &http;
     syncing_ = true;
     const SyncReport report = RunSync(run);
     syncing_ = false;
+    Ended(report, automatic);
+}
+
+void SyncSchedule::Ended(const SyncReport &report, bool automatic) {
     host_.Synced(report);
     if (report.Outcome == SyncOutcome::Busy && automatic && !closing_) {
         lastSync_ = 0; // another program syncs this data directory: the next tick tries again

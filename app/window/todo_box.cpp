@@ -10,6 +10,8 @@
 #include "platform/system/files.h"
 
 namespace velmarl {
+
+// The box's Text takes any text: its Set results are dropped with (void).
 namespace {
 
 void Tell(const std::string &message) {
@@ -33,13 +35,13 @@ void TodoBox::KnowPath() {
 
 void TodoBox::Load() {
     forms::Control &box = form_(frm_main::TxtToDo);
-    box.Set("Text", "");
+    (void)box.Set("Text", "");
     path_ = TodoFilePath(state_.AppDir);
     // Stamped before reading: a change in between shows as a change later.
     stamp_ = StampOfFile(path_);
     const Result<std::string, TodoFileError> loaded = LoadTodoFile(path_);
     unreadable_ = !loaded.Ok();
-    box.Set("Text", loaded.Ok() ? loaded.Value() : std::string());
+    (void)box.Set("Text", loaded.Ok() ? loaded.Value() : std::string());
     // What the box gives back, which is what an unchanged box gives at exit.
     saved_ = box.Text("Text");
     if (loaded_)

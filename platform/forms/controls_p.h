@@ -8,6 +8,19 @@
 
 namespace forms::detail {
 
+// A standard control whose own properties are one table, Derived::Properties().
+template <class Derived> class TableControl : public ControlBase {
+protected:
+    using ControlBase::ControlBase;
+    Result SetOwn(std::string_view p, int index, const Value &v) override {
+        return SetFromTable(Derived::Properties(), static_cast<Derived &>(*this), p, index, v);
+    }
+    Result GetOwn(std::string_view p, int index, Value &out) const override {
+        return GetFromTable(Derived::Properties(), static_cast<const Derived &>(*this), p, index,
+                            out);
+    }
+};
+
 std::unique_ptr<ControlBase> MakeLabel(FormImpl *form, QWidget *parent,
                                        const ControlDescription &d);
 std::unique_ptr<ControlBase> MakeTextBox(FormImpl *form, QWidget *parent,

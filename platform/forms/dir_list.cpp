@@ -22,7 +22,9 @@ public:
         QObject::connect(list_, &QListWidget::itemDoubleClicked, Context(),
                          [this](QListWidgetItem *item) {
                              const int row = list_->row(item);
-                             SetPath(EntryAt(row - static_cast<int>(chain_.size())));
+                             // A folder that cannot be read (or is gone) is
+                             // not entered: the list stays where it is.
+                             (void)SetPath(EntryAt(row - static_cast<int>(chain_.size())));
                          });
         QObject::connect(list_, &QListWidget::currentRowChanged, Context(), [this](int) {
             if (filling_)
@@ -31,7 +33,8 @@ public:
             Raise(e);
         });
         SetWidget(list_);
-        SetPath(QDir::currentPath());
+        // An unreadable working folder leaves the list empty until Path is set.
+        (void)SetPath(QDir::currentPath());
     }
 
 protected:

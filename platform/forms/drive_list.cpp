@@ -4,6 +4,7 @@
 #include <QStorageInfo>
 
 #include "platform/forms/controls_p.h"
+#include "platform/forms/item_list.h"
 
 namespace forms::detail {
 namespace {
@@ -33,64 +34,57 @@ QString DriveOf(const QString &path, const QStringList &drives) {
     return best;
 }
 
-class DriveListControl : public ControlBase {
+class DriveListControl : public TableControl<DriveListControl> {
 public:
     bool RaisesEvent(std::string_view e) const override {
         return e == "Change" || ControlBase::RaisesEvent(e);
     }
     DriveListControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
-        : ControlBase(form, d.type, d.name, d.index) {
+        : TableControl(form, d.type, d.name, d.index) {
         combo_ = new QComboBox(parent);
         combo_->addItems(Drives());
-        QObject::connect(combo_, &QComboBox::currentIndexChanged, Context(), [this] {
-            Event e = MakeEvent("Change");
-            Raise(e);
-        });
+        RaiseOn(combo_, &QComboBox::currentIndexChanged, "Change");
         SetWidget(combo_);
     }
 
-protected:
-    Result SetOwn(std::string_view p, int index, const Value &v) override {
-        if (p == "Drive") {
-            const QString wanted = QDir::cleanPath(Q(v.AsString()));
-            const QStringList drives = Drives();
-            const QString drive = DriveOf(wanted.isEmpty() ? "/" : wanted, drives);
-            if (!QDir(drive).isReadable())
-                return Error(kErrDeviceUnavailable);
-            const int at = combo_->findText(drive);
-            if (at < 0)
-                return Error(kErrDeviceUnavailable);
-            combo_->setCurrentIndex(at);
-            return {};
-        }
-        if (p == "ListIndex") {
-            const int64_t i = v.AsInt();
-            if (i < 0 || i >= combo_->count())
-                return Error(kErrInvalidValue);
-            if (!QDir(combo_->itemText(static_cast<int>(i))).isReadable())
-                return Error(kErrDeviceUnavailable);
-            combo_->setCurrentIndex(static_cast<int>(i));
-            return {};
-        }
-        if (p == "List" || p == "ListCount")
-            return Error(kErrReadOnly);
-        (void)index;
-        return Error(kErrNotSupported);
-    }
-    Result GetOwn(std::string_view p, int index, Value &out) const override {
-        if (p == "Drive")
-            out = Value(U(combo_->currentText()));
-        else if (p == "ListIndex")
-            out = Value(combo_->currentIndex());
-        else if (p == "ListCount")
-            out = Value(combo_->count());
-        else if (p == "List") {
-            if (index < 0 || index >= combo_->count())
-                return Error(kErrInvalidValue);
-            out = Value(U(combo_->itemText(index)));
-        } else
-            return Error(kErrNotSupported);
+    int ItemCount() const { return combo_->count(); }
+    QString ItemText(int i) const { return combo_->itemText(i); }
+    int ChosenItem() const { return combo_->currentIndex(); }
+
+private:
+    Result SetDrive(const std::string &path) {
+        const QString wanted = QDir::cleanPath(Q(path));
+        const QString drive = DriveOf(wanted.isEmpty() ? "/" : wanted, Drives());
+        if (!QDir(drive).isReadable())
+            return Error(kErrDeviceUnavailable);
+        const int at = combo_->findText(drive);
+        if (at < 0)
+            return Error(kErrDeviceUnavailable);
+        combo_->setCurrentIndex(at);
         return {};
+    }
+    Result Choose(int64_t i) {
+        if (i < 0 || i >= combo_->count())
+            return Error(kErrInvalidValue);
+        if (!QDir(combo_->itemText(static_cast<int>(i))).isReadable())
+            return Error(kErrDeviceUnavailable);
+        combo_->setCurrentIndex(static_cast<int>(i));
+        return {};
+    }
+
+public:
+    // The drives are the system's: the program chooses one, it lists none.
+    static PropertyTable<DriveListControl> Properties() {
+        using D = DriveListControl;
+        static const Property<D> kTable[] = {
+            {"Drive", PropertyType::Text,
+             [](const D &d, int) -> Value { return U(d.combo_->currentText()); },
+             [](D &d, int, const Value &v) { return d.SetDrive(v.AsString()); }},
+            ListIndexRow<D>([](D &d, int, const Value &v) { return d.Choose(v.AsInt()); }),
+            ListCountRow<D>(nullptr),
+            ListRow<D>(nullptr),
+        };
+        return kTable;
     }
 
 private:

@@ -242,7 +242,7 @@ Result FormImpl::LoadElement(std::string_view name, int index) {
                                                : CreateStandardControl(this, client_, copy, &why);
     if (!control)
         return Result{kErrInvalidCall, why};
-    control->Set("Visible", Value(false));
+    (void)control->Set("Visible", Value(false)); // every control takes Visible
     if (control->widget())
         control->widget()->raise();
     controls_.push_back(std::move(control));

@@ -346,6 +346,13 @@ public:
         view_->setSelectionMode(highLight_ ? QAbstractItemView::ContiguousSelection
                                            : QAbstractItemView::NoSelection);
     }
+    // Without wrapping a cell shows its text on one line, cut with "…" where
+    // it is too wide; a wrapped text would show the top of the line after the
+    // last one that fits.
+    void SetWordWrap(bool on) {
+        view_->setWordWrap(on);
+        view_->setTextElideMode(on ? Qt::ElideNone : Qt::ElideRight);
+    }
     Result SetScrollBars(int64_t n) {
         if (n < 0 || n > 3)
             return Error(kErrInvalidValue);
@@ -432,6 +439,11 @@ public:
             {"HighLight", T::Boolean, [](const G &g, int) -> Value { return g.highLight_; },
              [](G &g, int, const Value &v) {
                  g.SetHighLight(v.AsBool());
+                 return Result{};
+             }},
+            {"WordWrap", T::Boolean, [](const G &g, int) -> Value { return g.view_->wordWrap(); },
+             [](G &g, int, const Value &v) {
+                 g.SetWordWrap(v.AsBool());
                  return Result{};
              }},
             {"ScrollBars", T::Integer, [](const G &g, int) -> Value { return g.scrollBars_; },

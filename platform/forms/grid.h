@@ -19,6 +19,9 @@
 //                           A selected cell shows the highlighted text colour.
 //   ColWidth(i), RowHeight(i)  sizes; a grid line of one pixel follows each
 //   GridLines, HighLight, ScrollBars (0 none, 1 horizontal, 2 vertical, 3 both)
+//   WordWrap                True (the default): a text wraps at the cell's
+//                           width; False: one line, cut with "…" where it
+//                           is too wide (no piece of a second line shows)
 //   CellLeft, CellTop, CellWidth, CellHeight   read only: the current cell as
 //                           shown, from the grid's top-left corner, without its
 //                           grid line and cut at the client area (0 when hidden)

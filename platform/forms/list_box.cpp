@@ -5,17 +5,18 @@
 #include <QListWidget>
 
 #include "platform/forms/controls_p.h"
+#include "platform/forms/item_list.h"
 
 namespace forms::detail {
 namespace {
 
-class ListBoxControl : public ControlBase {
+class ListBoxControl : public TableControl<ListBoxControl> {
 public:
     bool RaisesEvent(std::string_view e) const override {
         return e == "DblClick" || ControlBase::RaisesEvent(e);
     }
     ListBoxControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
-        : ControlBase(form, d.type, d.name, d.index) {
+        : TableControl(form, d.type, d.name, d.index) {
         list_ = new QListWidget(parent);
         QObject::connect(list_, &QListWidget::currentRowChanged, Context(), [this](int) {
             if (filling_)
@@ -23,59 +24,55 @@ public:
             Event e = MakeEvent("Click");
             Raise(e);
         });
-        QObject::connect(list_, &QListWidget::itemDoubleClicked, Context(), [this] {
-            Event e = MakeEvent("DblClick");
-            Raise(e);
-        });
+        RaiseOn(list_, &QListWidget::itemDoubleClicked, "DblClick");
         SetWidget(list_);
     }
 
-protected:
-    Result SetOwn(std::string_view p, int index, const Value &v) override {
-        if (p == "List") {
-            if (index < 0 || index > list_->count())
-                return Error(kErrInvalidValue);
-            if (index == list_->count())
-                list_->addItem(Q(v.AsString()));
-            else
-                list_->item(index)->setText(Q(v.AsString()));
-            return {};
-        }
-        if (p == "ListCount") {
-            const int64_t n = v.AsInt();
-            if (n < 0 || n > list_->count())
-                return Error(kErrInvalidValue);
-            filling_ = true;
-            while (list_->count() > n)
-                delete list_->takeItem(list_->count() - 1);
-            filling_ = false;
-            return {};
-        }
-        if (p == "ListIndex") {
-            const int64_t i = v.AsInt();
-            if (i < -1 || i >= list_->count())
-                return Error(kErrInvalidValue);
-            list_->setCurrentRow(static_cast<int>(i));
-            return {};
-        }
-        return Error(kErrNotSupported);
-    }
-    Result GetOwn(std::string_view p, int index, Value &out) const override {
-        if (p == "ListIndex") {
-            out = Value(list_->currentRow());
-        } else if (p == "ListCount") {
-            out = Value(list_->count());
-        } else if (p == "List") {
-            if (index < 0 || index >= list_->count())
-                return Error(kErrInvalidValue);
-            out = Value(U(list_->item(index)->text()));
-        } else if (p == "Text") {
-            const QListWidgetItem *chosen = list_->currentItem();
-            out = Value(chosen ? U(chosen->text()) : std::string());
-        } else {
-            return Error(kErrNotSupported);
-        }
+    int ItemCount() const { return list_->count(); }
+    QString ItemText(int i) const { return list_->item(i)->text(); }
+    int ChosenItem() const { return list_->currentRow(); }
+
+private:
+    Result SetItem(int index, const std::string &text) {
+        if (index < 0 || index > list_->count())
+            return Error(kErrInvalidValue);
+        if (index == list_->count())
+            list_->addItem(Q(text));
+        else
+            list_->item(index)->setText(Q(text));
         return {};
+    }
+    Result KeepItems(int64_t n) {
+        if (n < 0 || n > list_->count())
+            return Error(kErrInvalidValue);
+        filling_ = true;
+        while (list_->count() > n)
+            delete list_->takeItem(list_->count() - 1);
+        filling_ = false;
+        return {};
+    }
+    Result Choose(int64_t i) {
+        if (i < -1 || i >= list_->count())
+            return Error(kErrInvalidValue);
+        list_->setCurrentRow(static_cast<int>(i));
+        return {};
+    }
+
+public:
+    static PropertyTable<ListBoxControl> Properties() {
+        using L = ListBoxControl;
+        static const Property<L> kTable[] = {
+            ListRow<L>([](L &l, int i, const Value &v) { return l.SetItem(i, v.AsString()); }),
+            ListCountRow<L>([](L &l, int, const Value &v) { return l.KeepItems(v.AsInt()); }),
+            ListIndexRow<L>([](L &l, int, const Value &v) { return l.Choose(v.AsInt()); }),
+            {"Text", PropertyType::Text,
+             [](const L &l, int) -> Value {
+                 const QListWidgetItem *chosen = l.list_->currentItem();
+                 return chosen ? U(chosen->text()) : std::string();
+             },
+             nullptr},
+        };
+        return kTable;
     }
 
 private:

@@ -112,6 +112,15 @@ public:
     QWidget *widget() const { return widget_; }
     void Raise(Event &event);
     Event MakeEvent(const char *name) const;
+    // The control's event of that name, with no arguments of its own, each
+    // time the sender's signal comes.
+    template <class Sender, class Signal>
+    void RaiseOn(Sender *sender, Signal signal, const char *event) {
+        QObject::connect(sender, signal, Context(), [this, event] {
+            Event e = MakeEvent(event);
+            Raise(e);
+        });
+    }
     // Whether the control raises an event of this name (its widget's keys,
     // mouse and focus, and its own); a binding to another is reported.
     virtual bool RaisesEvent(std::string_view event) const;

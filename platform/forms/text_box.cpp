@@ -5,8 +5,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
+#include <utility>
 
 #include "platform/forms/controls_p.h"
+#include "platform/forms/property_table.h"
 
 namespace forms::detail {
 namespace {
@@ -28,13 +30,13 @@ int FromProgramPosition(const QString &text, int64_t position) {
     return i;
 }
 
-class TextBoxControl : public ControlBase {
+class TextBoxControl : public TableControl<TextBoxControl> {
 public:
     bool RaisesEvent(std::string_view e) const override {
         return e == "Change" || ControlBase::RaisesEvent(e);
     }
     TextBoxControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
-        : ControlBase(form, d.type, d.name, d.index) {
+        : TableControl(form, d.type, d.name, d.index) {
         int scrollBars = 0;
         for (const PropertySetting &s : d.properties) {
             if (s.name == "MultiLine")
@@ -94,108 +96,132 @@ protected:
         }
     }
 
-    Result SetOwn(std::string_view p, int, const Value &v) override {
-        if (p == "Text") {
-            QString text = FromCrLf(v.AsString());
-            if (line_ && line_->maxLength() < text.size())
-                text.truncate(line_->maxLength());
-            if (edit_)
-                edit_->setPlainText(text); // raises Change, caret to the start
-            else {
-                line_->setText(text);
-                line_->setCursorPosition(0);
-            }
-            return {};
+    void SetText(const std::string &value) {
+        QString text = FromCrLf(value);
+        if (line_ && line_->maxLength() < text.size())
+            text.truncate(line_->maxLength());
+        if (edit_)
+            edit_->setPlainText(text); // raises Change, caret to the start
+        else {
+            line_->setText(text);
+            line_->setCursorPosition(0);
         }
-        if (p == "SelStart") {
-            const QString text = Plain();
-            const int at = FromProgramPosition(text, v.AsInt());
-            Select(at, at);
-            return {};
-        }
-        if (p == "SelLength") {
-            const QString text = Plain();
-            const int start = std::min(CursorPos(), AnchorPos());
-            const int end = FromProgramPosition(text, ToProgramPosition(text, start) + v.AsInt());
-            Select(start, std::max(start, end));
-            return {};
-        }
-        if (p == "SelText") {
-            const QString replacement = FromCrLf(v.AsString());
-            if (edit_)
-                edit_->textCursor().insertText(replacement);
-            else
-                line_->insert(replacement);
-            return {};
-        }
-        if (p == "Locked") {
-            edit_ ? edit_->setReadOnly(v.AsBool()) : line_->setReadOnly(v.AsBool());
-            return {};
-        }
-        if (p == "MaxLength") {
-            const int64_t n = v.AsInt();
-            if (n < 0)
-                return Error(kErrInvalidValue);
-            maxLength_ = static_cast<int>(std::min<int64_t>(n, 32767));
-            if (line_)
-                line_->setMaxLength(maxLength_ == 0 ? 32767 : maxLength_);
-            return {};
-        }
-        if (p == "MultiLine" || p == "ScrollBars")
-            return Error(kErrReadOnly); // fixed when the form is made
-        if (p == "PasswordChar") {
-            // A single-line box shows the toolkit's own mask for any character given.
-            passwordChar_ = v.AsString().substr(0, 1);
-            if (line_)
-                line_->setEchoMode(passwordChar_.empty() ? QLineEdit::Normal : QLineEdit::Password);
-            return {};
-        }
-        if (p == "BorderStyle") {
-            if (line_)
-                line_->setFrame(v.AsInt() != 0);
-            else
-                edit_->setFrameStyle(v.AsInt() ? QFrame::StyledPanel | QFrame::Sunken
-                                               : QFrame::NoFrame);
-            return {};
-        }
-        if (p == "Alignment") {
-            if (line_)
-                line_->setAlignment(v.AsInt() == 1   ? Qt::AlignRight
-                                    : v.AsInt() == 2 ? Qt::AlignHCenter
-                                                     : Qt::AlignLeft);
-            return {};
-        }
-        return Error(kErrNotSupported);
+    }
+    // The selection in toolkit positions, start before end.
+    std::pair<int, int> Selection() const { return std::minmax({CursorPos(), AnchorPos()}); }
+    void SetSelStart(int64_t start) {
+        const int at = FromProgramPosition(Plain(), start);
+        Select(at, at);
+    }
+    void SetSelLength(int64_t length) {
+        const QString text = Plain();
+        const int start = Selection().first;
+        const int end = FromProgramPosition(text, ToProgramPosition(text, start) + length);
+        Select(start, std::max(start, end));
+    }
+    void ReplaceSelection(const std::string &value) {
+        const QString replacement = FromCrLf(value);
+        if (edit_)
+            edit_->textCursor().insertText(replacement);
+        else
+            line_->insert(replacement);
+    }
+    Result SetMaxLength(int64_t n) {
+        if (n < 0)
+            return Error(kErrInvalidValue);
+        maxLength_ = static_cast<int>(std::min<int64_t>(n, 32767));
+        if (line_)
+            line_->setMaxLength(maxLength_ == 0 ? 32767 : maxLength_);
+        return {};
+    }
+    void SetPasswordChar(const std::string &value) {
+        // A single-line box shows the toolkit's own mask for any character given.
+        passwordChar_ = value.substr(0, 1);
+        if (line_)
+            line_->setEchoMode(passwordChar_.empty() ? QLineEdit::Normal : QLineEdit::Password);
+    }
+    void SetBorderStyle(int64_t style) {
+        if (line_)
+            line_->setFrame(style != 0);
+        else
+            edit_->setFrameStyle(style ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+    }
+    void SetAlignment(int64_t alignment) {
+        if (line_)
+            line_->setAlignment(alignment == 1   ? Qt::AlignRight
+                                : alignment == 2 ? Qt::AlignHCenter
+                                                 : Qt::AlignLeft);
     }
 
-    Result GetOwn(std::string_view p, int, Value &out) const override {
-        if (p == "Text" || p == "SelStart" || p == "SelLength" || p == "SelText") {
-            // The whole text only for the properties made from it (a large box
-            // costs a copy for each).
-            const QString text = Plain();
-            const int start = std::min(CursorPos(), AnchorPos());
-            const int end = std::max(CursorPos(), AnchorPos());
-            if (p == "Text")
-                out = Value(ToCrLf(text));
-            else if (p == "SelStart")
-                out = Value(ToProgramPosition(text, start));
-            else if (p == "SelLength")
-                out = Value(ToProgramPosition(text, end) - ToProgramPosition(text, start));
-            else
-                out = Value(ToCrLf(text.mid(start, end - start)));
-        } else if (p == "Locked")
-            out = Value(edit_ ? edit_->isReadOnly() : line_->isReadOnly());
-        else if (p == "MaxLength")
-            out = Value(maxLength_);
-        else if (p == "MultiLine")
-            out = Value(multiLine_);
-        else if (p == "ScrollBars")
-            out = Value(scrollBars_);
-        else if (p == "PasswordChar")
-            out = Value(passwordChar_);
-        else
-            return Error(kErrNotSupported);
-        return {};
+public:
+    // MultiLine and ScrollBars are fixed when the form is made.
+    static PropertyTable<TextBoxControl> Properties() {
+        using B = TextBoxControl;
+        using T = PropertyType;
+        static const Property<B> kTable[] = {
+            {"Text", T::Text, [](const B &b, int) -> Value { return ToCrLf(b.Plain()); },
+             [](B &b, int, const Value &v) {
+                 b.SetText(v.AsString());
+                 return Result{};
+             }},
+            {"SelStart", T::Integer,
+             [](const B &b, int) -> Value {
+                 return ToProgramPosition(b.Plain(), b.Selection().first);
+             },
+             [](B &b, int, const Value &v) {
+                 b.SetSelStart(v.AsInt());
+                 return Result{};
+             }},
+            {"SelLength", T::Integer,
+             [](const B &b, int) -> Value {
+                 const QString text = b.Plain();
+                 const auto [start, end] = b.Selection();
+                 return ToProgramPosition(text, end) - ToProgramPosition(text, start);
+             },
+             [](B &b, int, const Value &v) {
+                 b.SetSelLength(v.AsInt());
+                 return Result{};
+             }},
+            {"SelText", T::Text,
+             [](const B &b, int) -> Value {
+                 const auto [start, end] = b.Selection();
+                 return ToCrLf(b.Plain().mid(start, end - start));
+             },
+             [](B &b, int, const Value &v) {
+                 b.ReplaceSelection(v.AsString());
+                 return Result{};
+             }},
+            {"Locked", T::Boolean,
+             [](const B &b, int) -> Value {
+                 return b.edit_ ? b.edit_->isReadOnly() : b.line_->isReadOnly();
+             },
+             [](B &b, int, const Value &v) {
+                 b.edit_ ? b.edit_->setReadOnly(v.AsBool()) : b.line_->setReadOnly(v.AsBool());
+                 return Result{};
+             }},
+            {"MaxLength", T::Integer, [](const B &b, int) -> Value { return b.maxLength_; },
+             [](B &b, int, const Value &v) { return b.SetMaxLength(v.AsInt()); }},
+            {"MultiLine", T::Boolean, [](const B &b, int) -> Value { return b.multiLine_; },
+             nullptr},
+            {"ScrollBars", T::Integer, [](const B &b, int) -> Value { return b.scrollBars_; },
+             nullptr},
+            {"PasswordChar", T::Text, [](const B &b, int) -> Value { return b.passwordChar_; },
+             [](B &b, int, const Value &v) {
+                 b.SetPasswordChar(v.AsString());
+                 return Result{};
+             }},
+            {"BorderStyle", T::Integer, nullptr,
+             [](B &b, int, const Value &v) {
+                 b.SetBorderStyle(v.AsInt());
+                 return Result{};
+             }},
+            {"Alignment", T::Integer, nullptr,
+             [](B &b, int, const Value &v) {
+                 b.SetAlignment(v.AsInt());
+                 return Result{};
+             }},
+        };
+        return kTable;
     }
 
 private:

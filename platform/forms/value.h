@@ -56,8 +56,10 @@ inline constexpr int kErrInvalidValue = 380;
 inline constexpr int kErrReadOnly = 383;
 inline constexpr int kErrNotSupported = 438;
 
-// The result of a property assignment or a method: number 0 is success.
-struct Result {
+// The result of a property assignment or a method: number 0 is success. It
+// cannot be ignored unseen: a caller handles it or drops it with (void) and
+// the reason beside it.
+struct [[nodiscard]] Result {
     int number = 0;
     std::string text;
     explicit operator bool() const { return number == 0; }

@@ -96,6 +96,9 @@ QtHttpTransport::~QtHttpTransport() = default;
 
 HttpResponse QtHttpTransport::Impl::SendOnce(const HttpRequest &request, const QUrl &url,
                                              const QByteArray &auth, int deadlineMs) {
+    // Made first: a thread that is no QThread (a sync beside the window) gets
+    // its event dispatcher here, before the timers below need one.
+    QEventLoop loop;
     HttpResponse response;
     response.Url = url.toString(QUrl::FullyEncoded).toStdString();
     QNetworkRequest r(url);
@@ -166,7 +169,6 @@ HttpResponse QtHttpTransport::Impl::SendOnce(const HttpRequest &request, const Q
     });
     if (request.Cancel)
         cancel.start(kCancelPollMs);
-    QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -232,7 +232,7 @@ TEST_F(CalendarOptionsTest, TicksComeBackFromTheSettingsAndGoBackToThem) {
     EXPECT_FALSE(state.Options.RokuyoAllYears);
     EXPECT_FALSE(Ticked(velmarl::frm_main::mnuRokuyoAll)) << "the tick drawn from the option";
     // What is stored is the option, not a check mark set some other way.
-    Form()(velmarl::frm_main::mnuPresentHoliday).Set("Checked", false);
+    EXPECT_TRUE(Form()(velmarl::frm_main::mnuPresentHoliday).Set("Checked", false));
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "RokuyoAllYears"), "False");
     EXPECT_EQ(velmarl::ReadIni("VELMARL", "PresentHolidays"), "True");
@@ -316,8 +316,8 @@ TEST_F(CalendarOptionsTest, TogglingKeepsTheDayAndWhatWasTyped) {
     velmarl::WriteIni("VELMARL", "PresentHolidays", "False");
     Start(At(2026, 1, 20));
     // As the entry editor leaves it: a day being edited, the month changed.
-    Form()("TxtEditor").Set("Visible", true);
-    Form()("TxtEditor").Set("Text", "書きかけ");
+    EXPECT_TRUE(Form()("TxtEditor").Set("Visible", true));
+    EXPECT_TRUE(Form()("TxtEditor").Set("Text", "書きかけ"));
     Dirty() = true;
     // A reload would show this instead of the month as edited.
     program.Write("NI202601.VLM", Cp932("<2026/01/20> (火)\r\n別の内容\r\n"));

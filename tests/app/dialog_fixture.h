@@ -14,6 +14,7 @@
 #include "platform/forms/forms.h"
 #include "platform/windows/message_box.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/form_widgets.h"
 
 class DialogTest : public AppTest {
 protected:
@@ -38,10 +39,7 @@ protected:
     }
 
     static QWidget *WindowOf(const std::string &name) {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QString::fromStdString(name) && w->isVisible())
-                return w;
-        return nullptr;
+        return testsupport::WindowOf(name, testsupport::Shown::Only);
     }
 
     static QPushButton *Button(const std::string &form, const QString &caption) {

@@ -43,14 +43,14 @@ grep -q '^DTSTART;VALUE=DATE:19950503' "$work/diary.ics" || fail "ics: DTSTART"
 grep -q '^DESCRIPTION:abc\\n日記' "$work/diary.ics" || fail "ics: DESCRIPTION"
 [ "$(grep -c '^BEGIN:VJOURNAL' "$work/diary.ics")" -eq 3 ] || fail "ics: three days"
 
-# The iCalendar writer comes from the exchange module, loaded on first use: a
-# program without it says so and writes nothing (the text export needs none).
+# The iCalendar writer comes from its module, loaded on first use: a program
+# without it says so and writes nothing (the text export needs none).
 bindir=$(dirname "$velmarl")
 mkdir "$work/bare"
-cp "$velmarl" "$bindir"/libqmxsystem.so "$work/bare/"
+cp "$velmarl" "$bindir"/libqmxsystem.so.* "$work/bare/"
 echo old >"$work/old.ics"
 status=0; "$work/bare/velmarl" --export-ics "$work/old.ics" --data-dir "$work/data" 2>"$work/err" || status=$?
-[ $status -eq 1 ] && grep -q 'libvelmarl_exchange.so' "$work/err" || fail "no module: status $status, $(cat "$work/err")"
+[ $status -eq 1 ] && grep -q 'libvelmarl_ical.so' "$work/err" || fail "no module: status $status, $(cat "$work/err")"
 [ "$(cat "$work/old.ics")" = old ] || fail "no module: the old export replaced"
 "$work/bare/velmarl" --export-text "$work/bare.txt" --data-dir "$work/data" || fail "export-text without the module"
 # So does printing, from its own module.

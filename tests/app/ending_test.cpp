@@ -24,13 +24,6 @@
 
 namespace {
 
-QPlainTextEdit *TextBoxView(QWidget *window, const char *name) {
-    for (QPlainTextEdit *e : window->findChildren<QPlainTextEdit *>())
-        if (e->objectName() == name)
-            return e;
-    return nullptr;
-}
-
 // Text as an input method commits it (a kana-kanji conversion).
 void InputText(QWidget *w, const char *text) {
     QInputMethodEvent e;
@@ -41,7 +34,6 @@ void InputText(QWidget *w, const char *text) {
 
 class EndingTest : public MainWindowTest {
 protected:
-    QPlainTextEdit *EditorView() { return TextBoxView(Window(), "TxtEditor"); }
     void EditorKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(EditorView(), key, modifiers);
         QApplication::processEvents();
@@ -114,7 +106,7 @@ TEST_F(EndingTest, TheSessionsEndSavesWithoutAskingAndTheProgramGoesOn) {
     program.Write("Todo.txt", Cp932("牛乳\r\n"));
     Start(At(1995, 5, 3));
     forms::OnEndFromOutside([this](forms::EndReason) { window->EndFromOutside(); });
-    TextBoxView(Window(), "TxtToDo")->setPlainText(QString::fromUtf8("牛乳\nパン\n"));
+    testsupport::TextBoxView(Window(), "TxtToDo")->setPlainText(QString::fromUtf8("牛乳\nパン\n"));
     Key(Qt::Key_Return);
     InputText(EditorView(), "夕立");
     forms::EndSessionForTest();
@@ -146,7 +138,7 @@ TEST_F(EndingTest, TheSessionsEndStoresTheNormalGeometryOfAMaximisedWindow) {
     velmarl::WriteIni("VELMARL", "Height", " 8400");
     Start(At(1995, 5, 3));
     forms::OnEndFromOutside([this](forms::EndReason) { window->EndFromOutside(); });
-    Form().Set("WindowState", 2);
+    EXPECT_TRUE(Form().Set("WindowState", 2));
     QApplication::processEvents();
     forms::EndSessionForTest();
     EXPECT_EQ(Form().Int("WindowState"), 2);
@@ -176,19 +168,16 @@ TEST(EndingChild, DISABLED_RunsUntilEnded) {
     std::unique_ptr<velmarl::MainWindow> window = velmarl::MainWindow::Create(state);
     ASSERT_TRUE(window);
     window->Show();
-    QWidget *w = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == "FrmMain")
-            w = top;
+    QWidget *w = testsupport::WindowOf("FrmMain");
     ASSERT_TRUE(w);
     QTableWidget *grid = w->findChild<QTableWidget *>("Grid1");
     QTest::keyClick(grid, Qt::Key_Return);
-    InputText(TextBoxView(w, "TxtEditor"), "committed");
-    QTest::keyClick(TextBoxView(w, "TxtEditor"), Qt::Key_Return, Qt::ShiftModifier);
+    InputText(testsupport::TextBoxView(w, "TxtEditor"), "committed");
+    QTest::keyClick(testsupport::TextBoxView(w, "TxtEditor"), Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Return);
-    InputText(TextBoxView(w, "TxtEditor"), "typed, not committed");
-    TextBoxView(w, "TxtToDo")->setPlainText(QString::fromUtf8("電話する"));
+    InputText(testsupport::TextBoxView(w, "TxtEditor"), "typed, not committed");
+    testsupport::TextBoxView(w, "TxtToDo")->setPlainText(QString::fromUtf8("電話する"));
     QApplication::processEvents();
     velmarl::MainWindow *shown = window.get();
     forms::OnEndFromOutside([shown](forms::EndReason) { shown->EndFromOutside(); });

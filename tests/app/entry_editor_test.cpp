@@ -26,18 +26,7 @@ protected:
         MainWindowTest::TearDown();
     }
     forms::Control &Editor() { return Form()("TxtEditor"); }
-    QPlainTextEdit *EditorView() {
-        for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
-            if (e->objectName() == "TxtEditor")
-                return e;
-        return nullptr;
-    }
-    QPlainTextEdit *ToDoView() {
-        for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
-            if (e->objectName() == "TxtToDo")
-                return e;
-        return nullptr;
-    }
+    QPlainTextEdit *ToDoView() { return testsupport::TextBoxView(Window(), "TxtToDo"); }
     void EditorKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(EditorView(), key, modifiers);
         QApplication::processEvents();
@@ -66,9 +55,9 @@ protected:
         const int keepRow = static_cast<int>(Grid().Int("Row"));
         const int keepCol = static_cast<int>(Grid().Int("Col"));
         EXPECT_EQ(keepRow, row);
-        Grid().Set("Col", 1);
+        EXPECT_TRUE(Grid().Set("Col", 1));
         const std::string text = Grid().Text("Text");
-        Grid().Set("Col", keepCol);
+        EXPECT_TRUE(Grid().Set("Col", keepCol));
         return text;
     }
 };
@@ -221,7 +210,7 @@ TEST_F(EntryEditorTest, ALineThatWouldReadAsADayHeaderKeepsTheEditorOpen) {
     EXPECT_EQ(boxes.size(), 1u);
     // A header of another month is ordinary text.
     Key(Qt::Key_Return);
-    Editor().Set("Text", "<1995/06/10> dentist");
+    EXPECT_TRUE(Editor().Set("Text", "<1995/06/10> dentist"));
     EditorKey(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_FALSE(Editor().Visible());
     EXPECT_EQ(boxes.size(), 1u);
@@ -233,7 +222,7 @@ TEST_F(EntryEditorTest, TheEditorHoldsTheFocusAndTheDay) {
     QTest::mouseClick(ToDoView()->viewport(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(Editor().HasFocus());
-    Grid().Set("Row", 9);
+    EXPECT_TRUE(Grid().Set("Row", 9));
     EXPECT_EQ(Grid().Int("Row"), 2);
     // Ctrl+F (next month) does nothing: the File menu is disabled.
     EditorKey(Qt::Key_F, Qt::ControlModifier);
@@ -243,6 +232,34 @@ TEST_F(EntryEditorTest, TheEditorHoldsTheFocusAndTheDay) {
     // Once the edit is over it steps the month.
     QTest::keyClick(GridView(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(CurMonth(), 6);
+}
+
+// A click on another row while an entry is open leaves the day being edited
+// the one highlighted row: the grid's own selection of the clicked cell is
+// put back.
+TEST_F(EntryEditorTest, AClickOnAnotherRowWhileEditingLeavesOneHighlightedRow) {
+    Start(At(1995, 5, 3));
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(Editor().Visible());
+    const auto selectedRows = [&] {
+        std::set<int> rows;
+        for (const QModelIndex &index : GridView()->selectionModel()->selectedIndexes())
+            rows.insert(index.row());
+        return rows;
+    };
+    for (int col : {0, 1}) {
+        SCOPED_TRACE(col);
+        const QRect cell = GridView()->visualRect(GridView()->model()->index(5, col));
+        ASSERT_TRUE(GridView()->viewport()->rect().contains(cell.center()));
+        QTest::mouseClick(GridView()->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        EXPECT_EQ(selectedRows(), std::set<int>{2});
+        EXPECT_EQ(Grid().Int("Row"), 2);
+        EXPECT_EQ(Grid().Int("SelStartRow"), 2);
+        EXPECT_EQ(Grid().Int("SelEndRow"), 2);
+        EXPECT_TRUE(Editor().Visible());
+        EXPECT_EQ(CurDay(), 3);
+    }
 }
 
 TEST_F(EntryEditorTest, InputMethodTextReachesTheEditorAndTheToDoBox) {
@@ -257,8 +274,8 @@ TEST_F(EntryEditorTest, InputMethodTextReachesTheEditorAndTheToDoBox) {
     EXPECT_EQ(Editor().Text("Text"), "日記");
     EXPECT_TRUE(Dirty());
     EditorKey(Qt::Key_Escape);
-    Form()("TxtToDo").SetFocus();
-    Form()("TxtToDo").Set("Text", "");
+    EXPECT_TRUE(Form()("TxtToDo").SetFocus());
+    EXPECT_TRUE(Form()("TxtToDo").Set("Text", ""));
     Commit(ToDoView(), "買い物");
     EXPECT_EQ(Form()("TxtToDo").Text("Text"), "買い物");
 }
@@ -286,8 +303,8 @@ TEST_F(EntryEditorTest, EditMenuStatesAndCommands) {
     forms::ClipboardClear();
     EXPECT_EQ(opened(), (State{false, false, false}));
 
-    Editor().Set("SelStart", 1);
-    Editor().Set("SelLength", 2); // "bc"
+    EXPECT_TRUE(Editor().Set("SelStart", 1));
+    EXPECT_TRUE(Editor().Set("SelLength", 2)); // "bc"
     EXPECT_EQ(opened(), (State{true, true, false}));
     // Through the shortcuts, as the user presses them.
     EditorKey(Qt::Key_C, Qt::ControlModifier);
@@ -297,17 +314,17 @@ TEST_F(EntryEditorTest, EditMenuStatesAndCommands) {
     EditorKey(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(forms::ClipboardGetText(), "bc");
     EXPECT_EQ(Editor().Text("Text"), "ad");
-    Editor().Set("SelStart", 1);
+    EXPECT_TRUE(Editor().Set("SelStart", 1));
     EditorKey(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Editor().Text("Text"), "abcd");
     EditorKey(Qt::Key_Escape);
 
     // Not editing, the to-do box keeps its own Ctrl+C.
     forms::Control &todo = Form()("TxtToDo");
-    todo.Set("Text", "牛乳");
+    EXPECT_TRUE(todo.Set("Text", "牛乳"));
     ASSERT_TRUE(todo.SetFocus());
-    todo.Set("SelStart", 0);
-    todo.Set("SelLength", 2);
+    EXPECT_TRUE(todo.Set("SelStart", 0));
+    EXPECT_TRUE(todo.Set("SelLength", 2));
     QTest::keyClick(ToDoView(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(forms::ClipboardGetText(), "牛乳");
 }
@@ -338,13 +355,12 @@ TEST_F(EntryEditorTest, MenuItemsReachTheirCommands) {
     std::string dialogSeen;
     const auto answerDialog = [&](const char *form, const char *button) {
         QTimer::singleShot(0, [&, form, button] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == form && w->isVisible())
-                    for (QPushButton *b : w->findChildren<QPushButton *>())
-                        if (b->text() == QString::fromUtf8(button)) {
-                            dialogSeen = form;
-                            b->click();
-                        }
+            if (QWidget *w = testsupport::WindowOf(form, testsupport::Shown::Only))
+                for (QPushButton *b : w->findChildren<QPushButton *>())
+                    if (b->text() == QString::fromUtf8(button)) {
+                        dialogSeen = form;
+                        b->click();
+                    }
         });
     };
     struct Case {

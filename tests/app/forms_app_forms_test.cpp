@@ -60,6 +60,11 @@ TEST(AppForms, MainFormDesignedValues) {
     ASSERT_TRUE(form);
     forms::Control &cal = (*form)("QMXlndr", 0);
     EXPECT_EQ(cal.Text("WeekLabel"), "日,月,火,水,木,金,土");
+    // The month titles as the form designs them ("4 April"), not the
+    // control's own default ("４月"), which a program may set instead.
+    EXPECT_EQ(cal.Text("MonthLabel"),
+              "1 January,2 February,3 March,4 April,5 May,6 June,7 July,8 August,9 September,"
+              "10 October,11 November,12 December");
     EXPECT_EQ(cal.Text("DayFontName"), "ＭＳ 明朝");
     EXPECT_EQ(cal.Int("HolidayColor"), 0xFF);
     // The control's own colour (the system's window colour), not the palette

@@ -37,12 +37,6 @@ protected:
         Start(now);
         QApplication::processEvents();
     }
-    QPlainTextEdit *EditorView() {
-        for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
-            if (e->objectName() == "TxtEditor")
-                return e;
-        return nullptr;
-    }
     void Enter() {
         Key(Qt::Key_Return);
         ASSERT_TRUE(Form()("TxtEditor").Visible());
@@ -128,8 +122,8 @@ TEST_F(GridLayoutTest, ADayScrolledAwayIsBroughtIntoViewBeforeItIsEdited) {
 TEST_F(GridLayoutTest, TheEditorFollowsItsCellWhenTheWindowIsResized) {
     StartShaped(kShapes[1], At(1995, 5, 20));
     Enter();
-    Form().Set("Height", 12000);
-    Form().Set("Width", 15000);
+    EXPECT_TRUE(Form().Set("Height", 12000));
+    EXPECT_TRUE(Form().Set("Width", 15000));
     QApplication::processEvents();
     ExpectEditorOverEntryCell(20);
 }

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <sys/stat.h>
 
+#include "app/model/date_text.h"
+#include "app/model/month_file.h"
 #include "app/model/settings.h"
 #include "app/sync/sync_engine.h"
 #include "app/sync/sync_settings.h"
@@ -45,6 +47,16 @@ protected:
         };
     }
 
+    // Starts the window and lets the sync at its start (on a thread of its own) end.
+    void Start(const LocalDateTime &now) {
+        MainWindowTest::Start(now);
+        if (window)
+            WaitForSync();
+    }
+    void WaitForSync() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Syncs().Running(); }, 120000));
+    }
+
     static void Configure(const std::string &url, int minutes) {
         velmarl::WriteSyncSettings({url, RadicaleServer::kUser, "", minutes});
     }
@@ -73,17 +85,10 @@ protected:
     }
     // Whether the last sync recorded the day as synced.
     bool Recorded(int key) {
-        velmarl::SyncState s;
-        std::string problem;
-        return velmarl::LoadSyncState(program.Path() + "/", s, problem) && s.Days.count(key);
+        const velmarl::Result<velmarl::SyncState> s = velmarl::LoadSyncState(program.Path() + "/");
+        return s.Ok() && s.Value().Days.count(key);
     }
 
-    QPlainTextEdit *EditorView() {
-        for (QPlainTextEdit *e : Window()->findChildren<QPlainTextEdit *>())
-            if (e->objectName() == "TxtEditor")
-                return e;
-        return nullptr;
-    }
     // The cursor day's entry typed as an input method commits it; committed
     // with Shift+Enter unless left open.
     void Write(const char *text, bool commit = true) {
@@ -104,6 +109,7 @@ protected:
             if (WithoutAccessKeys(a->text()) == QString::fromUtf8(caption)) {
                 a->trigger();
                 QApplication::processEvents();
+                WaitForSync();
                 return;
             }
         ADD_FAILURE() << "no menu item " << caption;
@@ -127,6 +133,77 @@ TEST_F(MainSyncTest, TheStartSyncShowsAnEntryFromTheServerInTheShownMonth) {
         << MonthFile();
     EXPECT_TRUE(Recorded(19950502));
     EXPECT_TRUE(boxes.empty()) << boxes.front(); // a sync that went well is not announced
+}
+
+// A first sync of a year runs while the window goes on: the title tells how
+// far it is, the grid answers keys, and closing the window stops the sync at
+// once, quietly. The next start sends only the rest: the days the server
+// took before the close keep the ETags they were recorded with.
+TEST_F(MainSyncTest, AFirstSyncOfAYearLeavesTheWindowFreeAndAClosedOneGoesOnAtTheNextStart) {
+    for (int m = 1; m <= 12; ++m) {
+        velmarl::MonthFile month;
+        velmarl::ResetMonth(month, 1994, m, velmarl::DaysOfMonth(1994, m));
+        for (int d = 1; d <= month.Days; ++d)
+            month.DayText[d] = "一九九四年 " + std::to_string(m * 100 + d) + "\r\n";
+        month.Dirty = true;
+        ASSERT_TRUE(velmarl::SaveMonthFile(month, program.Path() + "/").Ok());
+    }
+    const auto state = [&] {
+        const velmarl::Result<velmarl::SyncState> s = velmarl::LoadSyncState(program.Path() + "/");
+        return s.Ok() ? s.Value() : velmarl::SyncState{};
+    };
+    MainWindowTest::Start(At(1995, 5, 3));
+    ASSERT_TRUE(window->Syncs().Running());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Form().Text("Caption").find("同期中: 送信 ") != std::string::npos; }, 60000))
+        << Form().Text("Caption");
+    EXPECT_NE(Form().Text("Caption").find(" / 365 日"), std::string::npos)
+        << Form().Text("Caption");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(CurDay(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().Days.size() >= 20; }, 60000));
+    ASSERT_TRUE(window->Syncs().Running()) << "the year was sent before the test could close";
+    ASSERT_TRUE(Form().Unload());
+    EXPECT_FALSE(Form().IsLoaded());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const velmarl::SyncState closed = state();
+    EXPECT_LT(closed.Days.size(), 365u);
+    EXPECT_LE(closed.Sending.size(), 1u); // the day whose PUT the close cut off, if any
+    window.reset();
+
+    Start(At(1995, 5, 3));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const velmarl::SyncState done = state();
+    EXPECT_EQ(done.Days.size(), 365u);
+    for (const auto &[key, day] : closed.Days) {
+        ASSERT_TRUE(done.Days.count(key)) << key;
+        EXPECT_EQ(done.Days.at(key).Resources, day.Resources) << key << " sent again";
+    }
+    EXPECT_EQ(Form().Text("Caption").find("同期中"), std::string::npos) << Form().Text("Caption");
+}
+
+// The start sync meets a server that takes requests and never answers: the
+// window goes on, and closing it ends the request at once, telling nothing.
+TEST_F(MainSyncTest, AWindowWhoseStartSyncHangsStillClosesAtOnce) {
+    testsupport::FaultyRelay relay(server.Port());
+    Configure(relay.Origin() + "/" + RadicaleServer::kUser + "/diary/", 15);
+    relay.Hang();
+    MainWindowTest::Start(At(1995, 5, 3));
+    ASSERT_TRUE(window->Syncs().Running());
+    Write("待たない");
+    EXPECT_NE(Form().Text("Caption").find("同期中"), std::string::npos) << Form().Text("Caption");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Form().Unload());
+    const auto took = std::chrono::steady_clock::now() - start;
+    relay.Heal();
+    // Not the request's idle timeout (30 s), which the close would otherwise wait for.
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_FALSE(Form().IsLoaded());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_NE(MonthFile().find(Cp932("待たない")), std::string::npos);
+    window.reset();
+    Start(At(1995, 5, 3));
+    EXPECT_NE(OnServer("19950503").find("DESCRIPTION:待たない"), std::string::npos);
 }
 
 TEST_F(MainSyncTest, WithoutMinutesNothingSyncsByItself) {

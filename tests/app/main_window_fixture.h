@@ -22,17 +22,14 @@
 #include "platform/system/cp932.h"
 #include "platform/windows/message_box.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/form_widgets.h"
+#include "tests/support/local_time.h"
 
 namespace {
 
+// Mid-morning unless told: past any day-change hour, so that the day is the date.
 LocalDateTime At(int y, int m, int d, int h = 10, int min = 0) {
-    LocalDateTime t;
-    t.Year = static_cast<int16_t>(y);
-    t.Month = static_cast<int16_t>(m);
-    t.Day = static_cast<int16_t>(d);
-    t.Hour = static_cast<int16_t>(h);
-    t.Minute = static_cast<int16_t>(min);
-    return t;
+    return testsupport::At(y, m, d, h, min);
 }
 
 // A menu caption without its access keys: "六曜を全年表示(&R&ｽ)" and the shown
@@ -93,12 +90,8 @@ protected:
     forms::Control &Grid() { return Form()("Grid1"); }
     forms::Control &Calendar(int i) { return Form()("QMXlndr", i); }
 
-    QWidget *Window() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "FrmMain")
-                return w;
-        return nullptr;
-    }
+    QWidget *Window() { return testsupport::WindowOf("FrmMain"); }
+    QPlainTextEdit *EditorView() { return testsupport::TextBoxView(Window(), "TxtEditor"); }
     QTableWidget *GridView() { return Window()->findChild<QTableWidget *>("Grid1"); }
 
     // The widget lying where the control's twips say.
@@ -145,7 +138,7 @@ protected:
 
     std::string CursorPos(int i) { return Calendar(i).Text("CursorPos"); }
     std::string DateCell(int row) {
-        Grid().Set("Col", 0);
+        EXPECT_TRUE(Grid().Set("Col", 0));
         const int keep = static_cast<int>(Grid().Int("Row"));
         return keep == row ? Grid().Text("Text") : std::string();
     }

@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, OpensOnTodayAt80PercentOfTheScreen) {
     EXPECT_NEAR(Form().Top(), 0.1 * forms::ScreenHeight(), frame);
     EXPECT_EQ(Grid().Int("Row"), 2);
     EXPECT_EQ(Grid().Int("Col"), 1);
-    Grid().Set("Col", 0);
+    EXPECT_TRUE(Grid().Set("Col", 0));
     EXPECT_EQ(Grid().Text("Text"), "05/03(水)\r\n 先勝");
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "1995年5月3日  憲法記念日  14:37");
     EXPECT_TRUE(Grid().HasFocus());
@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, OneTodayBeforeTheDayChangeHour) {
     yesterdayEverywhere("at the start");
     window->TodayCommand();
     yesterdayEverywhere("after Today");
-    Form().Set("Width", Form().Width() - 300);
+    EXPECT_TRUE(Form().Set("Width", Form().Width() - 300));
     QApplication::processEvents();
     yesterdayEverywhere("after a resize");
 
@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, HomeAndEndGoToTheFirstAndLastDay) {
                  {Qt::Key_End, Qt::ControlModifier, 28}};
     Start(At(1995, 2, 14));
     for (const Case &c : cases) {
-        Grid().Set("Row", 13);
+        EXPECT_TRUE(Grid().Set("Row", 13));
         QApplication::processEvents();
         QTest::keyClick(GridView(), c.key, c.modifiers);
         QApplication::processEvents();
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, TheDateBoxNamesTheHoliday) {
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月3日  憲法記念日  09:05");
     Key(Qt::Key_Down);
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月4日  みどりの日  09:05");
-    Grid().Set("Row", 6);
+    EXPECT_TRUE(Grid().Set("Row", 6));
     QApplication::processEvents();
     EXPECT_EQ(Form()("TxtDate").Text("Text"), "2026年5月7日  09:05");
     window.reset();
@@ -255,12 +255,12 @@ TEST_F(MainWindowTest, Day31ClampedWhenSteppingToApril) {
 
 TEST_F(MainWindowTest, TheCursorStaysOffTheRowsPastTheMonth) {
     Start(At(1995, 2, 10));
-    Grid().Set("Row", 29);
+    EXPECT_TRUE(Grid().Set("Row", 29));
     EXPECT_EQ(Grid().Int("Row"), 27);
     EXPECT_EQ(CurDay(), 28);
     EXPECT_EQ(CursorPos(0), "1995/2/28");
-    Grid().Set("Col", 1);
-    Grid().Set("Row", 27);
+    EXPECT_TRUE(Grid().Set("Col", 1));
+    EXPECT_TRUE(Grid().Set("Row", 27));
     Key(Qt::Key_Down); // the last day: into March
     EXPECT_EQ(CurMonth(), 3);
     EXPECT_EQ(CurDay(), 1);
@@ -299,7 +299,7 @@ TEST_F(MainWindowTest, GoToDateSavesAndShowsTheDayOrStaysWhenTheSaveFails) {
     Start(At(1995, 5, 3));
     window->Month().DayText[3] = "雨\r\n";
     Dirty() = true;
-    Form()("TxtEditor").Set("Text", "left over");
+    EXPECT_TRUE(Form()("TxtEditor").Set("Text", "left over"));
     ASSERT_TRUE(window->GoToDate(2000, 2, 31)); // February has no 31st: its last day
     EXPECT_NE(program.Read("NI199505.VLM").find(Cp932("雨")), std::string::npos);
     EXPECT_EQ(CurYear(), 2000);
@@ -329,7 +329,7 @@ TEST_F(MainWindowTest, GoToDateSavesAndShowsTheDayOrStaysWhenTheSaveFails) {
 
 TEST_F(MainWindowTest, CalendarClickWhileEditingKeepsTheDay) {
     Start(At(1995, 5, 3));
-    Form()("TxtEditor").Set("Visible", true); // as the entry editor shows it
+    EXPECT_TRUE(Form()("TxtEditor").Set("Visible", true)); // as the entry editor shows it
     for (int calendar : {0, 1, 2}) {
         ClickCalendar(calendar, "1995/5/20");
         EXPECT_EQ(CurMonth(), 5);
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, CalendarClickWhileEditingKeepsTheDay) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(CursorPos(i), "1995/5/3");
     }
-    Grid().Set("Row", 10); // nor can the grid's cursor leave it
+    EXPECT_TRUE(Grid().Set("Row", 10)); // nor can the grid's cursor leave it
     EXPECT_EQ(Grid().Int("Row"), 2);
     EXPECT_EQ(CurDay(), 3);
 }
@@ -364,7 +364,7 @@ TEST_F(MainWindowTest, MouseUpGivesRowsTheirHeightBack) {
     Start(At(1995, 5, 3));
     const int64_t standard = Grid().Get("RowHeight", 3).AsInt();
     EXPECT_EQ(standard, std::lround(Form().TextHeight("A") * 4.0 + forms::TwipsPerPixelY()));
-    Grid().Set("RowHeight", 3, 100);
+    EXPECT_TRUE(Grid().Set("RowHeight", 3, 100));
     QTest::mouseClick(GridView()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(Grid().Get("RowHeight", 3).AsInt(), standard);
 }
@@ -385,7 +385,7 @@ TEST_F(MainWindowTest, ClosingWritesTheToDoFileAndTheSettings) {
     program.Write("todo.txt", Cp932("買い物\r\n牛乳")); // no line break at the end
     Start(At(1995, 5, 3));
     EXPECT_EQ(Form()("TxtToDo").Text("Text"), "買い物\r\n牛乳\r\n");
-    Form()("TxtToDo").Set("Text", "買い物\r\n牛乳\r\nパン\r\n");
+    EXPECT_TRUE(Form()("TxtToDo").Set("Text", "買い物\r\n牛乳\r\nパン\r\n"));
     state.Options.TimeAtEntryStart = true;
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(program.Read("todo.txt"), Cp932("買い物\r\n牛乳\r\nパン\r\n"));
@@ -458,7 +458,7 @@ TEST_F(MainWindowTest, StoredGeometryComesBackExactly) {
     }
 
     Start(At(1995, 5, 3));
-    Form().Set("WindowState", 2); // as the title bar's button does
+    EXPECT_TRUE(Form().Set("WindowState", 2)); // as the title bar's button does
     QApplication::processEvents();
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(written(), stored);
@@ -475,7 +475,7 @@ TEST_F(MainWindowTest, StoredGeometryComesBackExactly) {
 
     // Made normal again by the user, it has the stored size.
     Start(At(1995, 5, 3));
-    Form().Set("WindowState", 0);
+    EXPECT_TRUE(Form().Set("WindowState", 0));
     QApplication::processEvents();
     EXPECT_EQ(Window()->frameGeometry(),
               QRect(900 / forms::TwipsPerPixelX(), 600 / forms::TwipsPerPixelY(),
@@ -517,7 +517,7 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpenUnlessTheUserConfirms) {
 
     // The to-do box cannot be written either; this time the user closes anyway.
     boxes.clear();
-    Form()("TxtToDo").Set("Text", "ok");
+    EXPECT_TRUE(Form()("TxtToDo").Set("Text", "ok"));
     platform::FailNextFileReplacements(2);
     answer = IDYES;
     EXPECT_TRUE(Form().Unload());
@@ -530,12 +530,12 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpenUnlessTheUserConfirms) {
 
 TEST_F(MainWindowTest, ToDoTextTheFileCannotHoldIsNotDropped) {
     Start(At(1995, 5, 3));
-    Form()("TxtToDo").Set("Text", "電話🙂");
+    EXPECT_TRUE(Form()("TxtToDo").Set("Text", "電話🙂"));
     answer = IDNO;
     EXPECT_FALSE(Form().Unload());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("「🙂」"), std::string::npos) << boxes[0];
-    Form()("TxtToDo").Set("Text", "電話");
+    EXPECT_TRUE(Form()("TxtToDo").Set("Text", "電話"));
     EXPECT_TRUE(Form().Unload());
     EXPECT_EQ(program.Read("Todo.txt"), Cp932("電話"));
 }

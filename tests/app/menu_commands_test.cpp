@@ -179,8 +179,8 @@ TEST_F(MenuCommands, HelpOpensTheUserGuideAndF1ItsFormsSection) {
 TEST_F(MenuCommands, AboutBoxShowsTheIconAndItsTwoLabelsCentredOnTheScreen) {
     auto about = Load("frmAbout");
     ASSERT_TRUE(about);
-    (*about)("Label1").Set("Caption", "");
-    (*about)("Label2").Set("Caption", "");
+    EXPECT_TRUE((*about)("Label1").Set("Caption", ""));
+    EXPECT_TRUE((*about)("Label2").Set("Caption", ""));
     velmarl::BindAbout(*about);
     about->Show();
     EXPECT_EQ(about->Text("Caption"), "バージョン情報");

@@ -103,7 +103,7 @@ TEST(MonthFileFormat, TheEntryCellShowsTheFirst256CharactersAndSaysWhenCut) {
 TEST_F(MonthFiles, SaveOfAMonthWithAbcOnDay3) {
     ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5).Ok());
     EXPECT_EQ(month.Days, 31);
-    EXPECT_EQ(month.LongDate[3], "1995年5月3日");
+    EXPECT_EQ(velmarl::LongDateText(1995, 5, 3), "1995年5月3日");
     month.DayText[3] = "abc";
     month.Dirty = true;
     ASSERT_TRUE(Save());
@@ -333,8 +333,8 @@ TEST_F(MonthFiles, UnreadableModelIsRefused) {
     EXPECT_TRUE(data.Names().empty());
 }
 
-// A month read only for reading (a search, an export) has the same texts and
-// bytes, but nothing to save over its file with: a save of it is refused.
+// A month read only for reading (an export) has the same texts and bytes, but
+// nothing to save over its file with: a save of it is refused.
 TEST_F(MonthFiles, AMonthReadForReadingOnlyIsNeverSavedOver) {
     const std::string file = Header(1995, 5, 1) + "x\r\n";
     data.Write("NI199505.VLM", file);
@@ -343,6 +343,10 @@ TEST_F(MonthFiles, AMonthReadForReadingOnlyIsNeverSavedOver) {
     ASSERT_TRUE(velmarl::LoadMonthFile(month, dataPath, 1995, 5, velmarl::MonthUse::Reading).Ok());
     EXPECT_EQ(month.DayText, edited.DayText);
     EXPECT_EQ(velmarl::MonthDayBytes(month, 1), velmarl::MonthDayBytes(edited, 1));
+    MonthFile texts; // a search's or a print's: the same texts
+    ASSERT_TRUE(
+        velmarl::LoadMonthFile(texts, dataPath, 1995, 5, velmarl::MonthUse::TextsOnly).Ok());
+    EXPECT_EQ(texts.DayText, edited.DayText);
     month.DayText[1] = "typed\r\n";
     month.Dirty = true;
     const velmarl::MonthFileStatus saved = velmarl::SaveMonthFile(month, dataPath);

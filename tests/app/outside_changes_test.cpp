@@ -57,7 +57,7 @@ protected:
 
 TEST_F(OutsideChanges, NothingUnsavedHereTakesTheNewContentAndKeepsTheDay) {
     Start(At(1995, 5, 3));
-    Grid().Set("Row", 9); // the cursor on the 10th
+    EXPECT_TRUE(Grid().Set("Row", 9)); // the cursor on the 10th
     QApplication::processEvents();
     ASSERT_EQ(CurDay(), 10);
     for (const bool inPlace : {false, true}) {
@@ -182,7 +182,7 @@ TEST_F(OutsideChanges, TodoFileUnchangedHereIsReloadedEditedHereIsAskedAbout) {
     EXPECT_TRUE(Until([&] { return ToDoText() == "牛乳\r\nパン\r\n"; }));
     EXPECT_TRUE(boxes.empty());
 
-    Form()("TxtToDo").Set("Text", "卵\r\n"); // edited here, not saved
+    EXPECT_TRUE(Form()("TxtToDo").Set("Text", "卵\r\n")); // edited here, not saved
     answer = IDYES;
     SecondWriter("Todo.txt", "バター\r\n");
     ASSERT_TRUE(Until([&] { return boxes.size() >= 2; }));
@@ -193,7 +193,7 @@ TEST_F(OutsideChanges, TodoFileUnchangedHereIsReloadedEditedHereIsAskedAbout) {
     EXPECT_EQ(program.Read(conflicts[0]), Cp932("バター\r\n"));
 
     // Take theirs: the box shows theirs, mine is kept beside.
-    Form()("TxtToDo").Set("Text", "ジャム\r\n");
+    EXPECT_TRUE(Form()("TxtToDo").Set("Text", "ジャム\r\n"));
     answer = IDNO;
     SecondWriter("Todo.txt", "蜂蜜\r\n");
     ASSERT_TRUE(Until([&] { return ToDoText() == "蜂蜜\r\n"; }));
@@ -217,7 +217,7 @@ TEST_F(OutsideChanges, KeepMineOfATodoFileThatCannotBeReadWritesNothing) {
         EXPECT_EQ(::mkfifo((program / "Todo.txt").c_str(), 0600), 0);
         return IDYES;
     });
-    Form()("TxtToDo").Set("Text", "卵\r\n"); // edited here, not saved
+    EXPECT_TRUE(Form()("TxtToDo").Set("Text", "卵\r\n")); // edited here, not saved
     SecondWriter("Todo.txt", "バター\r\n");
     ASSERT_TRUE(Until([&] { return boxes.size() >= 2; }));
     EXPECT_NE(boxes[1].find("読み込めなかったため"), std::string::npos) << boxes[1];
@@ -248,7 +248,7 @@ TEST_P(ClosingAfterAConflict, AsksOneQuestion) {
         window->Month().DayText[3] = "こちらで書いた\r\n";
         Dirty() = true;
     } else {
-        Form()("TxtToDo").Set("Text", "こちらで書いた\r\n");
+        EXPECT_TRUE(Form()("TxtToDo").Set("Text", "こちらで書いた\r\n"));
     }
     std::vector<platform::MessageBoxCall> calls;
     platform::SetMessageBoxHook([&](const platform::MessageBoxCall &call) {

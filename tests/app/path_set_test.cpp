@@ -100,7 +100,7 @@ TEST_F(PathSet, TheTextFollowsTheDirectoryListAndTypedPathsAreTaken) {
     forms::Control &dirs = (*dialog)("Dir1");
 
     // Enter in the directory list opens the highlighted directory.
-    dirs.Set("ListIndex", 0);
+    EXPECT_TRUE(dirs.Set("ListIndex", 0));
     auto *list = WindowOf("frmPathSet")->findChild<QListWidget *>();
     ASSERT_TRUE(list);
     list->setFocus();
@@ -109,14 +109,14 @@ TEST_F(PathSet, TheTextFollowsTheDirectoryListAndTypedPathsAreTaken) {
     EXPECT_EQ((*dialog)("Text1").Text("Text"), data / "diary/1995");
 
     // A typed path wins over the list; a relative one lies below the list's path.
-    (*dialog)("Text1").Set("Text", data / "other");
+    EXPECT_TRUE((*dialog)("Text1").Set("Text", data / "other"));
     ClickOk();
     EXPECT_EQ(state.DataPath, data / "other/");
 
     dialog = Open();
     ASSERT_TRUE(dialog);
-    (*dialog)("Dir1").Set("Path", data.Path());
-    (*dialog)("Text1").Set("Text", "diary");
+    EXPECT_TRUE((*dialog)("Dir1").Set("Path", data.Path()));
+    EXPECT_TRUE((*dialog)("Text1").Set("Text", "diary"));
     ClickOk();
     EXPECT_EQ(state.DataPath, data / "diary/");
 }
@@ -156,7 +156,7 @@ TEST_F(PathSet, AnUnusableChoiceIsReportedAndTheTextKept) {
         auto dialog = Open();
         ASSERT_TRUE(dialog);
         TakeMessages();
-        (*dialog)("Text1").Set("Text", c.typed);
+        EXPECT_TRUE((*dialog)("Text1").Set("Text", c.typed));
         platform::FailNextFileReplacements(c.failReplacements);
         ClickOk();
         const std::vector<std::string> told = TakeMessages();
@@ -181,10 +181,10 @@ TEST_F(PathSet, TheDriveListStartsWithTheRootAndTheHomeDirectory) {
     EXPECT_EQ(drives.Get("List", 1).AsString(), QDir::cleanPath(QDir::homePath()).toStdString());
 
     // Choosing a drive opens the directory list on it, and the text follows.
-    drives.Set("ListIndex", 1);
+    EXPECT_TRUE(drives.Set("ListIndex", 1));
     EXPECT_EQ((*dialog)("Dir1").Text("Path"), drives.Get("List", 1).AsString());
     EXPECT_EQ((*dialog)("Text1").Text("Text"), drives.Get("List", 1).AsString());
-    drives.Set("ListIndex", 0);
+    EXPECT_TRUE(drives.Set("ListIndex", 0));
     EXPECT_EQ((*dialog)("Text1").Text("Text"), "/");
 }
 

@@ -56,6 +56,25 @@ TEST_F(PrintWindowTest, CtrlPAsksForTheShownMonthAndPrintsItAsEdited) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// The holiday names and six-day labels follow the Option menu's ticks as they
+// are now, not as the settings file last stored them.
+TEST_F(PrintWindowTest, PrintsTheNotesTheTicksShow) {
+    Start(At(2027, 1, 4));
+    ASSERT_TRUE(state.Options.PresentHolidays && state.Options.RokuyoAllYears);
+    const auto notesOf11th = [&] {
+        window->PrintCommand();
+        std::string problem;
+        const platform::print::PrintDocument document =
+            requests.back().Make(requests.back().Initial, problem);
+        EXPECT_EQ(problem, "");
+        return document.Months.at(0).Days.at(10).Notes;
+    };
+    EXPECT_EQ(notesOf11th(), "成人の日　先負");
+    state.Options.PresentHolidays = false;
+    state.Options.RokuyoAllYears = false;
+    EXPECT_EQ(notesOf11th(), "");
+}
+
 TEST_F(PrintWindowTest, WhatCouldNotBePrintedIsTold) {
     Start(At(1995, 5, 3));
     answer = "日記ファイル X を読み込めなかったため、印刷しませんでした。";

@@ -41,12 +41,7 @@ protected:
         EXPECT_TRUE(s);
         return *s;
     }
-    QWidget *SearchWidget() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmSearch")
-                return w;
-        return nullptr;
-    }
+    QWidget *SearchWidget() { return testsupport::WindowOf("frmSearch"); }
     // Types into the text box and waits out the pause.
     void Type(const QString &text) {
         QLineEdit *box = SearchWidget()->findChild<QLineEdit *>("TxtFind");
@@ -118,6 +113,38 @@ TEST_F(SearchWindowTest, TypedTextFindsLinesAndEnterGoesToTheDay) {
     QApplication::processEvents();
     EXPECT_EQ(CurYear() * 10000 + CurMonth() * 100 + CurDay(), 19950503);
     EXPECT_EQ(Grid().Int("Row"), 2);
+}
+
+// A found line too long for its row shows its head on the row's one line and
+// nothing of a second line under it.
+TEST_F(SearchWindowTest, ALongLineShowsNothingOfASecondLine) {
+    std::string longLine = "長い行";
+    for (int i = 0; i < 40; ++i)
+        longLine += "、雨の日の記録が続く";
+    program.Write("NI199506.VLM", Cp932("<1995/06/01> (木)\r\n" + longLine + "\r\n"));
+    Start(At(1995, 5, 3));
+    window->SearchCommand();
+    Type("長い行");
+    ASSERT_EQ(Rows().size(), 1u);
+    QTableWidget *results = SearchWidget()->findChild<QTableWidget *>("GrdResults");
+    ASSERT_TRUE(results);
+    QApplication::processEvents();
+    const QRect cell = results->visualRect(results->model()->index(0, 1));
+    const QImage image = results->viewport()->grab(cell).toImage();
+    const QRgb back = results->palette().color(QPalette::Base).rgb();
+    const QRgb selected = results->palette().color(QPalette::Highlight).rgb();
+    // Rows of the cell with any text on them, from the top.
+    std::vector<int> inked;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QRgb p = image.pixel(x, y); p != back && p != selected) {
+                inked.push_back(y);
+                break;
+            }
+    ASSERT_FALSE(inked.empty());
+    const int lineHeight = qCeil(QFontMetricsF(results->font()).height());
+    EXPECT_LT(inked.back(), lineHeight)
+        << "ink below the first line, at row " << inked.back() << " of " << image.height();
 }
 
 TEST_F(SearchWindowTest, ClosedAndOpenedAgain) {
@@ -220,7 +247,7 @@ TEST_F(SearchWindowTest, AnOpenEntryLetsTheSearchWindowHaveTheKeyboard) {
 TEST_F(SearchWindowTest, OpensOverTheMainWindowAndClosesWithEscape) {
     Start(At(1995, 5, 3));
     // Off the screen's centre, and wider than the dialogs.
-    Form().Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight() * 2 / 3);
+    EXPECT_TRUE(Form().Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight() * 2 / 3));
     QApplication::processEvents();
     for (const char *closeBy : {"button", "Escape"}) {
         window->SearchCommand();
@@ -235,7 +262,7 @@ TEST_F(SearchWindowTest, OpensOverTheMainWindowAndClosesWithEscape) {
         // The off-screen platform activates a window only the first time it shows.
         if (std::string(closeBy) == "button") {
             ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
-            Search().Form()("GrdResults").SetFocus();
+            EXPECT_TRUE(Search().Form()("GrdResults").SetFocus());
             QApplication::processEvents();
             ASSERT_TRUE(QApplication::focusWidget());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
@@ -258,7 +285,7 @@ TEST_F(SearchWindowTest, OpensOverTheMainWindowAndClosesWithEscape) {
 TEST_F(SearchWindowTest, SyncSettingsTakeEnterAndEscape) {
     Start(At(1995, 5, 3));
     // Off the screen's centre, and wider than the dialogs.
-    Form().Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight() * 2 / 3);
+    EXPECT_TRUE(Form().Move(0, 0, forms::ScreenWidth(), forms::ScreenHeight() * 2 / 3));
     QApplication::processEvents();
     struct Case {
         Qt::Key key;
@@ -267,10 +294,7 @@ TEST_F(SearchWindowTest, SyncSettingsTakeEnterAndEscape) {
     for (const Case &c : cases) {
         bool seen = false;
         QTimer::singleShot(0, [&] {
-            QWidget *dialog = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == "frmSync" && w->isVisible())
-                    dialog = w;
+            QWidget *dialog = testsupport::WindowOf("frmSync", testsupport::Shown::Only);
             if (!dialog)
                 return;
             seen = true;
@@ -416,7 +440,7 @@ TEST_F(EntryMarksTest, TickedMarksFollowTheFilesAndCommits) {
 
     // An entry committed on 5/20 is marked at once, before any save.
     Key(Qt::Key_Down);
-    Grid().Set("Row", 19);
+    EXPECT_TRUE(Grid().Set("Row", 19));
     QApplication::processEvents();
     QTest::keyClick(GridView(), Qt::Key_Return);
     QPlainTextEdit *editor = Window()->findChild<QPlainTextEdit *>("TxtEditor");

@@ -14,17 +14,13 @@
 #include "app/model/settings.h"
 #include "platform/system/files.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/local_time.h"
 
 namespace {
 
 using platform::TopLevelWindowInfo;
 
-LocalDateTime At(int y, int mo, int d, int h, int mi) {
-    return *platform::ParseClockText(
-        std::to_string(y) + "/" + (mo < 10 ? "0" : "") + std::to_string(mo) + "/" +
-        (d < 10 ? "0" : "") + std::to_string(d) + " " + (h < 10 ? "0" : "") + std::to_string(h) +
-        ":" + (mi < 10 ? "0" : "") + std::to_string(mi));
-}
+using testsupport::At;
 
 using Startup = AppTest;
 

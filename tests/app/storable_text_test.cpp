@@ -1,5 +1,6 @@
 #include "app/dialogs/storable_text.h"
 
+#include "platform/system/cp932.h"
 #include "tests/app/dialog_fixture.h"
 
 namespace {
@@ -27,17 +28,17 @@ TEST_F(StorableText, TheUserIsToldWhichCharactersCannotBeKept) {
     EXPECT_NE(told[0].find("(U+FFFD)"), std::string::npos) << told[0];
 }
 
-TEST(UnholdableMessage, ListsTwentyAndCountsTheRest) {
-    std::u32string many;
+TEST(CheckHoldable, ListsTwentyAndCountsTheRest) {
+    std::string many = "日記";
     for (char32_t c = 0x1F600; c < 0x1F600 + 25; ++c)
-        many += c;
-    const std::string message = velmarl::UnholdableMessage(many, "日記のファイル");
+        many += platform::Utf8Of(c);
+    const std::string message = velmarl::CheckHoldable(many, "日記のファイル").Message();
     EXPECT_NE(message.find("(U+1F613)"), std::string::npos);
     EXPECT_EQ(message.find("(U+1F614)"), std::string::npos);
     EXPECT_NE(message.find("ほか 5 文字"), std::string::npos);
-    EXPECT_EQ(velmarl::UnholdableMessage(U"", "日記のファイル"), "");
+    EXPECT_TRUE(velmarl::CheckHoldable("日記\r\n", "日記のファイル").Ok());
     // An invisible character is named by its code point alone.
-    const std::string bell = velmarl::UnholdableMessage(U"\u0080", "x");
+    const std::string bell = velmarl::CheckHoldable("\u0080", "x").Message();
     EXPECT_NE(bell.find("(U+0080)"), std::string::npos);
     EXPECT_EQ(bell.find("「"), std::string::npos);
 }

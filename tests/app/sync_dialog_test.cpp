@@ -1,10 +1,17 @@
 // frmSync driven through its form against a Radicale on loopback.
 #include "app/dialogs/sync_dialog.h"
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/model/own_files.h"
 #include "app/model/settings.h"
@@ -49,23 +56,23 @@ TEST_F(SyncDialog, TheConnectionTestSaysWhatItFoundAndOkKeepsThePasswordOutOfThe
     ASSERT_TRUE(dialog);
     forms::Form &d = *dialog;
     EXPECT_EQ(d("TxtPassword").Text("PasswordChar"), "*");
-    d("TxtUrl").Set("Text", server.CalendarUrl());
-    d("TxtUser").Set("Text", RadicaleServer::kUser);
-    d("TxtPassword").Set("Text", "wrong");
+    EXPECT_TRUE(d("TxtUrl").Set("Text", server.CalendarUrl()));
+    EXPECT_TRUE(d("TxtUser").Set("Text", RadicaleServer::kUser));
+    EXPECT_TRUE(d("TxtPassword").Set("Text", "wrong"));
     Click("接続テスト");
     EXPECT_NE(d("LblResult").Text("Caption").find("パスワード"), std::string::npos)
         << d("LblResult").Text("Caption");
 
     // The account's principal: its one calendar for journals is found and taken.
-    d("TxtPassword").Set("Text", RadicaleServer::kPassword);
-    d("TxtUrl").Set("Text", server.Origin() + "/" + RadicaleServer::kUser + "/");
+    EXPECT_TRUE(d("TxtPassword").Set("Text", RadicaleServer::kPassword));
+    EXPECT_TRUE(d("TxtUrl").Set("Text", server.Origin() + "/" + RadicaleServer::kUser + "/"));
     Click("接続テスト");
     EXPECT_NE(d("LblResult").Text("Caption").find("見つかった"), std::string::npos)
         << d("LblResult").Text("Caption");
     EXPECT_EQ(d("TxtUrl").Text("Text"), server.CalendarUrl());
     EXPECT_FALSE(d("LstCalendars").Visible());
 
-    d("TxtMinutes").Set("Text", "15");
+    EXPECT_TRUE(d("TxtMinutes").Set("Text", "15"));
     Click("接続テスト");
     const std::string found = d("LblResult").Text("Caption");
     EXPECT_NE(found.find("接続できました"), std::string::npos) << found;
@@ -107,9 +114,9 @@ TEST_F(SyncDialog, TheServersCalendarsAreListedOrOneIsMade) {
     auto dialog = Open();
     ASSERT_TRUE(dialog);
     forms::Form &d = *dialog;
-    d("TxtUrl").Set("Text", server.Origin() + "/.well-known/caldav");
-    d("TxtUser").Set("Text", RadicaleServer::kUser);
-    d("TxtPassword").Set("Text", RadicaleServer::kPassword);
+    EXPECT_TRUE(d("TxtUrl").Set("Text", server.Origin() + "/.well-known/caldav"));
+    EXPECT_TRUE(d("TxtUser").Set("Text", RadicaleServer::kUser));
+    EXPECT_TRUE(d("TxtPassword").Set("Text", RadicaleServer::kPassword));
     Click("接続テスト");
     EXPECT_NE(d("LblResult").Text("Caption").find("どれも日記 (VJOURNAL) を保存できません"),
               std::string::npos)
@@ -123,7 +130,7 @@ TEST_F(SyncDialog, TheServersCalendarsAreListedOrOneIsMade) {
     EXPECT_FALSE(d("CmdMake").Visible());
 
     ASSERT_EQ(make("work", "仕事の日記", "VJOURNAL"), 201);
-    d("TxtUrl").Set("Text", server.Origin());
+    EXPECT_TRUE(d("TxtUrl").Set("Text", server.Origin()));
     Click("接続テスト");
     forms::Control &list = d("LstCalendars");
     ASSERT_TRUE(list.Visible());
@@ -131,7 +138,7 @@ TEST_F(SyncDialog, TheServersCalendarsAreListedOrOneIsMade) {
     EXPECT_NE(d("LblResult").Text("Caption").find("2 個見つかりました"), std::string::npos);
     Screenshot("frmSync", "frmSync-calendars.png");
     int work = list.Get("List", 0).AsString().find("仕事の日記") != std::string::npos ? 0 : 1;
-    list.Set("ListIndex", work);
+    EXPECT_TRUE(list.Set("ListIndex", work));
     EXPECT_EQ(d("TxtUrl").Text("Text"), server.CalendarUrl("work"));
     Click("OK");
     EXPECT_NE(windows.Read(velmarl::kSettingsFile).find("SyncUrl=" + server.CalendarUrl("work")),
@@ -152,7 +159,7 @@ TEST_F(SyncDialog, MinutesThatCannotBeTakenAreTold) {
         velmarl::WriteIni("VELMARL", "SyncMinutes", " 7");
         auto dialog = Open();
         ASSERT_TRUE(dialog);
-        (*dialog)("TxtMinutes").Set("Text", c.typed);
+        EXPECT_TRUE((*dialog)("TxtMinutes").Set("Text", c.typed));
         Click("OK");
         const std::vector<std::string> told = TakeMessages();
         if (c.stored) {
@@ -166,6 +173,98 @@ TEST_F(SyncDialog, MinutesThatCannotBeTakenAreTold) {
         }
         dialog.reset();
     }
+}
+
+// A session bus that only counts who connects to it and hangs up on them:
+// the secret store is reached through the bus, so a connection is a question
+// to the store (which then finds none).
+class CountingBus {
+public:
+    explicit CountingBus(const std::string &path) : path_(path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        listening_ = fd_ >= 0 &&
+                     ::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                     ::listen(fd_, 8) == 0;
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd p{fd_, POLLIN, 0};
+                if (::poll(&p, 1, 20) > 0)
+                    if (const int client = ::accept(fd_, nullptr, nullptr); client >= 0) {
+                        ++connections_;
+                        ::close(client);
+                    }
+            }
+        });
+    }
+    ~CountingBus() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+    bool Listening() const { return listening_; }
+    int Connections() const { return connections_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool listening_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
+
+// Opening the dialog asks the secret store nothing: the note says a password
+// is kept from what is known here (the store took one for this user and URL,
+// or the password file holds one). The connection test, which needs the
+// password, asks the store, and the note then says what it found.
+TEST_F(SyncDialog, TheSecretStoreIsAskedOnlyWhenAPasswordIsNeeded) {
+    CountingBus bus(windows / "bus");
+    ASSERT_TRUE(bus.Listening());
+    testsupport::ScopedEnv address{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + windows / "bus"};
+    const std::string url = "http://127.0.0.1:1/cal/", user = "taro";
+    velmarl::WriteSyncSettings({url, user, "", 0});
+    struct Case {
+        const char *what, *storedFor;
+        bool noted;
+    } cases[] = {
+        {"nothing kept", "", false},
+        {"kept in the store for these settings", "taro@http://127.0.0.1:1/cal/", true},
+        {"kept in the store for another URL", "taro@http://127.0.0.1:1/other/", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        velmarl::WriteIni("VELMARL", "SyncPasswordStoredFor", c.storedFor);
+        auto dialog = Open();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ((*dialog)("LblStored").Text("Caption"),
+                  c.noted ? "(保存済み: 空欄なら変えません)" : "");
+        EXPECT_EQ(bus.Connections(), 0);
+        dialog.reset();
+    }
+
+    velmarl::WriteIni("VELMARL", "SyncPasswordStoredFor", cases[1].storedFor);
+    auto dialog = Open();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ((*dialog)("LblStored").Text("Caption"), "(保存済み: 空欄なら変えません)");
+    Click("接続テスト");
+    EXPECT_GT(bus.Connections(), 0);
+    EXPECT_EQ((*dialog)("LblStored").Text("Caption"), "") << "the store had none after all";
+
+    // Kept in the file: known without the store.
+    dialog.reset();
+    velmarl::WriteIni("VELMARL", "SyncPasswordStoredFor", "");
+    const int asked = bus.Connections();
+    { std::ofstream(windows / "sync-password") << "secret\n"; }
+    ::chmod((windows / "sync-password").c_str(), 0600);
+    dialog = Open();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ((*dialog)("LblStored").Text("Caption"), "(保存済み: 空欄なら変えません)");
+    EXPECT_EQ(bus.Connections(), asked);
+    EXPECT_TRUE(TakeMessages().empty());
 }
 
 // The note that a password is kept fits beside the box in a larger font too.

@@ -45,6 +45,21 @@ using platform::net::HttpResponse;
 using testsupport::RadicaleServer;
 using testsupport::TempDir;
 
+::testing::AssertionResult Done(const Status &status) {
+    if (status.Ok())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << status.Message();
+}
+
+// The sync state of a data directory, which must be readable.
+::testing::AssertionResult Loaded(const std::string &dataPath, SyncState &state) {
+    Result<SyncState> read = LoadSyncState(dataPath);
+    if (!read.Ok())
+        return ::testing::AssertionFailure() << read.Message();
+    state = std::move(read).Value();
+    return ::testing::AssertionSuccess();
+}
+
 // The real transport with a hook before and after each request.
 class HookedTransport : public platform::net::HttpTransport {
 public:
@@ -324,8 +339,7 @@ TEST_F(SyncTest, AResourceThatCannotBeReadAsADayIsToldAndNeverTakenForADeletion)
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
     ASSERT_EQ(a_.ReadText(2024, 5, 7), "電話の七日\r\n");
     SyncState before, after;
-    std::string problem;
-    ASSERT_TRUE(LoadSyncState(a_.Path(), before, problem)) << problem;
+    ASSERT_TRUE(Loaded(a_.Path(), before));
 
     const auto spoil = [&](const std::string &name, const std::string &dtstart) {
         std::string ics = GetOnServer(name);
@@ -350,7 +364,7 @@ TEST_F(SyncTest, AResourceThatCannotBeReadAsADayIsToldAndNeverTakenForADeletion)
     EXPECT_EQ(a_.ReadText(2024, 5, 5), "五日\r\n");
     EXPECT_EQ(a_.ReadText(2024, 5, 7), "電話の七日\r\n");
     EXPECT_NE(OnServer(20240509).find("九日"), std::string::npos); // the rest is synced
-    ASSERT_TRUE(LoadSyncState(a_.Path(), after, problem)) << problem;
+    ASSERT_TRUE(Loaded(a_.Path(), after));
     for (const int key : {20240503, 20240505, 20240507}) {
         ASSERT_TRUE(after.Days.count(key)) << key;
         EXPECT_EQ(after.Days[key], before.Days[key]) << key;
@@ -444,8 +458,7 @@ TEST_F(SyncTest, ASyncCutOffAfterAnyRequestLeavesATrueRecord) {
     EXPECT_THROW(a_.Sync(), Interrupted);
     a_.Http.After = nullptr;
     SyncState state;
-    std::string problem;
-    ASSERT_TRUE(LoadSyncState(a_.Path(), state, problem)) << problem;
+    ASSERT_TRUE(Loaded(a_.Path(), state));
     ASSERT_EQ(state.Days.size(), 3u); // the fourth answer never reached the record
     // The fourth day is written again before the next sync: what the server
     // took is known to be this side's, so the new text simply goes.
@@ -462,7 +475,7 @@ TEST_F(SyncTest, ASyncCutOffAfterAnyRequestLeavesATrueRecord) {
     ASSERT_EQ(rest.Outcome, SyncOutcome::InSync) << SyncReportText(rest);
     EXPECT_EQ(rest.Sent, 7);
     EXPECT_EQ(a_.ReadText(2024, 9, 4), "九月 4 (書き直し)\r\n");
-    ASSERT_TRUE(LoadSyncState(a_.Path(), state, problem)) << problem;
+    ASSERT_TRUE(Loaded(a_.Path(), state));
     EXPECT_EQ(state.Days.size(), 10u);
 
     // The same for a day removed here whose DELETE the server took unanswered.
@@ -534,8 +547,7 @@ TEST_F(SyncTest, AStoppedFirstSyncGoesOnWhereItStoppedAndTellsItsProgress) {
     std::iota(upToTwelve.begin(), upToTwelve.end(), 0);
     EXPECT_EQ(sending, upToTwelve);
     SyncState state;
-    std::string problem;
-    ASSERT_TRUE(LoadSyncState(a_.Path(), state, problem)) << problem;
+    ASSERT_TRUE(Loaded(a_.Path(), state));
     EXPECT_EQ(state.Days.size(), 12u);
     EXPECT_TRUE(state.Sending.empty());
 
@@ -1086,8 +1098,7 @@ TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
         ASSERT_EQ(b.Sync().Outcome, SyncOutcome::InSync);
 
         SyncState before, after;
-        std::string problem;
-        ASSERT_TRUE(LoadSyncState(a.Path(), before, problem)) << problem;
+        ASSERT_TRUE(Loaded(a.Path(), before));
         relay.Fail(c.Method, c.Status, c.BodyHas, -1, c.AfterServer);
         const int failedBefore = relay.Failed();
         const SyncReport broken = a.Sync();
@@ -1105,7 +1116,7 @@ TEST_F(SyncTest, AServerErrorLosesNothingMarksNothingAndTheNextSyncFinishes) {
         EXPECT_EQ(a.ReadText(2024, 6, 2), "二日目 (書き直し)\r\n");
         EXPECT_EQ(a.ReadText(2024, 6, 3), "三日目\r\n");
         // A day recorded anew holds these bytes here and that ETag on the server.
-        ASSERT_TRUE(LoadSyncState(a.Path(), after, problem)) << problem;
+        ASSERT_TRUE(Loaded(a.Path(), after));
         for (const auto &[key, was] : before.Days)
             EXPECT_TRUE(after.Days.count(key)) << key;
         for (const auto &[key, day] : after.Days) {
@@ -1338,8 +1349,7 @@ TEST_F(SyncTest, HrefsAnOldVersionRecordedDecodedAreMatchedDespiteALiteralPercen
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
     ASSERT_EQ(a_.ReadText(2024, 6, 1), "元の文\r\n");
     SyncState now;
-    std::string problem;
-    ASSERT_TRUE(LoadSyncState(a_.Path(), now, problem)) << problem;
+    ASSERT_TRUE(Loaded(a_.Path(), now));
     std::string old = "velmarl-sync 1\nurl\t" + now.Url + "\nuser\t" + now.User + "\ntoken\t" +
                       now.SyncToken + "\n";
     for (const auto &[key, day] : now.Days) {
@@ -1654,13 +1664,12 @@ TEST_F(SyncHostileTest, AResourceListedButNotGivenIsToldAndNeverTakenForADeletio
     EXPECT_EQ(a_.ReadText(2024, 4, 2), "電話の日 (ここで)\r\n");
     EXPECT_EQ(GetOnServer("phone-0402.ics"), phoneBefore);
     SyncState before, after;
-    std::string problem;
     {
         const TempDir copy;
         copy.Write(kSyncStateFile, stateBefore);
-        ASSERT_TRUE(LoadSyncState(copy.Path() + "/", before, problem)) << problem;
+        ASSERT_TRUE(Loaded(copy.Path() + "/", before));
     }
-    ASSERT_TRUE(LoadSyncState(a_.Path(), after, problem)) << problem;
+    ASSERT_TRUE(Loaded(a_.Path(), after));
     EXPECT_EQ(after.Days, before.Days);
 
     const SyncReport later = a_.Sync();
@@ -1958,16 +1967,15 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
     s.Days[20240106] = {
         "d6",
         {{"/u/c/20240106.ics", "\"e6\"", "a6", ""}, {"/u/c/p.ics", "\"p6\"", "b6", "phone-6"}}};
-    std::string problem;
-    ASSERT_TRUE(SaveSyncState(dir.Path() + "/", s, problem)) << problem;
+    ASSERT_TRUE(Done(SaveSyncState(dir.Path() + "/", s)));
     EXPECT_EQ(dir.Read(kSyncStateFile).rfind("velmarl-sync 2\n", 0), 0u);
     SyncState back;
-    ASSERT_TRUE(LoadSyncState(dir.Path() + "/", back, problem)) << problem;
+    ASSERT_TRUE(Loaded(dir.Path() + "/", back));
     EXPECT_EQ(back, s);
 
     // Changes appended while a sync ran: a later line of a day wins, "gone"
     // removes it, and a last line cut off by a crash is not taken.
-    ASSERT_TRUE(AppendSyncState(
+    ASSERT_TRUE(Done(AppendSyncState(
         dir.Path() + "/",
         {{20240101, std::nullopt, std::nullopt},
          {20240102, OneResource("/u/c/x.ics", "\"e2\"", "cd", "phone-uid"), std::nullopt},
@@ -1975,11 +1983,10 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
          {20240103, OneResource("/u/c/20240103.ics", "\"e3\"", "ef", ""), std::nullopt},
          {20240105, std::nullopt, ""},
          {20240106, SyncedDay{"b6", {{"/u/c/p.ics", "\"p7\"", "b6", "phone-6"}}}, std::nullopt}},
-        true, problem))
-        << problem;
+        true)));
     const std::string appended = dir.Read(kSyncStateFile);
     dir.Write(kSyncStateFile, appended + "day\t20240104\tgh\t/u/c/2024");
-    ASSERT_TRUE(LoadSyncState(dir.Path() + "/", back, problem)) << problem;
+    ASSERT_TRUE(Loaded(dir.Path() + "/", back));
     SyncState expected = s;
     expected.Days.erase(20240101);
     expected.Days[20240102] = OneResource("/u/c/x.ics", "\"e2\"", "cd", "phone-uid");
@@ -2010,9 +2017,9 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
           "velmarl-sync 1\ngone\tx\n", "velmarl-sync 2\nday\t20240101\th\t/u/c/a.ics\t\"e\"\n",
           "velmarl-sync 1\nday\t20240101\th\t/u/c/a.ics\t\"e\"\th\t\n", "velmarl-sync 3\n"}) {
         dir.Write(kSyncStateFile, bad);
-        problem.clear();
-        EXPECT_FALSE(LoadSyncState(dir.Path() + "/", back, problem)) << bad;
-        EXPECT_FALSE(problem.empty());
+        const Result<SyncState> read = LoadSyncState(dir.Path() + "/");
+        EXPECT_FALSE(read.Ok()) << bad;
+        EXPECT_FALSE(read.Message().empty());
     }
 }
 
@@ -2028,8 +2035,7 @@ TEST(SyncStateFile, TheFirstFormatIsReadWithoutLoss) {
                               "day\t20240104\t\"e4\"\tgh\t/u/c/20240104.ics\t\n"
                               "gone\t20240104\n");
     SyncState back;
-    std::string problem;
-    ASSERT_TRUE(LoadSyncState(dir.Path() + "/", back, problem)) << problem;
+    ASSERT_TRUE(Loaded(dir.Path() + "/", back));
     SyncState expected;
     expected.Url = "https://h/c/";
     expected.User = "u";
@@ -2040,9 +2046,9 @@ TEST(SyncStateFile, TheFirstFormatIsReadWithoutLoss) {
     expected.OldHrefs = true;
     EXPECT_EQ(back, expected);
 
-    ASSERT_TRUE(SaveSyncState(dir.Path() + "/", back, problem)) << problem;
+    ASSERT_TRUE(Done(SaveSyncState(dir.Path() + "/", back)));
     SyncState again;
-    ASSERT_TRUE(LoadSyncState(dir.Path() + "/", again, problem)) << problem;
+    ASSERT_TRUE(Loaded(dir.Path() + "/", again));
     expected.OldHrefs = false; // written as the server's hrefs are known now
     EXPECT_EQ(again, expected);
 }
@@ -2181,9 +2187,8 @@ TEST_F(SyncCommandTest, AKilledFirstSyncOfAYearSendsOnlyWhatTheServerLacks) {
     }
     ASSERT_GT(child, 0);
     for (SyncState state;; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
-        std::string problem;
         state = {};
-        if (LoadSyncState(a_.Path(), state, problem) && state.Days.size() >= 40)
+        if (Loaded(a_.Path(), state) && state.Days.size() >= 40)
             break;
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << windows_.Read("killed");

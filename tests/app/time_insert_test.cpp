@@ -5,15 +5,15 @@
 #include "app/model/program_state.h"
 #include "platform/system/clock.h"
 #include "tests/app/dialog_fixture.h"
+#include "tests/support/local_time.h"
 
 namespace {
 
 using velmarl::AppendTimeText;
 
-LocalDateTime At(int16_t hour, int16_t minute) {
-    LocalDateTime t;
-    t.Year = 1995, t.Month = 5, t.Day = 3, t.Hour = hour, t.Minute = minute;
-    return t;
+// The time of day on the test's one day.
+LocalDateTime At(int hour, int minute) {
+    return testsupport::At(1995, 5, 3, hour, minute);
 }
 
 TEST(InsertTimeText, AppendsOnALineOfItsOwnOnce) {
@@ -47,14 +47,14 @@ TEST_F(TimeInsDialog, InsertTimeTextPutsTheCaretAfterTheTime) {
     auto main = forms::LoadFormFromText(kEditorForm);
     ASSERT_TRUE(main);
     forms::Control &editor = (*main)("TxtEditor");
-    editor.Set("Text", "朝𠮷"); // a character outside the BMP counts two positions
-    editor.Set("SelStart", 0);
+    EXPECT_TRUE(editor.Set("Text", "朝𠮷")); // a character outside the BMP counts two positions
+    EXPECT_TRUE(editor.Set("SelStart", 0));
     velmarl::InsertTimeText(editor, velmarl::CurrentShortTime());
     EXPECT_EQ(editor.Text("Text"), "朝𠮷\r\n09:05");
     EXPECT_EQ(editor.Int("SelStart"), 10); // 1 + 2 + CR LF + 5
     EXPECT_EQ(editor.Int("SelLength"), 0);
 
-    editor.Set("SelStart", 1);
+    EXPECT_TRUE(editor.Set("SelStart", 1));
     velmarl::InsertTimeText(editor, velmarl::CurrentShortTime()); // same minute
     EXPECT_EQ(editor.Text("Text"), "朝𠮷\r\n09:05");
     EXPECT_EQ(editor.Int("SelStart"), 1); // left alone
@@ -64,7 +64,7 @@ TEST_F(TimeInsDialog, OpensOnTheHourAndTheMinuteCutToTenAndCyclesWithTheArrows) 
     platform::SetClock(At(14, 37));
     auto owner = forms::LoadFormFromText(kEditorForm);
     ASSERT_TRUE(owner);
-    owner->Move(1500, 1200, 9000, 6000);
+    EXPECT_TRUE(owner->Move(1500, 1200, 9000, 6000));
     owner->Show();
     std::string TimeResult; // outlives the dialog that writes it
     auto dialog = Load("frmTimeIns");
@@ -112,8 +112,8 @@ TEST_F(TimeInsDialog, OpensOnTheHourAndTheMinuteCutToTenAndCyclesWithTheArrows) 
     const QString targets[] = {"Ok", "現在時刻", "Cancel"};
     int n = 0;
     for (const Case &c : cases) {
-        hour.Set("Caption", "14");
-        minute.Set("Caption", "30");
+        EXPECT_TRUE(hour.Set("Caption", "14"));
+        EXPECT_TRUE(minute.Set("Caption", "30"));
         QPushButton *target = Button("frmTimeIns", targets[n++ % 3]);
         ASSERT_TRUE(target);
         target->setFocus();
@@ -125,10 +125,10 @@ TEST_F(TimeInsDialog, OpensOnTheHourAndTheMinuteCutToTenAndCyclesWithTheArrows) 
     }
 
     // A minute that is not a multiple of ten is cut first.
-    minute.Set("Caption", "37");
+    EXPECT_TRUE(minute.Set("Caption", "37"));
     QTest::keyClick(Button("frmTimeIns", "Ok"), Qt::Key_Right);
     EXPECT_EQ(minute.Text("Caption"), "40");
-    minute.Set("Caption", "07");
+    EXPECT_TRUE(minute.Set("Caption", "07"));
     QTest::keyClick(Button("frmTimeIns", "Ok"), Qt::Key_Left);
     EXPECT_EQ(minute.Text("Caption"), "50");
 }
@@ -218,13 +218,13 @@ TEST_F(TimeInsDialog, TheMenuCommandInsertsTheChosenTimeIntoTheEditor) {
     ASSERT_TRUE(main);
     main->Show();
     forms::Control &editor = (*main)("TxtEditor");
-    editor.Set("Text", "昼");
+    EXPECT_TRUE(editor.Set("Text", "昼"));
 
-    editor.Set("Visible", false);
+    EXPECT_TRUE(editor.Set("Visible", false));
     velmarl::TimeInsertCommand(*main, editor); // not editing: no dialog
     EXPECT_EQ(editor.Text("Text"), "昼");
 
-    editor.Set("Visible", true);
+    EXPECT_TRUE(editor.Set("Visible", true));
     bool shown = false;
     QTimer::singleShot(0, [&] {
         QPushButton *ok = Button("frmTimeIns", "Ok");

@@ -5,6 +5,7 @@
 //                                  through libical (ical_export_peer.c)
 // "ratio" is velmarl's time over its peer's; per_year_ms shows whether the
 // time grows in step with the diary.
+// QMX_BENCH_VELMARL names another velmarl to measure (an older build, say).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,6 +41,11 @@ Diary &TheDiary(int years) {
     return *diary;
 }
 
+std::string Velmarl() {
+    const char *other = std::getenv("QMX_BENCH_VELMARL");
+    return other != nullptr && *other != '\0' ? other : VELMARL;
+}
+
 double RunMs(const std::vector<std::string> &command) {
     const bench::Run run = bench::RunToEnd(command);
     if (!run.Ok())
@@ -64,8 +70,8 @@ void BM_ExportTextBesidePipeline(benchmark::State &state) {
     pipeline += " | iconv -f CP932 -t UTF-8 >'" + diary.out.string() + "'";
     double velmarl = 0, peer = 0;
     for (auto _ : state) {
-        const double v =
-            RunMs({VELMARL, "--export-text", diary.out.string(), "--data-dir", diary.dir.string()});
+        const double v = RunMs(
+            {Velmarl(), "--export-text", diary.out.string(), "--data-dir", diary.dir.string()});
         peer += RunMs({"/bin/sh", "-c", pipeline});
         velmarl += v;
         state.SetIterationTime(v / 1000);
@@ -80,8 +86,8 @@ void BM_ExportIcsBesideLibicalProgram(benchmark::State &state) {
     peerCommand.insert(peerCommand.end(), diary.files.begin(), diary.files.end());
     double velmarl = 0, peer = 0;
     for (auto _ : state) {
-        const double v =
-            RunMs({VELMARL, "--export-ics", diary.out.string(), "--data-dir", diary.dir.string()});
+        const double v = RunMs(
+            {Velmarl(), "--export-ics", diary.out.string(), "--data-dir", diary.dir.string()});
         peer += RunMs(peerCommand);
         velmarl += v;
         state.SetIterationTime(v / 1000);

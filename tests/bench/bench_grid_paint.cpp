@@ -37,15 +37,21 @@ struct DayGrid {
         if (!form)
             std::abort();
         forms::Control &grid = (*form)("Grid1");
-        grid.Set("ColWidth", 0, 1200);
-        grid.Set("ColWidth", 1, 13000);
+        // A grid not filled as meant would time something else.
+        const auto must = [](const forms::Result &r) {
+            if (!r)
+                std::abort();
+        };
+        must(grid.Set("ColWidth", 0, 1200));
+        must(grid.Set("ColWidth", 1, 13000));
         for (int day = 1; day <= 31; ++day) {
-            grid.Set("RowHeight", day - 1, 780);
-            grid.Set("TextArray", (day - 1) * 2, "05/" + std::to_string(day) + "(水)\r\n 大安");
-            grid.Set("TextArray", (day - 1) * 2 + 1,
-                     "朝、雨。午後から晴れて、夕方に散歩をした。\r\n会議 10:00\r\n");
+            must(grid.Set("RowHeight", day - 1, 780));
+            must(grid.Set("TextArray", (day - 1) * 2,
+                          "05/" + std::to_string(day) + "(水)\r\n 大安"));
+            must(grid.Set("TextArray", (day - 1) * 2 + 1,
+                          "朝、雨。午後から晴れて、夕方に散歩をした。\r\n会議 10:00\r\n"));
         }
-        grid.Set("Row", 2);
+        must(grid.Set("Row", 2));
         form->Show();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == "FrmMain")

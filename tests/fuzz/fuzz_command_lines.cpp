@@ -32,12 +32,17 @@ bool ValidMoment(const LocalDateTime &t) {
 
 void Velmarl(const std::vector<std::string_view> &arguments) {
     // The program's own table of modes: a new mode is read here as it is there.
-    const velmarl::CommandLine line =
+    const velmarl::Result<velmarl::CommandLine> read =
         velmarl::ReadCommandLine(arguments, velmarl::CommandLineModes());
+    if (!read.Ok()) {
+        Check(!read.Message().empty());
+        return;
+    }
+    const velmarl::CommandLine &line = read.Value();
     if (line.Now)
         Check(ValidMoment(*line.Now));
-    if (!line.Problem.empty() || line.Mode == nullptr) {
-        Check(!line.Problem.empty() || line.Arguments.Options.empty());
+    if (line.Mode == nullptr) {
+        Check(line.Arguments.Options.empty());
         return;
     }
     for (const auto &[option, value] : line.Arguments.Options) {
@@ -46,9 +51,12 @@ void Velmarl(const std::vector<std::string_view> &arguments) {
         Check(platform::WithTrailingSeparator(value).back() == platform::kPathSeparator);
     }
     if (line.Mode->Id == velmarl::ModeId::PrintMonth) {
-        const velmarl::YearMonthValue month = velmarl::ReadYearMonthValue(line.Arguments.Value);
-        if (month.Problem.empty())
-            Check(month.Year >= 1 && month.Year <= 9999 && month.Month >= 1 && month.Month <= 12);
+        const auto month = velmarl::ReadYearMonthValue(line.Arguments.Value);
+        if (month.Ok())
+            Check(month.Value().Year >= 1 && month.Value().Year <= 9999 &&
+                  month.Value().Month >= 1 && month.Value().Month <= 12);
+        else
+            Check(!month.Message().empty());
     }
 }
 

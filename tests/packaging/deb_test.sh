@@ -25,6 +25,8 @@ out=$work/out
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 # The libraries' own version (their file names) is the project's, not the packages'.
 libversion=$(sed -n 's/^project(qmx .*VERSION \([0-9.]*\)).*/\1/p' "$source/CMakeLists.txt")
+# The private platform libraries' sonames carry the release's version.
+private=$(sed -n 's/^set(VELMARL_VERSION \([0-9.]*\)).*/\1/p' "$source/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 lib=usr/lib/$multiarch
@@ -34,26 +36,24 @@ for p in "${packages[@]}"; do
     [ -f "$(deb "$p")" ] || { ls "$out"; echo "FAIL: no package $p"; exit 1; }
 done
 
-# The compiler, CMake and dpkg-shlibdeps say nothing under the distribution's
-# flags, but for dpkg-shlibdeps's note that the private libraries' sonames carry
-# no version (they are private: no other package links them).
-noise=$(grep -E '(^|: )(warning|Warning|WARNING)\b|CMake Warning' "$out/build.log" |
-    grep -Ev "^dpkg-shlibdeps: warning: can't extract name and version from library name 'libqmx(system|platform|forms)\.so'$")
+# The compiler, CMake, dpkg-shlibdeps and the rest say nothing under the
+# distribution's flags.
+noise=$(grep -E '(^|: )(warning|Warning|WARNING)\b|CMake Warning' "$out/build.log")
 [ -z "$noise" ] || fail "the package build warns: $noise"
 
 # --- which file in which package -----------------------------------------------
 # Every file of a package matches its pattern, and the files each must have are there.
 declare -A allowed=(
-    [libqmxlndr1]="^\./($lib/libqmxlndr\.so\.1(\.[0-9]+)*|$lib/velmarl/libqmx(platform|system)\.so|usr/share/doc/libqmxlndr1/(copyright|changelog\.gz)|usr/share/lintian/overrides/libqmxlndr1)$"
+    [libqmxlndr1]="^\./($lib/libqmxlndr\.so\.1(\.[0-9]+)*|$lib/velmarl/libqmx(platform|system)\.so\.$private|usr/share/doc/libqmxlndr1/(copyright|changelog\.gz)|usr/share/lintian/overrides/libqmxlndr1)$"
     [libqmxdate1]="^\./($lib/libqmxdate\.so\.1(\.[0-9]+)*|usr/share/doc/libqmxdate1/(copyright|changelog\.gz))$"
     [libqmxlndr-dev]="^\./($lib/libqmx(lndr|date)\.so|$lib/pkgconfig/qmx(lndr|date)\.pc|usr/include/qmx(date|lndr)\.h|usr/share/doc/libqmxlndr-dev/(copyright|changelog\.gz))$"
-    [velmarl]="^\./(usr/bin/(velmarl|qmxdate|control-host)|$lib/velmarl/lib(qmxforms|velmarl_(exchange|window|sync|print|pdf))\.so|usr/share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/|doc-base/velmarl\.velmarl$|lintian/overrides/velmarl$).*)$"
+    [velmarl]="^\./(usr/bin/(velmarl|qmxdate|control-host)|$lib/velmarl/libqmxforms\.so\.$private|$lib/velmarl/libvelmarl_(ical|exchange|window|sync|print|pdf)\.so|usr/share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/|doc-base/velmarl\.velmarl$|lintian/overrides/velmarl$).*)$"
 )
 declare -A required=(
-    [libqmxlndr1]="$lib/libqmxlndr.so.1 $lib/libqmxlndr.so.$libversion $lib/velmarl/libqmxplatform.so $lib/velmarl/libqmxsystem.so usr/share/doc/libqmxlndr1/copyright"
+    [libqmxlndr1]="$lib/libqmxlndr.so.1 $lib/libqmxlndr.so.$libversion $lib/velmarl/libqmxplatform.so.$private $lib/velmarl/libqmxsystem.so.$private usr/share/doc/libqmxlndr1/copyright"
     [libqmxdate1]="$lib/libqmxdate.so.1 $lib/libqmxdate.so.$libversion usr/share/doc/libqmxdate1/copyright"
     [libqmxlndr-dev]="$lib/libqmxlndr.so $lib/libqmxdate.so $lib/pkgconfig/qmxlndr.pc $lib/pkgconfig/qmxdate.pc usr/include/qmxdate.h usr/include/qmxlndr.h"
-    [velmarl]="usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host $lib/velmarl/libqmxforms.so $lib/velmarl/libvelmarl_exchange.so $lib/velmarl/libvelmarl_window.so $lib/velmarl/libvelmarl_sync.so $lib/velmarl/libvelmarl_print.so $lib/velmarl/libvelmarl_pdf.so usr/share/velmarl/forms/FrmMain.frm usr/share/applications/io.github.velmarl.Velmarl.desktop usr/share/man/man1/velmarl.1.gz usr/share/doc/velmarl/copyright usr/share/doc/velmarl/changelog.gz usr/share/doc/velmarl/html/index.html usr/share/doc-base/velmarl.velmarl"
+    [velmarl]="usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host $lib/velmarl/libqmxforms.so.$private $lib/velmarl/libvelmarl_ical.so $lib/velmarl/libvelmarl_exchange.so $lib/velmarl/libvelmarl_window.so $lib/velmarl/libvelmarl_sync.so $lib/velmarl/libvelmarl_print.so $lib/velmarl/libvelmarl_pdf.so usr/share/velmarl/forms/FrmMain.frm usr/share/applications/io.github.velmarl.Velmarl.desktop usr/share/man/man1/velmarl.1.gz usr/share/doc/velmarl/copyright usr/share/doc/velmarl/changelog.gz usr/share/doc/velmarl/html/index.html usr/share/doc-base/velmarl.velmarl"
 )
 for p in "${packages[@]}"; do
     listing=$(dpkg-deb -c "$(deb "$p")") || fail "dpkg-deb -c $p"
@@ -84,6 +84,9 @@ for p in libqmxlndr1 libqmxdate1; do
         nm -D --defined-only "$work/lib.so" | awk '$2 == "T" {print $3}' | sort)
     listed=$(sed -n 's/^ \([^@]*\)@Base .*/\1/p' <<<"$symbols" | sort)
     [ "$exported" = "$listed" ] || fail "$p exports $(tr '\n' ' ' <<<"$exported"), the symbols file lists $(tr '\n' ' ' <<<"$listed")"
+    # Only the public library has a shlibs entry: no other package may link the private ones.
+    shlibs=$(dpkg-deb --ctrl-tarfile "$(deb "$p")" | tar -xO ./shlibs 2>/dev/null)
+    [ "$(cut -d' ' -f1 <<<"$shlibs")" = "${p%1}" ] || fail "$p: shlibs entries '$shlibs'"
 done
 
 field() { dpkg-deb -f "$(deb "$1")" "$2"; }
@@ -104,7 +107,7 @@ done
 mkdir "$work/unpacked"
 for p in "${packages[@]}"; do dpkg-deb -x "$(deb "$p")" "$work/unpacked"; done
 for f in usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host "$lib/libqmxlndr.so.$libversion" \
-    "$lib/libqmxdate.so.$libversion" "$work/unpacked/$lib"/velmarl/*.so; do
+    "$lib/libqmxdate.so.$libversion" "$work/unpacked/$lib"/velmarl/*.so*; do
     f=${f#"$work/unpacked/"}
     elf=$work/unpacked/$f
     dynamic=$(readelf -d "$elf")
@@ -115,7 +118,7 @@ for f in usr/bin/velmarl usr/bin/qmxdate usr/bin/control-host "$lib/libqmxlndr.s
     esac
 done
 # FORTIFY and the stack protector where the code gives them something to guard.
-imports=$(nm -D --undefined-only "$work/unpacked/usr/bin/velmarl" "$work/unpacked/$lib/velmarl/libqmxplatform.so")
+imports=$(nm -D --undefined-only "$work/unpacked/usr/bin/velmarl" "$work/unpacked/$lib/velmarl/libqmxplatform.so.$private")
 grep -q '__stack_chk_fail' <<<"$imports" || fail "no stack protector in velmarl or the platform"
 grep -qE '__[a-z]+_chk@' <<<"$imports" || fail "no fortified calls in velmarl or the platform"
 

@@ -25,13 +25,17 @@ DESTDIR=$root "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&
     { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
 usr=$root/usr
 app=io.github.velmarl.Velmarl
+# The private platform libraries' sonames carry the release's version.
+private=$(sed -n 's/^set(VELMARL_VERSION \([0-9.]*\)).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+[ -n "$private" ] || { echo "FAIL: no VELMARL_VERSION"; exit 1; }
 
 # --- the tree ---------------------------------------------------------------
 for f in bin/velmarl bin/qmxdate bin/control-host \
     lib/libqmxlndr.so.1 lib/libqmxlndr.so lib/pkgconfig/qmxlndr.pc include/qmxdate.h include/qmxlndr.h \
     lib/libqmxdate.so.1 lib/libqmxdate.so lib/pkgconfig/qmxdate.pc \
-    lib/velmarl/libqmxplatform.so lib/velmarl/libqmxforms.so lib/velmarl/libvelmarl_exchange.so \
-    lib/velmarl/libqmxsystem.so lib/velmarl/libvelmarl_window.so lib/velmarl/libvelmarl_sync.so \
+    lib/velmarl/libqmxplatform.so.$private lib/velmarl/libqmxforms.so.$private \
+    lib/velmarl/libqmxsystem.so.$private lib/velmarl/libvelmarl_ical.so lib/velmarl/libvelmarl_exchange.so \
+    lib/velmarl/libvelmarl_window.so lib/velmarl/libvelmarl_sync.so \
     lib/velmarl/libvelmarl_print.so lib/velmarl/libvelmarl_pdf.so \
     share/velmarl/forms/FrmMain.frm share/velmarl/forms/frmAbout.frm \
     share/velmarl/forms/frmPathSet.frm share/velmarl/forms/frmTimeIns.frm share/velmarl/forms/velmarl.xpm \
@@ -46,7 +50,7 @@ for size in 16 32 48 64 128; do
     file -b "$png" 2>/dev/null | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file -b "$png" 2>&1)"
 done
 # Nothing of the build or the tests comes along.
-extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/lib(qmxsystem|qmxplatform|qmxforms|velmarl_exchange|velmarl_window|velmarl_sync|velmarl_print|velmarl_pdf)\.so|include/qmx(date|lndr)\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
+extra=$(cd "$usr" && find . -type f | grep -Ev '^\./(bin/(velmarl|qmxdate|control-host)|lib/libqmx(lndr|date)\.so\.1\.[0-9.]+|lib/pkgconfig/qmx(lndr|date)\.pc|lib/velmarl/libqmx(system|platform|forms)\.so\.[0-9.]+|lib/velmarl/libvelmarl_(ical|exchange|window|sync|print|pdf)\.so|include/qmx(date|lndr)\.h|share/(velmarl/forms/|applications/|metainfo/|icons/hicolor/|man/man1/|doc/velmarl/).*)$')
 [ -z "$extra" ] || fail "unexpected files: $extra"
 
 dynamic() { readelf -d "$1" 2>/dev/null | sed -n "s/.*($2).*\[\(.*\)\]/\1/p"; }
@@ -62,10 +66,19 @@ done
 check_runpath bin/qmxdate '' # the date code is compiled in
 check_runpath lib/libqmxlndr.so.1 '$ORIGIN/velmarl'
 check_runpath lib/libqmxdate.so.1 ''
-check_runpath lib/velmarl/libqmxforms.so '$ORIGIN'
-check_runpath lib/velmarl/libqmxplatform.so '$ORIGIN:$ORIGIN/..'
-for module in qmxsystem velmarl_exchange velmarl_window velmarl_sync velmarl_print velmarl_pdf; do
+check_runpath lib/velmarl/libqmxforms.so.$private '$ORIGIN'
+check_runpath lib/velmarl/libqmxplatform.so.$private '$ORIGIN:$ORIGIN/..'
+check_runpath lib/velmarl/libqmxsystem.so.$private '$ORIGIN'
+for module in velmarl_ical velmarl_exchange velmarl_window velmarl_sync velmarl_print velmarl_pdf; do
     check_runpath lib/velmarl/lib$module.so '$ORIGIN'
+    [ -z "$(dynamic "$usr/lib/velmarl/lib$module.so" SONAME)" ] || fail "lib$module.so has a soname"
+done
+# Each private library is named as its soname, with no link name beside it;
+# the modules, loaded by name, have none.
+for library in qmxsystem qmxplatform qmxforms; do
+    [ "$(dynamic "$usr/lib/velmarl/lib$library.so.$private" SONAME)" = lib$library.so.$private ] ||
+        fail "soname of lib$library: $(dynamic "$usr/lib/velmarl/lib$library.so.$private" SONAME)"
+    [ ! -e "$usr/lib/velmarl/lib$library.so" ] || fail "lib$library.so installed"
 done
 # velmarl loads Qt, libical and libsecret only with its modules (the window,
 # the sync, the exchange module): a command-line mode needs none of them.
@@ -191,7 +204,7 @@ else
     [ "$WIDTH" -ge 800 ] || fail "the window is ${WIDTH}x$HEIGHT: not the main window"
     ! grep -q 'フォーム' "$work/velmarl.log" || fail "form messages: $(cat "$work/velmarl.log")"
     # A start without sync settings loads none of the exchange module's libraries.
-    loaded=$(grep -oE 'lib(velmarl_exchange|ical|secret-1|Qt6Network)[^ ]*' "/proc/$pid/maps" | sort -u | tr '\n' ' ')
+    loaded=$(grep -oE 'lib(velmarl_ical|velmarl_exchange|ical|secret-1|Qt6Network)[^ ]*' "/proc/$pid/maps" | sort -u | tr '\n' ' ')
     [ -z "$loaded" ] || fail "the window's start loaded $loaded"
     # F1: the installed user guide in the program's help window.
     xdotool windowactivate --sync "$wid" key F1 2>/dev/null

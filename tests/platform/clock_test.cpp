@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/local_time.h"
+
 namespace {
 
 class Clock : public ::testing::Test {
@@ -11,16 +13,7 @@ protected:
     void TearDown() override { platform::ResetClock(); }
 };
 
-LocalDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    LocalDateTime t;
-    t.Year = static_cast<int16_t>(y);
-    t.Month = static_cast<int16_t>(mo);
-    t.Day = static_cast<int16_t>(d);
-    t.Hour = static_cast<int16_t>(h);
-    t.Minute = static_cast<int16_t>(mi);
-    t.Second = static_cast<int16_t>(s);
-    return t;
-}
+using testsupport::At;
 
 TEST_F(Clock, ASetClockStandsStillAndGivesTheWeekday) {
     ASSERT_TRUE(platform::SetClock(At(1995, 5, 3, 2, 30)));

@@ -16,6 +16,7 @@
 #include "platform/forms/forms.h"
 #include "platform/host/host_runtime.h"
 #include "platform/windows/windows.h"
+#include "tests/support/form_widgets.h"
 
 namespace {
 
@@ -102,13 +103,6 @@ const ControlTypeRecord kPlainType{0x0200,
                                    0,
                                    255};
 
-QWidget *FormWindow(const char *name) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == name)
-            return w;
-    return nullptr;
-}
-
 QAccessibleInterface *ChildNamed(QAccessibleInterface *parent, const QString &name) {
     for (int i = 0; parent != nullptr && i < parent->childCount(); ++i) {
         QAccessibleInterface *c = parent->child(i);
@@ -144,10 +138,11 @@ TEST_F(FormsAccessibility, AHostedTableOfNamedCellsWithTheProgramsNotes) {
     items.SetAccessibleItemNotes(
         [](int item) { return item == 1 ? std::string("祝日") : std::string(); });
     form->Show();
-    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(FormWindow("FrmItems"));
+    QAccessibleInterface *window =
+        QAccessible::queryAccessibleInterface(testsupport::WindowOf("FrmItems"));
     ASSERT_TRUE(window);
     QAccessibleInterface *table = nullptr;
-    for (QWidget *w : FormWindow("FrmItems")->findChildren<QWidget *>())
+    for (QWidget *w : testsupport::WindowOf("FrmItems")->findChildren<QWidget *>())
         if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
             i && i->role() == QAccessible::Table)
             table = i;
@@ -173,7 +168,7 @@ TEST_F(FormsAccessibility, AHostedTableOfNamedCellsWithTheProgramsNotes) {
 
     // A control that does not describe itself is one plain element.
     int tables = 0;
-    for (QWidget *w : FormWindow("FrmItems")->findChildren<QWidget *>())
+    for (QWidget *w : testsupport::WindowOf("FrmItems")->findChildren<QWidget *>())
         if (QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w))
             tables += i->role() == QAccessible::Table ? 1 : 0;
     EXPECT_EQ(tables, 1);
@@ -208,21 +203,23 @@ TEST_F(FormsAccessibility, FramesDialogsMenusAndLockedText) {
                                          "  BorderStyle = 3\n"
                                          "End\n");
     ASSERT_TRUE(main && about);
-    (*main)("mnuTick").Set("Checked", false);
-    (*main)("TxtDate").Set("Text", "1995年5月3日");
+    EXPECT_TRUE((*main)("mnuTick").Set("Checked", false));
+    EXPECT_TRUE((*main)("TxtDate").Set("Text", "1995年5月3日"));
     (*main)("TxtDate").SetAccessibleName("日付");
     main->Show();
     about->Show();
 
-    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(FormWindow("FrmMainA"));
-    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(FormWindow("frmAboutA"));
+    QAccessibleInterface *frame =
+        QAccessible::queryAccessibleInterface(testsupport::WindowOf("FrmMainA"));
+    QAccessibleInterface *dialog =
+        QAccessible::queryAccessibleInterface(testsupport::WindowOf("frmAboutA"));
     ASSERT_TRUE(frame && dialog);
     EXPECT_EQ(frame->role(), QAccessible::Window);
     EXPECT_EQ(frame->text(QAccessible::Name), "ベルマー");
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
     EXPECT_EQ(dialog->text(QAccessible::Name), "バージョン情報");
 
-    QMenuBar *bar = FormWindow("FrmMainA")->findChild<QMenuBar *>();
+    QMenuBar *bar = testsupport::WindowOf("FrmMainA")->findChild<QMenuBar *>();
     ASSERT_TRUE(bar);
     QAccessibleInterface *file = ChildNamed(QAccessible::queryAccessibleInterface(bar), "ﾌｧｲﾙ");
     ASSERT_TRUE(file);
@@ -245,11 +242,11 @@ TEST_F(FormsAccessibility, FramesDialogsMenusAndLockedText) {
     tick->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(tick->state().checked);
     EXPECT_FALSE((*main)("mnuTick").Bool("Checked"));
-    (*main)("mnuTick").Set("Checked", true);
+    EXPECT_TRUE((*main)("mnuTick").Set("Checked", true));
     EXPECT_TRUE(tick->state().checked);
 
-    QAccessibleInterface *date =
-        ChildNamed(QAccessible::queryAccessibleInterface(FormWindow("FrmMainA"))->child(0), "日付");
+    QAccessibleInterface *date = ChildNamed(
+        QAccessible::queryAccessibleInterface(testsupport::WindowOf("FrmMainA"))->child(0), "日付");
     ASSERT_TRUE(date);
     EXPECT_TRUE(date->state().readOnly);
     EXPECT_FALSE(date->state().editable);

@@ -10,6 +10,7 @@
 #include "platform/forms/forms.h"
 #include "platform/host/host_runtime.h"
 #include "platform/windows/windows.h"
+#include "tests/support/form_widgets.h"
 
 namespace {
 
@@ -101,21 +102,18 @@ TEST(FormsHosted, HostedControlInAForm) {
     EXPECT_EQ(cal.Set("Nothing", 0).number, forms::kErrNotSupported);
     EXPECT_EQ(forms::TakeUnknownProperties(), std::vector<std::string>{"Cal.Nothing"});
     ASSERT_TRUE(form->LoadElement("Cal", 1));
-    (*form)("Cal", 1).Set("Month", 7);
+    EXPECT_TRUE((*form)("Cal", 1).Set("Month", 7));
     EXPECT_EQ(paged, (std::vector<int>{5, 107}));
 
     form->Show();
-    QWidget *window = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "FrmMain")
-            window = w;
+    QWidget *window = testsupport::WindowOf("FrmMain");
     ASSERT_TRUE(window);
     QWidget *hosted = nullptr;
     for (QWidget *w : window->findChildren<QWidget *>())
         if (w->geometry() == QRect(10, 20, 100, 50) && !hosted)
             hosted = w; // element 0; element 1 lies hidden at the same place
     EXPECT_TRUE(hosted && hosted->isVisible());
-    cal.Move(300, 300, 1500, 750);
+    EXPECT_TRUE(cal.Move(300, 300, 1500, 750));
     EXPECT_TRUE(hosted && hosted->geometry() == QRect(20, 20, 100, 50));
     EXPECT_EQ((*form)("Cal", 1).Visible(), false);
     form.reset();

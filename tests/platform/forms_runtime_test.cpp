@@ -27,6 +27,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/services.h"
 #include "platform/windows/message_box.h"
+#include "tests/support/form_widgets.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,12 +42,7 @@ std::unique_ptr<forms::Form> Build(const std::string &text) {
     return form;
 }
 
-QWidget *WindowOf(const std::string &name) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QString::fromStdString(name))
-            return w;
-    return nullptr;
-}
+using testsupport::WindowOf;
 
 // The toolkit widget of a control: found by its place in the window.
 template <class W> W *Child(const std::string &form, int n = 0) {
@@ -163,7 +159,7 @@ TEST(FormsRuntime, BuildsControlsWithTwipsGeometry) {
     EXPECT_GT(base.Width(), 0);
     EXPECT_GT(base.Height(), base.Width() / 2);
     const int32_t w1 = base.Width();
-    base.Set("Caption", "WW");
+    EXPECT_TRUE(base.Set("Caption", "WW"));
     EXPECT_GT(base.Width(), w1);
 
     EXPECT_TRUE(editor.Move(300, 450, 1500, 750));
@@ -236,24 +232,24 @@ TEST(FormsRuntime, MultiLineTextSpeaksCrLfAndSelections) {
     forms::Control &editor = (*form)("TxtEditor");
     int changes = 0;
     form->On("TxtEditor", "Change", [&](Event &) { ++changes; });
-    editor.Set("Text", "朝\r\n昼\r\n");
+    EXPECT_TRUE(editor.Set("Text", "朝\r\n昼\r\n"));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(editor.Text("Text"), "朝\r\n昼\r\n");
     auto *edit = Child<QPlainTextEdit>("FrmEdit");
     EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("朝\n昼\n"));
 
     // Positions count CR LF as two characters.
-    editor.Set("SelStart", 3);
-    editor.Set("SelLength", 1);
+    EXPECT_TRUE(editor.Set("SelStart", 3));
+    EXPECT_TRUE(editor.Set("SelLength", 1));
     EXPECT_EQ(editor.Text("SelText"), "昼");
     EXPECT_EQ(editor.Int("SelStart"), 3);
-    editor.Set("SelStart", 0);
-    editor.Set("SelLength", 4);
+    EXPECT_TRUE(editor.Set("SelStart", 0));
+    EXPECT_TRUE(editor.Set("SelLength", 4));
     EXPECT_EQ(editor.Text("SelText"), "朝\r\n昼");
     EXPECT_EQ(editor.Int("SelLength"), 4);
-    editor.Set("SelText", "夜");
+    EXPECT_TRUE(editor.Set("SelText", "夜"));
     EXPECT_EQ(editor.Text("Text"), "夜\r\n");
-    editor.Set("SelStart", 1000);
+    EXPECT_TRUE(editor.Set("SelStart", 1000));
     EXPECT_EQ(editor.Int("SelStart"), 3);
 
     // Line ends in and out: CR LF, a lone LF or CR (each a line of the box),
@@ -272,15 +268,15 @@ TEST(FormsRuntime, MultiLineTextSpeaksCrLfAndSelections) {
              {"\r\n末", "\r\n末"},
              {many, manyOut},
          }) {
-        editor.Set("Text", in);
+        EXPECT_TRUE(editor.Set("Text", in));
         EXPECT_EQ(editor.Text("Text"), out) << in.substr(0, 40);
     }
 
     forms::Control &date = (*form)("TxtDate");
-    date.Set("MaxLength", 3);
-    date.Set("Text", "12345");
+    EXPECT_TRUE(date.Set("MaxLength", 3));
+    EXPECT_TRUE(date.Set("Text", "12345"));
     EXPECT_EQ(date.Text("Text"), "123");
-    date.Set("Locked", true);
+    EXPECT_TRUE(date.Set("Locked", true));
     EXPECT_TRUE(date.Bool("Locked"));
 }
 
@@ -321,7 +317,7 @@ TEST(FormsRuntime, KeysReachHandlersAndCanBeSwallowed) {
     EXPECT_EQ(seen.size(), expected.size() + 2);
 
     // A hidden control cannot take the focus.
-    editor.Set("Visible", false);
+    EXPECT_TRUE(editor.Set("Visible", false));
     EXPECT_EQ(editor.SetFocus().number, forms::kErrInvalidCall);
 }
 
@@ -333,7 +329,7 @@ TEST(FormsRuntime, KeyPreviewGivesTheFormEveryKeyFirst) {
     forms::Control &minutes = (*form)("LblMin");
     form->On("Form", "KeyDown", [&](Event &e) {
         if (e.keyCode == forms::kKeyRight) {
-            minutes.Set("Caption", forms::Format(minutes.Int("Caption") + 10, "00"));
+            EXPECT_TRUE(minutes.Set("Caption", forms::Format(minutes.Int("Caption") + 10, "00")));
             e.keyCode = 0;
         }
     });
@@ -357,7 +353,7 @@ TEST(FormsRuntime, ControlArrayElementsCopyTheDesignedProperties) {
     std::vector<int> clicked, mouseUps;
     form->On("Label1", "Click", [&](Event &e) { clicked.push_back(e.index); });
     form->On("Label1", "MouseUp", [&](Event &e) { mouseUps.push_back(e.index); });
-    (*form)("Label1", 0).Set("Caption", "changed");
+    EXPECT_TRUE((*form)("Label1", 0).Set("Caption", "changed"));
     ASSERT_TRUE(form->LoadElement("Label1", 2));
     forms::Control &two = (*form)("Label1", 2);
     EXPECT_EQ(two.Index(), 2);
@@ -367,7 +363,7 @@ TEST(FormsRuntime, ControlArrayElementsCopyTheDesignedProperties) {
     EXPECT_EQ(form->LoadElement("Label1", 2).number, forms::kErrAlreadyLoaded);
     EXPECT_EQ(form->LoadElement("Nothing", 1).number, forms::kErrNoSuchElement);
 
-    two.Set("Visible", true);
+    EXPECT_TRUE(two.Set("Visible", true));
     ShowAndActivate(*form);
     QWidget *window = WindowOf("F");
     QList<QWidget *> labels;
@@ -404,17 +400,17 @@ TEST(FormsRuntime, MenusWithCaptionsShortcutsAndDisabledParents) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"mnuMinas-1", "mnuEdit-1", "mnuEditItem1"}));
 
     // Under a disabled menu an item's shortcut does nothing.
-    (*form)("mnuFile").Set("Enabled", false);
+    EXPECT_TRUE((*form)("mnuFile").Set("Enabled", false));
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(clicks.size(), 3u);
-    (*form)("mnuFile").Set("Enabled", true);
+    EXPECT_TRUE((*form)("mnuFile").Set("Enabled", true));
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(clicks.size(), 4u);
 
     forms::Control &item = (*form)("mnuEditItem", 1);
-    item.Set("Checked", true);
+    EXPECT_TRUE(item.Set("Checked", true));
     EXPECT_TRUE(item.Bool("Checked"));
-    item.Set("Enabled", false);
+    EXPECT_TRUE(item.Set("Enabled", false));
     EXPECT_FALSE(item.Bool("Enabled"));
     EXPECT_EQ(item.Set("Shortcut", 27).number, forms::kErrInvalidValue);
 
@@ -449,7 +445,7 @@ TEST(FormsRuntime, LoadShowUnloadAndCancel) {
     EXPECT_EQ(std::count(order.begin(), order.end(), "Activate"), 1);
     order.clear();
 
-    form->Set("Width", 7500);
+    EXPECT_TRUE(form->Set("Width", 7500));
     QApplication::processEvents();
     EXPECT_EQ(order, (std::vector<std::string>{"Resize"}));
     order.clear();
@@ -500,13 +496,13 @@ TEST(FormsRuntime, GeometryIsTheOuterRectangleFrameIncluded) {
         EXPECT_EQ(form->Int("ScaleWidth"), c.width - (frame.left() + frame.right()) * tx);
 
         // Set while shown, the outer size is still what was asked for.
-        form->Set("Width", 7500);
+        EXPECT_TRUE(form->Set("Width", 7500));
         QApplication::processEvents();
         EXPECT_EQ(form->Width(), 7500);
         EXPECT_EQ(w->geometry().marginsAdded(frame).width(), 7500 / tx);
 
         // Maximised and back: the normal geometry reads back at once.
-        form->Set("WindowState", 2);
+        EXPECT_TRUE(form->Set("WindowState", 2));
         QApplication::processEvents();
         EXPECT_EQ(form->Int("WindowState"), 2);
         EXPECT_NE(form->Width(), 7500);
@@ -515,7 +511,7 @@ TEST(FormsRuntime, GeometryIsTheOuterRectangleFrameIncluded) {
         EXPECT_EQ(form->Int("NormalWidth"), 7500);
         EXPECT_EQ(form->Int("NormalHeight"), c.height);
         EXPECT_EQ(form->Set("NormalWidth", 100).number, forms::kErrReadOnly);
-        form->Set("WindowState", 0);
+        EXPECT_TRUE(form->Set("WindowState", 0));
         EXPECT_EQ(form->Left(), c.shownLeft);
         EXPECT_EQ(form->Top(), c.shownTop);
         EXPECT_EQ(form->Width(), 7500);
@@ -589,7 +585,7 @@ TEST(FormsRuntime, TimerRaisesTimer) {
     int ticks = 0;
     form->On("Timer1", "Timer", [&](Event &) { ++ticks; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 60000));
-    (*form)("Timer1").Set("Enabled", false);
+    EXPECT_TRUE((*form)("Timer1").Set("Enabled", false));
     const int stopped = ticks;
     QTest::qWait(50);
     EXPECT_EQ(ticks, stopped);
@@ -614,7 +610,7 @@ TEST(FormsRuntime, DirectoryAndDriveLists) {
     EXPECT_EQ(dir.Get("List", -1).AsString(), data);
     EXPECT_EQ(dir.Get("List", -2).AsString(), temp.path().toStdString());
     EXPECT_EQ(dir.Int("ListIndex"), -1);
-    dir.Set("ListIndex", 1);
+    EXPECT_TRUE(dir.Set("ListIndex", 1));
     EXPECT_TRUE(dir.Set("Path", dir.Get("List", dir.Int("ListIndex"))));
     EXPECT_EQ(dir.Text("Path"), data + "/b");
     EXPECT_EQ(dir.Set("Path", data + "/missing").number, forms::kErrPathNotFound);
@@ -623,6 +619,44 @@ TEST(FormsRuntime, DirectoryAndDriveLists) {
     forms::Control &drive = (*form)("Drive1");
     EXPECT_TRUE(drive.Set("Drive", data));
     EXPECT_EQ(drive.Text("Drive").substr(0, 1), "/");
+    EXPECT_EQ(drive.Get("List", drive.Int("ListIndex")).AsString(), drive.Text("Drive"));
+    // The drives are the system's: the program reads them, it lists none.
+    EXPECT_EQ(drive.Set("List", 0, "/elsewhere").number, forms::kErrReadOnly);
+    EXPECT_EQ(drive.Set("ListCount", 0).number, forms::kErrReadOnly);
+    forms::Value past;
+    EXPECT_EQ(drive.Get("List", static_cast<int>(drive.Int("ListCount")), past).number,
+              forms::kErrInvalidValue);
+}
+
+// Items are added at the end as List(ListCount), changed in place, dropped by
+// a smaller ListCount; choosing one raises Click, dropping items does not.
+TEST(FormsRuntime, ListBoxItemsAndTheChosenOne) {
+    auto form = Build("Form frmSync\n  Control ListBox LstCalendars\n  End\nEnd\n");
+    forms::Control &list = (*form)("LstCalendars");
+    int clicks = 0;
+    form->On("LstCalendars", "Click", [&](Event &) { ++clicks; });
+    for (const char *name : {"仕事", "日記", "家族"})
+        EXPECT_TRUE(list.Set("List", static_cast<int>(list.Int("ListCount")), name));
+    EXPECT_TRUE(list.Set("List", 1, "日記 (個人)"));
+    EXPECT_EQ(list.Set("List", 4, "past the end").number, forms::kErrInvalidValue);
+    EXPECT_EQ(list.Int("ListCount"), 3);
+    EXPECT_EQ(list.Get("List", 1).AsString(), "日記 (個人)");
+    forms::Value out;
+    EXPECT_EQ(list.Get("List", 3, out).number, forms::kErrInvalidValue);
+
+    EXPECT_EQ(list.Int("ListIndex"), -1);
+    EXPECT_EQ(list.Text("Text"), "");
+    EXPECT_TRUE(list.Set("ListIndex", 2));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(list.Text("Text"), "家族");
+    EXPECT_EQ(list.Set("ListIndex", 3).number, forms::kErrInvalidValue);
+    EXPECT_EQ(list.Set("Text", "仕事").number, forms::kErrReadOnly);
+
+    EXPECT_EQ(list.Set("ListCount", 4).number, forms::kErrInvalidValue);
+    EXPECT_TRUE(list.Set("ListCount", 1));
+    EXPECT_EQ(list.Int("ListCount"), 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(forms::TakeUnknownProperties().empty());
 }
 
 TEST(FormsRuntime, MessageAndInputBoxHooks) {
@@ -762,16 +796,16 @@ TEST(FormsRuntime, CustomControlsThroughTheLibraryLoader) {
     EXPECT_EQ(one.Int("Month"), 5);
     // A control's colour is its own property, not the palette of the frame around it.
     EXPECT_EQ(FakeControl::lastBackColor, 0xFFFFFF);
-    one.Set("BackColor", 0xC0C0C0);
+    EXPECT_TRUE(one.Set("BackColor", 0xC0C0C0));
     EXPECT_EQ(FakeControl::lastBackColor, 0xC0C0C0);
     EXPECT_EQ(one.Int("BackColor"), 0xC0C0C0);
     EXPECT_EQ(one.Width(), 3600);
     EXPECT_TRUE(one.Get("MonthFontName").IsEmpty()); // refused at design, refused again
     EXPECT_EQ(forms::TakeUnknownProperties(), std::vector<std::string>{"QMXlndr.MonthFontName"});
-    one.Set("Month", 6);
+    EXPECT_TRUE(one.Set("Month", 6));
     EXPECT_EQ(clicks, (std::vector<int>{1}));
     const int before = FakeControl::moves;
-    one.Move(0, 1650, 3600, 1650);
+    EXPECT_TRUE(one.Move(0, 1650, 3600, 1650));
     EXPECT_GT(FakeControl::moves, before);
     EXPECT_EQ(one.Top(), 1650);
     EXPECT_FALSE(one.Visible());

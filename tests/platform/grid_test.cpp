@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/forms/forms.h"
+#include "tests/support/form_widgets.h"
 
 namespace {
 
@@ -45,18 +46,16 @@ protected:
                 e.keyCode = 0;
         });
         for (int r = 0; r < 31; ++r)
-            grid->Set("RowHeight", r, 600);
-        grid->Set("ColWidth", 0, 1500);
-        grid->Set("ColWidth", 1, 4200);
+            EXPECT_TRUE(grid->Set("RowHeight", r, 600));
+        EXPECT_TRUE(grid->Set("ColWidth", 0, 1500));
+        EXPECT_TRUE(grid->Set("ColWidth", 1, 4200));
         view = form->Find("Grid1") ? FindView() : nullptr;
         ASSERT_TRUE(view);
     }
 
     QTableWidget *FindView() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "FrmMain")
-                return w->findChild<QTableWidget *>();
-        return nullptr;
+        QWidget *w = testsupport::WindowOf("FrmMain");
+        return w ? w->findChild<QTableWidget *>() : nullptr;
     }
 
     void ShowFocused() {
@@ -81,14 +80,14 @@ TEST_F(GridTest, CurrentCellAndSelectionSetByTheProgram) {
     EXPECT_TRUE(grid->Set("Row", 14));
     EXPECT_EQ(grid->Int("Row"), 14);
     EXPECT_EQ(events, (std::vector<std::string>{"RowColChange"}));
-    grid->Set("Row", 14); // no move, no event
-    grid->Set("Col", 1);
+    EXPECT_TRUE(grid->Set("Row", 14)); // no move, no event
+    EXPECT_TRUE(grid->Set("Col", 1));
     EXPECT_EQ(events.size(), 2u);
 
     // Setting the current cell leaves the selection; the selection is set apart.
     EXPECT_EQ(grid->Int("SelStartRow"), 0);
-    grid->Set("SelStartRow", 14);
-    grid->Set("SelEndRow", 14);
+    EXPECT_TRUE(grid->Set("SelStartRow", 14));
+    EXPECT_TRUE(grid->Set("SelEndRow", 14));
     EXPECT_EQ(grid->Int("SelStartRow"), 14);
     EXPECT_EQ(grid->Int("SelEndRow"), 14);
     EXPECT_EQ(std::count(events.begin(), events.end(), "SelChange"), 2);
@@ -101,15 +100,15 @@ TEST_F(GridTest, CurrentCellAndSelectionSetByTheProgram) {
 }
 
 TEST_F(GridTest, CellTextWithTwoLinesAndSizesInTwips) {
-    grid->Set("Row", 2);
-    grid->Set("Col", 0);
-    grid->Set("Text", "05/03(水)\r\n 大安");
-    grid->Set("Col", 1);
-    grid->Set("Text", "abc");
-    grid->Set("Col", 0);
+    EXPECT_TRUE(grid->Set("Row", 2));
+    EXPECT_TRUE(grid->Set("Col", 0));
+    EXPECT_TRUE(grid->Set("Text", "05/03(水)\r\n 大安"));
+    EXPECT_TRUE(grid->Set("Col", 1));
+    EXPECT_TRUE(grid->Set("Text", "abc"));
+    EXPECT_TRUE(grid->Set("Col", 0));
     EXPECT_EQ(grid->Text("Text"), "05/03(水)\r\n 大安");
     EXPECT_EQ(view->item(2, 0)->text(), QString::fromUtf8("05/03(水)\n 大安"));
-    grid->Set("Row", 3);
+    EXPECT_TRUE(grid->Set("Row", 3));
     EXPECT_EQ(grid->Text("Text"), "");
 
     // Sizes: twips as set, drawn with a one-pixel grid line after each.
@@ -123,8 +122,8 @@ TEST_F(GridTest, CellTextWithTwoLinesAndSizesInTwips) {
 }
 
 TEST_F(GridTest, CellsFilledByPositionLeaveTheCurrentCell) {
-    grid->Set("Row", 4);
-    grid->Set("Col", 1);
+    EXPECT_TRUE(grid->Set("Row", 4));
+    EXPECT_TRUE(grid->Set("Col", 1));
     events.clear();
     EXPECT_TRUE(grid->Set("TextArray", 2 * 2 + 0, "05/03(水)\r\n 大安"));
     EXPECT_TRUE(grid->Set("TextArray", 30 * 2 + 1, "last"));
@@ -133,7 +132,7 @@ TEST_F(GridTest, CellsFilledByPositionLeaveTheCurrentCell) {
     EXPECT_EQ(grid->Int("Col"), 1);
     EXPECT_EQ(grid->Get("TextArray", 4).AsString(), "05/03(水)\r\n 大安");
     EXPECT_EQ(view->item(2, 0)->text(), QString::fromUtf8("05/03(水)\n 大安"));
-    grid->Set("Row", 30);
+    EXPECT_TRUE(grid->Set("Row", 30));
     EXPECT_EQ(grid->Text("Text"), "last");
     EXPECT_EQ(grid->Get("TextArray", 3).AsString(), "");
     EXPECT_EQ(grid->Set("TextArray", 62, "x").number, forms::kErrInvalidValue);
@@ -166,7 +165,7 @@ TEST_F(GridTest, ReadOnlyAndOutOfRangeAreRefusedAsSuch) {
 // A cell in view scrolls nothing; a row below the view scrolls just far enough
 // to show it whole, and the sideways position never moves for a column in view.
 TEST_F(GridTest, MovesScrollOnlyAsFarAsNeeded) {
-    grid->Set("ColWidth", 1, 9000); // wider than the view
+    EXPECT_TRUE(grid->Set("ColWidth", 1, 9000)); // wider than the view
     ShowFocused();
     view->horizontalScrollBar()->setValue(30);
     int verticalChanges = 0, sidewaysChanges = 0;
@@ -174,7 +173,7 @@ TEST_F(GridTest, MovesScrollOnlyAsFarAsNeeded) {
                      [&] { ++verticalChanges; });
     QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged,
                      [&] { ++sidewaysChanges; });
-    grid->Set("Col", 1);
+    EXPECT_TRUE(grid->Set("Col", 1));
     const int visible = view->viewport()->height() / view->rowHeight(0); // whole rows in view
     ASSERT_GE(visible, 2);
     for (int r = 1; r < visible; ++r)
@@ -188,16 +187,16 @@ TEST_F(GridTest, MovesScrollOnlyAsFarAsNeeded) {
     EXPECT_LE(cell.bottom(), view->viewport()->height());
     EXPECT_EQ(sidewaysChanges, 0);
     EXPECT_EQ(view->horizontalScrollBar()->value(), 30);
-    grid->Set("Row", 0); // above the view: it becomes the top row
+    EXPECT_TRUE(grid->Set("Row", 0)); // above the view: it becomes the top row
     EXPECT_EQ(grid->Int("TopRow"), 0);
 }
 
 TEST_F(GridTest, TopRowSetWhileHiddenHoldsWhenShown) {
-    grid->Set("Visible", false);
+    EXPECT_TRUE(grid->Set("Visible", false));
     form->Show();
     EXPECT_TRUE(grid->Set("TopRow", 10));
     EXPECT_EQ(grid->Int("TopRow"), 10);
-    grid->Set("Visible", true);
+    EXPECT_TRUE(grid->Set("Visible", true));
     QApplication::processEvents();
     EXPECT_EQ(view->verticalScrollBar()->value(), 10);
     EXPECT_EQ(grid->Int("TopRow"), 10);
@@ -248,17 +247,17 @@ TEST_F(GridTest, GotFocusAndSuppressedReentry) {
             return;
         ++handled;
         suppress = true;
-        grid->Set("Row", 5);
+        EXPECT_TRUE(grid->Set("Row", 5));
         suppress = false;
     });
-    grid->Set("Row", 9);
+    EXPECT_TRUE(grid->Set("Row", 9));
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(grid->Int("Row"), 5);
 
     form->Show();
     view->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
-    grid->SetFocus();
+    EXPECT_TRUE(grid->SetFocus());
     EXPECT_NE(std::find(events.begin(), events.end(), "GotFocus"), events.end());
     EXPECT_TRUE(grid->HasFocus());
 }
@@ -269,13 +268,14 @@ TEST_F(GridTest, GotFocusAndSuppressedReentry) {
 TEST_F(GridTest, CellsPaintAsTheStockDelegateAfterEachChange) {
     const std::string wrapped =
         "The quick brown fox jumps over the lazy dog, then runs far beyond the hills";
-    grid->Set("TextArray", 0 * 2 + 0, "05/01(月)\r\n 大安");
-    grid->Set("TextArray", 0 * 2 + 1, wrapped);
-    grid->Set("TextArray", 1 * 2 + 1, "一行目\r\n二行目\r\n三行目\r\n四行目");
-    grid->Set("TextArray", 2 * 2 + 1, std::string(120, 'x') + " tail");
-    grid->Set("TextArray", 3 * 2 + 1, "長い日本語の文章が改行なしで続き、セルの幅で折り返される。");
+    EXPECT_TRUE(grid->Set("TextArray", 0 * 2 + 0, "05/01(月)\r\n 大安"));
+    EXPECT_TRUE(grid->Set("TextArray", 0 * 2 + 1, wrapped));
+    EXPECT_TRUE(grid->Set("TextArray", 1 * 2 + 1, "一行目\r\n二行目\r\n三行目\r\n四行目"));
+    EXPECT_TRUE(grid->Set("TextArray", 2 * 2 + 1, std::string(120, 'x') + " tail"));
+    EXPECT_TRUE(grid->Set("TextArray", 3 * 2 + 1,
+                          "長い日本語の文章が改行なしで続き、セルの幅で折り返される。"));
     ShowFocused();
-    grid->Set("Col", 1);
+    EXPECT_TRUE(grid->Set("Col", 1));
 
     struct Step {
         const char *what;
@@ -286,27 +286,30 @@ TEST_F(GridTest, CellsPaintAsTheStockDelegateAfterEachChange) {
          [&] {
              std::string other = wrapped;
              std::reverse(other.begin(), other.end());
-             grid->Set("TextArray", 0 * 2 + 1, other);
+             EXPECT_TRUE(grid->Set("TextArray", 0 * 2 + 1, other));
          }},
         {"text of another cell moved here",
-         [&] { grid->Set("TextArray", 0 * 2 + 1, grid->Get("TextArray", 3 * 2 + 1).AsString()); }},
-        {"narrower column", [&] { grid->Set("ColWidth", 1, 2400); }},
-        {"wider column", [&] { grid->Set("ColWidth", 1, 5000); }},
+         [&] {
+             EXPECT_TRUE(
+                 grid->Set("TextArray", 0 * 2 + 1, grid->Get("TextArray", 3 * 2 + 1).AsString()));
+         }},
+        {"narrower column", [&] { EXPECT_TRUE(grid->Set("ColWidth", 1, 2400)); }},
+        {"wider column", [&] { EXPECT_TRUE(grid->Set("ColWidth", 1, 5000)); }},
         {"taller rows",
          [&] {
              for (int r = 0; r < 4; ++r)
-                 grid->Set("RowHeight", r, 900);
+                 EXPECT_TRUE(grid->Set("RowHeight", r, 900));
          }},
         {"lower rows",
          [&] {
              for (int r = 0; r < 4; ++r)
-                 grid->Set("RowHeight", r, 450);
+                 EXPECT_TRUE(grid->Set("RowHeight", r, 450));
          }},
         {"selection and cursor moved",
          [&] {
-             grid->Set("Row", 2);
-             grid->Set("SelStartRow", 1);
-             grid->Set("SelEndRow", 3);
+             EXPECT_TRUE(grid->Set("Row", 2));
+             EXPECT_TRUE(grid->Set("SelStartRow", 1));
+             EXPECT_TRUE(grid->Set("SelEndRow", 3));
          }},
         {"larger font",
          [&] {
@@ -314,7 +317,7 @@ TEST_F(GridTest, CellsPaintAsTheStockDelegateAfterEachChange) {
              font.setPointSizeF(font.pointSizeF() * 1.5);
              view->setFont(font);
          }},
-        {"text emptied", [&] { grid->Set("TextArray", 1 * 2 + 1, ""); }},
+        {"text emptied", [&] { EXPECT_TRUE(grid->Set("TextArray", 1 * 2 + 1, "")); }},
     };
     QAbstractItemDelegate *ours = view->itemDelegate();
     QStyledItemDelegate stock;
@@ -340,11 +343,11 @@ TEST_F(GridTest, CellsPaintAsTheStockDelegateAfterEachChange) {
 TEST_F(GridTest, CellTextColoursByPosition) {
     const int64_t blue = 0xFF0000, windowText = 0x80000008;
     for (int r = 0; r < 3; ++r) {
-        grid->Set("TextArray", r * 2, "■■■■");
-        grid->Set("ForeColorArray", r * 2, blue);
+        EXPECT_TRUE(grid->Set("TextArray", r * 2, "■■■■"));
+        EXPECT_TRUE(grid->Set("ForeColorArray", r * 2, blue));
     }
-    grid->Set("ForeColorArray", 1 * 2, windowText);
-    grid->Set("ForeColorArray", 2 * 2, -1);
+    EXPECT_TRUE(grid->Set("ForeColorArray", 1 * 2, windowText));
+    EXPECT_TRUE(grid->Set("ForeColorArray", 2 * 2, -1));
     EXPECT_EQ(grid->Get("ForeColorArray", 0).AsInt(), blue);
     EXPECT_EQ(grid->Get("ForeColorArray", 2).AsInt(), windowText);
     EXPECT_EQ(grid->Get("ForeColorArray", 4).AsInt(), -1);
@@ -355,10 +358,10 @@ TEST_F(GridTest, CellTextColoursByPosition) {
         EXPECT_EQ(grid->Set("ForeColorArray", 0, refused).number, forms::kErrInvalidValue);
     EXPECT_EQ(grid->Set("ForeColorArray", 62, blue).number, forms::kErrInvalidValue);
     EXPECT_EQ(grid->Get("ForeColorArray", 0).AsInt(), blue);
-    grid->Set("SelStartCol", 1);
-    grid->Set("SelEndCol", 1);
+    EXPECT_TRUE(grid->Set("SelStartCol", 1));
+    EXPECT_TRUE(grid->Set("SelEndCol", 1));
     ShowFocused();
-    grid->Set("Col", 1);
+    EXPECT_TRUE(grid->Set("Col", 1));
 
     const auto pixels = [&](int row, QColor color) {
         QApplication::processEvents();
@@ -383,9 +386,9 @@ TEST_F(GridTest, CellTextColoursByPosition) {
     EXPECT_GT(pixels(0, QColor(79, 79, 255)), 0);
 
     // Selected, the cell is drawn as every selected cell is.
-    grid->Set("SelStartCol", 0);
-    grid->Set("SelStartRow", 0);
-    grid->Set("SelEndRow", 0);
+    EXPECT_TRUE(grid->Set("SelStartCol", 0));
+    EXPECT_TRUE(grid->Set("SelStartRow", 0));
+    EXPECT_TRUE(grid->Set("SelEndRow", 0));
     EXPECT_EQ(pixels(0, QColor(79, 79, 255)), 0);
     EXPECT_GT(pixels(0, dark.color(QPalette::HighlightedText)), 0);
 }
@@ -395,9 +398,9 @@ TEST_F(GridTest, CellTextColoursByPosition) {
 TEST_F(GridTest, ARowHoldingAllItsLinesMarksNothingAsCutOff) {
     const int lineTwips = 15 * view->fontMetrics().lineSpacing();
     for (int r = 1; r <= 2; ++r)
-        grid->Set("RowHeight", r, 2 * lineTwips);
-    grid->Set("TextArray", 1 * 2 + 1, "会議 10:00\r\n夕方に散歩\r\n");
-    grid->Set("TextArray", 2 * 2 + 1, "会議 10:00\r\n夕方に散歩");
+        EXPECT_TRUE(grid->Set("RowHeight", r, 2 * lineTwips));
+    EXPECT_TRUE(grid->Set("TextArray", 1 * 2 + 1, "会議 10:00\r\n夕方に散歩\r\n"));
+    EXPECT_TRUE(grid->Set("TextArray", 2 * 2 + 1, "会議 10:00\r\n夕方に散歩"));
     ShowFocused(); // the cursor stays on the first cell
     QApplication::processEvents();
     const auto cell = [&](int row) {
