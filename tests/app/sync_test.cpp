@@ -581,15 +581,13 @@ TEST_F(SyncTest, ADayTheMonthFileTookBeforeItsRecordIsKnownAsTaken) {
     ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
     SyncState pulled;
-    std::string problem;
-    ASSERT_TRUE(LoadSyncState(a_.Path(), pulled, problem)) << problem;
+    ASSERT_TRUE(Loaded(a_.Path(), pulled));
     a_.Dir.Write(kSyncStateFile, before);
-    ASSERT_TRUE(AppendSyncState(
+    ASSERT_TRUE(Done(AppendSyncState(
         a_.Path(),
         {{20240801, std::nullopt, std::nullopt,
           PendingDay{platform::net::Sha256Hex(a_.Read(2024, 8, 1)), pulled.Days.at(20240801)}}},
-        false, problem))
-        << problem;
+        false)));
 
     b_.WriteText(2024, 8, 1, "三\r\n");
     ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
@@ -619,7 +617,7 @@ TEST_F(SyncTest, AStateFileCutOffMidLineIsWrittenWholeBeforeItIsAppendedTo) {
     a_.Http.After = nullptr;
     SyncState read;
     std::string problem;
-    ASSERT_TRUE(LoadSyncState(a_.Path(), read, problem)) << problem;
+    ASSERT_TRUE(Loaded(a_.Path(), read));
     const SyncReport next = a_.Sync();
     ASSERT_EQ(next.Outcome, SyncOutcome::InSync) << SyncReportText(next);
     EXPECT_EQ(next.Sent, 0);
@@ -938,14 +936,13 @@ TEST_F(PhoneSyncTest, BlocksChangedOnBothSidesOrCutOffAreKeptBlockByBlock) {
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
     SyncState pulled;
     std::string problem;
-    ASSERT_TRUE(LoadSyncState(a_.Path(), pulled, problem)) << problem;
+    ASSERT_TRUE(Loaded(a_.Path(), pulled));
     a_.Dir.Write(kSyncStateFile, before);
-    ASSERT_TRUE(AppendSyncState(
+    ASSERT_TRUE(Done(AppendSyncState(
         a_.Path(),
         {{20230705, std::nullopt, std::nullopt,
           PendingDay{platform::net::Sha256Hex(a_.Read(2023, 7, 5)), pulled.Days.at(20230705)}}},
-        false, problem))
-        << problem;
+        false)));
     a_.WriteText(2023, 7, 5, day("朝 6\r\n", "夜 5\r\n"));
     b_.WriteText(2023, 7, 5, day("朝 4\r\n", "夜 7\r\n"));
     ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
@@ -2000,14 +1997,13 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
     dir.Write(kSyncStateFile, appended);
     const PendingDay pending{"ww", OneResource("/u/c/20240107.ics", "\"e7\"", "ww", "")};
     ASSERT_TRUE(
-        AppendSyncState(dir.Path() + "/",
-                        {{20240107, std::nullopt, std::nullopt, pending},
-                         {20240108, std::nullopt, std::nullopt, PendingDay{"", std::nullopt}},
-                         {20240109, std::nullopt, std::nullopt, PendingDay{"x", std::nullopt}},
-                         {20240109, std::nullopt, std::nullopt}},
-                        false, problem))
-        << problem;
-    ASSERT_TRUE(LoadSyncState(dir.Path() + "/", back, problem)) << problem;
+        Done(AppendSyncState(dir.Path() + "/",
+                             {{20240107, std::nullopt, std::nullopt, pending},
+                              {20240108, std::nullopt, std::nullopt, PendingDay{"", std::nullopt}},
+                              {20240109, std::nullopt, std::nullopt, PendingDay{"x", std::nullopt}},
+                              {20240109, std::nullopt, std::nullopt}},
+                             false)));
+    ASSERT_TRUE(Loaded(dir.Path() + "/", back));
     EXPECT_EQ(back.Pending.size(), 2u); // a later line of the 9th made it known
     EXPECT_EQ(back.Pending[20240107], pending);
     EXPECT_EQ(back.Pending[20240108], (PendingDay{"", std::nullopt}));
