@@ -28,20 +28,23 @@ Status NotOwnFile(const std::string &file, const DiaryOwnFiles &own) {
 } // namespace
 
 Result<std::vector<JournalDay>> CollectDiaryDays(const std::string &dataPath,
-                                                 const MonthFile *shown) {
+                                                 const MonthFile *shown, MonthUse use) {
     std::vector<JournalDay> days;
     std::vector<std::string> unreadable;
-    const Status read =
-        VisitDiaryMonths(dataPath, shown, [&](const MonthFile &month, const MonthFileStatus &file) {
+    const bool withBytes = use != MonthUse::TextsOnly;
+    const Status read = VisitDiaryMonths(
+        dataPath, shown,
+        [&](const MonthFile &month, const MonthFileStatus &file) {
             if (!file.Ok()) {
                 unreadable.push_back(dataPath + month.FileName);
                 return;
             }
             for (int d = 1; d <= month.Days; ++d)
                 if (HasEntry(month.DayText[d]))
-                    days.push_back(
-                        {month.Year, month.Month, d, month.DayText[d], MonthDayBytes(month, d)});
-        });
+                    days.push_back({month.Year, month.Month, d, month.DayText[d],
+                                    withBytes ? MonthDayBytes(month, d) : std::string()});
+        },
+        use);
     if (!read.Ok())
         return Fail(read.Message() + "エクスポートしませんでした。", read.Errno());
     if (!unreadable.empty()) {
@@ -129,7 +132,9 @@ ExportResult ExportTextFile(const std::string &dataPath, const MonthFile *shown,
                             const std::string &file, const DiaryOwnFiles &own) {
     if (const Status refused = NotOwnFile(file, own); !refused.Ok())
         return refused.Error();
-    const Result<std::vector<JournalDay>> days = CollectDiaryDays(dataPath, shown);
+    // The text needs no day's bytes.
+    const Result<std::vector<JournalDay>> days =
+        CollectDiaryDays(dataPath, shown, MonthUse::TextsOnly);
     if (!days.Ok())
         return days.Error();
     if (const Status written = Write(file, DiaryText(days.Value())); !written.Ok())

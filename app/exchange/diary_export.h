@@ -22,10 +22,12 @@ struct ExportReport {
 // A failure says why nothing was written.
 using ExportResult = Result<ExportReport>;
 
-// The days with an entry, in date order (shown as in VisitDiaryMonths); a
-// failure names the month files that could not be read.
+// The days with an entry, in date order (shown as in VisitDiaryMonths), with
+// their bytes unless read for TextsOnly; a failure names the month files that
+// could not be read.
 Result<std::vector<JournalDay>> CollectDiaryDays(const std::string &dataPath,
-                                                 const MonthFile *shown);
+                                                 const MonthFile *shown,
+                                                 MonthUse use = MonthUse::Reading);
 
 // The text of --export-text: for each day "YYYY-MM-DD (曜)", its lines, a
 // blank line between days; LF line ends.

@@ -83,7 +83,8 @@ bool IsShownMonth(const DiaryMonth &m, const MonthFile *shown) {
 
 Status
 VisitDiaryMonths(const std::string &dataPath, const MonthFile *shown,
-                 const std::function<void(const MonthFile &, const MonthFileStatus &)> &visit) {
+                 const std::function<void(const MonthFile &, const MonthFileStatus &)> &visit,
+                 MonthUse use) {
     const DiaryListing listing = ListDiaryMonths(dataPath);
     if (!listing.Ok())
         return listing.Error();
@@ -93,8 +94,7 @@ VisitDiaryMonths(const std::string &dataPath, const MonthFile *shown,
             visit(*shown, MonthFileStatus{});
             continue;
         }
-        const MonthFileStatus status =
-            LoadMonthFile(month, dataPath, m.Year, m.Month, MonthUse::Reading);
+        const MonthFileStatus status = LoadMonthFile(month, dataPath, m.Year, m.Month, use);
         visit(month, status);
     }
     return {};

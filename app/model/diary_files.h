@@ -30,13 +30,14 @@ std::vector<DiaryMonth> WithShownMonth(std::vector<DiaryMonth> months, const Mon
 bool IsShownMonth(const DiaryMonth &m, const MonthFile *shown);
 
 // Calls visit for every month of the diary in date order: with the month as
-// read (for reading only: MonthUse::Reading), or with a failed status (the
+// read for use (never Editing), or with a failed status (the
 // model then empty). shown, when given, is the month the window shows as
 // edited: it is visited in place of its file, and also when no file of it
 // exists yet. Fails as ListDiaryMonths does when
 // the directory could not be read; nothing was visited then.
 Status
 VisitDiaryMonths(const std::string &dataPath, const MonthFile *shown,
-                 const std::function<void(const MonthFile &, const MonthFileStatus &)> &visit);
+                 const std::function<void(const MonthFile &, const MonthFileStatus &)> &visit,
+                 MonthUse use = MonthUse::Reading);
 
 } // namespace velmarl

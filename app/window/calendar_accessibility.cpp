@@ -1,6 +1,7 @@
 #include "app/window/calendar_accessibility.h"
 
-#include "app/window/main_window.h"
+#include "app/window/frm_main.h"
+#include "app/window/month_calendars.h"
 #include "calendar/japanese_holidays.h"
 
 namespace velmarl {
@@ -22,11 +23,11 @@ std::string CalendarDayNotes(int year, int month, int day, std::string_view roku
     return notes;
 }
 
-void MainWindow::NameForScreenReaders() {
-    (*form_)(frm_main::TxtToDo).SetAccessibleName(kTodoBoxName);
-    (*form_)(frm_main::TxtDate).SetAccessibleName(kDateBoxName);
+void MonthCalendars::NameForScreenReaders() {
+    form_(frm_main::TxtToDo).SetAccessibleName(kTodoBoxName);
+    form_(frm_main::TxtDate).SetAccessibleName(kDateBoxName);
     for (int i = 0; i < kCalendars; ++i) {
-        forms::Control *calendar = form_->Find(frm_main::QMXlndr, i);
+        forms::Control *calendar = form_.Find(frm_main::QMXlndr, i);
         if (calendar == nullptr)
             continue;
         calendar->SetAccessibleItemNotes([this, calendar, i](int item) {
@@ -34,10 +35,10 @@ void MainWindow::NameForScreenReaders() {
             const int month = static_cast<int>(calendar->Int("Month"));
             const int day = item + 1;
             // The grid shows the six-day labels of the shown month only.
-            const bool shown = year == CurYear() && month == CurMonth() && day <= 31;
-            return CalendarDayNotes(
-                year, month, day, shown ? std::string_view(rokuyoLabel_[day]) : std::string_view(),
-                marks_[i].Marks(year, month, day));
+            const bool shown = year == month_.Year && month == month_.Month && day <= 31;
+            return CalendarDayNotes(year, month, day,
+                                    shown ? std::string_view(labels_[day]) : std::string_view(),
+                                    marks_[i].Marks(year, month, day));
         });
     }
 }

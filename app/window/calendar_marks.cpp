@@ -1,7 +1,7 @@
 #include "app/window/calendar_marks.h"
 
 #include "app/model/diary_text.h"
-#include "app/window/main_window.h"
+#include "app/window/month_calendars.h"
 
 namespace velmarl {
 
@@ -13,7 +13,7 @@ uint32_t EntryDayBits(const MonthFile &month) {
     return bits;
 }
 
-void MainWindow::UpdateEntryMarks() {
+void MonthCalendars::UpdateEntryMarks() {
     const bool ticked = state_.Options.MarkEntryDays;
     for (int i = 0; i < kCalendars; ++i) {
         forms::Control &calendar = Calendar(i);
@@ -25,7 +25,7 @@ void MainWindow::UpdateEntryMarks() {
         const int year = static_cast<int>(calendar.Int("Year"));
         const int month = static_cast<int>(calendar.Int("Month"));
         uint32_t bits = 0;
-        if (year == CurYear() && month == CurMonth()) {
+        if (year == month_.Year && month == month_.Month) {
             bits = EntryDayBits(month_); // as edited, commits included
         } else {
             MonthFile other; // a month file that cannot be read marks nothing

@@ -45,29 +45,6 @@ void Tell(const std::string &message) {
 
 } // namespace
 
-std::optional<EquinoxDays> ComputeEquinoxDays(int year) {
-    const double years = year - 1980;
-    if (year >= 1900 && year <= 1979) {
-        const int q = (year - 1983) / 4; // negative here; cut towards zero
-        return EquinoxDays{static_cast<int16_t>(20.8357 + 0.242194 * years - q),
-                           static_cast<int16_t>(23.2588 + 0.242194 * years - q)};
-    }
-    if (year >= 1980 && year <= 2078) {
-        const int q = (year - 1980) / 4;
-        return EquinoxDays{static_cast<int16_t>(20.8431 + 0.242194 * years - q),
-                           static_cast<int16_t>(23.2488 + 0.242194 * years - q)};
-    }
-    return std::nullopt;
-}
-
-std::string CalendarSpecialDays(const EquinoxDays &equinox) {
-    std::string text = kFixedSpecialDays;
-    if (equinox.Spring > 0 && equinox.Autumn > 0)
-        text +=
-            ",3/" + std::to_string(equinox.Spring) + "M,9/" + std::to_string(equinox.Autumn) + "M";
-    return text;
-}
-
 std::string MainWindowTitle(std::string_view dayStart) {
     const LocalDateTime now = AdjustedNow(dayStart);
     return "ベルマー -［ " + TitleDate(now.Year, now.Month, now.Day) + " ］";
@@ -96,15 +73,16 @@ MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
               {[this] { return entryEditor_.Editing(); }, [this] { return entryEditor_.Start(); },
                [this] { return LeaveMonth(); },
                [this](int year, int month) {
-                   SetupCalendars(year, month);
+                   calendars_.Setup(year, month, CurDay());
                    LoadMonth(year, month);
                },
                [this] { (void)(*form_)(frm_main::TxtDate).Set("Text", DateBoxText()); }}),
-      entryEditor_(*form_, month_, cursor_, state), geometry_(*form_, state,
-                                                              [this] {
-                                                                  if (entryEditor_.Editing())
-                                                                      entryEditor_.Place();
-                                                              }),
+      calendars_(*form_, state, month_, rokuyoLabel_), entryEditor_(*form_, month_, cursor_, state),
+      geometry_(*form_, state,
+                [this] {
+                    if (entryEditor_.Editing())
+                        entryEditor_.Place();
+                }),
       syncs_(state,
              {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
               [this] { return SaveMonth(); }, [this](const SyncReport &report) { Synced(report); },
@@ -113,7 +91,7 @@ MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
                   UpdateTitle();
               }}) {
     entryEditor_.Committed = [this] {
-        UpdateEntryMarks();
+        calendars_.UpdateEntryMarks();
         RefreshSearch();
     };
     Bind();
@@ -164,7 +142,7 @@ void MainWindow::Bind() {
                          SetupCalendars();
                          RefreshDateCells(); // the date column's holiday colours
                      },
-                     [this] { UpdateEntryMarks(); }});
+                     [this] { calendars_.UpdateEntryMarks(); }});
 }
 
 // ---------------------------------------------------------------- load and unload
@@ -176,15 +154,15 @@ void MainWindow::OnLoad() {
     // are refused only when already loaded, which this first load is not.
     for (int i = 1; i < kCalendars; ++i)
         (void)form_->LoadElement(frm_main::QMXlndr, i);
-    NameForScreenReaders();
-    SetCalendarFonts();
+    calendars_.NameForScreenReaders();
+    calendars_.SetFonts();
     geometry_.Restore();
     geometry_.Layout();
     LoadOptionTicks(state_.Options); // before the calendars and the grid that show them
     ShowOptionTicks(*form_, state_.Options);
     const LocalDateTime today = AdjustedNow(state_.DayStart);
     cursor_.SetDay(today.Day);
-    SetupCalendars(today.Year, today.Month);
+    calendars_.Setup(today.Year, today.Month, CurDay());
     LoadMonth(today.Year, today.Month);
     todo_.Load();
     (void)Editor().Set("Visible", false);
@@ -280,20 +258,6 @@ void MainWindow::EndFromOutside() {
         std::fprintf(stderr, "velmarl: %s\n", failures.c_str());
 }
 
-void MainWindow::SetCalendarFonts() {
-    bool refused = false;
-    for (int i = 0; i < kCalendars && !refused; ++i)
-        for (const char *property : {"MonthFontName", "DayFontName"})
-            if (!Calendar(i).Set(property, "Times New Roman"))
-                refused = true;
-    if (!refused)
-        return;
-    // The last choice: refused too, the control keeps its own font.
-    for (int i = 0; i < kCalendars; ++i)
-        for (const char *property : {"MonthFontName", "DayFontName"})
-            (void)Calendar(i).Set(property, "ＭＳ 明朝");
-}
-
 // ---------------------------------------------------------------- layout, title, clock
 
 void MainWindow::UpdateTitle() {
@@ -356,33 +320,7 @@ bool MainWindow::LeaveMonth() {
 }
 
 void MainWindow::SetupCalendars() {
-    SetupCalendars(CurYear(), CurMonth());
-}
-
-void MainWindow::SetupCalendars(int year, int month) {
-    if (const std::optional<EquinoxDays> days = ComputeEquinoxDays(year))
-        equinox_ = *days; // other years keep the days last computed
-    int years[kCalendars], months[kCalendars];
-    for (int i = 0; i < kCalendars; ++i) {
-        const YearMonth shown = StepMonth(year, month, i - 1);
-        years[i] = shown.year;
-        months[i] = shown.month;
-    }
-    const std::string special = CalendarSpecialDays(equinox_);
-    const bool present = state_.Options.PresentHolidays;
-    for (int i = 0; i < kCalendars; ++i)
-        (void)Calendar(i).Set("SpecialDays",
-                              CalendarSpecialDaysOf(years[i], months[i], special, present));
-    for (int i = 0; i < kCalendars; ++i) {
-        (void)Calendar(i).Set("Year", years[i]);
-        (void)Calendar(i).Set("Month", months[i]);
-    }
-    // The middle calendar shows the month that is loading, perhaps not yet
-    // the model's.
-    const std::string text =
-        std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(CurDay());
-    for (int i = 0; i < kCalendars; ++i)
-        (void)Calendar(i).Set("CursorPos", text);
+    calendars_.Setup(CurYear(), CurMonth(), CurDay());
 }
 
 // ---------------------------------------------------------------- the month and the grid
@@ -419,7 +357,7 @@ void MainWindow::LoadMonth(int year, int month) {
         (void)grid.SetFocus();
     suppressed.reset();
     ShowDay();
-    UpdateEntryMarks();
+    calendars_.UpdateEntryMarks();
     WatchFiles();
     if (!status.Ok())
         Tell(status.Message());

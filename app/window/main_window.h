@@ -20,6 +20,7 @@
 #include "app/window/entry_editor.h"
 #include "app/window/frm_main.h"
 #include "app/window/main_geometry.h"
+#include "app/window/month_calendars.h"
 #include "app/window/month_cursor.h"
 #include "app/window/outside_changes.h"
 #include "app/window/search_window.h"
@@ -30,24 +31,6 @@
 #include "platform/forms/forms.h"
 
 namespace velmarl {
-
-// Saturdays in blue, the fixed national holidays in magenta.
-inline constexpr char kFixedSpecialDays[] = QMX_FIXED_SPECIAL_DAYS;
-
-// Days of March and September; 0 while not known.
-struct EquinoxDays {
-    int16_t Spring = 0;
-    int16_t Autumn = 0;
-    bool operator==(const EquinoxDays &) const = default;
-};
-
-// The equinox days of a year of 1900..2078, by the almanac's approximation;
-// nothing for any other year.
-std::optional<EquinoxDays> ComputeEquinoxDays(int year);
-
-// The SpecialDays text of the three calendars. Without known equinox days the
-// two equinox rules are left out: "3/0M" would match every day of March.
-std::string CalendarSpecialDays(const EquinoxDays &equinox);
 
 // The title while the window is not minimised: today's date as the cursor,
 // the date box and Today count it, after the day-change hour dayStart.
@@ -75,7 +58,7 @@ public:
     int16_t CurDay() const { return cursor_.Day(); }
     // The six-day labels of the shown month, element d for day d.
     const RokuyoLabels &RokuyoLabel() const { return rokuyoLabel_; }
-    EquinoxDays Equinox() const { return equinox_; }
+    EquinoxDays Equinox() const { return calendars_.Equinox(); }
     bool PendingFirstRow() const { return cursor_.PendingFirstRow(); }
     bool PendingLastRow() const { return cursor_.PendingLastRow(); }
 
@@ -83,7 +66,7 @@ public:
     // cleared, the calendars set up for year/month, the month loaded and the
     // cursor placed on day (a day the month lacks becomes its last; the
     // calendars follow). False, with nothing moved, when the save failed (the
-    // user was told).
+    // user was told) or year is outside the calendars' 1..9999.
     bool GoToDate(int year, int month, int day) { return cursor_.GoToDate(year, month, day); }
 
     // The operations other parts of the program call.
@@ -111,10 +94,8 @@ public:
     void EndFromOutside();
     // mnuSearch: the search window (made at the first use), shown and focused.
     void SearchCommand();
-    // The three calendars' marks of the days with an entry (calendar_marks.cpp):
-    // the shown month as edited, the other two from their files; cleared
-    // while the option is unticked.
-    void UpdateEntryMarks();
+    // The three calendars' marks of the days with an entry.
+    void UpdateEntryMarks() { calendars_.UpdateEntryMarks(); }
     // Changes made elsewhere (outside_changes.cpp): the shown month's file or
     // Todo.txt changed, appeared or went away on disk. Nothing unsaved here:
     // the new content is shown; unsaved text here: the user chooses.
@@ -155,12 +136,9 @@ private:
     bool LeaveMonth(); // before another month: saved, the editor cleared
     void OnGridKeyPress(forms::Event &event);
 
-    void SetupCalendars(int year, int month);
     void LoadMonth(int year, int month);
     void WriteDateCells();  // the six-day labels and the date column of the shown month
     void WriteDateColors(); // the date column's Sundays, Saturdays and holidays
-    void SetCalendarFonts();
-    void NameForScreenReaders(); // calendar_accessibility.cpp
     bool SaveMonth(const std::function<void(const std::string &)> &tell);
     void UpdateTitle();
     std::string DateBoxText() const; // of the cursor day
@@ -186,9 +164,8 @@ private:
     MonthFile month_;
     MonthCursor cursor_;
     RokuyoLabels rokuyoLabel_;
-    std::array<CalendarMarks, kCalendars> marks_; // as last sent to each calendar
+    MonthCalendars calendars_;
     EntryEditor entryEditor_;
-    EquinoxDays equinox_;
     MainGeometry geometry_;
     SyncSchedule syncs_;
 };

@@ -112,15 +112,15 @@ void SyncSchedule::WhenDue() {
 }
 
 void SyncSchedule::AtClose() {
-    const SyncSettings settings = ReadSyncSettings();
-    if (!settings.Configured() || settings.Minutes <= 0)
-        return;
     if (running_) {
         // The user closes the window during a long sync: it ends now, and
         // the next one goes on from where it stopped.
         StopRunning();
         return;
     }
+    const SyncSettings settings = ReadSyncSettings();
+    if (!settings.Configured() || settings.Minutes <= 0)
+        return;
     closing_ = true;
     Now(true);
     closing_ = false;

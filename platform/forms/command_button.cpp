@@ -6,10 +6,10 @@
 namespace forms::detail {
 namespace {
 
-class CommandButtonControl : public ControlBase {
+class CommandButtonControl : public TableControl<CommandButtonControl> {
 public:
     CommandButtonControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
-        : ControlBase(form, d.type, d.name, d.index) {
+        : TableControl(form, d.type, d.name, d.index) {
         button_ = new QPushButton(parent);
         button_->setAutoDefault(false);
         RaiseOn(button_, &QPushButton::clicked, "Click");
@@ -21,34 +21,37 @@ public:
         form_->SetCancelButton(this, false);
     }
 
-protected:
-    Result SetOwn(std::string_view p, int, const Value &v) override {
-        if (p == "Caption")
-            button_->setText(Q(v.AsString()));
-        else if (p == "Default") {
-            default_ = v.AsBool();
-            button_->setDefault(default_); // drawn with the default button's frame
-            form_->SetDefaultButton(this, default_);
-        } else if (p == "Cancel") {
-            cancel_ = v.AsBool();
-            form_->SetCancelButton(this, cancel_);
-        } else if (p == "Value") {
-            if (v.AsBool())
-                button_->click();
-        } else
-            return Error(kErrNotSupported);
-        return {};
-    }
-    Result GetOwn(std::string_view p, int, Value &out) const override {
-        if (p == "Caption")
-            out = Value(U(button_->text()));
-        else if (p == "Default")
-            out = Value(default_);
-        else if (p == "Cancel")
-            out = Value(cancel_);
-        else
-            return Error(kErrNotSupported);
-        return {};
+    // Value set True clicks the button, as the user does; it reads as nothing.
+    static PropertyTable<CommandButtonControl> Properties() {
+        using B = CommandButtonControl;
+        using T = PropertyType;
+        static const Property<B> kTable[] = {
+            {"Caption", T::Text, [](const B &b, int) -> Value { return U(b.button_->text()); },
+             [](B &b, int, const Value &v) {
+                 b.button_->setText(Q(v.AsString()));
+                 return Result{};
+             }},
+            {"Default", T::Boolean, [](const B &b, int) -> Value { return b.default_; },
+             [](B &b, int, const Value &v) {
+                 b.default_ = v.AsBool();
+                 b.button_->setDefault(b.default_); // drawn with the default button's frame
+                 b.form_->SetDefaultButton(&b, b.default_);
+                 return Result{};
+             }},
+            {"Cancel", T::Boolean, [](const B &b, int) -> Value { return b.cancel_; },
+             [](B &b, int, const Value &v) {
+                 b.cancel_ = v.AsBool();
+                 b.form_->SetCancelButton(&b, b.cancel_);
+                 return Result{};
+             }},
+            {"Value", T::Boolean, nullptr,
+             [](B &b, int, const Value &v) {
+                 if (v.AsBool())
+                     b.button_->click();
+                 return Result{};
+             }},
+        };
+        return kTable;
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "platform/forms/controls_p.h"
+#include "platform/forms/item_list.h"
 
 namespace forms::detail {
 namespace {
@@ -11,13 +12,13 @@ namespace {
 // A directory list shows the path's ancestors from the root down, the path
 // itself (index -1), then its subdirectories (indexes 0 .. ListCount - 1);
 // List(-2) is the parent, List(-3) the grandparent and so on.
-class DirListControl : public ControlBase {
+class DirListControl : public TableControl<DirListControl> {
 public:
     bool RaisesEvent(std::string_view e) const override {
         return e == "Change" || ControlBase::RaisesEvent(e);
     }
     DirListControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
-        : ControlBase(form, d.type, d.name, d.index) {
+        : TableControl(form, d.type, d.name, d.index) {
         list_ = new QListWidget(parent);
         QObject::connect(list_, &QListWidget::itemDoubleClicked, Context(),
                          [this](QListWidgetItem *item) {
@@ -82,35 +83,32 @@ protected:
         return {};
     }
 
-    Result SetOwn(std::string_view p, int, const Value &v) override {
-        if (p == "Path")
-            return SetPath(Q(v.AsString()));
-        if (p == "ListIndex") {
-            const int64_t i = v.AsInt();
-            if (i < -static_cast<int64_t>(chain_.size()) || i >= subdirs_.size())
-                return Error(kErrInvalidValue);
-            list_->setCurrentRow(static_cast<int>(i + chain_.size()));
-            return {};
-        }
-        if (p == "List" || p == "ListCount")
-            return Error(kErrReadOnly);
-        return Error(kErrNotSupported);
-    }
-    Result GetOwn(std::string_view p, int index, Value &out) const override {
-        if (p == "Path")
-            out = Value(U(path_));
-        else if (p == "ListIndex")
-            out = Value(list_->currentRow() - static_cast<int>(chain_.size()));
-        else if (p == "ListCount")
-            out = Value(static_cast<int>(subdirs_.size()));
-        else if (p == "List") {
-            const QString entry = EntryAt(index);
-            if (entry.isEmpty())
-                return Error(kErrInvalidValue);
-            out = Value(U(entry));
-        } else
-            return Error(kErrNotSupported);
+    Result Choose(int64_t i) {
+        if (i < -static_cast<int64_t>(chain_.size()) || i >= subdirs_.size())
+            return Error(kErrInvalidValue);
+        list_->setCurrentRow(static_cast<int>(i + chain_.size()));
         return {};
+    }
+
+public:
+    int ItemCount() const { return static_cast<int>(subdirs_.size()); }
+    QString ItemText(int i) const { return EntryAt(i); }
+    int ChosenItem() const { return list_->currentRow() - static_cast<int>(chain_.size()); }
+
+    // The folders are the file system's: the program moves through them, it
+    // lists none. List(0) on are the folders in the one shown, List(-1) that
+    // folder itself and List(-2) down the folders above it.
+    static PropertyTable<DirListControl> Properties() {
+        using D = DirListControl;
+        static const Property<D> kTable[] = {
+            {"Path", PropertyType::Text, [](const D &d, int) -> Value { return U(d.path_); },
+             [](D &d, int, const Value &v) { return d.SetPath(Q(v.AsString())); }},
+            ListIndexRow<D>([](D &d, int, const Value &v) { return d.Choose(v.AsInt()); }),
+            ListCountRow<D>(nullptr),
+            WithFirst<D>(ListRow<D>(nullptr),
+                         [](const D &d) { return -static_cast<int>(d.chain_.size()); }),
+        };
+        return kTable;
     }
 
 private:

@@ -17,6 +17,12 @@ template <class C> Property<C> ListRow(Setter<C> set) {
             set, [](const C &c) { return c.ItemCount(); }};
 }
 
+// A list whose indexes start below 0.
+template <class C> Property<C> WithFirst(Property<C> row, int (*first)(const C &)) {
+    row.first = first;
+    return row;
+}
+
 template <class C> Property<C> ListCountRow(Setter<C> set) {
     return {"ListCount", PropertyType::Integer,
             [](const C &c, int) -> Value { return c.ItemCount(); }, set};

@@ -39,10 +39,10 @@ private:
     }
 };
 
-class LabelControl : public ControlBase {
+class LabelControl : public TableControl<LabelControl> {
 public:
     LabelControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
-        : ControlBase(form, d.type, d.name, d.index) {
+        : TableControl(form, d.type, d.name, d.index) {
         label_ = new MnemonicLabel(parent);
         label_->setMargin(0);
         label_->setIndent(0);
@@ -54,54 +54,6 @@ public:
     }
 
 protected:
-    Result SetOwn(std::string_view p, int, const Value &v) override {
-        if (p == "Caption") {
-            label_->setText(FromCrLf(v.AsString()));
-            Fit();
-            return {};
-        }
-        if (p == "AutoSize") {
-            autoSize_ = v.AsBool();
-            Fit();
-            return {};
-        }
-        if (p == "Alignment") {
-            const int64_t a = v.AsInt();
-            if (a < 0 || a > 2)
-                return Error(kErrInvalidValue);
-            alignment_ = static_cast<int>(a);
-            label_->setAlignment(Qt::AlignTop | (a == 1   ? Qt::AlignRight
-                                                 : a == 2 ? Qt::AlignHCenter
-                                                          : Qt::AlignLeft));
-            return {};
-        }
-        if (p == "WordWrap") {
-            label_->setWordWrap(v.AsBool());
-            return {};
-        }
-        if (p == "BorderStyle") {
-            label_->setFrameStyle(v.AsInt() ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
-            return {};
-        }
-        if (p == "BackStyle") {
-            label_->setAutoFillBackground(v.AsInt() != 0);
-            return {};
-        }
-        return Error(kErrNotSupported);
-    }
-    Result GetOwn(std::string_view p, int, Value &out) const override {
-        if (p == "Caption")
-            out = Value(ToCrLf(label_->text()));
-        else if (p == "AutoSize")
-            out = Value(autoSize_);
-        else if (p == "Alignment")
-            out = Value(alignment_);
-        else if (p == "WordWrap")
-            out = Value(label_->wordWrap());
-        else
-            return Error(kErrNotSupported);
-        return {};
-    }
     void FontChanged() override { Fit(); }
     void DeferredWork() override {
         if (fitPending_) {
@@ -110,7 +62,54 @@ protected:
         }
     }
 
+public:
+    static PropertyTable<LabelControl> Properties() {
+        using L = LabelControl;
+        using T = PropertyType;
+        static const Property<L> kTable[] = {
+            {"Caption", T::Text, [](const L &l, int) -> Value { return ToCrLf(l.label_->text()); },
+             [](L &l, int, const Value &v) {
+                 l.label_->setText(FromCrLf(v.AsString()));
+                 l.Fit();
+                 return Result{};
+             }},
+            {"AutoSize", T::Boolean, [](const L &l, int) -> Value { return l.autoSize_; },
+             [](L &l, int, const Value &v) {
+                 l.autoSize_ = v.AsBool();
+                 l.Fit();
+                 return Result{};
+             }},
+            {"Alignment", T::Integer, [](const L &l, int) -> Value { return l.alignment_; },
+             [](L &l, int, const Value &v) { return l.SetAlignment(v.AsInt()); }},
+            {"WordWrap", T::Boolean, [](const L &l, int) -> Value { return l.label_->wordWrap(); },
+             [](L &l, int, const Value &v) {
+                 l.label_->setWordWrap(v.AsBool());
+                 return Result{};
+             }},
+            {"BorderStyle", T::Integer, nullptr,
+             [](L &l, int, const Value &v) {
+                 l.label_->setFrameStyle(v.AsInt() ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+                 return Result{};
+             }},
+            {"BackStyle", T::Integer, nullptr,
+             [](L &l, int, const Value &v) {
+                 l.label_->setAutoFillBackground(v.AsInt() != 0);
+                 return Result{};
+             }},
+        };
+        return kTable;
+    }
+
 private:
+    Result SetAlignment(int64_t a) {
+        if (a < 0 || a > 2)
+            return Error(kErrInvalidValue);
+        alignment_ = static_cast<int>(a);
+        label_->setAlignment(Qt::AlignTop | (a == 1   ? Qt::AlignRight
+                                             : a == 2 ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft));
+        return {};
+    }
     // AutoSize: the label is exactly as large as its caption in its font.
     void Fit() {
         if (!autoSize_)

@@ -32,11 +32,11 @@ QString MenuText(const std::string &caption) {
     return out;
 }
 
-class MenuControl : public ControlBase {
+class MenuControl : public TableControl<MenuControl> {
 public:
     bool RaisesEvent(std::string_view e) const override { return e == "Click"; }
     MenuControl(FormImpl *form, QMenuBar *bar, MenuControl *parent, const ControlDescription &d)
-        : ControlBase(form, "Menu", d.name, d.index), parent_(parent) {
+        : TableControl(form, "Menu", d.name, d.index), parent_(parent) {
         tabStop_ = false;
         if (!d.children.empty()) {
             menu_ = new QMenu(parent ? static_cast<QWidget *>(parent->menu_) : bar);
@@ -72,61 +72,74 @@ public:
 
 protected:
     void ApplyGeometry() override {}
-    Result SetOwn(std::string_view p, int, const Value &v) override {
-        if (p == "Caption") {
-            caption_ = v.AsString();
-            // A separator is drawn as a line only: a style draws the text of
-            // a separator that has one.
-            action_->setSeparator(caption_ == "-");
-            action_->setText(caption_ == "-" ? QString() : MenuText(caption_));
-            SetMenuItemCaption(action_, caption_);
-        } else if (p == "Enabled") {
-            enabled_ = v.AsBool();
-            action_->setEnabled(enabled_);
-            if (menu_)
-                menu_->setEnabled(enabled_);
-        } else if (p == "Visible") {
-            visible_ = v.AsBool();
-            action_->setVisible(visible_);
-        } else if (p == "Checked") {
-            // An item the program ticks is a tick item, ticked or not.
-            checked_ = v.AsBool();
-            action_->setCheckable(true);
-            action_->setChecked(checked_);
-        } else if (p == "Shortcut") {
-            const int64_t n = v.AsInt();
-            if (n < 0 || n > 26)
-                return Error(kErrInvalidValue);
-            shortcut_ = static_cast<int>(n);
-            action_->setShortcut(
-                n == 0 ? QKeySequence()
-                       : QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + n - 1)));
-        } else if (p == "WindowList" || p == "HelpContextID" || p == "NegotiatePosition")
-            return {};
-        else
-            return Error(kErrNotSupported);
-        return {};
-    }
-    Result GetOwn(std::string_view p, int, Value &out) const override {
-        if (p == "Caption")
-            out = Value(caption_);
-        else if (p == "Enabled")
-            out = Value(enabled_);
-        else if (p == "Visible")
-            out = Value(visible_);
-        else if (p == "Checked")
-            out = Value(checked_);
-        else if (p == "Shortcut")
-            out = Value(shortcut_);
-        else
-            return Error(kErrNotSupported);
-        return {};
-    }
 
 public:
     Result SetFocus() override { return Error(kErrInvalidCall); }
 
+    // A menu item keeps Visible and Enabled itself: it has no window.
+    static PropertyTable<MenuControl> Properties() {
+        using M = MenuControl;
+        using T = PropertyType;
+        // The designer's settings for the window list, help and embedding,
+        // which these menus have no use for.
+        constexpr auto accepted = [](M &, int, const Value &) { return Result{}; };
+        static const Property<M> kTable[] = {
+            {"Caption", T::Text, [](const M &m, int) -> Value { return m.caption_; },
+             [](M &m, int, const Value &v) {
+                 m.SetCaption(v.AsString());
+                 return Result{};
+             }},
+            {"Enabled", T::Boolean, [](const M &m, int) -> Value { return m.enabled_; },
+             [](M &m, int, const Value &v) {
+                 m.enabled_ = v.AsBool();
+                 m.action_->setEnabled(m.enabled_);
+                 if (m.menu_)
+                     m.menu_->setEnabled(m.enabled_);
+                 return Result{};
+             }},
+            {"Visible", T::Boolean, [](const M &m, int) -> Value { return m.visible_; },
+             [](M &m, int, const Value &v) {
+                 m.visible_ = v.AsBool();
+                 m.action_->setVisible(m.visible_);
+                 return Result{};
+             }},
+            {"Checked", T::Boolean, [](const M &m, int) -> Value { return m.checked_; },
+             [](M &m, int, const Value &v) {
+                 // An item the program ticks is a tick item, ticked or not.
+                 m.checked_ = v.AsBool();
+                 m.action_->setCheckable(true);
+                 m.action_->setChecked(m.checked_);
+                 return Result{};
+             }},
+            {"Shortcut", T::Integer, [](const M &m, int) -> Value { return m.shortcut_; },
+             [](M &m, int, const Value &v) { return m.SetShortcut(v.AsInt()); }},
+            {"WindowList", T::Boolean, nullptr, accepted},
+            {"HelpContextID", T::Integer, nullptr, accepted},
+            {"NegotiatePosition", T::Integer, nullptr, accepted},
+        };
+        return kTable;
+    }
+
 private:
+    void SetCaption(const std::string &caption) {
+        caption_ = caption;
+        // A separator is drawn as a line only: a style draws the text of
+        // a separator that has one.
+        action_->setSeparator(caption_ == "-");
+        action_->setText(caption_ == "-" ? QString() : MenuText(caption_));
+        SetMenuItemCaption(action_, caption_);
+    }
+    // Ctrl+A to Ctrl+Z as 1 to 26; 0 for none.
+    Result SetShortcut(int64_t n) {
+        if (n < 0 || n > 26)
+            return Error(kErrInvalidValue);
+        shortcut_ = static_cast<int>(n);
+        action_->setShortcut(
+            n == 0 ? QKeySequence()
+                   : QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + n - 1)));
+        return {};
+    }
+
     MenuControl *parent_;
     QMenu *menu_ = nullptr;
     QAction *action_ = nullptr;

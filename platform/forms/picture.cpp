@@ -8,10 +8,10 @@
 namespace forms::detail {
 namespace {
 
-class PictureControl : public ControlBase {
+class PictureControl : public TableControl<PictureControl> {
 public:
     PictureControl(FormImpl *form, QWidget *parent, const ControlDescription &d)
-        : ControlBase(form, d.type, d.name, d.index) {
+        : TableControl(form, d.type, d.name, d.index) {
         label_ = new QLabel(parent);
         label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         image_ = d.type == "Image";
@@ -22,42 +22,45 @@ public:
         label_->setFocusPolicy(image_ ? Qt::NoFocus : Qt::ClickFocus);
     }
 
-protected:
-    Result SetOwn(std::string_view p, int, const Value &v) override {
-        if (p == "Picture") {
-            picture_ = v.AsString();
-            if (picture_.empty()) {
-                label_->setPixmap(QPixmap());
-                return {};
-            }
-            const QString path = QDir(Q(FormsDirectory())).absoluteFilePath(Q(picture_));
-            const QPixmap pixmap(path);
-            if (pixmap.isNull())
-                return Error(kErrInvalidValue);
-            label_->setPixmap(pixmap);
-            return {};
-        }
-        if (p == "Stretch") {
-            label_->setScaledContents(v.AsBool());
-            return {};
-        }
-        if (p == "BorderStyle") {
-            label_->setFrameStyle(v.AsInt() ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
-            return {};
-        }
-        if (p == "AutoRedraw" || p == "ScaleMode")
-            return {};
-        return Error(kErrNotSupported);
-    }
-    Result GetOwn(std::string_view p, int, Value &out) const override {
-        if (p == "Picture")
-            out = Value(picture_);
-        else
-            return Error(kErrNotSupported);
-        return {};
+    static PropertyTable<PictureControl> Properties() {
+        using C = PictureControl;
+        using T = PropertyType;
+        // Taken and kept by the toolkit, which always draws what is shown.
+        constexpr auto accepted = [](C &, int, const Value &) { return Result{}; };
+        static const Property<C> kTable[] = {
+            {"Picture", T::Text, [](const C &c, int) -> Value { return c.picture_; },
+             [](C &c, int, const Value &v) { return c.SetPicture(v.AsString()); }},
+            {"Stretch", T::Boolean, nullptr,
+             [](C &c, int, const Value &v) {
+                 c.label_->setScaledContents(v.AsBool());
+                 return Result{};
+             }},
+            {"BorderStyle", T::Integer, nullptr,
+             [](C &c, int, const Value &v) {
+                 c.label_->setFrameStyle(v.AsInt() ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+                 return Result{};
+             }},
+            {"AutoRedraw", T::Boolean, nullptr, accepted},
+            {"ScaleMode", T::Integer, nullptr, accepted},
+        };
+        return kTable;
     }
 
 private:
+    // A picture file beside the forms; an empty name clears the picture.
+    Result SetPicture(const std::string &file) {
+        picture_ = file;
+        if (picture_.empty()) {
+            label_->setPixmap(QPixmap());
+            return {};
+        }
+        const QPixmap pixmap(QDir(Q(FormsDirectory())).absoluteFilePath(Q(picture_)));
+        if (pixmap.isNull())
+            return Error(kErrInvalidValue);
+        label_->setPixmap(pixmap);
+        return {};
+    }
+
     QLabel *label_;
     bool image_;
     std::string picture_;

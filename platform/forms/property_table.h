@@ -20,10 +20,13 @@ template <class Owner> struct Property {
     Value (*get)(const Owner &owner, int index);
     // Checks and stores a value; nullptr for a read-only property (error 383).
     Result (*set)(Owner &owner, int index, const Value &value);
-    // An indexed property (ColWidth(i), List(i)): how many elements it has. A
-    // read outside them is error 380; a setter checks its index itself, since
-    // some take one more (List(ListCount) adds an item).
+    // An indexed property (ColWidth(i), List(i)): how many elements it has,
+    // and where their indexes start (0 unless given: a folder list counts its
+    // folder and those above it from -1 down). A read outside them is error
+    // 380; a setter checks its index itself, since some take one more
+    // (List(ListCount) adds an item).
     int (*count)(const Owner &owner) = nullptr;
+    int (*first)(const Owner &owner) = nullptr;
 };
 
 template <class Owner> using PropertyTable = std::span<const Property<Owner>>;
@@ -61,7 +64,8 @@ template <class Owner>
 Result GetByRow(const Property<Owner> &row, const Owner &owner, int index, Value &out) {
     if (row.get == nullptr)
         return Error(kErrNotSupported);
-    if (row.count != nullptr && (index < 0 || index >= row.count(owner)))
+    if (row.count != nullptr &&
+        (index < (row.first ? row.first(owner) : 0) || index >= row.count(owner)))
         return Error(kErrInvalidValue);
     out = AsPropertyType(row.type, row.get(owner, index));
     return {};

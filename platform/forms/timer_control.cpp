@@ -6,15 +6,12 @@
 namespace forms::detail {
 namespace {
 
-class TimerControl : public ControlBase {
+class TimerControl : public TableControl<TimerControl> {
 public:
     bool RaisesEvent(std::string_view e) const override { return e == "Timer"; }
     TimerControl(FormImpl *form, const ControlDescription &d)
-        : ControlBase(form, d.type, d.name, d.index) {
-        QObject::connect(&timer_, &QTimer::timeout, Context(), [this] {
-            Event e = MakeEvent("Timer");
-            Raise(e);
-        });
+        : TableControl(form, d.type, d.name, d.index) {
+        RaiseOn(&timer_, &QTimer::timeout, "Timer");
     }
 
 protected:
@@ -24,30 +21,34 @@ protected:
         else
             timer_.stop();
     }
-    Result SetOwn(std::string_view p, int, const Value &v) override {
-        if (p == "Interval") {
-            const int64_t n = v.AsInt();
-            if (n < 0 || n > 65535)
-                return Error(kErrInvalidValue);
-            interval_ = static_cast<int>(n);
-        } else if (p == "Enabled")
-            enabled_ = v.AsBool();
-        else
-            return Error(kErrNotSupported);
-        Apply();
-        return {};
-    }
-    Result GetOwn(std::string_view p, int, Value &out) const override {
-        if (p == "Interval")
-            out = Value(interval_);
-        else if (p == "Enabled")
-            out = Value(enabled_);
-        else
-            return Error(kErrNotSupported);
-        return {};
+
+public:
+    // A timer keeps Enabled itself: it has no window to enable.
+    static PropertyTable<TimerControl> Properties() {
+        using C = TimerControl;
+        static const Property<C> kTable[] = {
+            {"Interval", PropertyType::Integer,
+             [](const C &c, int) -> Value { return c.interval_; },
+             [](C &c, int, const Value &v) { return c.SetInterval(v.AsInt()); }},
+            {"Enabled", PropertyType::Boolean, [](const C &c, int) -> Value { return c.enabled_; },
+             [](C &c, int, const Value &v) {
+                 c.enabled_ = v.AsBool();
+                 c.Apply();
+                 return Result{};
+             }},
+        };
+        return kTable;
     }
 
 private:
+    Result SetInterval(int64_t n) {
+        if (n < 0 || n > 65535)
+            return Error(kErrInvalidValue);
+        interval_ = static_cast<int>(n);
+        Apply();
+        return {};
+    }
+
     QTimer timer_;
     int interval_ = 0;
     bool enabled_ = true;

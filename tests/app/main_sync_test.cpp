@@ -104,12 +104,13 @@ protected:
             ASSERT_FALSE(Form()("TxtEditor").Visible());
         }
     }
-    void Menu(const char *caption) {
+    void Menu(const char *caption, bool waitForSync = true) {
         for (QAction *a : Window()->findChildren<QAction *>())
             if (WithoutAccessKeys(a->text()) == QString::fromUtf8(caption)) {
                 a->trigger();
                 QApplication::processEvents();
-                WaitForSync();
+                if (waitForSync)
+                    WaitForSync();
                 return;
             }
         ADD_FAILURE() << "no menu item " << caption;
@@ -182,28 +183,44 @@ TEST_F(MainSyncTest, AFirstSyncOfAYearLeavesTheWindowFreeAndAClosedOneGoesOnAtTh
     EXPECT_EQ(Form().Text("Caption").find("同期中"), std::string::npos) << Form().Text("Caption");
 }
 
-// The start sync meets a server that takes requests and never answers: the
-// window goes on, and closing it ends the request at once, telling nothing.
-TEST_F(MainSyncTest, AWindowWhoseStartSyncHangsStillClosesAtOnce) {
-    testsupport::FaultyRelay relay(server.Port());
-    Configure(relay.Origin() + "/" + RadicaleServer::kUser + "/diary/", 15);
-    relay.Hang();
-    MainWindowTest::Start(At(1995, 5, 3));
-    ASSERT_TRUE(window->Syncs().Running());
-    Write("待たない");
-    EXPECT_NE(Form().Text("Caption").find("同期中"), std::string::npos) << Form().Text("Caption");
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Form().Unload());
-    const auto took = std::chrono::steady_clock::now() - start;
-    relay.Heal();
-    // Not the request's idle timeout (30 s), which the close would otherwise wait for.
-    EXPECT_LT(took, std::chrono::seconds(20));
-    EXPECT_FALSE(Form().IsLoaded());
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
-    EXPECT_NE(MonthFile().find(Cp932("待たない")), std::string::npos);
-    window.reset();
-    Start(At(1995, 5, 3));
-    EXPECT_NE(OnServer("19950503").find("DESCRIPTION:待たない"), std::string::npos);
+// A sync meets a server that takes requests and never answers, at the start
+// or asked for by hand: the window goes on, and closing it ends the request
+// at once, telling nothing; the next sync sends the day.
+TEST_F(MainSyncTest, AWindowWhoseSyncHangsStillClosesAtOnce) {
+    for (const bool byHand : {false, true}) {
+        SCOPED_TRACE(byHand ? "by hand" : "at the start");
+        testsupport::FaultyRelay relay(server.Port());
+        Configure(relay.Origin() + "/" + RadicaleServer::kUser + "/diary/", byHand ? 0 : 15);
+        relay.Hang();
+        MainWindowTest::Start(At(1995, 5, 3));
+        Write("待たない");
+        if (byHand)
+            Menu("今すぐ同期", /*waitForSync=*/false);
+        ASSERT_TRUE(window->Syncs().Running());
+        EXPECT_NE(Form().Text("Caption").find("同期中"), std::string::npos)
+            << Form().Text("Caption");
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(Form().Unload());
+        const auto took = std::chrono::steady_clock::now() - start;
+        relay.Heal();
+        // Not the request's idle timeout (30 s), which the close would otherwise wait for.
+        EXPECT_LT(took, std::chrono::seconds(20));
+        EXPECT_FALSE(Form().IsLoaded());
+        EXPECT_FALSE(window->Syncs().Running());
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_NE(MonthFile().find(Cp932("待たない")), std::string::npos);
+        window.reset();
+        Start(At(1995, 5, 3));
+        if (byHand)
+            Menu("今すぐ同期");
+        EXPECT_NE(OnServer("19950503").find("DESCRIPTION:待たない"), std::string::npos);
+        ASSERT_TRUE(Form().Unload());
+        window.reset();
+        boxes.clear();
+        ASSERT_EQ(Send("DELETE", server.CalendarUrl() + "19950503.ics").Status, 200);
+        std::filesystem::remove(program / "NI199505.VLM");
+        std::filesystem::remove(program / velmarl::kSyncStateFile);
+    }
 }
 
 TEST_F(MainSyncTest, WithoutMinutesNothingSyncsByItself) {

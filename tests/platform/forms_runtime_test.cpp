@@ -609,6 +609,12 @@ TEST(FormsRuntime, DirectoryAndDriveLists) {
     EXPECT_EQ(dir.Get("List", 0).AsString(), data + "/a");
     EXPECT_EQ(dir.Get("List", -1).AsString(), data);
     EXPECT_EQ(dir.Get("List", -2).AsString(), temp.path().toStdString());
+    // The root is the last folder above; below it and past the last folder in it there is none.
+    const int depth = static_cast<int>(std::count(data.begin(), data.end(), '/')) + 1;
+    EXPECT_EQ(dir.Get("List", -depth).AsString(), "/");
+    forms::Value none;
+    EXPECT_EQ(dir.Get("List", -depth - 1, none).number, forms::kErrInvalidValue);
+    EXPECT_EQ(dir.Get("List", 2, none).number, forms::kErrInvalidValue);
     EXPECT_EQ(dir.Int("ListIndex"), -1);
     EXPECT_TRUE(dir.Set("ListIndex", 1));
     EXPECT_TRUE(dir.Set("Path", dir.Get("List", dir.Int("ListIndex"))));
