@@ -66,7 +66,7 @@ public:
     // cleared, the calendars set up for year/month, the month loaded and the
     // cursor placed on day (a day the month lacks becomes its last; the
     // calendars follow). False, with nothing moved, when the save failed (the
-    // user was told).
+    // user was told) or year is outside the calendars' 1..9999.
     bool GoToDate(int year, int month, int day) { return cursor_.GoToDate(year, month, day); }
 
     // The operations other parts of the program call.

@@ -5,9 +5,12 @@
 
 namespace velmarl {
 
-// The calendars' properties take what is set here: years and months of the
-// diary's range, SpecialDays texts their rule reader accepts and a cursor on
-// a day of the month shown; their results are dropped with (void).
+// The calendars' properties take what is set here, their results dropped
+// with (void): months of the years 1..9999 (MonthCursor goes to no other),
+// SpecialDays texts their rule reader accepts and a cursor on a day of the
+// month shown. The one refusal is a neighbour of the first or last month:
+// year 0 or 10000 is refused and that calendar keeps its year, taking the
+// month, and a click on it moves nothing (the step past the end is refused).
 
 std::optional<EquinoxDays> ComputeEquinoxDays(int year) {
     const double years = year - 1980;

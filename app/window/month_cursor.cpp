@@ -52,6 +52,10 @@ forms::Control &MonthCursor::Grid() {
 }
 
 bool MonthCursor::GoToDate(int year, int month, int day) {
+    // The calendars refuse a year past these and the month files name four
+    // digits: the first and last months are ends, where nothing moves.
+    if (year < qmx::kFirstYear || year > qmx::kLastYear)
+        return false;
     if (!host_.Leave())
         return false; // the user was told; the month stays shown with its edits
     day_ = static_cast<int16_t>(day);

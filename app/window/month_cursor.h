@@ -49,7 +49,8 @@ public:
 
     // Another day shown: the month left, the month of year/month shown and the
     // cursor placed on day (a day the month lacks becomes its last). False,
-    // with nothing moved, when the shown month could not be saved.
+    // with nothing moved, when the shown month could not be saved or year is
+    // outside the calendars' years (nothing saved then, nothing told).
     bool GoToDate(int year, int month, int day);
     bool MoveMonth(int direction); // -1 back, +1 forward; false when nothing moved
     // The cursor day before the first month is shown.

@@ -243,6 +243,49 @@ TEST_F(MainWindowTest, GridKeysCrossMonthEnds) {
     }
 }
 
+// The first and last months of the calendars' years are ends: a step, a key
+// or a date past them leaves the shown month where it is, as the calendars'
+// own paging does, with nothing saved and nothing told.
+TEST_F(MainWindowTest, NothingMovesPastTheFirstOrLastMonth) {
+    struct Case {
+        LocalDateTime start;
+        int direction;
+        Qt::Key key;
+        int outYear, outMonth;
+    } cases[] = {
+        {At(9999, 12, 31), 1, Qt::Key_Down, 10000, 1},
+        {At(1, 1, 1), -1, Qt::Key_Up, 0, 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start.Year);
+        Start(c.start);
+        Dirty() = true; // as after typing: a refused move saves nothing either
+        const auto stays = [&](const char *how) {
+            SCOPED_TRACE(how);
+            EXPECT_EQ(CurYear(), c.start.Year);
+            EXPECT_EQ(CurMonth(), c.start.Month);
+            EXPECT_EQ(CurDay(), c.start.Day);
+            EXPECT_EQ(Grid().Int("Row"), c.start.Day - 1);
+            EXPECT_EQ(Calendar(1).Int("Year"), c.start.Year);
+            EXPECT_EQ(Calendar(1).Int("Month"), c.start.Month);
+            EXPECT_TRUE(Dirty());
+        };
+        EXPECT_FALSE(window->MoveMonth(c.direction));
+        stays("MoveMonth");
+        Key(c.key);
+        stays("key");
+        EXPECT_FALSE(window->GoToDate(c.outYear, c.outMonth, 1));
+        stays("GoToDate");
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(
+            std::filesystem::exists(program / velmarl::MonthFileName(c.start.Year, c.start.Month)));
+        EXPECT_FALSE(
+            std::filesystem::exists(program / velmarl::MonthFileName(c.outYear, c.outMonth)));
+        Dirty() = false;
+        window.reset();
+    }
+}
+
 TEST_F(MainWindowTest, Day31ClampedWhenSteppingToApril) {
     Start(At(1995, 3, 31));
     ASSERT_TRUE(window->MoveMonth(1));
