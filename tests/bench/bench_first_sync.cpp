@@ -131,11 +131,15 @@ private:
     bench::ChildOptions options_;
 };
 
+// A run that fails ends the benchmark by an exception, so that the server
+// and the folders go with the objects that hold them.
+struct Failed {};
+
 double TimedMs(const std::vector<std::string> &command, const bench::ChildOptions &options) {
     const bench::Run run = bench::RunToEnd(command, options);
     if (!run.Ok()) {
         std::fprintf(stderr, "%s exited with %d\n", command[0].c_str(), run.Status);
-        std::exit(1);
+        throw Failed{};
     }
     return run.Ms;
 }
@@ -151,7 +155,7 @@ void Compare(const std::function<std::string(const std::string &)> &collection,
     const std::string ours = collection("diary" + std::to_string(years));
     const std::string theirs = collection("peer" + std::to_string(years));
     if (!MakeCalendar(http, ours) || !MakeCalendar(http, theirs))
-        std::exit(1);
+        throw Failed{};
     Diary diary(ours, years);
     Peer peer(diary.Root() / "peer", theirs, years);
     bench::ChildOptions peerOptions;
@@ -173,9 +177,7 @@ void Compare(const std::function<std::string(const std::string &)> &collection,
     std::fflush(stdout);
 }
 
-} // namespace
-
-int main() {
+int Run() {
     if (std::system("command -v vdirsyncer >/dev/null") != 0) {
         std::fprintf(stderr, "bench_first_sync: vdirsyncer is not installed\n");
         return 1;
@@ -207,4 +209,14 @@ int main() {
     for (const int years : sizes)
         Compare([&](const std::string &name) { return radicale.CalendarUrl(name); }, http, years);
     return 0;
+}
+
+} // namespace
+
+int main() {
+    try {
+        return Run();
+    } catch (const Failed &) {
+        return 1;
+    }
 }
