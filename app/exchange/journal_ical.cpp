@@ -248,30 +248,33 @@ void AppendFolded(std::string &out, std::string_view line) {
 std::string CalendarString(icalcomponent *calendar) {
     char *text = icalcomponent_as_ical_string_r(calendar);
     const std::string_view written = text ? text : "";
-    // Its folds ("\r\n" and a blank or a tab) taken out, a line at a time.
-    std::string unfolded;
-    unfolded.reserve(written.size());
+    // Its folds ("\r\n" and a blank or a tab) taken out, a line at a time,
+    // and each line folded again; a line ends at any CR LF of the unfolded
+    // text, also one that a fold had split.
+    std::string out, line;
+    out.reserve(written.size() + written.size() / 64 * 3 + 2);
+    const auto take = [&](std::string_view piece) {
+        std::size_t from = line.empty() ? 0 : line.size() - 1;
+        line.append(piece);
+        for (std::size_t end; (end = line.find("\r\n", from)) != std::string::npos; from = 0) {
+            AppendFolded(out, std::string_view(line).substr(0, end));
+            line.erase(0, end + 2);
+        }
+    };
     for (std::size_t from = 0;;) {
         const std::size_t end = written.find("\r\n", from);
         if (end == std::string_view::npos) {
-            unfolded.append(written.substr(from));
+            take(written.substr(from));
             break;
         }
         const bool fold =
             end + 2 < written.size() && (written[end + 2] == ' ' || written[end + 2] == '\t');
-        unfolded.append(written.substr(from, end + (fold ? 0 : 2) - from));
+        take(written.substr(from, end + (fold ? 0 : 2) - from));
         from = end + (fold ? 3 : 2);
     }
     std::free(text);
-    std::string out;
-    out.reserve(unfolded.size() + unfolded.size() / 64 * 3 + 2);
-    for (std::size_t start = 0; start < unfolded.size();) {
-        std::size_t end = unfolded.find("\r\n", start);
-        if (end == std::string::npos)
-            end = unfolded.size();
-        AppendFolded(out, std::string_view(unfolded).substr(start, end - start));
-        start = end + 2;
-    }
+    if (!line.empty())
+        AppendFolded(out, line);
     return out;
 }
 

@@ -310,7 +310,8 @@ public:
             return report_;
         }
         Tell({SyncStep::Reading, 0, 0});
-        if (!LoadState() || !ReadLocal() || !ReadRemote() || !SettleSending() || !DeclareSending())
+        if (!LoadState() || !ReadLocal() || !SettleTaking() || !ReadRemote() || !SettleSending() ||
+            !DeclareSending())
             return Finish();
         // One request at a time: the servers measured (Radicale, Xandikos)
         // take writes to a collection one after another, so parallel PUTs
@@ -377,8 +378,10 @@ private:
         }
         state_ = std::move(loaded).Value();
         // A state of another collection or user says nothing about this one.
-        // A file of the first format is written anew in the second, never appended to.
-        onDisk_ = !state_.Url.empty() && !state_.OldHrefs;
+        // A file of the first format is written anew in the second, and one
+        // whose last line was cut off anew without it, never appended to.
+        onDisk_ = !state_.Url.empty() && !state_.OldHrefs && !state_.Torn;
+        state_.Torn = false;
         if (state_.Url != run_.Settings.Url || state_.User != run_.Settings.User) {
             onDisk_ = false;
             state_ = SyncState{};
@@ -815,6 +818,71 @@ private:
             unreadable_[-static_cast<int>(unreadable_.size()) - 1] = what;
     }
 
+    // Days an earlier sync was writing to their month files when it was cut
+    // off: those that hold what it wrote have the state it would have
+    // recorded; the others, the one on record.
+    bool SettleTaking() {
+        std::vector<SyncedDayChange> taken;
+        for (const auto &[key, pending] : state_.Pending) {
+            const auto l = local_.find(key);
+            const std::string bytes = l != local_.end() ? l->second.Bytes : std::string();
+            if (Hash(bytes) != pending.Written) {
+                // Written and edited since, or never written: of a day of
+                // several entries, each block that holds what the write gave
+                // it is known as synced so, the others as on record.
+                if (const std::optional<SyncedDay> known = BlocksTaken(key, bytes, pending)) {
+                    state_.Days[key] = *known;
+                    taken.push_back({key, known, std::nullopt});
+                }
+                continue;
+            }
+            if (pending.Day)
+                state_.Days[key] = *pending.Day;
+            else
+                state_.Days.erase(key);
+            state_.Sending.erase(key);
+            state_.SendingEntries.erase(key);
+            taken.push_back({key, pending.Day, std::nullopt});
+        }
+        state_.Pending.clear();
+        return taken.empty() || Persist(taken);
+    }
+
+    std::optional<SyncedDay> BlocksTaken(int key, const std::string &bytes,
+                                         const PendingDay &pending) const {
+        const auto was = state_.Days.find(key);
+        if (!pending.Day || pending.Day->Resources.size() < 2 || was == state_.Days.end())
+            return std::nullopt;
+        std::map<std::string, std::string> byCode;
+        for (const SyncedResource &r : pending.Day->Resources)
+            if (const std::string identity = Identity(key, r.Href, r.Uid); !identity.empty())
+                byCode[BlockCode(identity)] = identity;
+        const DayBlocks split = SplitDay(bytes, byCode);
+        SyncedDay day = was->second;
+        bool changed = false;
+        for (const SyncedResource &r : pending.Day->Resources) {
+            const std::string identity = Identity(key, r.Href, r.Uid);
+            const auto block = split.Blocks.find(identity);
+            const std::optional<std::string> text = identity.empty() ? std::optional(split.Lead)
+                                                    : block != split.Blocks.end()
+                                                        ? std::optional(block->second)
+                                                        : std::nullopt;
+            if (!text || Hash(*text) != r.Hash)
+                continue;
+            const auto same =
+                std::find_if(day.Resources.begin(), day.Resources.end(),
+                             [&](const SyncedResource &o) { return o.Href == r.Href; });
+            if (same != day.Resources.end() && *same == r)
+                continue;
+            if (same != day.Resources.end())
+                *same = r;
+            else
+                day.Resources.push_back(r);
+            changed = true;
+        }
+        return changed ? std::optional(day) : std::nullopt;
+    }
+
     // PUTs and DELETEs of an earlier sync whose answers were never recorded
     // (cut off, or no answer came): a server holding exactly the bytes one
     // sent, or nothing for a DELETE, took it. Settled before this sync
@@ -838,6 +906,7 @@ private:
                     state_.Days[it->first] = *day;
                 else
                     state_.Days.erase(it->first);
+                state_.SendingEntries.erase(it->first);
                 taken.push_back({it->first, day, std::nullopt});
             }
             it = state_.Sending.erase(it);
@@ -933,6 +1002,8 @@ private:
     // sync cut off after this knows what the server or the month file took.
     bool Record(int key, std::optional<SyncedDay> day) {
         state_.Sending.erase(key);
+        state_.Pending.erase(key);
+        state_.SendingEntries.erase(key);
         if (day)
             state_.Days[key] = *day;
         else
@@ -1137,8 +1208,11 @@ private:
     // A day of several entries, or that had several: each block of the
     // day's text is synced with its own entry as a day of one would be, and
     // the day's text is made again from them.
-    void SyncBlocks(int key, const LocalDay *local, const SyncedDay *synced,
+    void SyncBlocks(int key, const LocalDay *local, const SyncedDay *record,
                     const RemoteDay *remote) {
+        // A copy: the record in state_ is replaced as the entries are taken.
+        const std::optional<SyncedDay> copy = record ? std::optional(*record) : std::nullopt;
+        const SyncedDay *synced = copy ? &*copy : nullptr;
         if (remote && !remote->Fetched()) { // not read: nothing is decided on it
             unreadable_[key] =
                 DateText(key) +
@@ -1147,8 +1221,12 @@ private:
             return;
         }
         std::vector<Block> blocks = BlocksOf(key, local, synced, remote);
+        const auto sentBefore = state_.SendingEntries.find(key);
+        const std::map<std::string, std::string> declared =
+            sentBefore != state_.SendingEntries.end() ? sentBefore->second
+                                                      : std::map<std::string, std::string>();
         for (Block &b : blocks)
-            Decide(key, b);
+            Decide(key, b, declared);
         std::vector<RemoteJournal> after;
         for (const Block &b : blocks)
             if (!b.Gone)
@@ -1286,14 +1364,21 @@ private:
         return blocks;
     }
 
-    void Decide(int key, Block &b) const {
+    // declared: the entries' texts an earlier sync was sending (href → hash).
+    void Decide(int key, Block &b, const std::map<std::string, std::string> &declared) const {
         static const std::string kNone = std::string(1, '\0');
         const auto hashOf = [](const std::optional<std::string> &text) {
             return text ? Hash(*text) : kNone;
         };
         const std::optional<std::string> there =
             b.There ? std::optional<std::string>(b.There->Bytes) : std::nullopt;
-        const std::string was = b.Was ? b.Was->Hash : kNone;
+        std::string was = b.Was ? b.Was->Hash : kNone;
+        // An entry that holds what an earlier sync cut off was sending took
+        // it: that is its last synced text.
+        if (b.There)
+            if (const auto sent = declared.find(b.There->Href);
+                sent != declared.end() && sent->second == Hash(b.There->Bytes))
+                was = sent->second;
         if (b.There)
             b.Now = *b.There;
         b.Gone = !b.There;
@@ -1360,6 +1445,14 @@ private:
             result = rest && !rest->empty() ? dav_.Put(b.There->Href, *rest, b.There->ETag, newEtag)
                                             : dav_.Delete(b.There->Href, b.There->ETag);
         } else {
+            // Declared first, as a day's sending is, so that the next sync
+            // knows the entry's new text for its own if no answer comes.
+            const std::string hash = Hash(b.Text);
+            state_.SendingEntries[key][b.Now.Href] = hash;
+            if (!Persist(
+                    {{key, std::nullopt, std::nullopt, std::nullopt, std::pair(b.Now.Href, hash)}},
+                    true))
+                return false;
             result = dav_.Put(b.Now.Href, JournalBody(key, b.There ? b.There : &b.Now, b.Text),
                               b.There ? b.There->ETag : std::string(), newEtag);
         }
@@ -1441,6 +1534,7 @@ private:
         std::vector<std::pair<int, std::string>> Conflicts; // day, what happened
         std::vector<std::pair<int, std::string>> Deleted;   // day, its bytes before
         int Received = 0;
+        std::vector<SyncedDayChange> Pending; // what the month file is about to take
     };
 
     // The writes of one month go into its file as it is now, compared day by
@@ -1462,11 +1556,19 @@ private:
                 if (kept.empty())
                     break;
             }
+            // A sync cut off after the file took these days and before
+            // their state was recorded finds them so next time.
+            for (const SyncedDayChange &c : plan.Pending)
+                state_.Pending[c.Key] = *c.Pending;
+            if (!Persist(plan.Pending))
+                return;
             m.Dirty = true;
             status = SaveMonthFile(m, run_.DataPath);
             if (status.Why() != MonthFileError::ChangedOnDisk)
                 break;
         }
+        for (const LocalWrite *w : writes)
+            state_.Pending.erase(w->Key);
         if (!status.Ok() || (!plan.Deleted.empty() && kept.empty())) {
             if (!status.Ok())
                 Fail(status.Message());
@@ -1540,6 +1642,8 @@ private:
                 plan.Changes.push_back({w->Key, std::nullopt, std::nullopt});
             else
                 plan.Changes.push_back({w->Key, w->OnSuccess, std::nullopt});
+            plan.Pending.push_back({w->Key, std::nullopt, std::nullopt,
+                                    PendingDay{Hash(bytes), plan.Changes.back().Day}});
         }
         return plan;
     }
@@ -1566,6 +1670,8 @@ private:
         // What was declared and never asked for stays no longer.
         for (auto it = state_.Sending.begin(); it != state_.Sending.end();)
             it = requested_.count(it->first) ? std::next(it) : state_.Sending.erase(it);
+        for (auto it = state_.SendingEntries.begin(); it != state_.SendingEntries.end();)
+            it = requested_.count(it->first) ? std::next(it) : state_.SendingEntries.erase(it);
         // The new token stands only for a listing fully taken in; after a
         // failure the next sync asks again from the old one, or lists
         // everything when this one wrote after it (see ConfirmToken).

@@ -10,7 +10,9 @@ namespace {
 
 // The first format had one resource a day: "day KEY ETAG HASH HREF UID".
 // The second has every resource of the day with its own hash:
-// "day KEY HASH" and then "HREF ETAG HASH UID" for each.
+// "day KEY HASH" and then "HREF ETAG HASH UID" for each; and what a day is
+// about to become in its month file: "taking KEY WRITTEN" and the same; an
+// entry's text about to be sent: "entry KEY HREF HASH".
 constexpr char kHeader[] = "velmarl-sync 2";
 constexpr char kFirstHeader[] = "velmarl-sync 1";
 
@@ -46,6 +48,22 @@ std::string DayLine(int key, const SyncedDay &day) {
         line += "\t" + Field(r.Href) + "\t" + Field(r.ETag) + "\t" + Field(r.Hash) + "\t" +
                 Field(r.Uid);
     return line + "\n";
+}
+
+// "taking KEY WRITTEN" and the day's record as a day line has it, or
+// nothing when the day leaves the state.
+std::string PendingLine(int key, const PendingDay &pending) {
+    std::string line = "taking\t" + std::to_string(key) + "\t" + Field(pending.Written);
+    if (pending.Day)
+        line +=
+            "\t" + DayLine(key, *pending.Day).substr(("day\t" + std::to_string(key) + "\t").size());
+    else
+        line += "\n";
+    return line;
+}
+
+std::string EntryLine(int key, const std::string &href, const std::string &hash) {
+    return "entry\t" + std::to_string(key) + "\t" + Field(href) + "\t" + Field(hash) + "\n";
 }
 
 // A day's line of either format; false when it is none.
@@ -88,8 +106,10 @@ Result<SyncState> LoadSyncState(const std::string &dataPath) {
         std::size_t end = bytes.find('\n', pos);
         // A last line without its end is an append that was cut off: the
         // change it would record was not made known, so it is not taken.
-        if (end == std::string::npos && !first)
+        if (end == std::string::npos && !first) {
+            state.Torn = true;
             break;
+        }
         if (end == std::string::npos)
             end = bytes.size();
         const std::string_view line(bytes.data() + pos, end - pos);
@@ -114,6 +134,26 @@ Result<SyncState> LoadSyncState(const std::string &dataPath) {
             if (!damaged)
                 state.Days[key] = std::move(day);
             state.Sending.erase(key); // what became of the day is known
+            state.Pending.erase(key);
+            state.SendingEntries.erase(key);
+        } else if (f[0] == "taking" && f.size() >= 3 && !state.OldHrefs) {
+            int key = 0;
+            PendingDay pending{std::string(f[2]), std::nullopt};
+            if (f.size() > 3) {
+                std::vector<std::string_view> day = f; // read as a day line without WRITTEN
+                day.erase(day.begin() + 2);
+                SyncedDay record;
+                damaged = !ReadDay(day, false, record);
+                pending.Day = record;
+            }
+            damaged = damaged || !DayKeyOf(f[1], key);
+            if (!damaged)
+                state.Pending[key] = std::move(pending);
+        } else if (f[0] == "entry" && f.size() == 4 && !state.OldHrefs) {
+            int key = 0;
+            damaged = !DayKeyOf(f[1], key);
+            if (!damaged)
+                state.SendingEntries[key][std::string(f[2])] = f[3];
         } else if (f[0] == "sending" && f.size() == 3) {
             int key = 0;
             damaged = !DayKeyOf(f[1], key);
@@ -124,6 +164,8 @@ Result<SyncState> LoadSyncState(const std::string &dataPath) {
             damaged = !DayKeyOf(f[1], key);
             state.Days.erase(key);
             state.Sending.erase(key);
+            state.Pending.erase(key);
+            state.SendingEntries.erase(key);
         } else {
             damaged = !line.empty(); // a line of no kind
         }
@@ -144,6 +186,11 @@ Status SaveSyncState(const std::string &dataPath, const SyncState &state) {
         out += DayLine(key, day);
     for (const auto &[key, hash] : state.Sending)
         out += SendingLine(key, hash);
+    for (const auto &[key, pending] : state.Pending)
+        out += PendingLine(key, pending);
+    for (const auto &[key, entries] : state.SendingEntries)
+        for (const auto &[href, hash] : entries)
+            out += EntryLine(key, href, hash);
     const std::string path = dataPath + kSyncStateFile;
     if (int error = 0; !platform::ReplaceFileAtomically(path, out, &error))
         return Fail("同期の記録 " + path + " を保存できませんでした (" +
@@ -156,9 +203,11 @@ Status AppendSyncState(const std::string &dataPath, const std::vector<SyncedDayC
                        bool durable) {
     std::string out;
     for (const SyncedDayChange &c : changes)
-        out += c.Sending ? SendingLine(c.Key, *c.Sending)
-               : c.Day   ? DayLine(c.Key, *c.Day)
-                         : "gone\t" + std::to_string(c.Key) + "\n";
+        out += c.Entry     ? EntryLine(c.Key, c.Entry->first, c.Entry->second)
+               : c.Pending ? PendingLine(c.Key, *c.Pending)
+               : c.Sending ? SendingLine(c.Key, *c.Sending)
+               : c.Day     ? DayLine(c.Key, *c.Day)
+                           : "gone\t" + std::to_string(c.Key) + "\n";
     const std::string path = dataPath + kSyncStateFile;
     if (int error = 0; !out.empty() && !platform::AppendToFile(path, out, durable, &error))
         return Fail("同期の記録 " + path + " に書き込めませんでした (" +

@@ -38,6 +38,13 @@ struct SyncedDay {
     friend bool operator==(const SyncedDay &, const SyncedDay &) = default;
 };
 
+// A day about to be written to its month file, and its state once written.
+struct PendingDay {
+    std::string Written;          // SHA-256 of the bytes written ("" for none)
+    std::optional<SyncedDay> Day; // nothing: the day leaves the state
+    friend bool operator==(const PendingDay &, const PendingDay &) = default;
+};
+
 struct SyncState {
     std::string Url, User;
     std::string SyncToken;         // from the server's last listing ("" for none)
@@ -46,6 +53,16 @@ struct SyncState {
     // had no answer): the hash of the bytes it sent ("" for a DELETE). A
     // server holding exactly those bytes (or none) took them.
     std::map<int, std::string> Sending;
+    // The entries of days of several whose PUT was on its way when the sync
+    // was cut off: href → the hash of the entry's text sent. An entry holding
+    // exactly that took it.
+    std::map<int, std::map<std::string, std::string>> SendingEntries;
+    // Days the month file was about to take when the sync was cut off: a
+    // day whose bytes there now are the ones written has that state.
+    std::map<int, PendingDay> Pending;
+    // The file's last line was cut off (a sync killed while appending): it
+    // is written whole before anything is appended to it again.
+    bool Torn = false;
     // Read from a file of the first format, whose oldest writers recorded
     // hrefs percent-decoded (they are matched against the listing both ways).
     bool OldHrefs = false;
@@ -61,11 +78,16 @@ Status SaveSyncState(const std::string &dataPath, const SyncState &state);
 
 // A day's new state (nothing: the day left the state), as one change; or,
 // with Sending, the hash of bytes about to be sent for the day ("" when the
-// day is about to be deleted on the server).
+// day is about to be deleted on the server); or, with Pending, what the day
+// is about to become in its month file; or, with Entry, the text about to be
+// sent for one entry of a day of several.
 struct SyncedDayChange {
     int Key = 0;
     std::optional<SyncedDay> Day;
     std::optional<std::string> Sending = std::nullopt;
+    std::optional<PendingDay> Pending = std::nullopt;
+    // With Entry, an entry's PUT about to be made: its href and the hash of its text.
+    std::optional<std::pair<std::string, std::string>> Entry = std::nullopt;
 };
 
 // Appends changes to the state file that SaveSyncState wrote; with durable,

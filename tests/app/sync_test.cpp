@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -569,6 +570,61 @@ TEST_F(SyncTest, AStoppedFirstSyncGoesOnWhereItStoppedAndTellsItsProgress) {
     EXPECT_EQ(b_.Dir.Read(MonthFileName(2024, 4)), a_.Dir.Read(MonthFileName(2024, 4)));
 }
 
+// A sync cut off after a month file took a day from the server and before
+// the day's record: the line it wrote first says what the file was taking,
+// so the next sync knows the day as synced, not as changed here.
+TEST_F(SyncTest, ADayTheMonthFileTookBeforeItsRecordIsKnownAsTaken) {
+    a_.WriteText(2024, 8, 1, "一\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    const std::string before = a_.Dir.Read(kSyncStateFile);
+    b_.WriteText(2024, 8, 1, "二\r\n");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    SyncState pulled;
+    ASSERT_TRUE(Loaded(a_.Path(), pulled));
+    a_.Dir.Write(kSyncStateFile, before);
+    ASSERT_TRUE(Done(AppendSyncState(
+        a_.Path(),
+        {{20240801, std::nullopt, std::nullopt,
+          PendingDay{platform::net::Sha256Hex(a_.Read(2024, 8, 1)), pulled.Days.at(20240801)}}},
+        false)));
+
+    b_.WriteText(2024, 8, 1, "三\r\n");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    const SyncReport r = a_.Sync();
+    ASSERT_EQ(r.Outcome, SyncOutcome::InSync) << SyncReportText(r);
+    EXPECT_EQ(a_.ReadText(2024, 8, 1), "三\r\n");
+    EXPECT_EQ(r.Sent, 0);
+}
+
+// A state file whose last line a kill cut off is written whole by the next
+// sync before that one appends, so that a kill of that one too leaves a
+// file that reads.
+TEST_F(SyncTest, AStateFileCutOffMidLineIsWrittenWholeBeforeItIsAppendedTo) {
+    a_.WriteText(2024, 8, 2, "二日\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    // Without a token (a full listing next), so that nothing rewrites the file.
+    std::string state = a_.Dir.Read(kSyncStateFile);
+    const std::size_t token = state.find("\ntoken\t") + 7;
+    state.erase(token, state.find('\n', token) - token);
+    a_.Dir.Write(kSyncStateFile, state + "day\t2024");
+    a_.WriteText(2024, 8, 3, "三日\r\n");
+    a_.Http.After = [&](const HttpRequest &r, const HttpResponse &) {
+        if (r.Method == "PUT")
+            throw Interrupted{};
+    };
+    EXPECT_THROW(a_.Sync(), Interrupted);
+    a_.Http.After = nullptr;
+    SyncState read;
+    std::string problem;
+    ASSERT_TRUE(Loaded(a_.Path(), read));
+    const SyncReport next = a_.Sync();
+    ASSERT_EQ(next.Outcome, SyncOutcome::InSync) << SyncReportText(next);
+    EXPECT_EQ(next.Sent, 0);
+    EXPECT_NE(OnServer(20240803).find("三日"), std::string::npos);
+}
+
 // One sync of a data directory at a time: a second one while another holds
 // its lock does nothing and says so; another data directory is not held up.
 TEST_F(SyncTest, ASecondSyncOfTheSameDataDirectoryDoesNothingAndSaysSo) {
@@ -862,12 +918,38 @@ TEST_F(PhoneSyncTest, BlocksChangedOnBothSidesOrCutOffAreKeptBlockByBlock) {
     };
     EXPECT_THROW(b_.Sync(), Interrupted);
     b_.Http.After = nullptr;
+    // Written again before the next sync: what the server took of the block
+    // is known as this side's own, so the new text simply goes.
+    b_.WriteText(2023, 7, 5, day("朝 4\r\n", "夜 3\r\n"));
     const SyncReport rest = b_.Sync();
     ASSERT_EQ(rest.Outcome, SyncOutcome::InSync) << SyncReportText(rest);
-    EXPECT_EQ(b_.ReadText(2023, 7, 5), day("朝 3\r\n", "夜 3\r\n"));
+    EXPECT_EQ(b_.ReadText(2023, 7, 5), day("朝 4\r\n", "夜 3\r\n"));
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
-    EXPECT_EQ(a_.ReadText(2023, 7, 5), day("朝 3\r\n", "夜 3\r\n"));
+    EXPECT_EQ(a_.ReadText(2023, 7, 5), day("朝 4\r\n", "夜 3\r\n"));
     EXPECT_EQ(b_.Sync().Sent + a_.Sync().Sent, 0);
+
+    // Cut off after the month file took the evening's new text and before
+    // its record, and the morning's block written here since: the evening's
+    // block still holds what was taken, so it is known as synced so.
+    const std::string before = a_.Dir.Read(kSyncStateFile);
+    b_.WriteText(2023, 7, 5, day("朝 4\r\n", "夜 5\r\n"));
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    SyncState pulled;
+    std::string problem;
+    ASSERT_TRUE(Loaded(a_.Path(), pulled));
+    a_.Dir.Write(kSyncStateFile, before);
+    ASSERT_TRUE(Done(AppendSyncState(
+        a_.Path(),
+        {{20230705, std::nullopt, std::nullopt,
+          PendingDay{platform::net::Sha256Hex(a_.Read(2023, 7, 5)), pulled.Days.at(20230705)}}},
+        false)));
+    a_.WriteText(2023, 7, 5, day("朝 6\r\n", "夜 5\r\n"));
+    b_.WriteText(2023, 7, 5, day("朝 4\r\n", "夜 7\r\n"));
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    const SyncReport taken = a_.Sync();
+    ASSERT_EQ(taken.Outcome, SyncOutcome::InSync) << SyncReportText(taken);
+    EXPECT_EQ(a_.ReadText(2023, 7, 5), day("朝 6\r\n", "夜 7\r\n"));
 }
 
 TEST_F(SyncTest, AWrongPasswordChangesNothingAndIsNotRepeated) {
@@ -1909,7 +1991,23 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
     expected.Days[20240103] = OneResource("/u/c/20240103.ics", "\"e3\"", "ef", "");
     expected.Days[20240106] = {"b6", {{"/u/c/p.ics", "\"p7\"", "b6", "phone-6"}}};
     expected.Sending[20240105] = ""; // a DELETE on its way; the PUT of the 3rd was answered
+    expected.Torn = true;
     EXPECT_EQ(back, expected);
+
+    // What a month file was about to take: a day's record, or the day leaving.
+    dir.Write(kSyncStateFile, appended);
+    const PendingDay pending{"ww", OneResource("/u/c/20240107.ics", "\"e7\"", "ww", "")};
+    ASSERT_TRUE(
+        Done(AppendSyncState(dir.Path() + "/",
+                             {{20240107, std::nullopt, std::nullopt, pending},
+                              {20240108, std::nullopt, std::nullopt, PendingDay{"", std::nullopt}},
+                              {20240109, std::nullopt, std::nullopt, PendingDay{"x", std::nullopt}},
+                              {20240109, std::nullopt, std::nullopt}},
+                             false)));
+    ASSERT_TRUE(Loaded(dir.Path() + "/", back));
+    EXPECT_EQ(back.Pending.size(), 2u); // a later line of the 9th made it known
+    EXPECT_EQ(back.Pending[20240107], pending);
+    EXPECT_EQ(back.Pending[20240108], (PendingDay{"", std::nullopt}));
 
     for (const char *bad :
          {"", "other 1\n", "velmarl-sync 1\nday\tx\t\t\t\n", "velmarl-sync 1\nwho\n",
@@ -2119,8 +2217,10 @@ TEST_F(SyncCommandTest, AKilledFirstSyncOfAYearSendsOnlyWhatTheServerLacks) {
 // then let finish: no day is lost, doubled or set back on either machine or
 // on the server, and another program's entry the diary never edits stays as
 // it was. Each day has one writer, so no day is rightly put together.
+// QMX_KILL_SEED replays a printed seed; the kill moments still vary with timing.
 TEST_F(SyncCommandTest, SyncsKilledAtRandomMomentsLoseDoubleAndRevertNothing) {
-    const unsigned seed = std::random_device{}();
+    const char *given = std::getenv("QMX_KILL_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const std::string phone =
@@ -2130,8 +2230,39 @@ TEST_F(SyncCommandTest, SyncsKilledAtRandomMomentsLoseDoubleAndRevertNothing) {
     const std::string phoneTag = PutOnServer("phone-entry.ics", phone);
     const std::string phoneStored = GetOnServer("phone-entry.ics"); // as the server keeps it
 
+    // A day of two entries of a phone's: the killed machine rewrites the
+    // morning's block, the other one the evening's.
+    const auto entry = [](const std::string &uid, const std::string &time,
+                          const std::string &text) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VJOURNAL\r\nUID:" +
+               uid + "\r\nDTSTAMP:20240301T010000Z\r\nDTSTART:20240420T" + time +
+               "00\r\nCATEGORIES:二件\r\nDESCRIPTION:" + text +
+               "\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+    };
+    PutOnServer("km.ics", entry("km", "0930", "朝"));
+    PutOnServer("ke.ics", entry("ke", "2100", "夜"));
+    const auto blockLine = [](const std::string &uid, const std::string &time) {
+        return "◆ " + time + " 〔j:" + platform::net::Sha256Hex("uid:" + uid).substr(0, 8) +
+               "〕\r\n";
+    };
+    const std::string morningLine = blockLine("km", "09:30"),
+                      eveningLine = blockLine("ke", "21:00");
+    std::string morning = "朝\r\n", evening = "夜\r\n";
+
     std::map<int, std::string> expected; // every day's last text, "" for none
     int round = 0;
+    const auto editBlock = [&](Machine &m, bool isMorning) {
+        const std::string now = m.ReadText(2024, 4, 20);
+        const std::size_t at = now.find(eveningLine);
+        if (now.rfind(morningLine, 0) != 0 || at == std::string::npos)
+            return; // not synced here yet
+        const std::string text = "ブロック " + std::to_string(round) + "\r\n";
+        if (isMorning)
+            m.WriteText(2024, 4, 20, morningLine + text + now.substr(at));
+        else
+            m.WriteText(2024, 4, 20, now.substr(0, at + eveningLine.size()) + text);
+        (isMorning ? morning : evening) = text;
+    };
     // Four days of the first three months, each in the writer's half of the month.
     const auto edit = [&](Machine &m, int firstDay) {
         ++round;
@@ -2157,7 +2288,9 @@ TEST_F(SyncCommandTest, SyncsKilledAtRandomMomentsLoseDoubleAndRevertNothing) {
     int kills = 0;
     for (int run = 0; kills < 40 && run < 120; ++run) {
         edit(a_, 1);
+        editBlock(a_, true);
         edit(b_, 15);
+        editBlock(b_, false);
         const SyncReport b = b_.Sync();
         ASSERT_EQ(b.Outcome, SyncOutcome::InSync) << SyncReportText(b);
         const pid_t child = ::fork();
@@ -2208,6 +2341,17 @@ TEST_F(SyncCommandTest, SyncsKilledAtRandomMomentsLoseDoubleAndRevertNothing) {
         }
     }
     EXPECT_EQ(a_.ReadText(2024, 4, 15), "電話だけの日\r\n");
+    EXPECT_NE(morning + evening, "朝\r\n夜\r\n"); // the blocks were rewritten
+    const std::string blocks = morningLine + morning + eveningLine + evening;
+    EXPECT_EQ(a_.ReadText(2024, 4, 20), blocks);
+    EXPECT_EQ(b_.ReadText(2024, 4, 20), blocks);
+    for (const auto &[name, text] : {std::pair{"km.ics", morning}, std::pair{"ke.ics", evening}}) {
+        const std::string there = GetOnServer(name);
+        EXPECT_NE(there.find("DESCRIPTION:" + text.substr(0, text.size() - 2) + "\r\n"),
+                  std::string::npos)
+            << there;
+        EXPECT_NE(there.find("CATEGORIES:二件"), std::string::npos) << there;
+    }
     const HttpResponse untouched =
         http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + "phone-entry.ics"));
     EXPECT_EQ(untouched.Header("ETag"), phoneTag);
