@@ -2019,6 +2019,22 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
     }
 }
 
+// A damaged file that still reads (a CR inside a field) is written back as
+// it was read: nothing of it turns into another value on the next read.
+TEST(SyncStateFile, WhatIsReadIsWrittenBackAsItWas) {
+    TempDir dir;
+    dir.Write(kSyncStateFile, "velmarl-sync 2\nurl\thttps://h/c/\r\nuser\tu\ntoken\tt\n"
+                              "day\t20240106\th\t/u/c/2024\r0106.ics\t\"e\r\"\th\t\n"
+                              "entry\t20240106\t/u/c/\r.ics\th2\n");
+    SyncState read;
+    ASSERT_TRUE(Loaded(dir.Path() + "/", read));
+    EXPECT_EQ(read.Days[20240106].Resources.at(0).Href, "/u/c/2024\r0106.ics");
+    ASSERT_TRUE(Done(SaveSyncState(dir.Path() + "/", read)));
+    SyncState again;
+    ASSERT_TRUE(Loaded(dir.Path() + "/", again));
+    EXPECT_EQ(again, read);
+}
+
 // A file of the first format (one resource a day) is read without loss,
 // appended to in its own format by those versions, and written anew in the
 // second.
