@@ -112,6 +112,7 @@ Result FormImpl::SetBorderStyle(int64_t style) {
     if (style == 3 || style == 1)
         window_->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     SetFormWindowIsDialog(window_, style == 3);
+    borderStyle_ = static_cast<int>(style);
     return {};
 }
 
@@ -216,7 +217,13 @@ PropertyTable<FormImpl> FormImpl::Properties() {
              f.keyPreview_ = v.AsBool();
              return Result{};
          }},
-        {"BackColor", T::Integer, nullptr,
+        {"BackColor", T::Integer,
+         [](const F &f, int) -> Value {
+             if (f.backColor_ != -1)
+                 return f.backColor_;
+             const QColor q = f.client_->palette().color(QPalette::Window);
+             return RGB(q.red(), q.green(), q.blue());
+         },
          [](F &f, int, const Value &v) {
              f.SetBackColor(v.AsInt());
              return Result{};
@@ -229,16 +236,17 @@ PropertyTable<FormImpl> FormImpl::Properties() {
         {"FontSize", T::Number,
          [](const F &f, int) -> Value { return f.window_->font().pointSizeF(); },
          [](F &f, int, const Value &v) { return f.SetFont("FontSize", v); }},
-        {"FontBold", T::Boolean, nullptr,
+        {"FontBold", T::Boolean, [](const F &f, int) -> Value { return f.window_->font().bold(); },
          [](F &f, int, const Value &v) { return f.SetFont("FontBold", v); }},
-        {"FontItalic", T::Boolean, nullptr,
+        {"FontItalic", T::Boolean,
+         [](const F &f, int) -> Value { return f.window_->font().italic(); },
          [](F &f, int, const Value &v) { return f.SetFont("FontItalic", v); }},
         {"Tag", T::Text, [](const F &f, int) -> Value { return f.tag_; },
          [](F &f, int, const Value &v) {
              f.tag_ = v.AsString();
              return Result{};
          }},
-        {"BorderStyle", T::Integer, nullptr,
+        {"BorderStyle", T::Integer, [](const F &f, int) -> Value { return f.borderStyle_; },
          [](F &f, int, const Value &v) { return f.SetBorderStyle(v.AsInt()); }},
         {"Icon", T::Text, [](const F &f, int) -> Value { return f.icon_; },
          [](F &f, int, const Value &v) { return f.SetIcon(v.AsString()); }},

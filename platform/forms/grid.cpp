@@ -448,7 +448,10 @@ public:
              }},
             {"ScrollBars", T::Integer, [](const G &g, int) -> Value { return g.scrollBars_; },
              [](G &g, int, const Value &v) { return g.SetScrollBars(v.AsInt()); }},
-            {"BorderStyle", T::Integer, nullptr,
+            {"BorderStyle", T::Integer,
+             [](const G &g, int) -> Value {
+                 return g.view_->frameStyle() == QFrame::NoFrame ? 0 : 1;
+             },
              [](G &g, int, const Value &v) { return g.SetBorderStyle(v.AsInt()); }},
         };
         return kTable;

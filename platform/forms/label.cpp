@@ -86,12 +86,16 @@ public:
                  l.label_->setWordWrap(v.AsBool());
                  return Result{};
              }},
-            {"BorderStyle", T::Integer, nullptr,
+            {"BorderStyle", T::Integer,
+             [](const L &l, int) -> Value {
+                 return l.label_->frameStyle() == QFrame::NoFrame ? 0 : 1;
+             },
              [](L &l, int, const Value &v) {
                  l.label_->setFrameStyle(v.AsInt() ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
                  return Result{};
              }},
-            {"BackStyle", T::Integer, nullptr,
+            {"BackStyle", T::Integer,
+             [](const L &l, int) -> Value { return l.label_->autoFillBackground() ? 1 : 0; },
              [](L &l, int, const Value &v) {
                  l.label_->setAutoFillBackground(v.AsInt() != 0);
                  return Result{};

@@ -30,12 +30,16 @@ public:
         static const Property<C> kTable[] = {
             {"Picture", T::Text, [](const C &c, int) -> Value { return c.picture_; },
              [](C &c, int, const Value &v) { return c.SetPicture(v.AsString()); }},
-            {"Stretch", T::Boolean, nullptr,
+            {"Stretch", T::Boolean,
+             [](const C &c, int) -> Value { return c.label_->hasScaledContents(); },
              [](C &c, int, const Value &v) {
                  c.label_->setScaledContents(v.AsBool());
                  return Result{};
              }},
-            {"BorderStyle", T::Integer, nullptr,
+            {"BorderStyle", T::Integer,
+             [](const C &c, int) -> Value {
+                 return c.label_->frameStyle() == QFrame::NoFrame ? 0 : 1;
+             },
              [](C &c, int, const Value &v) {
                  c.label_->setFrameStyle(v.AsInt() ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
                  return Result{};

@@ -295,6 +295,7 @@ private:
     bool loadRaised_ = false;
     bool keyPreview_ = false;
     int startUpPosition_ = 0; // StartUpPosition: 1 opens over the window it opens from
+    int borderStyle_ = 2;     // BorderStyle: 2 a sizable frame, 3 a fixed dialog frame
     void PlaceOverOwner();    // form.cpp: for StartUpPosition 1 and 2, at the first show
     int64_t backColor_ = -1;
     std::string tag_;

@@ -210,12 +210,20 @@ public:
                  b.SetPasswordChar(v.AsString());
                  return Result{};
              }},
-            {"BorderStyle", T::Integer, nullptr,
+            {"BorderStyle", T::Integer,
+             [](const B &b, int) -> Value {
+                 return b.line_ ? b.line_->hasFrame() : b.edit_->frameStyle() != QFrame::NoFrame;
+             },
              [](B &b, int, const Value &v) {
                  b.SetBorderStyle(v.AsInt());
                  return Result{};
              }},
-            {"Alignment", T::Integer, nullptr,
+            // A multi-line box is always left-aligned.
+            {"Alignment", T::Integer,
+             [](const B &b, int) -> Value {
+                 const Qt::Alignment a = b.line_ ? b.line_->alignment() : Qt::AlignLeft;
+                 return a & Qt::AlignRight ? 1 : a & Qt::AlignHCenter ? 2 : 0;
+             },
              [](B &b, int, const Value &v) {
                  b.SetAlignment(v.AsInt());
                  return Result{};

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -2275,8 +2276,10 @@ TEST_F(SyncCommandTest, AKilledFirstSyncOfAYearSendsOnlyWhatTheServerLacks) {
 // then let finish: no day is lost, doubled or set back on either machine or
 // on the server, and another program's entry the diary never edits stays as
 // it was. Each day has one writer, so no day is rightly put together.
+// QMX_KILL_SEED replays a printed seed; the kill moments still vary with timing.
 TEST_F(SyncCommandTest, SyncsKilledAtRandomMomentsLoseDoubleAndRevertNothing) {
-    const unsigned seed = std::random_device{}();
+    const char *given = std::getenv("QMX_KILL_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const std::string phone =

@@ -7,6 +7,7 @@
 // Each first sync runs once (ten years take minutes: the server's time per
 // PUT grows with the collection); the no-change syncs are interleaved and
 // their median given. QMX_BENCH_SYNC_YEARS lists the sizes (default "1,10");
+// QMX_BENCH_SYNC_SERVER=xandikos takes a Xandikos instead of the Radicale;
 // QMX_BENCH_VELMARL names another velmarl to measure (an older build, say).
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "platform/net/http.h"
 #include "tests/bench/bench_diary.h"
 #include "tests/support/radicale_server.h"
+#include "tests/support/xandikos_server.h"
 
 namespace {
 
@@ -142,9 +145,11 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void Compare(RadicaleServer &server, platform::net::HttpTransport &http, int years) {
-    const std::string ours = server.CalendarUrl("diary" + std::to_string(years));
-    const std::string theirs = server.CalendarUrl("peer" + std::to_string(years));
+// collection: the URL of a calendar of that name on the server.
+void Compare(const std::function<std::string(const std::string &)> &collection,
+             platform::net::HttpTransport &http, int years) {
+    const std::string ours = collection("diary" + std::to_string(years));
+    const std::string theirs = collection("peer" + std::to_string(years));
     if (!MakeCalendar(http, ours) || !MakeCalendar(http, theirs))
         std::exit(1);
     Diary diary(ours, years);
@@ -181,11 +186,25 @@ int main() {
     for (std::string item; std::getline(list, item, ',');)
         if (const int years = std::atoi(item.c_str()); years > 0)
             sizes.push_back(years);
-    RadicaleServer server;
-    if (!server.Running())
-        return 1;
     platform::net::QtHttpTransport http;
+    const char *server = std::getenv("QMX_BENCH_SYNC_SERVER");
+    if (server && std::string(server) == "xandikos") {
+        testsupport::XandikosServer xandikos; // asks for no login: the password is ignored
+        if (!xandikos.Running())
+            return 1;
+        std::printf("Xandikos\n");
+        std::fflush(stdout); // before any child copies the buffer
+        for (const int years : sizes)
+            Compare([&](const std::string &name) { return xandikos.Home() + name + "/"; }, http,
+                    years);
+        return 0;
+    }
+    RadicaleServer radicale;
+    if (!radicale.Running())
+        return 1;
+    std::printf("Radicale\n");
+    std::fflush(stdout);
     for (const int years : sizes)
-        Compare(server, http, years);
+        Compare([&](const std::string &name) { return radicale.CalendarUrl(name); }, http, years);
     return 0;
 }

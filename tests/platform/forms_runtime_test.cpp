@@ -634,6 +634,37 @@ TEST(FormsRuntime, DirectoryAndDriveLists) {
               forms::kErrInvalidValue);
 }
 
+// What the program sets reads back as set, frames and styles included: a
+// property the runtime knows is never one it cannot read.
+TEST(FormsRuntime, SettingsReadBackAsSet) {
+    auto form = Build("Form FrmMain\n"
+                      "  Control Label Label1\n  End\n"
+                      "  Control TextBox Text1\n  End\n"
+                      "  Control Image Image1\n  End\n"
+                      "  Custom \"GRID\" Grid Grid1\n  End\n"
+                      "End\n");
+    const struct {
+        const char *control, *property;
+        int64_t value;
+    } cases[] = {
+        {"FrmMain", "BorderStyle", 3}, {"FrmMain", "BackColor", 0x00C0C0C0},
+        {"FrmMain", "FontBold", 1},    {"FrmMain", "FontItalic", 1},
+        {"Label1", "BorderStyle", 1},  {"Label1", "BackStyle", 1},
+        {"Text1", "BorderStyle", 0},   {"Text1", "Alignment", 2},
+        {"Image1", "Stretch", 1},      {"Image1", "BorderStyle", 1},
+        {"Grid1", "BorderStyle", 0},
+    };
+    for (const auto &c : cases) {
+        forms::Control &control =
+            std::string_view(c.control) == "FrmMain" ? *form : (*form)(c.control);
+        EXPECT_TRUE(control.Set(c.property, c.value)) << c.control << "." << c.property;
+        forms::Value out;
+        EXPECT_TRUE(control.Get(c.property, -1, out)) << c.control << "." << c.property;
+        EXPECT_EQ(out.AsInt(), c.value) << c.control << "." << c.property;
+    }
+    EXPECT_TRUE(forms::TakeUnknownProperties().empty());
+}
+
 // Items are added at the end as List(ListCount), changed in place, dropped by
 // a smaller ListCount; choosing one raises Click, dropping items does not.
 TEST(FormsRuntime, ListBoxItemsAndTheChosenOne) {
