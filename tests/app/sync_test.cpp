@@ -2133,6 +2133,17 @@ protected:
                "' >'" + (windows_ / ("out" + name)) + "' 2>'" + (windows_ / ("err" + name)) + "'" +
                (name.empty() ? "" : "; echo $? >'" + (windows_ / ("rc" + name)) + "'");
     }
+    // A run killed with SIGKILL at the exact moment point names
+    // (tests/support/kill_point.cpp); true when it was killed there.
+    bool KilledAt(const Machine &m, const std::string &point) const {
+        const std::string env = "QMX_KILL_POINT='" + point + "' LD_PRELOAD='" +
+                                QMX_KILL_POINT_LIBRARY +
+                                "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                "verify_asan_link_order=0\" ";
+        const int status = std::system((env + Command(m)).c_str());
+        return (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+               (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL);
+    }
     void SetUp() override {
         SyncTest::SetUp();
         windows_.Write("VELMAR.INI", "[VELMARL]\r\nSyncUrl=" + server_.CalendarUrl() +
@@ -2415,6 +2426,46 @@ TEST_F(SyncCommandTest, SyncsKilledAtRandomMomentsLoseDoubleAndRevertNothing) {
         http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + "phone-entry.ics"));
     EXPECT_EQ(untouched.Header("ETag"), phoneTag);
     EXPECT_EQ(untouched.Body, phoneStored);
+}
+
+// A run killed just after a month file took a day from the server, before
+// it recorded that: when the other machine has written the day again by the
+// next run, that run takes the new text, and nothing is put together.
+TEST_F(SyncCommandTest, ARunKilledAsTheMonthFileTookADayLeavesNoConflict) {
+    a_.WriteText(2024, 8, 2, "二日\r\n");
+    ASSERT_EQ(Velmarl(a_).Status, 0);
+    b_.WriteText(2024, 8, 1, "一\r\n");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_TRUE(KilledAt(a_, "rename " + MonthFileName(2024, 8) + " 1"));
+    ASSERT_EQ(a_.ReadText(2024, 8, 1), "一\r\n"); // the file took it
+
+    b_.WriteText(2024, 8, 1, "二\r\n");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    const Run next = Velmarl(a_);
+    EXPECT_EQ(next.Status, 0) << next.Out << next.Err;
+    EXPECT_EQ(a_.ReadText(2024, 8, 1), "二\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 8, 2), "二日\r\n");
+}
+
+// Runs killed halfway through an append to the sync state, one after the
+// other: the state still reads, and a last run brings every day to the
+// server once.
+TEST_F(SyncCommandTest, RunsKilledHalfwayThroughAnAppendLeaveAStateThatReads) {
+    a_.WriteText(2024, 8, 3, "三日\r\n");
+    ASSERT_EQ(Velmarl(a_).Status, 0);
+    a_.WriteText(2024, 8, 4, "四日\r\n");
+    ASSERT_TRUE(KilledAt(a_, "append sync-state 1"));
+    a_.WriteText(2024, 8, 5, "五日\r\n");
+    ASSERT_TRUE(KilledAt(a_, "append sync-state 1"));
+    SyncState state;
+    EXPECT_TRUE(Loaded(a_.Path(), state));
+
+    const Run last = Velmarl(a_);
+    EXPECT_EQ(last.Status, 0) << last.Out << last.Err;
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    for (int d = 3; d <= 5; ++d)
+        EXPECT_EQ(b_.ReadText(2024, 8, d), a_.ReadText(2024, 8, d)) << d;
+    EXPECT_EQ(b_.ReadText(2024, 8, 5), "五日\r\n");
 }
 
 } // namespace
