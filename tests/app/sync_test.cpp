@@ -859,6 +859,13 @@ TEST_F(PhoneSyncTest, SeveralEntriesOfADayAreBlocksAndEachGoesToItsOwnEntry) {
     const SyncReport gone = a_.Sync();
     ASSERT_EQ(gone.Outcome, SyncOutcome::InSync) << SyncReportText(gone);
     EXPECT_EQ(a_.ReadText(2023, 7, 5), "日記の本文\r\n");
+    // The block the deletion removed here is kept beside the month.
+    ASSERT_EQ(gone.KeptFiles.size(), 1u) << SyncReportText(gone);
+    std::string kept;
+    EXPECT_TRUE(platform::ReadWholeFile(gone.KeptFiles[0], kept));
+    EXPECT_EQ(kept,
+              platform::Utf8ToCp932("<2023/07/05> (水)\r\n朝の分\r\n◆ 12:00 昼 〔j:00000000〕\r\n")
+                  .Bytes);
     a_.WriteText(2023, 7, 5, "日記の本文 (一件だけ)\r\n");
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
     ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
