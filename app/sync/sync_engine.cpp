@@ -1576,10 +1576,13 @@ private:
                     break;
             }
             // A sync cut off after the file took these days and before
-            // their state was recorded finds them so next time.
+            // their state was recorded finds them so next time. Flushed,
+            // as the month file's rename is: after a crash of the system the
+            // rename must not survive without this record, or the day would
+            // come back as changed on both sides.
             for (const SyncedDayChange &c : plan.Pending)
                 state_.Pending[c.Key] = *c.Pending;
-            if (!Persist(plan.Pending))
+            if (!Persist(plan.Pending, true))
                 return;
             m.Dirty = true;
             status = SaveMonthFile(m, run_.DataPath);
