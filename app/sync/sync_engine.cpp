@@ -789,6 +789,16 @@ private:
             unreadable_[-static_cast<int>(unreadable_.size()) - 1] = what;
     }
 
+    // Both sides' texts of a day, put together, would be more than the month
+    // file reads back: both stay where they are, and the user is told.
+    void TooLongJoined(int key) {
+        unreadable_[key] = DateText(key) +
+                           ": 両方の端末で変更されていますが、つなげると 1 日の上限 (" +
+                           std::to_string(kMaxDayBytes) +
+                           " バイト) を超えるため、どちらの内容も変えていません。どちらかを"
+                           "短くしてから同期してください。";
+    }
+
     // A resource that cannot be read as a day. When it is a day's (synced
     // before, or named after the day and a journal), taking it for a deletion
     // would empty the day here: neither side of that day changes, and the user
@@ -1163,14 +1173,8 @@ private:
             platform::Utf8ToCp932(ConflictSeparator(remote->Modified ? remote->Modified : now_))
                 .Bytes +
             kCrLfBytes + remoteBytes;
-        // Put together, the day would be more than the month file reads
-        // back: both texts stay where they are, and the user is told.
         if (platform::Cp932ToUtf8(merged).size() > kMaxDayBytes) {
-            unreadable_[key] = DateText(key) +
-                               ": 両方の端末で変更されていますが、つなげると 1 日の上限 (" +
-                               std::to_string(kMaxDayBytes) +
-                               " バイト) を超えるため、どちらの内容も変えていません。どちらかを"
-                               "短くしてから同期してください。";
+            TooLongJoined(key);
             return;
         }
         if (!BeforeServerWrite())
@@ -1244,11 +1248,7 @@ private:
         OrderJournals(key, after);
         const std::string composed = after.empty() ? std::string() : ComposeDay(key, after);
         if (platform::Cp932ToUtf8(composed).size() > kMaxDayBytes) {
-            unreadable_[key] = DateText(key) +
-                               ": 両方の端末で変更されていますが、つなげると 1 日の上限 (" +
-                               std::to_string(kMaxDayBytes) +
-                               " バイト) を超えるため、どちらの内容も変えていません。どちらかを"
-                               "短くしてから同期してください。";
+            TooLongJoined(key);
             return;
         }
         bool sent = false, removed = false;
