@@ -134,6 +134,10 @@ struct LocalWrite {
     // written there: what is put after a text written here meanwhile.
     std::string Theirs;
     std::time_t TheirTime = 0;
+    // This side's text of entries deleted on the server that the write
+    // removes from a day keeping others: kept beside the month, as a day
+    // deleted there is.
+    std::string Dropped;
 };
 
 // A name from the server as a message may show it: no control characters.
@@ -785,6 +789,16 @@ private:
             unreadable_[-static_cast<int>(unreadable_.size()) - 1] = what;
     }
 
+    // Both sides' texts of a day, put together, would be more than the month
+    // file reads back: both stay where they are, and the user is told.
+    void TooLongJoined(int key) {
+        unreadable_[key] = DateText(key) +
+                           ": 両方の端末で変更されていますが、つなげると 1 日の上限 (" +
+                           std::to_string(kMaxDayBytes) +
+                           " バイト) を超えるため、どちらの内容も変えていません。どちらかを"
+                           "短くしてから同期してください。";
+    }
+
     // A resource that cannot be read as a day. When it is a day's (synced
     // before, or named after the day and a journal), taking it for a deletion
     // would empty the day here: neither side of that day changes, and the user
@@ -1053,8 +1067,14 @@ private:
         bool remoteChanged = RemoteChanged(key);
         if (!localChanged && !remoteChanged)
             return;
+        // A day of several entries, or of one that the server has replaced
+        // by another (deleted there, and another program's entry the same
+        // day): each entry is a block of its own, so that neither's text
+        // is taken for the other's.
+        const bool replaced = r != remote_.end() && synced && synced->Resources.size() == 1 &&
+                              r->second.Journals.front().Href != synced->Resources.front().Href;
         if ((r != remote_.end() && r->second.Journals.size() > 1) ||
-            (synced && synced->Resources.size() > 1))
+            (synced && synced->Resources.size() > 1) || replaced)
             return SyncBlocks(key, local, synced, r != remote_.end() ? &r->second : nullptr);
         // A day of one entry, or none.
         RemoteJournal *remote = r != remote_.end() ? &r->second.Journals.front() : nullptr;
@@ -1153,14 +1173,8 @@ private:
             platform::Utf8ToCp932(ConflictSeparator(remote->Modified ? remote->Modified : now_))
                 .Bytes +
             kCrLfBytes + remoteBytes;
-        // Put together, the day would be more than the month file reads
-        // back: both texts stay where they are, and the user is told.
         if (platform::Cp932ToUtf8(merged).size() > kMaxDayBytes) {
-            unreadable_[key] = DateText(key) +
-                               ": 両方の端末で変更されていますが、つなげると 1 日の上限 (" +
-                               std::to_string(kMaxDayBytes) +
-                               " バイト) を超えるため、どちらの内容も変えていません。どちらかを"
-                               "短くしてから同期してください。";
+            TooLongJoined(key);
             return;
         }
         if (!BeforeServerWrite())
@@ -1234,11 +1248,7 @@ private:
         OrderJournals(key, after);
         const std::string composed = after.empty() ? std::string() : ComposeDay(key, after);
         if (platform::Cp932ToUtf8(composed).size() > kMaxDayBytes) {
-            unreadable_[key] = DateText(key) +
-                               ": 両方の端末で変更されていますが、つなげると 1 日の上限 (" +
-                               std::to_string(kMaxDayBytes) +
-                               " バイト) を超えるため、どちらの内容も変えていません。どちらかを"
-                               "短くしてから同期してください。";
+            TooLongJoined(key);
             return;
         }
         bool sent = false, removed = false;
@@ -1295,6 +1305,11 @@ private:
         w.TheirTime = now_;
         for (const RemoteJournal &j : after)
             w.TheirTime = std::max(w.TheirTime, j.Modified);
+        // (A day left empty is kept whole when it is written.)
+        for (const Block &b : blocks)
+            if (!composed.empty() && b.Do == Block::Take && !b.There && b.Here &&
+                HasEntry(platform::Cp932ToUtf8(*b.Here)))
+                w.Dropped += *b.Here;
         if (!Record(key, w.OnFailure))
             return;
         writes_.push_back(w);
@@ -1533,6 +1548,7 @@ private:
         std::vector<SyncedDayChange> Changes;
         std::vector<std::pair<int, std::string>> Conflicts; // day, what happened
         std::vector<std::pair<int, std::string>> Deleted;   // day, its bytes before
+        std::vector<std::pair<int, std::string>> Dropped;   // day keeping others, the text removed
         int Received = 0;
         std::vector<SyncedDayChange> Pending; // what the month file is about to take
     };
@@ -1551,16 +1567,22 @@ private:
             if (!status.Ok())
                 break;
             plan = Apply(m, writes);
-            if (!plan.Deleted.empty() && kept.empty()) {
-                kept = KeepDeleted(m, plan.Deleted);
+            if (!(plan.Deleted.empty() && plan.Dropped.empty()) && kept.empty()) {
+                std::vector<std::pair<int, std::string>> removed = plan.Deleted;
+                removed.insert(removed.end(), plan.Dropped.begin(), plan.Dropped.end());
+                std::sort(removed.begin(), removed.end());
+                kept = KeepDeleted(m, removed);
                 if (kept.empty())
                     break;
             }
             // A sync cut off after the file took these days and before
-            // their state was recorded finds them so next time.
+            // their state was recorded finds them so next time. Flushed,
+            // as the month file's rename is: after a crash of the system the
+            // rename must not survive without this record, or the day would
+            // come back as changed on both sides.
             for (const SyncedDayChange &c : plan.Pending)
                 state_.Pending[c.Key] = *c.Pending;
-            if (!Persist(plan.Pending))
+            if (!Persist(plan.Pending, true))
                 return;
             m.Dirty = true;
             status = SaveMonthFile(m, run_.DataPath);
@@ -1569,7 +1591,7 @@ private:
         }
         for (const LocalWrite *w : writes)
             state_.Pending.erase(w->Key);
-        if (!status.Ok() || (!plan.Deleted.empty() && kept.empty())) {
+        if (!status.Ok() || (!(plan.Deleted.empty() && plan.Dropped.empty()) && kept.empty())) {
             if (!status.Ok())
                 Fail(status.Message());
             for (const LocalWrite *w : writes)
@@ -1589,6 +1611,11 @@ private:
                 ": 他の端末で削除されたため、この端末でも削除しました (元の内容は " + kept +
                 " に残しました)。");
         }
+        for (const auto &[key, bytes] : plan.Dropped)
+            report_.Notes.push_back(DateText(key) +
+                                    ": 他の端末で削除された日記をこの端末でも消し、この日の残りの"
+                                    "日記を表示しました (元の内容は " +
+                                    kept + " に残しました)。");
         if (!kept.empty())
             report_.KeptFiles.push_back(kept);
         for (const SyncedDayChange &c : plan.Changes) {
@@ -1634,6 +1661,9 @@ private:
                 plan.Deleted.emplace_back(w->Key, now);
             else if (!bytes.empty() && bytes != now)
                 ++plan.Received;
+            // Only what this side still has as the sync read it is removed.
+            if (!bytes.empty() && now == was && !w->Dropped.empty())
+                plan.Dropped.emplace_back(w->Key, w->Dropped);
             m.DayText[d] = platform::Cp932ToUtf8(bytes);
             // Written back exactly as the server's side had them.
             m.ReadBytes[d] = bytes;

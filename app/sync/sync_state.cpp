@@ -29,8 +29,10 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }
 
 // A field must not break the line format; a value that would is not kept.
+// Any other byte (a CR of a damaged file among them) is kept, so that what
+// is read is written back as it was.
 std::string Field(const std::string &value) {
-    return value.find_first_of("\t\r\n") == std::string::npos ? value : std::string();
+    return value.find_first_of("\t\n") == std::string::npos ? value : std::string();
 }
 
 bool DayKeyOf(std::string_view field, int &key) {

@@ -37,7 +37,7 @@ void MainWindow::SearchCommand() {
     if (!searchWindow_) {
         SearchWindowHost host;
         host.DataPath = [this] { return state_.DataPath; };
-        host.ShownMonth = [this]() -> const MonthFile * { return &month_; };
+        host.ShownMonth = [this]() -> const MonthFile * { return &shown_.Model(); };
         host.GoToDate = [this](int year, int month, int day) {
             GoToDate(year, month, day); // saves first; on a failure the user was told
         };
@@ -70,8 +70,8 @@ void MainWindow::ExportCommand() {
         path += extension;
     const DiaryOwnFiles own = DiaryOwnFilesOf(state_.DataPath);
     const ExportResult exported =
-        text ? ExportTextFile(state_.DataPath, &month_, path, own)
-             : ExportCalendarFile(state_.DataPath, &month_, path, own, std::time(nullptr));
+        text ? ExportTextFile(state_.DataPath, &shown_.Model(), path, own)
+             : ExportCalendarFile(state_.DataPath, &shown_.Model(), path, own, std::time(nullptr));
     if (!exported.Ok()) {
         forms::MsgBox(exported.Message(), forms::kExclamation);
         return;
@@ -94,14 +94,14 @@ void MainWindow::ImportCommand() {
         forms::OpenFileBox("インポート", HomeDirectory(), kImportFilters);
     if (!file || file->empty())
         return;
-    if (!SaveMonth())
+    if (!shown_.Save())
         return; // the user was told; the import writes the month files themselves
     const LocalDateTime now = platform::CurrentLocalTime();
     const ImportResult imported =
         ImportJournalFile(*file, state_.DataPath, {now.Year, now.Month, now.Day});
     const ImportReport report = imported.Ok() ? imported.Value() : ImportReport{};
-    if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0)
-        LoadMonth(); // saved just before, so nothing unsaved is dropped
+    if (report.MonthsWritten.count(shown_.Model().Year * 100 + shown_.Model().Month) != 0)
+        shown_.Load(); // saved just before, so nothing unsaved is dropped
     UpdateEntryMarks();
     forms::MsgBox(ImportSummary(imported),
                   imported.Ok() && report.Complete() && report.Unholdable.empty()
@@ -115,16 +115,17 @@ void MainWindow::PrintCommand() {
         return;
     }
     platform::print::PrintRequest request;
-    request.ShownYear = CurYear();
-    request.ShownMonth = CurMonth();
-    request.Initial.FromYear = request.Initial.ToYear = CurYear();
-    request.Initial.FromMonth = request.Initial.ToMonth = CurMonth();
+    const MonthFile &shown = shown_.Model();
+    request.ShownYear = shown.Year;
+    request.ShownMonth = shown.Month;
+    request.Initial.FromYear = request.Initial.ToYear = shown.Year;
+    request.Initial.FromMonth = request.Initial.ToMonth = shown.Month;
     request.Make = [this](const platform::print::PrintChoice &choice, std::string &problem) {
         // The ticks as the calendars show them now: the settings file has them
         // only from the last close.
         const PrintOptions options{state_.Options.PresentHolidays, state_.Options.RokuyoAllYears};
         Result<platform::print::PrintDocument> made = DiaryPrintDocument(
-            state_.DataPath, &month_, choice, options, platform::CurrentLocalTime());
+            state_.DataPath, &shown_.Model(), choice, options, platform::CurrentLocalTime());
         if (!made.Ok()) {
             problem = made.Message();
             return platform::print::PrintDocument{};

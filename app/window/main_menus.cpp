@@ -42,12 +42,12 @@ void MainWindow::TodayCommand() {
 }
 
 void MainWindow::PathSetCommand() {
-    const bool saved = SaveMonth();
+    const bool saved = shown_.Save();
     ShowPathSet(state_, form_.get());
     // Reloading would drop the edits that could not be saved: they stay shown,
     // to be saved with the month into the directory now chosen.
     if (saved)
-        LoadMonth();
+        shown_.Load();
     (void)Grid().SetFocus();
 }
 

@@ -8,7 +8,6 @@
 #include "app/dialogs/storable_text.h"
 #include "app/model/date_text.h"
 #include "app/model/program_state.h"
-#include "app/model/rokuyo.h"
 #include "app/model/settings.h"
 #include "app/model/startup.h"
 #include "app/window/calendar_options.h"
@@ -29,15 +28,7 @@ namespace velmarl {
 // where it is, which is all the window could do about it.
 namespace {
 
-constexpr int kGridRows = 31;
-constexpr int kGridCols = 2;
-constexpr int kDateCol = 0;
-constexpr int kEntryCol = 1;
 constexpr int kMinimised = 1;
-// The grid's index of a cell for TextArray.
-int Cell(int row, int col) {
-    return row * kGridCols + col;
-}
 
 void Tell(const std::string &message) {
     forms::MsgBox(message, forms::kExclamation);
@@ -69,27 +60,32 @@ std::unique_ptr<MainWindow> MainWindow::Create(ProgramState &state, std::string 
 MainWindow::MainWindow(std::unique_ptr<forms::Form> form, ProgramState &state)
     : form_(std::move(form)), state_(state),
       todo_(*form_, state, question_, [this] { WatchFiles(); }),
-      cursor_(*form_, month_,
+      shown_(*form_, state, cursor_, question_, {[this] {
+          calendars_.UpdateEntryMarks();
+          WatchFiles();
+      }}),
+      cursor_(*form_, shown_.Model(),
               {[this] { return entryEditor_.Editing(); }, [this] { return entryEditor_.Start(); },
-               [this] { return LeaveMonth(); },
+               [this] { return shown_.Leave(); },
                [this](int year, int month) {
                    calendars_.Setup(year, month, CurDay());
-                   LoadMonth(year, month);
+                   shown_.Load(year, month);
                },
-               [this] { (void)(*form_)(frm_main::TxtDate).Set("Text", DateBoxText()); }}),
-      calendars_(*form_, state, month_, rokuyoLabel_), entryEditor_(*form_, month_, cursor_, state),
+               [this] { shown_.ShowDate(); }}),
+      calendars_(*form_, state, shown_.Model(), shown_.Labels()),
+      entryEditor_(*form_, shown_.Model(), cursor_, state),
       geometry_(*form_, state,
                 [this] {
                     if (entryEditor_.Editing())
                         entryEditor_.Place();
                 }),
-      syncs_(state,
-             {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
-              [this] { return SaveMonth(); }, [this](const SyncReport &report) { Synced(report); },
-              [this](bool running) {
-                  (void)(*form_)(frm_main::TmrSync).Set("Enabled", running);
-                  UpdateTitle();
-              }}) {
+      syncs_(state, {[this] { return entryEditor_.Editing(); }, [this] { return question_.Open(); },
+                     [this] { return shown_.Save(); },
+                     [this](const SyncReport &report) { Synced(report); },
+                     [this](bool running) {
+                         (void)(*form_)(frm_main::TmrSync).Set("Enabled", running);
+                         UpdateTitle();
+                     }}) {
     entryEditor_.Committed = [this] {
         calendars_.UpdateEntryMarks();
         RefreshSearch();
@@ -108,7 +104,7 @@ void MainWindow::Bind() {
     entryEditor_.Bind();
     // A committed entry is on disk at once: a crash or a kill after Shift+Enter
     // loses nothing committed.
-    entryEditor_.OnCommitted([this] { SaveMonth(); });
+    entryEditor_.OnCommitted([this] { shown_.Save(); });
     BindMenus();
     f.On(frm_main::Grid1, frm_main::on::KeyPress, [this](forms::Event &e) { OnGridKeyPress(e); });
     f.On("Form", frm_main::on::Load, [this](forms::Event &) { OnLoad(); });
@@ -137,10 +133,10 @@ void MainWindow::Bind() {
             entryEditor_.Start();
     });
     BindOptionTicks(f, state_.Options,
-                    {[this] { RefreshDateCells(); },
+                    {[this] { shown_.RefreshDateCells(); },
                      [this] {
                          SetupCalendars();
-                         RefreshDateCells(); // the date column's holiday colours
+                         shown_.RefreshDateCells(); // the date column's holiday colours
                      },
                      [this] { calendars_.UpdateEntryMarks(); }});
 }
@@ -163,7 +159,7 @@ void MainWindow::OnLoad() {
     const LocalDateTime today = AdjustedNow(state_.DayStart);
     cursor_.SetDay(today.Day);
     calendars_.Setup(today.Year, today.Month, CurDay());
-    LoadMonth(today.Year, today.Month);
+    shown_.Load(today.Year, today.Month);
     todo_.Load();
     (void)Editor().Set("Visible", false);
     (void)(*form_)(frm_main::mnuTime).Set("Enabled", false); // until an entry is open
@@ -192,7 +188,7 @@ void MainWindow::OnQueryUnload(forms::Event &event) {
     // A save that fails tells why; one that returns false telling nothing was
     // the question about a change made elsewhere, cancelled: the window stays.
     const ChangeQuestion::WhileClosing closing(question_);
-    if (!SaveMonth(collect) && failures.empty()) {
+    if (!shown_.Save(collect) && failures.empty()) {
         event.cancel = true;
         return;
     }
@@ -227,28 +223,28 @@ void MainWindow::EndFromOutside() {
     const auto collect = [&failures](const std::string &message) {
         failures += (failures.empty() ? "" : "\n") + message;
     };
-    const std::string monthPath = state_.DataPath + month_.FileName;
+    const MonthFile &month = shown_.Model();
     if (entryEditor_.Editing()) {
         const std::string text = Editor().Text("Text");
-        if (EntryStorable(text, month_.Year, month_.Month, month_.Days)) {
+        if (EntryStorable(text, month.Year, month.Month, month.Days)) {
             entryEditor_.CommitWithoutAsking();
         } else {
             std::string keptAs;
             const int day = std::clamp<int>(CurDay(), 1, kMaxMonthDays);
-            const std::string kept = "<" + std::to_string(CurYear()) + "/" +
-                                     std::to_string(CurMonth()) + "/" + std::to_string(day) +
+            const std::string kept = "<" + std::to_string(month.Year) + "/" +
+                                     std::to_string(month.Month) + "/" + std::to_string(day) +
                                      "> の編集中の日記 (日記のファイルに保存できない文字を"
                                      "含むため、ここに残しました)\r\n" +
                                      text;
             int error = 0;
-            if (platform::KeepRecoveryText(monthPath, kept, &keptAs, &error))
+            if (platform::KeepRecoveryText(shown_.Path(), kept, &keptAs, &error))
                 collect("編集中の日記を " + keptAs + " に残しました。");
             else
                 collect("編集中の日記を残せませんでした (" + platform::FileErrorText(error) +
                         ")。");
         }
     }
-    SaveMonth(collect);
+    shown_.Save(collect);
     todo_.SaveForEnding(collect);
     geometry_.WriteExitSettings(false);
     if (const Status ended = EndSettings(); !ended.Ok())
@@ -264,7 +260,7 @@ void MainWindow::UpdateTitle() {
     // A sync that runs says how far it is, in the task bar too.
     const std::string syncing = syncs_.Status();
     (void)form_->Set("Caption",
-                     (form_->Int("WindowState") == kMinimised ? ShortTimeNow()
+                     (form_->Int("WindowState") == kMinimised ? ShortTimeNow(state_.DayStart)
                                                               : MainWindowTitle(state_.DayStart)) +
                          (syncing.empty() ? "" : "  " + syncing));
 }
@@ -277,7 +273,7 @@ void MainWindow::OnResize() {
 void MainWindow::OnTimer() {
     // The title's date too: it passes the day-change hour while the program runs.
     UpdateTitle();
-    (void)(*form_)(frm_main::TxtDate).Set("Text", DateBoxText());
+    shown_.ShowDate();
     syncs_.WhenDue();
 }
 
@@ -285,142 +281,20 @@ void MainWindow::Synced(const SyncReport &report) {
     // The sync ran while the window went on: a month changed here meanwhile
     // is left to the check of changes made elsewhere (at the file's notice
     // or the next save), which keeps what was typed.
-    if (report.MonthsWritten.count(CurYear() * 100 + CurMonth()) != 0 && !month_.Dirty &&
+    const MonthFile &month = shown_.Model();
+    if (report.MonthsWritten.count(month.Year * 100 + month.Month) != 0 && !month.Dirty &&
         !entryEditor_.Editing())
-        LoadMonth();
+        shown_.Load();
     RefreshSearch();
-}
-
-std::string MainWindow::ShortTimeNow() const {
-    const LocalDateTime now = AdjustedNow(state_.DayStart);
-    return ShortTimeText(now.Hour, now.Minute);
-}
-
-std::string MainWindow::DateBoxText() const {
-    return DateBoxText(CurDay());
-}
-
-std::string MainWindow::DateBoxText(int day) const {
-    day = std::clamp<int>(day, 0, kMaxMonthDays);
-    // The holiday the calendars colour is named beside its date.
-    const std::string holiday =
-        HolidayNameOn(CurYear(), CurMonth(), day, state_.Options.PresentHolidays);
-    const std::string date =
-        day >= 1 && day <= month_.Days ? LongDateText(CurYear(), CurMonth(), day) : std::string();
-    return date + (holiday.empty() ? std::string() : "  " + holiday) + "  " + ShortTimeNow();
 }
 
 // ---------------------------------------------------------------- calendars
 
-bool MainWindow::LeaveMonth() {
-    if (!SaveMonth())
-        return false; // the user was told; the month stays shown with its edits
-    (void)Editor().Set("Text", "");
-    return true;
-}
-
 void MainWindow::SetupCalendars() {
-    calendars_.Setup(CurYear(), CurMonth(), CurDay());
+    calendars_.Setup(shown_.Model().Year, shown_.Model().Month, CurDay());
 }
 
-// ---------------------------------------------------------------- the month and the grid
-
-void MainWindow::LoadMonth() {
-    LoadMonth(CurYear(), CurMonth());
-}
-
-void MainWindow::LoadMonth(int year, int month) {
-    std::optional<MonthCursor::GridEventsSuppressed> suppressed;
-    suppressed.emplace(cursor_);
-    forms::Control &grid = Grid();
-    // Cells are filled by position: the current cell moves once, at the end.
-    for (int row = 0; row < kGridRows; ++row)
-        for (int col = 0; col < kGridCols; ++col)
-            (void)grid.Set("TextArray", Cell(row, col), "");
-    // The middle calendar shows this month, so its MDays is the model's day count.
-    const MonthFileStatus status = LoadMonthFile(month_, state_.DataPath, year, month);
-    const int16_t days = month_.Days;
-
-    // Hidden while filled, the grid would pass the focus on to the to-do box
-    // and not take it back: the next keys would land there.
-    const bool focused = grid.HasFocus();
-    (void)grid.Set("Visible", false);
-    WriteDateCells();
-    cursor_.KeepInMonth();
-    month_.Dirty = false;
-    for (int d = 1; d <= days; ++d)
-        (void)grid.Set("TextArray", Cell(d - 1, kEntryCol), EntryCellText(month_.DayText[d]));
-    (void)grid.Set("Col", kEntryCol);
-    cursor_.ScrollToDay();
-    (void)grid.Set("Visible", true);
-    if (focused)
-        (void)grid.SetFocus();
-    suppressed.reset();
-    ShowDay();
-    calendars_.UpdateEntryMarks();
-    WatchFiles();
-    if (!status.Ok())
-        Tell(status.Message());
-}
-
-void MainWindow::WriteDateCells() {
-    FillShownRokuyo(CurYear(), CurMonth(), MonthDays(), state_.Options.RokuyoAllYears,
-                    rokuyoLabel_);
-    forms::Control &grid = Grid();
-    for (int d = 1; d <= MonthDays(); ++d)
-        (void)grid.Set("TextArray", Cell(d - 1, kDateCol),
-                       DateCellText(CurYear(), CurMonth(), d, rokuyoLabel_[d]));
-    WriteDateColors();
-}
-
-void MainWindow::WriteDateColors() {
-    // In the middle calendar's colours, which shows this month: its special
-    // days (today's holidays or the fixed list, as ticked) and its own day and
-    // holiday colours. A plain day keeps the grid's text colour.
-    forms::Control &middle = Calendar(1);
-    const auto dayColor = static_cast<uint32_t>(middle.Int("DayColor"));
-    const std::vector<uint32_t> colors =
-        DayColorsOf(CurYear(), CurMonth(), middle.Text("SpecialDays"), dayColor,
-                    static_cast<uint32_t>(middle.Int("HolidayColor")));
-    forms::Control &grid = Grid();
-    for (int d = 1; d <= MonthDays() && d < static_cast<int>(colors.size()); ++d)
-        (void)grid.Set("ForeColorArray", Cell(d - 1, kDateCol),
-                       colors[static_cast<std::size_t>(d)] == dayColor
-                           ? int64_t{-1}
-                           : int64_t{colors[static_cast<std::size_t>(d)]});
-}
-
-void MainWindow::RefreshDateCells() {
-    WriteDateCells(); // by position: the cursor, top row and selection stay
-}
-
-bool MainWindow::SaveMonth(const std::function<void(const std::string &)> &tell) {
-    if (!month_.Dirty)
-        return true;
-    const MonthFileStatus status = SaveMonthFile(month_, state_.DataPath);
-    if (status.Why() == MonthFileError::ChangedOnDisk)
-        return ResolveMonthChange(tell);
-    if (!status.Ok()) {
-        if (tell)
-            tell(status.Message());
-        return false;
-    }
-    month_.Dirty = false; // what is shown is what the file holds
-    return true;
-}
-
-bool MainWindow::SaveMonth() {
-    return SaveMonth(Tell);
-}
-
-void MainWindow::ShowDay() {
-    const int day = std::clamp<int>(static_cast<int>(Grid().Int("Row")) + 1, 1, kMaxMonthDays);
-    const std::string &text = month_.DayText[static_cast<std::size_t>(day)];
-    const std::string shown = text == CrLf ? std::string() : text;
-    (void)Editor().Set("Text", shown);
-    (void)(*form_)(frm_main::TxtDate).Set("Text", DateBoxText(day));
-    (void)Editor().Set("SelStart", static_cast<int64_t>(Editor().Text("Text").size()));
-}
+// ---------------------------------------------------------------- the grid
 
 // Typing over a day starts its edit with the character typed.
 void MainWindow::OnGridKeyPress(forms::Event &event) {
@@ -428,7 +302,7 @@ void MainWindow::OnGridKeyPress(forms::Event &event) {
     if (c < ' ' || c == 0x7F || entryEditor_.Editing() || !entryEditor_.Start())
         return;
     (void)Editor().Set("SelText", platform::Utf8Of(static_cast<char32_t>(c)));
-    month_.Dirty = true;
+    shown_.Model().Dirty = true;
     event.keyAscii = 0;
 }
 

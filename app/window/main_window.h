@@ -24,6 +24,7 @@
 #include "app/window/month_cursor.h"
 #include "app/window/outside_changes.h"
 #include "app/window/search_window.h"
+#include "app/window/shown_month.h"
 #include "app/window/sync_schedule.h"
 #include "app/window/todo_box.h"
 #include "control/qmxlndr.h"
@@ -48,16 +49,10 @@ public:
     // Loads the window (its load handler lays it out and shows it).
     void Show();
 
-    // The shown month: the model holds its year, month, days and Dirty; the
-    // window holds the cursor day.
-    const MonthFile &Month() const { return month_; }
-    MonthFile &Month() { return month_; }
-    int16_t CurYear() const { return month_.Year; }
-    int16_t CurMonth() const { return month_.Month; }
-    int16_t MonthDays() const { return month_.Days; }
+    // The shown month: its file, the grid's date cells, the day shown and the
+    // file's changes made elsewhere; the cursor holds the day.
+    ShownMonth &Shown() { return shown_; }
     int16_t CurDay() const { return cursor_.Day(); }
-    // The six-day labels of the shown month, element d for day d.
-    const RokuyoLabels &RokuyoLabel() const { return rokuyoLabel_; }
     EquinoxDays Equinox() const { return calendars_.Equinox(); }
     bool PendingFirstRow() const { return cursor_.PendingFirstRow(); }
     bool PendingLastRow() const { return cursor_.PendingLastRow(); }
@@ -71,15 +66,9 @@ public:
 
     // The operations other parts of the program call.
     void SetupCalendars();
-    void LoadMonth(); // the shown month again from its file
-    bool SaveMonth(); // false when the month could not be saved (the user was told)
-    void ShowDay();
     void ApplyRowHeights() { geometry_.ApplyRowHeights(); }
     // -1 back, +1 forward; false when nothing moved
     bool MoveMonth(int direction) { return cursor_.MoveMonth(direction); }
-    // The date cells again with the six-day labels as the options now give
-    // them; the cursor, the selection and the month as edited stay.
-    void RefreshDateCells();
     EntryEditor &Entry() { return entryEditor_; }
     // mnuToday: the month and day of today (after the day-change hour).
     void TodayCommand();
@@ -133,19 +122,10 @@ private:
     void OnResize();
     void OnTimer();
     void Synced(const SyncReport &report);
-    bool LeaveMonth(); // before another month: saved, the editor cleared
     void OnGridKeyPress(forms::Event &event);
-
-    void LoadMonth(int year, int month);
-    void WriteDateCells();  // the six-day labels and the date column of the shown month
-    void WriteDateColors(); // the date column's Sundays, Saturdays and holidays
-    bool SaveMonth(const std::function<void(const std::string &)> &tell);
     void UpdateTitle();
-    std::string DateBoxText() const; // of the cursor day
-    std::string DateBoxText(int day) const;
-    std::string ShortTimeNow() const; // "Short Time" of the time the program counts in
+    void WatchFiles(); // the shown month's file and Todo.txt (outside_changes.cpp)
 
-    forms::Control &Calendar(int index) { return (*form_)(frm_main::QMXlndr, index); }
     forms::Control &Grid() { return (*form_)(frm_main::Grid1); }
     forms::Control &Editor() { return (*form_)(frm_main::TxtEditor); }
 
@@ -155,15 +135,10 @@ private:
     std::unique_ptr<forms::FileWatch> fileWatch_;
     ChangeQuestion question_; // about a change made elsewhere, to the month or Todo.txt
     TodoBox todo_;
-    void WatchFiles();
-    std::string MonthPath() const { return state_.DataPath + month_.FileName; }
-    // The shown month's file changed on disk under unsaved text: keep mine
-    // (theirs kept beside as a .conflict file, mine saved), take theirs (mine
-    // kept likewise, theirs shown) or cancel. True unless cancelled or failed.
-    bool ResolveMonthChange(const std::function<void(const std::string &)> &tell);
-    MonthFile month_;
+    // The shown month before the cursor, which is made over its model; it
+    // only keeps a reference to the cursor until the first load.
+    ShownMonth shown_;
     MonthCursor cursor_;
-    RokuyoLabels rokuyoLabel_;
     MonthCalendars calendars_;
     EntryEditor entryEditor_;
     MainGeometry geometry_;

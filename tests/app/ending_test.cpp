@@ -57,7 +57,7 @@ TEST_F(EndingTest, ACommittedEntryIsOnDiskBeforeTheMonthIsLeft) {
     EditorKey(Qt::Key_Return, Qt::ShiftModifier);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("を保存できませんでした"), std::string::npos) << boxes[0];
-    EXPECT_EQ(window->Month().DayText[3], "歯医者 10:00、晴れ");
+    EXPECT_EQ(window->Shown().Model().DayText[3], "歯医者 10:00、晴れ");
     ASSERT_TRUE(window->MoveMonth(1));
     EXPECT_NE(program.Read("NI199505.VLM").find(Cp932("歯医者 10:00、晴れ")), std::string::npos);
 }
@@ -94,7 +94,7 @@ TEST_F(EndingTest, FilesLargerThanTheBoxesTakeAreRefusedWithAMessage) {
         << boxes[0];
     EXPECT_NE(boxes[1].find("Todo.txt は大きすぎるため開きません"), std::string::npos) << boxes[1];
     EXPECT_EQ(Form()("TxtToDo").Text("Text"), "");
-    EXPECT_EQ(window->Month().DayText[3], "small\r\n") << "the other days are shown";
+    EXPECT_EQ(window->Shown().Model().DayText[3], "small\r\n") << "the other days are shown";
     boxes.clear();
     answer = IDYES;
     ASSERT_TRUE(Form().Unload());
@@ -125,7 +125,7 @@ TEST_F(EndingTest, TheSessionsEndSavesWithoutAskingAndTheProgramGoesOn) {
     const std::string kept = ".NI199505.VLM." + std::to_string(::getpid()) + ".recovery";
     EXPECT_NE(program.Read(kept).find("晴れ🙂"), std::string::npos) << "UTF-8, as typed";
     EXPECT_NE(program.Read(kept).find("<1995/5/3>"), std::string::npos) << "names the day";
-    EXPECT_EQ(window->Month().DayText[3], "夕立") << "the entry itself stays as committed";
+    EXPECT_EQ(window->Shown().Model().DayText[3], "夕立") << "the entry itself stays as committed";
     forms::OnEndFromOutside({});
 }
 

@@ -84,7 +84,7 @@ TEST_F(EntryEditorTest, EnterOpensTheEditorOverTheRowAndShiftEnterCommits) {
     EXPECT_TRUE(Grid().HasFocus());
     EXPECT_TRUE(Form()("mnuFile").Bool("Enabled"));
     EXPECT_TRUE(Form()("MnuView").Bool("Enabled"));
-    EXPECT_EQ(window->Month().DayText[3], "rain\r\nx");
+    EXPECT_EQ(window->Shown().Model().DayText[3], "rain\r\nx");
     EXPECT_EQ(EntryCell(2), "rain\r\nx");
 
     // Leaving the month writes the entry.
@@ -115,7 +115,7 @@ TEST_F(EntryEditorTest, EscapeAfterTypingLeavesTheEntryButSetsDirty) {
     EXPECT_FALSE(Editor().Visible());
     EXPECT_TRUE(Grid().HasFocus());
     EXPECT_TRUE(Form()("mnuFile").Bool("Enabled"));
-    EXPECT_EQ(window->Month().DayText[3], "晴れ\r\n");
+    EXPECT_EQ(window->Shown().Model().DayText[3], "晴れ\r\n");
     EXPECT_EQ(EntryCell(2), "晴れ\r\n");
     EXPECT_TRUE(Dirty()) << "the month is written again when left";
     ASSERT_TRUE(window->MoveMonth(1));
@@ -128,7 +128,7 @@ TEST_F(EntryEditorTest, StartUpTimeIsAddedOncePerMinute) {
     Key(Qt::Key_Return);
     Commit(EditorView(), "朝");
     EditorKey(Qt::Key_Return, Qt::ShiftModifier);
-    ASSERT_EQ(window->Month().DayText[3], "朝"); // without a line break
+    ASSERT_EQ(window->Shown().Model().DayText[3], "朝"); // without a line break
 
     state.Options.TimeAtEntryStart = true;
     Key(Qt::Key_Return);
@@ -155,7 +155,7 @@ TEST_F(EntryEditorTest, ClosingWhileEditingAsksAboutTheEntry) {
         EXPECT_EQ(Form().Unload(), c.closed);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find("編集中の日記があります"), std::string::npos);
-        EXPECT_EQ(window->Month().DayText[3], c.day3);
+        EXPECT_EQ(window->Shown().Model().DayText[3], c.day3);
         if (c.closed)
             EXPECT_EQ(program.Read("NI199505.VLM").find(Cp932("夕立")) != std::string::npos,
                       !c.day3.empty());
@@ -184,7 +184,7 @@ TEST_F(EntryEditorTest, TextTheMonthFileCannotHoldKeepsTheEditorOpen) {
     EXPECT_NE(boxes[0].find("「🙂」"), std::string::npos) << boxes[0];
     EXPECT_TRUE(Editor().Visible());
     EXPECT_EQ(Editor().Text("Text"), "晴れ🙂");
-    EXPECT_EQ(window->Month().DayText[3], "");
+    EXPECT_EQ(window->Shown().Model().DayText[3], "");
     EXPECT_FALSE(Form()("mnuFile").Bool("Enabled"));
 }
 
@@ -199,14 +199,14 @@ TEST_F(EntryEditorTest, ALineThatWouldReadAsADayHeaderKeepsTheEditorOpen) {
     EXPECT_NE(boxes[0].find("「<1995/05/10> dentist」"), std::string::npos) << boxes[0];
     EXPECT_TRUE(Editor().Visible());
     EXPECT_EQ(Editor().Text("Text"), "note\r\n<1995/05/10> dentist");
-    EXPECT_EQ(window->Month().DayText[3], "");
+    EXPECT_EQ(window->Shown().Model().DayText[3], "");
     EXPECT_FALSE(Form()("mnuFile").Bool("Enabled"));
     // Mended (a blank before it), the entry is committed and comes back whole.
     QTest::keyClick(EditorView(), Qt::Key_Home);
     Type(" ");
     EditorKey(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_FALSE(Editor().Visible());
-    EXPECT_EQ(window->Month().DayText[3], "note\r\n <1995/05/10> dentist");
+    EXPECT_EQ(window->Shown().Model().DayText[3], "note\r\n <1995/05/10> dentist");
     EXPECT_EQ(boxes.size(), 1u);
     // A header of another month is ordinary text.
     Key(Qt::Key_Return);

@@ -112,7 +112,7 @@ TEST_F(GridLayoutTest, ADayScrolledAwayIsBroughtIntoViewBeforeItIsEdited) {
             QTest::keyClicks(EditorView(), "seen");
             QTest::keyClick(EditorView(), Qt::Key_Return, Qt::ShiftModifier);
             QApplication::processEvents();
-            EXPECT_EQ(window->Month().DayText[day], "seen");
+            EXPECT_EQ(window->Shown().Model().DayText[day], "seen");
             window.reset();
             std::filesystem::remove(program / "NI199505.VLM"); // the commit is on disk at once
         }

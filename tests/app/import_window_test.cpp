@@ -44,12 +44,12 @@ protected:
 
 TEST_F(ImportWindowTest, TheShownMonthIsSavedThenMergedAndShownAgain) {
     Start(At(1995, 5, 3));
-    window->Month().DayText[4] = "未保存の日\r\n";
-    window->Month().Dirty = true;
+    window->Shown().Model().DayText[4] = "未保存の日\r\n";
+    window->Shown().Model().Dirty = true;
     ClickImport();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, "インポート");
-    const velmarl::MonthFile &shown = window->Month();
+    const velmarl::MonthFile &shown = window->Shown().Model();
     EXPECT_FALSE(shown.Dirty);
     EXPECT_EQ(shown.DayText[4], "未保存の日\r\n");
     EXPECT_TRUE(shown.DayText[3].starts_with("朝は雨\r\n――――― 取り込み (in.ics, 1995-05-03)"));

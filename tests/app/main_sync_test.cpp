@@ -129,7 +129,7 @@ protected:
 TEST_F(MainSyncTest, TheStartSyncShowsAnEntryFromTheServerInTheShownMonth) {
     PutOnServer("19950502", "電話で書いた");
     Start(At(1995, 5, 3));
-    EXPECT_EQ(window->Month().DayText[2], "電話で書いた\r\n");
+    EXPECT_EQ(window->Shown().Model().DayText[2], "電話で書いた\r\n");
     EXPECT_NE(MonthFile().find(Cp932("<1995/05/02> (火)\r\n電話で書いた\r\n")), std::string::npos)
         << MonthFile();
     EXPECT_TRUE(Recorded(19950502));
@@ -227,7 +227,7 @@ TEST_F(MainSyncTest, WithoutMinutesNothingSyncsByItself) {
     Configure(server.CalendarUrl(), 0);
     PutOnServer("19950502", "電話で書いた");
     Start(At(1995, 5, 3));
-    EXPECT_EQ(window->Month().DayText[2], "");
+    EXPECT_EQ(window->Shown().Model().DayText[2], "");
     Write("夕立");
     ASSERT_TRUE(Form().Unload());
     EXPECT_EQ(OnServer("19950503"), "");
@@ -296,8 +296,8 @@ TEST_F(MainSyncTest, AClockTickSyncsOnceTheMinutesHavePassed) {
     PutOnServer("19950504", "他の端末から");
     ASSERT_TRUE(Form()("Timer1").Set("Interval", 1));
     clock += 15 * 60;
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return window->Month().DayText[4] == "他の端末から\r\n"; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->Shown().Model().DayText[4] == "他の端末から\r\n"; }, 60000));
     ASSERT_TRUE(Form()("Timer1").Set("Interval", 0));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
@@ -345,7 +345,7 @@ TEST_F(MainSyncTest, AServerDownAtTheCloseLosesNothingTellsAndStillCloses) {
 // waits for its answer instead of asking it again over it.
 TEST_F(MainSyncTest, NoSyncRunsWhileTheQuestionAboutAnOutsideChangeIsOpen) {
     Start(At(1995, 5, 3, 9, 5));
-    window->Month().DayText[3] = "ここだけ";
+    window->Shown().Model().DayText[3] = "ここだけ";
     Dirty() = true;
     int questions = 0, depth = 0;
     platform::SetMessageBoxHook([&](const platform::MessageBoxCall &call) {
@@ -369,7 +369,7 @@ TEST_F(MainSyncTest, NoSyncRunsWhileTheQuestionAboutAnOutsideChangeIsOpen) {
     program.Write("NI199505.VLM", Cp932("<1995/05/03> (水)\r\nよそで書いた\r\n"));
     window->OnDiskChange(program / "NI199505.VLM");
     EXPECT_EQ(questions, 1);
-    EXPECT_EQ(window->Month().DayText[3], "ここだけ");
+    EXPECT_EQ(window->Shown().Model().DayText[3], "ここだけ");
     EXPECT_TRUE(Dirty());
     EXPECT_NE(MonthFile().find(Cp932("よそで書いた")), std::string::npos);
     EXPECT_FALSE(Recorded(19950503));
@@ -423,7 +423,7 @@ TEST_F(MainSyncTest, SyncNowAgainstAServerAnswering503TellsAndTheNextSyncFinishe
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("同期できませんでした"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find("(503)"), std::string::npos) << boxes[0];
-    EXPECT_EQ(window->Month().DayText[3], "雨");
+    EXPECT_EQ(window->Shown().Model().DayText[3], "雨");
     EXPECT_NE(MonthFile().find(Cp932("<1995/05/03> (水)\r\n雨\r\n")), std::string::npos);
     EXPECT_FALSE(Recorded(19950503));
     EXPECT_EQ(OnServer("19950503"), "");
@@ -442,7 +442,7 @@ TEST_F(MainSyncTest, SyncNowAgainstAServerAnswering503TellsAndTheNextSyncFinishe
 TEST_F(MainSyncTest, ADayRemovedHereByAnAutomaticSyncIsToldWithWhereItsTextIs) {
     PutOnServer("19950502", "消される日");
     Start(At(1995, 5, 3));
-    ASSERT_EQ(window->Month().DayText[2], "消される日\r\n");
+    ASSERT_EQ(window->Shown().Model().DayText[2], "消される日\r\n");
     ASSERT_EQ(Send("DELETE", server.CalendarUrl() + "19950502.ics").Status, 200);
     boxes.clear();
     ASSERT_TRUE(Form().Unload());
@@ -468,7 +468,7 @@ TEST_F(MainSyncTest, TheWindowsSyncsWaitWhileAnotherProgramSyncsTheDataDirectory
         ASSERT_TRUE(running.Held());
         Start(At(1995, 5, 3));
         EXPECT_TRUE(boxes.empty()) << boxes.front();
-        EXPECT_EQ(window->Month().DayText[2], "");
+        EXPECT_EQ(window->Shown().Model().DayText[2], "");
         Menu("今すぐ同期");
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], velmarl::kSyncBusyMessage);
@@ -476,8 +476,8 @@ TEST_F(MainSyncTest, TheWindowsSyncsWaitWhileAnotherProgramSyncsTheDataDirectory
     }
     // Its turn comes at the next tick, not minutes later.
     ASSERT_TRUE(Form()("Timer1").Set("Interval", 1));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return window->Month().DayText[2] == "電話で書いた\r\n"; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->Shown().Model().DayText[2] == "電話で書いた\r\n"; }, 60000));
     ASSERT_TRUE(Form()("Timer1").Set("Interval", 0));
     EXPECT_EQ(boxes.size(), 1u);
 }
@@ -494,7 +494,7 @@ TEST_F(MainSyncTest, KeepingThisWindowsTextAfterAnOutsideSyncKeepsWhatTheSyncBro
     ASSERT_TRUE(Recorded(19950504));
     boxes.clear();
 
-    window->Month().DayText[3] = "窓で書いた\r\n";
+    window->Shown().Model().DayText[3] = "窓で書いた\r\n";
     Dirty() = true;
     std::string four = OnServer("19950504");
     const std::size_t text = four.find("DESCRIPTION:");
@@ -512,7 +512,7 @@ TEST_F(MainSyncTest, KeepingThisWindowsTextAfterAnOutsideSyncKeepsWhatTheSyncBro
     ASSERT_NE(MonthFile().find(Cp932("電話で直した四日")), std::string::npos);
 
     answer = IDYES;
-    EXPECT_TRUE(window->SaveMonth());
+    EXPECT_TRUE(window->Shown().Save());
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[0].find("ほかのプログラムで変更されました"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[1].find("3 日"), std::string::npos) << boxes[1];
@@ -520,7 +520,7 @@ TEST_F(MainSyncTest, KeepingThisWindowsTextAfterAnOutsideSyncKeepsWhatTheSyncBro
                                      "電話で直した四日\r\n")),
               std::string::npos)
         << MonthFile();
-    EXPECT_EQ(window->Month().DayText[4], "電話で直した四日\r\n");
+    EXPECT_EQ(window->Shown().Model().DayText[4], "電話で直した四日\r\n");
     EXPECT_FALSE(Dirty());
 
     boxes.clear();

@@ -81,10 +81,10 @@ protected:
     }
 
     // The shown month and the cursor day as the window holds them.
-    int CurYear() const { return window->CurYear(); }
-    int CurMonth() const { return window->CurMonth(); }
+    int CurYear() const { return window->Shown().Model().Year; }
+    int CurMonth() const { return window->Shown().Model().Month; }
     int CurDay() const { return window->CurDay(); }
-    bool &Dirty() { return window->Month().Dirty; }
+    bool &Dirty() { return window->Shown().Model().Dirty; }
 
     forms::Form &Form() { return window->Form(); }
     forms::Control &Grid() { return Form()("Grid1"); }

@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, Day31ClampedWhenSteppingToApril) {
     ASSERT_TRUE(window->MoveMonth(1));
     EXPECT_EQ(CurMonth(), 4);
     EXPECT_EQ(CurDay(), 30);
-    EXPECT_EQ(window->MonthDays(), 30);
+    EXPECT_EQ(window->Shown().Model().Days, 30);
     EXPECT_EQ(Grid().Int("Row"), 29);
     EXPECT_EQ(CursorPos(1), "1995/4/30");
 }
@@ -321,7 +321,7 @@ TEST_F(MainWindowTest, CalendarClicks) {
         const int day = ClickCalendar(c.calendar, c.cursorPos);
         EXPECT_EQ(CurYear(), 1995);
         EXPECT_EQ(CurMonth(), c.month);
-        EXPECT_EQ(CurDay(), std::min<int>(day, window->MonthDays()));
+        EXPECT_EQ(CurDay(), std::min<int>(day, window->Shown().Model().Days));
         EXPECT_EQ(Grid().Int("Row"), CurDay() - 1);
         EXPECT_TRUE(Grid().HasFocus());
         EXPECT_EQ(Calendar(1).Int("Month"), c.month);
@@ -340,7 +340,7 @@ TEST_F(MainWindowTest, OuterCalendarClickSavesTheMonthFirst) {
 
 TEST_F(MainWindowTest, GoToDateSavesAndShowsTheDayOrStaysWhenTheSaveFails) {
     Start(At(1995, 5, 3));
-    window->Month().DayText[3] = "雨\r\n";
+    window->Shown().Model().DayText[3] = "雨\r\n";
     Dirty() = true;
     EXPECT_TRUE(Form()("TxtEditor").Set("Text", "left over"));
     ASSERT_TRUE(window->GoToDate(2000, 2, 31)); // February has no 31st: its last day
@@ -348,7 +348,7 @@ TEST_F(MainWindowTest, GoToDateSavesAndShowsTheDayOrStaysWhenTheSaveFails) {
     EXPECT_EQ(CurYear(), 2000);
     EXPECT_EQ(CurMonth(), 2);
     EXPECT_EQ(CurDay(), 29);
-    EXPECT_EQ(window->MonthDays(), 29);
+    EXPECT_EQ(window->Shown().Model().Days, 29);
     EXPECT_FALSE(Dirty());
     EXPECT_EQ(Grid().Int("Row"), 28);
     EXPECT_EQ(Form()("TxtEditor").Text("Text"), "");
@@ -358,7 +358,7 @@ TEST_F(MainWindowTest, GoToDateSavesAndShowsTheDayOrStaysWhenTheSaveFails) {
     }
     EXPECT_TRUE(boxes.empty());
 
-    window->Month().DayText[1] = "書いた\r\n";
+    window->Shown().Model().DayText[1] = "書いた\r\n";
     Dirty() = true;
     platform::FailNextFileReplacements(1);
     EXPECT_FALSE(window->GoToDate(2001, 7, 7));
@@ -366,7 +366,7 @@ TEST_F(MainWindowTest, GoToDateSavesAndShowsTheDayOrStaysWhenTheSaveFails) {
     EXPECT_EQ(CurMonth(), 2); // nothing moved, the edit kept
     EXPECT_EQ(CurDay(), 29);
     EXPECT_TRUE(Dirty());
-    EXPECT_EQ(window->Month().DayText[1], "書いた\r\n");
+    EXPECT_EQ(window->Shown().Model().DayText[1], "書いた\r\n");
     EXPECT_EQ(CursorPos(1), "2000/2/29");
 }
 
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, MonthFileShownInTheGrid) {
     EXPECT_EQ(Form()("TxtEditor").Text("Text"), "朝は雨\r\n");
     Key(Qt::Key_Down);
     EXPECT_EQ(Grid().Text("Text"), std::string(256, 'x') + "…"); // cut, and saying so
-    EXPECT_EQ(window->Month().DayText[4], std::string(300, 'x') + "\r\n");
+    EXPECT_EQ(window->Shown().Model().DayText[4], std::string(300, 'x') + "\r\n");
 }
 
 TEST_F(MainWindowTest, TheDateBoxPassesItsFocusOn) {

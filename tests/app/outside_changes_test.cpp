@@ -64,9 +64,9 @@ TEST_F(OutsideChanges, NothingUnsavedHereTakesTheNewContentAndKeepsTheDay) {
         SCOPED_TRACE(inPlace ? "written in place" : "renamed over");
         const std::string text = inPlace ? "二度目\r\n" : "同期で届いた\r\n";
         SecondWriter("NI199505.VLM", "<1995/05/10> (水)\r\n" + text);
-        EXPECT_TRUE(Until([&] { return window->Month().DayText[10] == text; }));
+        EXPECT_TRUE(Until([&] { return window->Shown().Model().DayText[10] == text; }));
         EXPECT_EQ(CurDay(), 10);
-        EXPECT_EQ(window->Month().DayText[3], "");
+        EXPECT_EQ(window->Shown().Model().DayText[3], "");
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(ConflictFiles("NI199505.VLM").empty());
@@ -92,7 +92,7 @@ TEST_F(OutsideChanges, ASilentReloadKeepsTheFocus) {
         ASSERT_EQ(QApplication::focusWidget(), c.widget) << c.focus;
         const std::string text = "届いた " + std::to_string(++n) + "\r\n";
         SecondWriter("NI199505.VLM", "<1995/05/03> (水)\r\n" + text);
-        EXPECT_TRUE(Until([&] { return window->Month().DayText[3] == text; })) << c.focus;
+        EXPECT_TRUE(Until([&] { return window->Shown().Model().DayText[3] == text; })) << c.focus;
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), c.widget) << c.focus;
     }
@@ -101,7 +101,7 @@ TEST_F(OutsideChanges, ASilentReloadKeepsTheFocus) {
 
 TEST_F(OutsideChanges, UnsavedHereKeepMine) {
     Start(At(1995, 5, 3));
-    window->Month().DayText[3] = "こちらで書いた\r\n";
+    window->Shown().Model().DayText[3] = "こちらで書いた\r\n";
     Dirty() = true;
     answer = IDYES;
     SecondWriter("NI199505.VLM", "<1995/05/03> (水)\r\n向こうで書いた\r\n");
@@ -120,12 +120,12 @@ TEST_F(OutsideChanges, UnsavedHereKeepMine) {
 
 TEST_F(OutsideChanges, UnsavedHereTakeTheirs) {
     Start(At(1995, 5, 3));
-    window->Month().DayText[3] = "こちらで書いた\r\n";
+    window->Shown().Model().DayText[3] = "こちらで書いた\r\n";
     Dirty() = true;
     answer = IDNO;
     SecondWriter("NI199505.VLM", "<1995/05/03> (水)\r\n向こうで書いた\r\n");
     ASSERT_TRUE(Until([&] { return boxes.size() >= 2; }));
-    EXPECT_EQ(window->Month().DayText[3], "向こうで書いた\r\n");
+    EXPECT_EQ(window->Shown().Model().DayText[3], "向こうで書いた\r\n");
     EXPECT_FALSE(Dirty());
     EXPECT_EQ(CurDay(), 3);
     const std::vector<std::string> conflicts = ConflictFiles("NI199505.VLM");
@@ -137,27 +137,27 @@ TEST_F(OutsideChanges, UnsavedHereTakeTheirs) {
 
 TEST_F(OutsideChanges, CancelLeavesBothAndTheNextSaveAsksAgain) {
     Start(At(1995, 5, 3));
-    window->Month().DayText[3] = "こちらで書いた\r\n";
+    window->Shown().Model().DayText[3] = "こちらで書いた\r\n";
     Dirty() = true;
     answer = IDCANCEL;
     SecondWriter("NI199505.VLM", "<1995/05/03> (水)\r\n向こうで書いた\r\n");
     ASSERT_TRUE(Until([&] { return boxes.size() >= 1; }));
     EXPECT_TRUE(Dirty());
-    EXPECT_FALSE(window->SaveMonth()); // the check before the save asks again
+    EXPECT_FALSE(window->Shown().Save()); // the check before the save asks again
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_NE(program.Read("NI199505.VLM").find(Cp932("向こうで書いた")), std::string::npos);
     EXPECT_TRUE(ConflictFiles("NI199505.VLM").empty());
-    EXPECT_EQ(window->Month().DayText[3], "こちらで書いた\r\n");
+    EXPECT_EQ(window->Shown().Model().DayText[3], "こちらで書いた\r\n");
 }
 
 TEST_F(OutsideChanges, TheCheckBeforeASaveCatchesAChangeNotYetNoticed) {
     Start(At(1995, 5, 3));
-    window->Month().DayText[3] = "こちらで書いた\r\n";
+    window->Shown().Model().DayText[3] = "こちらで書いた\r\n";
     Dirty() = true;
     answer = IDYES;
     // Written and saved over at once, before the watcher's notice is handled.
     SecondWriter("NI199505.VLM", "<1995/05/03> (水)\r\n向こうで書いた\r\n", /*inPlace=*/true);
-    EXPECT_TRUE(window->SaveMonth());
+    EXPECT_TRUE(window->Shown().Save());
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes[0].find("ほかのプログラムで変更されました"), std::string::npos);
     const std::vector<std::string> conflicts = ConflictFiles("NI199505.VLM");
@@ -171,8 +171,8 @@ TEST_F(OutsideChanges, RemovedFileIsToldAndWrittenAgainAtTheNextSave) {
     SecondRemover("NI199505.VLM");
     ASSERT_TRUE(Until([&] { return !boxes.empty(); }));
     EXPECT_NE(boxes[0].find("削除されました"), std::string::npos) << boxes[0];
-    EXPECT_EQ(window->Month().DayText[3], "朝は雨\r\n"); // still shown
-    EXPECT_TRUE(window->SaveMonth());
+    EXPECT_EQ(window->Shown().Model().DayText[3], "朝は雨\r\n"); // still shown
+    EXPECT_TRUE(window->Shown().Save());
     EXPECT_NE(program.Read("NI199505.VLM").find(Cp932("朝は雨")), std::string::npos);
 }
 
@@ -245,7 +245,7 @@ TEST_P(ClosingAfterAConflict, AsksOneQuestion) {
     Start(At(1995, 5, 3));
     const bool month = std::string(c.file) == "NI199505.VLM";
     if (month) {
-        window->Month().DayText[3] = "こちらで書いた\r\n";
+        window->Shown().Model().DayText[3] = "こちらで書いた\r\n";
         Dirty() = true;
     } else {
         EXPECT_TRUE(Form()("TxtToDo").Set("Text", "こちらで書いた\r\n"));

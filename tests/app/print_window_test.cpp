@@ -30,8 +30,8 @@ protected:
 
 TEST_F(PrintWindowTest, CtrlPAsksForTheShownMonthAndPrintsItAsEdited) {
     Start(At(1995, 5, 3));
-    window->Month().DayText[4] = "未保存の日\r\n";
-    window->Month().Dirty = true;
+    window->Shown().Model().DayText[4] = "未保存の日\r\n";
+    window->Shown().Model().Dirty = true;
     QTest::keyClick(GridView(), Qt::Key_P, Qt::ControlModifier);
     QApplication::processEvents();
     ASSERT_EQ(requests.size(), 1u);

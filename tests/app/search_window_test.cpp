@@ -86,8 +86,8 @@ TEST_F(SearchWindowTest, TypedTextFindsLinesAndEnterGoesToTheDay) {
     EXPECT_EQ(Search().Form()("LblCount").Text("Caption"), "2 件見つかりました");
 
     // The shown month is searched as edited, not as its file holds it.
-    window->Month().DayText[3] = "雨が上がった\r\n";
-    window->Month().Dirty = true;
+    window->Shown().Model().DayText[3] = "雨が上がった\r\n";
+    window->Shown().Model().Dirty = true;
     Type("雨");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1994/12/25(日) 雨のち晴れ",
                                                 "1995/05/03(水) 雨が上がった"}));
@@ -378,7 +378,7 @@ TEST_F(SearchWindowTest, ExportThroughTheFileDialog) {
         return forms::SaveFileAnswer{chosen, filter};
     });
     Start(At(1995, 5, 3));
-    window->Month().DayText[4] = "未保存の日\r\n";
+    window->Shown().Model().DayText[4] = "未保存の日\r\n";
     window->ExportCommand();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].filters,
@@ -448,7 +448,7 @@ TEST_F(EntryMarksTest, TickedMarksFollowTheFilesAndCommits) {
     QTest::keyClicks(editor, "walk");
     QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
     QApplication::processEvents();
-    ASSERT_EQ(window->Month().DayText[20], "walk");
+    ASSERT_EQ(window->Shown().Model().DayText[20], "walk");
     EXPECT_EQ(MarkPixels(1), 2 * one);
 
     ClickMarkItem();

@@ -859,6 +859,13 @@ TEST_F(PhoneSyncTest, SeveralEntriesOfADayAreBlocksAndEachGoesToItsOwnEntry) {
     const SyncReport gone = a_.Sync();
     ASSERT_EQ(gone.Outcome, SyncOutcome::InSync) << SyncReportText(gone);
     EXPECT_EQ(a_.ReadText(2023, 7, 5), "日記の本文\r\n");
+    // The block the deletion removed here is kept beside the month.
+    ASSERT_EQ(gone.KeptFiles.size(), 1u) << SyncReportText(gone);
+    std::string kept;
+    EXPECT_TRUE(platform::ReadWholeFile(gone.KeptFiles[0], kept));
+    EXPECT_EQ(kept,
+              platform::Utf8ToCp932("<2023/07/05> (水)\r\n朝の分\r\n◆ 12:00 昼 〔j:00000000〕\r\n")
+                  .Bytes);
     a_.WriteText(2023, 7, 5, "日記の本文 (一件だけ)\r\n");
     ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
     ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
@@ -1199,6 +1206,49 @@ std::string Journal(const std::string &uid, const std::string &dtstart, const st
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VJOURNAL\r\nUID:" + uid +
            "\r\nDTSTAMP:20240402T010000Z\r\nDTSTART;VALUE=DATE:" + dtstart +
            "\r\nDESCRIPTION:" + text + "\r\nEND:VJOURNAL\r\nEND:VCALENDAR\r\n";
+}
+
+// The diary's own entry of a day deleted on the server and another
+// program's written there the same day: the other one is shown, and the
+// text the deletion removes here is kept beside the month. Changed here
+// as well, the diary's text stays as its own entry beside the other one,
+// which nothing here writes over.
+TEST_F(SyncTest, AnEntryReplacedOnTheServerByAnotherProgramsKeepsTheDiarysText) {
+    a_.WriteText(2024, 7, 1, "日記の文\r\n");
+    a_.WriteText(2024, 7, 2, "二日の文\r\n");
+    ASSERT_EQ(a_.Sync().Outcome, SyncOutcome::InSync);
+    for (const char *name : {"20240701.ics", "20240702.ics"})
+        ASSERT_EQ(
+            http_.Send(testsupport::AccountRequest("DELETE", server_.CalendarUrl() + name)).Status,
+            200);
+    PutOnServer("phone-1.ics", Journal("phone-1", "20240701", "電話の文"));
+    PutOnServer("phone-2.ics", Journal("phone-2", "20240702", "電話の二日"));
+    const std::string phone2 = GetOnServer("phone-2.ics");
+    a_.WriteText(2024, 7, 2, "二日の文 (ここで)\r\n");
+
+    const SyncReport r = a_.Sync();
+    const std::string told = SyncReportText(r);
+    ASSERT_NE(r.Outcome, SyncOutcome::Failed) << told;
+    EXPECT_EQ(a_.ReadText(2024, 7, 1), "電話の文\r\n");
+    ASSERT_EQ(r.KeptFiles.size(), 1u) << told;
+    EXPECT_EQ(r.KeptFiles[0].rfind(a_.Path() + "NI202407.VLM.", 0), 0u) << r.KeptFiles[0];
+    EXPECT_TRUE(r.KeptFiles[0].ends_with(".deleted"));
+    std::string kept;
+    EXPECT_TRUE(platform::ReadWholeFile(r.KeptFiles[0], kept));
+    EXPECT_EQ(kept, platform::Utf8ToCp932("<2024/07/01> (月)\r\n日記の文\r\n").Bytes);
+    EXPECT_NE(told.find("2024-07-01: "), std::string::npos) << told;
+    EXPECT_NE(told.find(r.KeptFiles[0]), std::string::npos) << told;
+
+    const std::string second = a_.ReadText(2024, 7, 2);
+    EXPECT_EQ(second.rfind("二日の文 (ここで)\r\n", 0), 0u) << second;
+    EXPECT_NE(second.find("電話の二日\r\n"), std::string::npos) << second;
+    EXPECT_EQ(GetOnServer("phone-2.ics"), phone2);
+    EXPECT_NE(OnServer(20240702).find("二日の文 (ここで)"), std::string::npos);
+
+    const SyncReport again = a_.Sync();
+    EXPECT_EQ(again.Sent + again.Received + again.Removed, 0) << SyncReportText(again);
+    EXPECT_EQ(a_.ReadText(2024, 7, 1), "電話の文\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 7, 2), second);
 }
 
 class SyncHostileTest : public SyncTest {
@@ -2020,6 +2070,22 @@ TEST(SyncStateFile, RoundTripAndADamagedFileIsRefused) {
     }
 }
 
+// A damaged file that still reads (a CR inside a field) is written back as
+// it was read: nothing of it turns into another value on the next read.
+TEST(SyncStateFile, WhatIsReadIsWrittenBackAsItWas) {
+    TempDir dir;
+    dir.Write(kSyncStateFile, "velmarl-sync 2\nurl\thttps://h/c/\r\nuser\tu\ntoken\tt\n"
+                              "day\t20240106\th\t/u/c/2024\r0106.ics\t\"e\r\"\th\t\n"
+                              "entry\t20240106\t/u/c/\r.ics\th2\n");
+    SyncState read;
+    ASSERT_TRUE(Loaded(dir.Path() + "/", read));
+    EXPECT_EQ(read.Days[20240106].Resources.at(0).Href, "/u/c/2024\r0106.ics");
+    ASSERT_TRUE(Done(SaveSyncState(dir.Path() + "/", read)));
+    SyncState again;
+    ASSERT_TRUE(Loaded(dir.Path() + "/", again));
+    EXPECT_EQ(again, read);
+}
+
 // A file of the first format (one resource a day) is read without loss,
 // appended to in its own format by those versions, and written anew in the
 // second.
@@ -2073,6 +2139,17 @@ protected:
                (windows_ / "pw") + "' '" + QMX_VELMARL + "' --sync --data-dir '" + m.Dir.Path() +
                "' >'" + (windows_ / ("out" + name)) + "' 2>'" + (windows_ / ("err" + name)) + "'" +
                (name.empty() ? "" : "; echo $? >'" + (windows_ / ("rc" + name)) + "'");
+    }
+    // A run killed with SIGKILL at the exact moment point names
+    // (tests/support/kill_point.cpp); true when it was killed there.
+    bool KilledAt(const Machine &m, const std::string &point) const {
+        const std::string env = "QMX_KILL_POINT='" + point + "' LD_PRELOAD='" +
+                                QMX_KILL_POINT_LIBRARY +
+                                "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                "verify_asan_link_order=0\" ";
+        const int status = std::system((env + Command(m)).c_str());
+        return (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+               (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL);
     }
     void SetUp() override {
         SyncTest::SetUp();
@@ -2356,6 +2433,46 @@ TEST_F(SyncCommandTest, SyncsKilledAtRandomMomentsLoseDoubleAndRevertNothing) {
         http_.Send(testsupport::AccountRequest("GET", server_.CalendarUrl() + "phone-entry.ics"));
     EXPECT_EQ(untouched.Header("ETag"), phoneTag);
     EXPECT_EQ(untouched.Body, phoneStored);
+}
+
+// A run killed just after a month file took a day from the server, before
+// it recorded that: when the other machine has written the day again by the
+// next run, that run takes the new text, and nothing is put together.
+TEST_F(SyncCommandTest, ARunKilledAsTheMonthFileTookADayLeavesNoConflict) {
+    a_.WriteText(2024, 8, 2, "二日\r\n");
+    ASSERT_EQ(Velmarl(a_).Status, 0);
+    b_.WriteText(2024, 8, 1, "一\r\n");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    ASSERT_TRUE(KilledAt(a_, "rename " + MonthFileName(2024, 8) + " 1"));
+    ASSERT_EQ(a_.ReadText(2024, 8, 1), "一\r\n"); // the file took it
+
+    b_.WriteText(2024, 8, 1, "二\r\n");
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    const Run next = Velmarl(a_);
+    EXPECT_EQ(next.Status, 0) << next.Out << next.Err;
+    EXPECT_EQ(a_.ReadText(2024, 8, 1), "二\r\n");
+    EXPECT_EQ(a_.ReadText(2024, 8, 2), "二日\r\n");
+}
+
+// Runs killed halfway through an append to the sync state, one after the
+// other: the state still reads, and a last run brings every day to the
+// server once.
+TEST_F(SyncCommandTest, RunsKilledHalfwayThroughAnAppendLeaveAStateThatReads) {
+    a_.WriteText(2024, 8, 3, "三日\r\n");
+    ASSERT_EQ(Velmarl(a_).Status, 0);
+    a_.WriteText(2024, 8, 4, "四日\r\n");
+    ASSERT_TRUE(KilledAt(a_, "append sync-state 1"));
+    a_.WriteText(2024, 8, 5, "五日\r\n");
+    ASSERT_TRUE(KilledAt(a_, "append sync-state 1"));
+    SyncState state;
+    EXPECT_TRUE(Loaded(a_.Path(), state));
+
+    const Run last = Velmarl(a_);
+    EXPECT_EQ(last.Status, 0) << last.Out << last.Err;
+    ASSERT_EQ(b_.Sync().Outcome, SyncOutcome::InSync);
+    for (int d = 3; d <= 5; ++d)
+        EXPECT_EQ(b_.ReadText(2024, 8, d), a_.ReadText(2024, 8, d)) << d;
+    EXPECT_EQ(b_.ReadText(2024, 8, 5), "五日\r\n");
 }
 
 } // namespace

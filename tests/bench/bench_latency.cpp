@@ -7,8 +7,9 @@
 // search window alone: a key press in its text box while a search of 100 years
 // fills the results (the time to the box's first repaint), and the program's
 // resident memory before the window opens, while it shows the results and
-// after it is closed.
-//   bench_latency [RUNS]
+// after it is closed, beside a plain Qt search program (plain_search_window)
+// showing the same hits of the same search. YEARS of entries: 100 unless told.
+//   bench_latency [RUNS [YEARS]]
 // The program's headers first: X11's macros (None, Status) would otherwise
 // rewrite them.
 #include "tests/bench/bench_diary.h"
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,14 +48,20 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// A hundred years of a full diary (every day holds "10:00", so "1" finds a
-// line a day), a short to-do list, and the window's place.
+constexpr int kLastYear = 1996;
+
+// Years of a full diary up to kLastYear (every day holds "10:00", so "1" finds
+// a line a day), a short to-do list, and the window's place.
 struct Place {
     bench::DiaryPlace diary{"qmx-latency",
                             "[VELMARL]\r\nTop=0\r\nLeft=0\r\nWidth=" + std::to_string(kWidth * 15) +
                                 "\r\nHeight=" + std::to_string(kHeight * 15) + "\r\n"};
-    Place() {
-        bench::WriteMonths(diary.Data(), 1897, 1996);
+    long days = 0; // and so the lines "10" finds
+    explicit Place(int years) {
+        bench::WriteMonths(diary.Data(), kLastYear - years + 1, kLastYear);
+        for (int y = kLastYear - years + 1; y <= kLastYear; ++y)
+            for (int m = 1; m <= 12; ++m)
+                days += velmarl::DaysOfMonth(y, m);
         bench::WriteCp932(diary.Todo(), "買い物\r\n牛乳\r\n");
     }
 };
@@ -314,9 +322,87 @@ long ResidentKb(pid_t pid) {
     return kb;
 }
 
+// The CPU time a process has used, in clock ticks.
+long CpuTicks(pid_t pid) {
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    long user = 0, system = 0;
+    // The command name may hold spaces, so the fields are counted after its ')'.
+    char line[1024] = {};
+    if (f != nullptr && std::fgets(line, sizeof line, f))
+        if (const char *end = std::strrchr(line, ')'))
+            std::sscanf(end + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user,
+                        &system);
+    if (f != nullptr)
+        std::fclose(f);
+    return user + system;
+}
+
+// Waits until a process has used no CPU for 200 ms: a program that searches
+// on its GUI thread repaints nothing while it searches, so a quiet screen
+// alone does not say its results are in.
+void WaitUntilIdle(pid_t pid) {
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    for (long last = CpuTicks(pid); Clock::now() < end;) {
+        usleep(200 * 1000);
+        const long now = CpuTicks(pid);
+        if (now == last)
+            return;
+        last = now;
+    }
+}
+
+// Types "10" into a search box runs times ("1", the pause, then "0" while the
+// rows of "1" may still come in), each time until "10" is all shown, and
+// erases it again; the key presses' times to the box's first repaint and the
+// process's largest resident set while showing.
+struct Typed {
+    std::vector<double> Times;
+    long ShowingKb = 0;
+};
+Typed TypeSearches(XScreen &screen, pid_t pid, XRectangle box, int runs) {
+    Typed typed;
+    for (int run = 0; run < runs; ++run) {
+        screen.Tap(XK_1);
+        usleep((kSearchPauseMs + 15) * 1000);
+        if (const auto t = screen.PressIn(XK_0, box))
+            typed.Times.push_back(*t);
+        // The pause again, or a quiet screen would end the wait before "10" is searched.
+        usleep((kSearchPauseMs + 15) * 1000);
+        screen.Settle(kQuietMs, 20000);
+        WaitUntilIdle(pid);
+        screen.Settle(kQuietMs);
+        typed.ShowingKb = std::max(typed.ShowingKb, ResidentKb(pid));
+        screen.Press(XK_BackSpace, false);
+        screen.Press(XK_BackSpace, false);
+    }
+    return typed;
+}
+
+// The plain Qt search program's resident set before its first search and while
+// it shows the results of the same searches; -1 when it showed no window.
+struct PeerKb {
+    long Before = -1, Showing = -1;
+};
+PeerKb PeerResident(XScreen &screen, const Place &place, const std::vector<std::string> &env,
+                    int runs) {
+    const pid_t pid = Spawn({PLAIN_SEARCH, place.diary.Data().string(), "600", "400"}, env);
+    PeerKb kb;
+    if (const Window w = screen.WaitForWindow(pid)) {
+        screen.Move(w, kWidth + 40, 0);
+        screen.Focus(w);
+        screen.Settle(kQuietMs);
+        kb.Before = ResidentKb(pid);
+        const XRectangle g = screen.Geometry(w);
+        kb.Showing = TypeSearches(screen, pid, {g.x, g.y, g.width, 36}, runs).ShowingKb;
+    }
+    Stop(pid);
+    return kb;
+}
+
 // velmarl's search window: key presses in its box while a search runs, and
-// the memory the results take and give back.
-void MeasureSearchWindow(XScreen &screen, pid_t pid, Window main, int runs) {
+// the memory the results take and give back, beside the plain Qt program's.
+void MeasureSearchWindow(XScreen &screen, pid_t pid, Window main, const Place &place,
+                         const std::vector<std::string> &env, int runs) {
     screen.Focus(main);
     screen.Settle(kQuietMs);
     const long before = ResidentKb(pid);
@@ -328,32 +414,30 @@ void MeasureSearchWindow(XScreen &screen, pid_t pid, Window main, int runs) {
     }
     screen.Settle(kQuietMs);
     // The box is the window's top band, above the count and the results.
-    const XRectangle place = screen.Geometry(search);
-    const XRectangle box{place.x, place.y, place.width, 36};
-    std::vector<double> times;
-    long showing = 0;
-    for (int run = 0; run < runs; ++run) {
-        screen.Tap(XK_1); // "1": a line a day, once the pause is over
-        usleep((kSearchPauseMs + 15) * 1000);
-        if (const auto t = screen.PressIn(XK_0, box)) // while the rows of "1" come in
-            times.push_back(*t);
-        screen.Settle(kQuietMs, 20000); // "10" searched, its rows all shown
-        showing = std::max(showing, ResidentKb(pid));
-        screen.Press(XK_BackSpace, false);
-        screen.Press(XK_BackSpace, false);
-    }
+    const XRectangle geometry = screen.Geometry(search);
+    const Typed typed =
+        TypeSearches(screen, pid, {geometry.x, geometry.y, geometry.width, 36}, runs);
     screen.Close(search);
     screen.Settle(kQuietMs);
     usleep(200 * 1000);
     const long after = ResidentKb(pid);
+    const PeerKb peer = PeerResident(screen, place, env, runs);
+    const long shown = std::min(place.days, 16000L);
     std::printf("search window, key press to the box's first repaint while a search runs: "
                 "%.1f ms (median of %zu)\n",
-                Median(times), times.size());
-    std::printf(
-        "velmarl resident memory, kB: before %ld, showing 16,000 of 36,500 results %ld (%.2fx), "
-        "after closing %ld (%.2fx)\n",
-        before, showing, static_cast<double>(showing) / before, after,
-        static_cast<double>(after) / before);
+                Median(typed.Times), typed.Times.size());
+    std::printf("resident memory, kB, %ld of %ld results shown:\n", shown, place.days);
+    std::printf("  velmarl before %ld, showing %ld (%.2fx before), after closing %ld (%.2fx)\n",
+                before, typed.ShowingKb, static_cast<double>(typed.ShowingKb) / before, after,
+                static_cast<double>(after) / before);
+    // The growth beside the whole: the peer has no diary window of its own.
+    if (peer.Showing > 0)
+        std::printf("  plain Qt search before %ld, showing %ld; velmarl showing %.2fx the plain "
+                    "Qt program, growth while showing %ld against %ld\n",
+                    peer.Before, peer.Showing, static_cast<double>(typed.ShowingKb) / peer.Showing,
+                    typed.ShowingKb - before, peer.Showing - peer.Before);
+    else
+        std::printf("  plain Qt search program: showed no window\n");
 }
 
 struct Gesture {
@@ -367,6 +451,7 @@ struct Gesture {
 
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int years = argc > 2 ? std::clamp(std::atoi(argv[2]), 2, 100) : 100;
     Server server;
     if (server.display.empty()) {
         std::fprintf(stderr, "bench_latency: Xvfb did not start\n");
@@ -378,7 +463,7 @@ int main(int argc, char **argv) {
                      server.display.c_str());
         return 1;
     }
-    Place place;
+    Place place(years);
     std::vector<std::string> env = place.diary.Environment();
     env.insert(env.end(), {"DISPLAY=" + server.display, "QT_QPA_PLATFORM=xcb"});
     struct Program {
@@ -426,7 +511,7 @@ int main(int argc, char **argv) {
                             runs);
             std::printf("\n");
         }
-        MeasureSearchWindow(screen, programs[0].Pid, programs[0].Win, runs);
+        MeasureSearchWindow(screen, programs[0].Pid, programs[0].Win, place, env, runs);
     }
     for (Program &p : programs)
         Stop(p.Pid);

@@ -18,39 +18,17 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <iconv.h>
-
 #include <array>
 #include <cstdlib>
 #include <string>
 
 #include "tests/bench/exit_after_first_paint.h"
+#include "tests/bench/plain_cp932.h"
 
 namespace {
 
 constexpr int kRows = 31;
 constexpr const char *kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
-
-// CP932 bytes to UTF-8.
-std::string FromCp932(const QByteArray &in) {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return in.toStdString();
-    std::string out(static_cast<std::size_t>(in.size()) * 3 / 2 + 16, '\0');
-    char *src = const_cast<char *>(in.constData());
-    std::size_t inLeft = static_cast<std::size_t>(in.size());
-    char *dst = out.data();
-    std::size_t outLeft = out.size();
-    while (inLeft > 0 && iconv(cd, &src, &inLeft, &dst, &outLeft) == static_cast<std::size_t>(-1)) {
-        if (errno != EILSEQ && errno != EINVAL)
-            break;
-        ++src; // an invalid byte is skipped, as the yardstick needs no more
-        --inLeft;
-    }
-    out.resize(out.size() - outLeft);
-    iconv_close(cd);
-    return out;
-}
 
 class PlainWindow : public QWidget {
 public:
@@ -119,7 +97,7 @@ private:
                        .arg(day_.year(), 4, 10, QLatin1Char('0'))
                        .arg(day_.month(), 2, 10, QLatin1Char('0')));
         if (file.open(QIODevice::ReadOnly)) {
-            const std::string all = FromCp932(file.readAll());
+            const std::string all = bench::FromCp932(file.readAll());
             int current = 1;
             std::size_t at = 0;
             while (at < all.size()) {

@@ -82,28 +82,48 @@ settle # weston maps the window and gives it the keyboard focus
 xdotool windowfocus --sync "$output" 2>/dev/null || true
 xdotool mousemove --window "$output" 5 5
 settle
+# Waits up to SECONDS for COMMAND to succeed.
+within() {
+    seconds=$1
+    shift
+    deadline=$(($(date +%s) + seconds))
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+entry_saved() { iconv -f CP932 -t UTF-8 "$work/prog/NI199505.VLM" 2>/dev/null | tr -d '\r' | grep -qx 'wayland'; }
 # The grid has the focus on 3 May: Enter opens the entry, Shift+Enter commits it.
-xdotool key Return
-settle
-xdotool type --delay 30 'wayland'
-xdotool key shift+Return
-deadline=$(($(date +%s) + x_wait_seconds))
-until iconv -f CP932 -t UTF-8 "$work/prog/NI199505.VLM" 2>/dev/null | tr -d '\r' | grep -qx 'wayland'; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "the entry typed was not saved"
-    sleep 0.1
+# A loaded machine may take the first keys before the editor is up, so the
+# step is tried again; Ctrl+A makes each try replace what an earlier one left.
+tries=0
+until entry_saved; do
+    tries=$((tries + 1))
+    [ "$tries" -le 3 ] || fail "the entry typed was not saved"
+    xdotool key Return
+    settle
+    xdotool key ctrl+a
+    xdotool type --delay 30 'wayland'
+    xdotool key shift+Return
+    within $((x_wait_seconds / 3)) entry_saved || true
 done
 # The about box: a toplevel whose parent is the main window's.
-popups=$(grep -c 'get_popup' "$work/log" || true)
-xdotool key alt+h
-# The menu is a popup of its own: the key for its item once it is there.
-deadline=$(($(date +%s) + x_wait_seconds))
-until [ "$(grep -c 'get_popup' "$work/log" || true)" -gt "$popups" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "the help menu did not open"
-    sleep 0.1
+popup_count() { grep -c 'get_popup' "$work/log" || true; }
+more_popups() { [ "$(popup_count)" -gt "$popups" ]; }
+about_shown() { grep -qF 'set_title("バージョン情報")' "$work/log"; }
+# Alt+H opens the help menu, a popup of its own, then A its item. Under load
+# the popup can close again with Alt's release before A arrives: tried again.
+tries=0
+until about_shown; do
+    tries=$((tries + 1))
+    [ "$tries" -le 3 ] || fail "the about box did not open"
+    popups=$(popup_count)
+    xdotool key alt+h
+    within "$x_wait_seconds" more_popups || fail "the help menu did not open"
+    settle
+    xdotool key a
+    within $((x_wait_seconds / 3)) about_shown || xdotool key Escape
 done
-settle
-xdotool key a
-until_logged 'set_title("バージョン情報")'
 about=$(sed -n 's/.*-> xdg_toplevel@\([0-9]*\)\.set_title("バージョン情報").*/\1/p' "$work/log" | head -n 1)
 grep -q "xdg_toplevel@$about\.set_parent(xdg_toplevel@$main)" "$work/log" ||
     fail "the about box is not a dialog of the main window: $(grep "xdg_toplevel@$about\." "$work/log" | head -n 5)"
