@@ -26,8 +26,8 @@ Point &Wanted() {
     static Point *point = [] {
         static Point p;
         int n = 0;
-        if (const char *spec = std::getenv("QMX_KILL_POINT"))
-            if (std::sscanf(spec, "%15s %255s %d", p.Kind, p.Suffix, &n) == 3)
+        if (const char *wanted = std::getenv("QMX_KILL_POINT"))
+            if (std::sscanf(wanted, "%15s %255s %d", p.Kind, p.Suffix, &n) == 3)
                 p.Left = n;
         return &p;
     }();
